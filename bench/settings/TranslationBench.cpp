@@ -1,0 +1,26 @@
+// What one translated text costs: a file-existence test and two hash lookups.
+#include "app/Globals.h"
+#include "settings/Translation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+static void BM_TranslateHit(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    LangFilePath = dir.filePath(QStringLiteral("zh_CN.txt"));
+    QFile file(LangFilePath);
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("[Lang]\nExit=退出\nAbout=关于\n").toUtf8());
+    file.close();
+    LoadLanguageFile();
+    const QString key = QStringLiteral("Exit");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Translate(key));
+    UnloadLanguageFile();
+}
+BENCHMARK(BM_TranslateHit);
+
+BENCHMARK_MAIN();

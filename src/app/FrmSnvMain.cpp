@@ -1,0 +1,197 @@
+#include "app/FrmSnvMain.h"
+
+#include "app/BuiltInIcon.h"
+#include "app/Globals.h"
+#include "app/SettingsStore.h"
+#include "app/SingleInstance.h"
+#include "app/StartupArgument.h"
+#include "settings/Translation.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QProcess>
+
+#include <malloc.h>
+
+namespace {
+
+QIcon BuiltInTrayIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(DrawBuiltInTrayIcon(size)));
+    return icon;
+}
+
+// A user's own tray picture in Res/Images; an unreadable one keeps ours.
+QIcon TrayIconOverride()
+{
+    for (const char *name : {"tray.png", "tray.ico"}) {
+        const QString path = Folders.ResFolder + QStringLiteral("Images/") + QLatin1String(name);
+        if (!QFileInfo::exists(path))
+            continue;
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            return QIcon(QPixmap::fromImage(image));
+    }
+    return {};
+}
+
+} // namespace
+
+TFrmSnvMain::TFrmSnvMain()
+{
+    setObjectName(QStringLiteral("TFrmSnvMain"));
+    // Listening first stands for registering the window class: a second
+    // instance that connects while we load waits until we answer.
+    m_handOver = new HandOverServer([this](const QString &text) { WMCopyData(text); }, this);
+    m_handOver->listen();
+
+    tmu.setInterval(3000);
+    tmu.setSingleShot(true);
+    tmreloadbass.setInterval(10000);
+    connect(&tmu, &QTimer::timeout, this, &TFrmSnvMain::tmuTimer);
+    CreateMenu();
+    FormCreate();
+}
+
+TFrmSnvMain::~TFrmSnvMain()
+{
+    // FormDestroy
+    m_appClosing = true;
+    tmspect.stop();
+    if (tray)
+        tray->hide();
+}
+
+void TFrmSnvMain::CreateMenu()
+{
+    pm = new QMenu(this);
+    pm->setObjectName(QStringLiteral("pm"));
+    themeConfig1 = AddMenuItem("themeConfig1", QStringLiteral("Theme Config..."), &TFrmSnvMain::themeConfig1Click);
+    ChangeTheme1 = AddMenuItem("ChangeTheme1", QStringLiteral("Change Theme..."), &TFrmSnvMain::ChangeTheme1Click);
+    pm->addSeparator();
+    nSettings = AddMenuItem("nSettings", QStringLiteral("Settings..."), &TFrmSnvMain::nSettingsClick);
+    CheckUpdate1 = AddMenuItem("CheckUpdate1", QStringLiteral("Check Update"), &TFrmSnvMain::CheckUpdate1Click);
+    About1 = AddMenuItem("About1", QStringLiteral("About"), &TFrmSnvMain::About1Click);
+    pm->addSeparator();
+    Restart1 = AddMenuItem("Restart1", QStringLiteral("Restart"), &TFrmSnvMain::Restart1Click);
+    Exit1 = AddMenuItem("Exit1", QStringLiteral("Exit"), &TFrmSnvMain::Exit1Click);
+    N111111 = AddMenuItem("N111111", QStringLiteral("11111"), &TFrmSnvMain::N111111Click);
+    N111111->setVisible(false);
+    pm->setDefaultAction(themeConfig1);  // shown bold; a double click runs it
+
+    tray = new QSystemTrayIcon(BuiltInTrayIcon(), this);
+    tray->setContextMenu(pm);
+    connect(tray, &QSystemTrayIcon::activated, this, &TFrmSnvMain::trayMouseDown);
+}
+
+QAction *TFrmSnvMain::AddMenuItem(const char *name, const QString &caption,
+                                  void (TFrmSnvMain::*handler)())
+{
+    QAction *action = pm->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+void TFrmSnvMain::FormCreate()
+{
+    CurrentBins.fill(0);
+    PreviousBins.fill(0);
+    hide();
+    PrepareTrayAndFirstRun();
+    RefreshCaptions();
+    tray->show();
+    ShowThemeInOverlay(CurrentThemeName);
+    tmu.start();
+}
+
+void TFrmSnvMain::PrepareTrayAndFirstRun()
+{
+    const QIcon custom = TrayIconOverride();
+    if (!custom.isNull())
+        tray->setIcon(custom);
+    m_isFirstRun = ReadIniBool(SettingKey::Root, SettingKey::IsFirstRun, true);
+    if (m_isFirstRun) {
+        WriteIniBool(SettingKey::Root, SettingKey::IsFirstRun, false, true, false);
+        FlushSettingsFile();
+    }
+}
+
+void TFrmSnvMain::RefreshCaptions()
+{
+    const QString title = Translate(ProductDisplayName);
+    tray->setToolTip(title);
+    setWindowTitle(title);
+    themeConfig1->setText(Translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
+    ChangeTheme1->setText(Translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
+    nSettings->setText(Translate(QStringLiteral("Settings")) + QStringLiteral("..."));
+    CheckUpdate1->setText(Translate(QStringLiteral("Check Update")));
+    About1->setText(Translate(QStringLiteral("About")));
+    Restart1->setText(Translate(QStringLiteral("Restart")));
+    Exit1->setText(Translate(QStringLiteral("Exit")));
+    // Give back what start-up and the language load left unused.
+    malloc_trim(0);
+}
+
+void TFrmSnvMain::ShowThemeInOverlay(const QString &themeName)
+{
+    Q_UNUSED(themeName);
+}
+
+void TFrmSnvMain::trayMouseDown(QSystemTrayIcon::ActivationReason reason)
+{
+    activateWindow();
+    if (reason == QSystemTrayIcon::DoubleClick)
+        themeConfig1->trigger();
+}
+
+void TFrmSnvMain::themeConfig1Click() {}
+void TFrmSnvMain::ChangeTheme1Click() {}
+void TFrmSnvMain::nSettingsClick() {}
+void TFrmSnvMain::CheckUpdate1Click() {}
+void TFrmSnvMain::About1Click() {}
+void TFrmSnvMain::N111111Click() {}
+void TFrmSnvMain::tmuTimer() {}
+
+void TFrmSnvMain::Restart1Click()
+{
+    tray->hide();
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {NeedRestartArgument},
+                            Folders.ExeFolder);
+    QCoreApplication::processEvents();
+    Exit1Click();
+}
+
+void TFrmSnvMain::Exit1Click()
+{
+    m_appClosing = true;
+    tmspect.stop();
+    tray->hide();
+    QCoreApplication::quit();
+}
+
+void TFrmSnvMain::closeEvent(QCloseEvent *event)
+{
+    m_appClosing = true;
+    tmspect.stop();
+    tray->hide();
+    event->accept();
+}
+
+void TFrmSnvMain::WMCopyData(const QString &text)
+{
+    if (m_appClosing)
+        return;
+    if (!IsThemePackagePath(text))
+        return;
+    // Theme packages are imported once packages can be read; until then the
+    // hand-over is received and ignored.
+}

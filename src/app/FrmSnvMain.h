@@ -1,0 +1,73 @@
+#pragma once
+// The hidden main window: tray icon and menu, the program's timers and the
+// one reference to each of its other windows.
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+class HandOverServer;
+
+class TFrmSnvMain : public QWidget {
+    Q_OBJECT
+public:
+    TFrmSnvMain();
+    ~TFrmSnvMain() override;
+
+    void RefreshCaptions();
+    void ShowThemeInOverlay(const QString &themeName);
+    // A second instance's argument, delivered by the hand-over socket.
+    void WMCopyData(const QString &text);
+
+    bool AppClosing() const { return m_appClosing; }
+    bool IsFirstRun() const { return m_isFirstRun; }
+    QSystemTrayIcon *trayIcon() const { return tray; }
+    QMenu *trayMenu() const { return pm; }
+
+public Q_SLOTS:
+    void Exit1Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;  // FormClose
+
+private:
+    void FormCreate();
+    void PrepareTrayAndFirstRun();
+    void trayMouseDown(QSystemTrayIcon::ActivationReason reason);
+    void themeConfig1Click();
+    void ChangeTheme1Click();
+    void nSettingsClick();
+    void CheckUpdate1Click();
+    void About1Click();
+    void Restart1Click();
+    void N111111Click();
+    void tmuTimer();
+
+    void CreateMenu();
+    QAction *AddMenuItem(const char *name, const QString &caption, void (TFrmSnvMain::*handler)());
+
+    QSystemTrayIcon *tray = nullptr;
+    QMenu *pm = nullptr;
+    QAction *themeConfig1 = nullptr;
+    QAction *ChangeTheme1 = nullptr;
+    QAction *nSettings = nullptr;
+    QAction *CheckUpdate1 = nullptr;
+    QAction *About1 = nullptr;
+    QAction *Restart1 = nullptr;
+    QAction *Exit1 = nullptr;
+    QAction *N111111 = nullptr;
+    QTimer tmspect;
+    QTimer tmu;
+    QTimer tmreloadbass;
+
+    std::array<float, 1024> CurrentBins{};
+    std::array<float, 1024> PreviousBins{};
+
+    HandOverServer *m_handOver = nullptr;
+    bool m_appClosing = false;
+    bool m_isFirstRun = false;
+};

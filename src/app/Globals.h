@@ -1,0 +1,35 @@
+#pragma once
+// Program-wide state: product constants, application folders and the
+// in-memory copies of the settings. Filled once at start-up.
+#include <QString>
+
+inline const QString ProductDisplayName = QStringLiteral("Sonalume");
+inline const QString ProductFolderName = QStringLiteral("Sonalume");
+
+// Every folder string is absolute and ends with "/".
+struct ApplicationFolders {
+    QString ExeFolder;
+    QString TempFolder;
+    QString MyDocumentsFolder;
+    QString AppDataFolder;
+    QString PackageRootFolder;
+    QString ThemesFolder;
+    QString CacheFolder;
+    QString DataFolder;
+    QString PackagedFolder;
+    QString BackupFolder;
+    QString ResFolder;
+    QString LangFolder;
+};
+
+extern ApplicationFolders Folders;
+
+extern QString CurrentLangName;
+extern QString LangFilePath;
+extern int MonitorIndex;
+extern int SpectrumSensitivity;
+extern QString CurrentThemeName;
+extern QString CurrentThemeFolder;
+extern QString CurrentThemeFile;
+extern bool AutoStartEnabled;
+extern bool HighPerformanceMode;

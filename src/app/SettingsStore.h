@@ -1,0 +1,49 @@
+#pragma once
+// The one settings store behind Settings.ini. Values equal to their default
+// are never kept; every caller flushes right after its write.
+#include <QString>
+
+extern QString SettingsFilePath;
+
+// Keys of section "Root".
+namespace SettingKey {
+inline const QString Root = QStringLiteral("Root");
+inline const QString LangName = QStringLiteral("LangName");
+inline const QString MonitorIndex = QStringLiteral("MoniterIndex");
+inline const QString Sensitivity = QStringLiteral("Spirituality");
+inline const QString ThemeName = QStringLiteral("ThemeName");
+inline const QString AutoStart = QStringLiteral("AutoStart");
+inline const QString HighPerformanceMode = QStringLiteral("EnabledHighPerformanceMode");
+inline const QString IsFirstRun = QStringLiteral("isFirstRun");
+inline const QString UpdateServerHost = QStringLiteral("UpdateServerHost");
+inline const QString ChineseMirrorHost = QStringLiteral("ChineseMirrorHost");
+}
+
+// Where the update check asks; a setting so that a mirror or a test server
+// can stand in without a rebuild.
+inline const QString DefaultUpdateServerHost = QStringLiteral("update.sonalume.org");
+inline const QString DefaultChineseMirrorHost = QStringLiteral("cn.update.sonalume.org");
+
+void OpenSettingsFile(const QString &path = QString());
+// False when the file could not be replaced; the store keeps its values.
+bool FlushSettingsFile();
+// Drops the store without flushing (program end, tests).
+void CloseSettingsFile();
+
+QString ReadIniString(const QString &section, const QString &key, const QString &defaultValue);
+int ReadIniInteger(const QString &section, const QString &key, int defaultValue);
+bool ReadIniBool(const QString &section, const QString &key, bool defaultValue);
+void WriteIniString(const QString &section, const QString &key, const QString &value,
+                    const QString &defaultValue, bool flush);
+void WriteIniInteger(const QString &section, const QString &key, int value, int defaultValue,
+                     bool flush);
+void WriteIniBool(const QString &section, const QString &key, bool value, bool defaultValue,
+                  bool flush);
+
+// Resolves the folders and copies every setting into its in-memory global.
+struct FolderSources;
+void LoadStartupSettings(const FolderSources &sources);
+void LoadStartupSettings();
+
+// Integer text as the store reads it: decimal, or hexadecimal after "0x"/"0X".
+bool ParseIniInteger(const QString &text, int *value);

@@ -1,0 +1,51 @@
+#pragma once
+// One running instance per user: a lock file stands for the named mutex and a
+// local socket named after the main window class carries a second instance's
+// argument to the first.
+#include <QLocalServer>
+#include <QLockFile>
+#include <QString>
+
+#include <functional>
+
+inline const QString MainWindowClassName = QStringLiteral("TFrmSnvMain");
+
+// XDG_RUNTIME_DIR, else a 0700 folder of the user's own; ends with "/".
+QString PerUserRuntimeFolder();
+
+class InstanceLock {
+public:
+    explicit InstanceLock(const QString &folder = PerUserRuntimeFolder());
+
+    // False only when another live instance holds the lock; any other failure
+    // counts as a first start, as a failed mutex creation would.
+    bool tryAcquire();
+    // A restarted successor waits for its predecessor to let go.
+    bool acquireWithin(int milliseconds);
+
+private:
+    QLockFile m_lock;
+};
+
+// Receives hand-overs; the handler runs before the sender is answered, so a
+// sender waits for everything the handler does, questions included.
+class HandOverServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const QString &text)>;
+
+    explicit HandOverServer(Handler handler, QObject *parent = nullptr);
+    bool listen(const QString &folder = PerUserRuntimeFolder());
+    QString socketPath() const { return m_server.fullServerName(); }
+
+private:
+    void acceptConnections();
+
+    Handler m_handler;
+    QLocalServer m_server;
+};
+
+// Sends text to the instance listening under className and waits until it has
+// been handled. False when no instance listens (nothing is sent).
+bool SendCopyDataToWindow(const QString &className, const QString &text,
+                          const QString &folder = PerUserRuntimeFolder());

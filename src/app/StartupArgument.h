@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+inline const QString NeedRestartArgument = QStringLiteral("needrestart");
+
+// True when the file name's extension, from its last dot on, is exactly ".snp".
+bool IsThemePackagePath(const QString &path);

@@ -1,0 +1,75 @@
+#include "app/FrmSnvMain.h"
+#include "app/Globals.h"
+#include "app/MessageBoxes.h"
+#include "app/SettingsStore.h"
+#include "app/SingleInstance.h"
+#include "app/StartupArgument.h"
+#include "app/UnixSignals.h"
+#include "settings/Translation.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+// Qt aborts without a display; say what is wrong in one line instead.
+bool DisplayAvailable()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void PreferXWayland()
+{
+    // The overlay needs window stacking and input pass-through that only X11 grants.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")
+        && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!DisplayAvailable()) {
+        std::fprintf(stderr, "sonalume: no graphical display found (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+        return 1;
+    }
+    PreferXWayland();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(ProductDisplayName);
+    QApplication::setApplicationDisplayName(ProductDisplayName);
+    QApplication::setApplicationVersion(QStringLiteral(SONALUME_VERSION_TEXT));
+
+    LoadStartupSettings();
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString argument = arguments.size() > 1 ? arguments.at(1) : QString();
+
+    InstanceLock instanceLock;
+    if (!instanceLock.tryAcquire()) {
+        if (argument.isEmpty()) {
+            ShowNotice(FormatPercentS(Translate(QStringLiteral("%s is running")),
+                                      Translate(ProductDisplayName)));
+            return 0;
+        }
+        if (argument != NeedRestartArgument) {
+            SendCopyDataToWindow(MainWindowClassName, argument);
+            return 0;
+        }
+        // The successor of a restart: the old instance is on its way out.
+        instanceLock.acquireWithin(10000);
+    }
+    // A package named on a first start is imported once packages can be read;
+    // until then it is ignored.
+
+    TFrmSnvMain mainWindow;
+    UnixSignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &mainWindow, [&] {
+        mainWindow.close();
+        mainWindow.Exit1Click();
+    });
+    return app.exec();
+}

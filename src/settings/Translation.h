@@ -1,0 +1,17 @@
+#pragma once
+// Every text the program shows passes through Translate; the English text is
+// the key and the language file in LangFilePath supplies its replacement.
+#include <QString>
+
+inline const QString LangSection = QStringLiteral("Lang");
+
+QString Translate(const QString &text, const QString &section = LangSection);
+// An empty path reloads LangFilePath.
+void LoadLanguageFile(const QString &path = QString());
+bool IsChineseUi();
+QString LanguageDisplayName();
+// Drops the loaded table (program end, tests).
+void UnloadLanguageFile();
+
+// Puts argument in place of the first "%s", as the program's texts expect.
+QString FormatPercentS(const QString &text, const QString &argument);

@@ -1,0 +1,60 @@
+#pragma once
+// A throw-away program folder and documents folder for start-up and settings tests.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "app/ApplicationFolders.h"
+
+struct TempTree {
+    QTemporaryDir root;
+
+    QString path(const QString &relative) const { return root.path() + QLatin1Char('/') + relative; }
+
+    FolderSources sources(bool withDocuments = true) const
+    {
+        QDir().mkpath(path(QStringLiteral("program")));
+        QDir().mkpath(path(QStringLiteral("tmp")));
+        if (withDocuments)
+            QDir().mkpath(path(QStringLiteral("Documents")));
+        return {path(QStringLiteral("program")), path(QStringLiteral("tmp")),
+                withDocuments ? path(QStringLiteral("Documents")) : QString()};
+    }
+
+    static void write(const QString &file, const QByteArray &bytes)
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+    }
+
+    static QByteArray read(const QString &file)
+    {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+};
+
+// "a=b\r\n" as UTF-16LE bytes, mark included.
+inline QByteArray Utf16Le(const QString &text, bool withMark = true)
+{
+    QByteArray bytes = withMark ? QByteArray("\xFF\xFE", 2) : QByteArray();
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+inline QByteArray Utf16Be(const QString &text)
+{
+    QByteArray bytes("\xFE\xFF", 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+    return bytes;
+}

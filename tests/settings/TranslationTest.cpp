@@ -1,0 +1,155 @@
+#include "app/Globals.h"
+#include "common/TempTree.h"
+#include "settings/MonitorChoice.h"
+#include "settings/Translation.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+namespace {
+
+class TranslationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UnloadLanguageFile();
+        CurrentLangName = QStringLiteral("Test");
+        LangFilePath = tree.path(QStringLiteral("Test.txt"));
+    }
+    void TearDown() override
+    {
+        UnloadLanguageFile();
+        LangFilePath.clear();
+        CurrentLangName = QStringLiteral("Default");
+    }
+    void useFile(const QByteArray &bytes)
+    {
+        TempTree::write(LangFilePath, bytes);
+        LoadLanguageFile();
+    }
+
+    TempTree tree;
+};
+
+TEST_F(TranslationTest, LookupRules)
+{
+    useFile(QStringLiteral(
+                "Exit=ignored above the first section\n"
+                "[Lang]\n"
+                "settings=Einstellungen\n"
+                "About=Erste\n"
+                "About=Zweite\n"
+                "; Restart=Kommentar\n"
+                "Exit=\n"
+                "  Change Theme  =   Thema wechseln  \n"
+                "a line without an equals sign\n"
+                "[Other]\n"
+                "Restart=Anderer Abschnitt\n")
+                .toUtf8());
+    struct Case { const char *text; const char *expected; };
+    const Case cases[] = {
+        {"Settings", "Einstellungen"},        // keys match in any letter case
+        {"About", "Zweite"},                  // the later duplicate wins
+        {"Exit", ""},                         // an empty value is a translation
+        {"Change Theme", "Thema wechseln"},   // both sides trimmed at load
+        {" Change Theme", " Change Theme"},   // outer blanks in the asked text never match
+        {"Restart", "Restart"},               // comments and other sections do not count
+        {"Check Update", "Check Update"},     // no entry: the English text
+        {"a line without an equals sign", "a line without an equals sign"},
+        {"   ", "   "},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Translate(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+}
+
+TEST_F(TranslationTest, LaterLangSectionReplacesTheEarlierOne)
+{
+    useFile("[Lang]\nAbout=Eins\nExit=Ende\n[lang]\nAbout=Zwei\n");
+    EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("Zwei"));
+    EXPECT_EQ(Translate(QStringLiteral("Exit")), QStringLiteral("Exit"));
+}
+
+TEST_F(TranslationTest, AllFourEncodingsAndEveryLineEnd)
+{
+    const QString body = QStringLiteral("[Lang]\rAbout=关于\u2028Exit=退出\r\nRestart=重启\nSettings=设置");
+    const QByteArray encodings[] = {Utf16Le(body), Utf16Be(body),
+                                    QByteArray("\xEF\xBB\xBF") + body.toUtf8(), body.toUtf8()};
+    for (const QByteArray &bytes : encodings) {
+        useFile(bytes);
+        EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("关于"));
+        EXPECT_EQ(Translate(QStringLiteral("Exit")), QStringLiteral("退出"));
+        EXPECT_EQ(Translate(QStringLiteral("Restart")), QStringLiteral("重启"));
+        EXPECT_EQ(Translate(QStringLiteral("Settings")), QStringLiteral("设置"));
+    }
+}
+
+TEST_F(TranslationTest, NulEndsTheText)
+{
+    useFile(QByteArray("[Lang]\nAbout=Info\n\0Exit=Ende\n", 29));
+    EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("Info"));
+    EXPECT_EQ(Translate(QStringLiteral("Exit")), QStringLiteral("Exit"));
+}
+
+TEST_F(TranslationTest, DeletedFileSwitchesToEnglishAtOnceAndBack)
+{
+    useFile("[Lang]\nAbout=Info\n");
+    EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("Info"));
+    const QString moved = LangFilePath + QStringLiteral(".away");
+    QFile::rename(LangFilePath, moved);
+    EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("About"));
+    QFile::rename(moved, LangFilePath);
+    EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("Info"));
+}
+
+TEST_F(TranslationTest, ChineseByDisplayNameOrByFileName)
+{
+    useFile(QStringLiteral("[Lang]\nLangName=简体中文\n").toUtf8());
+    EXPECT_TRUE(IsChineseUi());
+    useFile("[Lang]\nLangName=Deutsch\n");
+    EXPECT_FALSE(IsChineseUi());
+    EXPECT_EQ(LanguageDisplayName(), QStringLiteral("Deutsch"));
+    CurrentLangName = QStringLiteral("ZH_CN");
+    EXPECT_TRUE(IsChineseUi());
+
+    CurrentLangName = QStringLiteral("Default");
+    LoadLanguageFile(tree.path(QStringLiteral("Default.txt")));  // no such file
+    EXPECT_FALSE(IsChineseUi());
+    EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("About"));
+}
+
+TEST_F(TranslationTest, BinaryJunkTranslatesNothing)
+{
+    QByteArray junk;
+    for (int i = 0; i < 8192; ++i)
+        junk.append(char((i * 31337 + 7) % 251));
+    for (const QByteArray &prefix : {QByteArray(), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+        useFile(prefix + junk);
+        EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("About"));
+    }
+}
+
+TEST(FormatPercentS, ReplacesTheFirstPlaceholderOnly)
+{
+    EXPECT_EQ(FormatPercentS(QStringLiteral("%s is running"), QStringLiteral("Sonalume")),
+              QStringLiteral("Sonalume is running"));
+    EXPECT_EQ(FormatPercentS(QStringLiteral("%s 正在运行 %s"), QStringLiteral("X")),
+              QStringLiteral("X 正在运行 %s"));
+    EXPECT_EQ(FormatPercentS(QStringLiteral("no slot"), QStringLiteral("X")), QStringLiteral("no slot"));
+}
+
+TEST(MonitorChoice, OutOfRangeIndexMeansTheFirstMonitorInMemoryOnly)
+{
+    struct Case { int stored; int count; int expected; };
+    const Case cases[] = {{5, 2, 0}, {-1, 2, 0}, {1, 2, 1}, {1, 1, 0}, {0, 1, 0}};
+    for (const Case &c : cases) {
+        MonitorIndex = c.stored;
+        EXPECT_EQ(ClampMonitorIndex(c.count), c.expected) << c.stored << "/" << c.count;
+        EXPECT_EQ(MonitorIndex, c.expected);
+    }
+    MonitorIndex = 3;
+    EXPECT_EQ(CurrentMonitor(), QGuiApplication::screens().first());
+    MonitorIndex = 0;
+}
+
+} // namespace
