@@ -129,6 +129,126 @@ TEST_F(TranslationTest, BinaryJunkTranslatesNothing)
     }
 }
 
+// Every text the program looks up, as it passes it.
+const char *const ProgramTexts[] = {
+    "Sonalume",
+    "%s is running",
+    "Theme Config",
+    "Change Theme",
+    "Settings",
+    "Check Update",
+    "About",
+    "Restart",
+    "Exit",
+    "Can not initialize audio spectrum device",
+    "Theme Manage",
+    "Make Preview Image",
+    "Delete Theme",
+    "New Theme",
+    "Pack the Theme",
+    "NewTheme",
+    "Theme Name",
+    "The theme name already exists",
+    "Create folder faild",
+    "Theme path not exists",
+    "Replace Exists Theme?",
+    "UnCompress theme package failed",
+    "Spectrum",
+    "Fill Color",
+    "Top Block",
+    "Style",
+    "Size",
+    "Exclude the taskBar area",
+    "Size Percent",
+    "Line",
+    "Line Size",
+    "Line Style",
+    "Line Count",
+    "Line Length Percent",
+    "Line Endpoint",
+    "Line Join",
+    "Dot Size",
+    "Save",
+    "Close",
+    "None",
+    "Solid Color",
+    "Gradient Color",
+    "Color",
+    "Alpha",
+    "Start Color",
+    "End Color",
+    "Direction",
+    "Pattern",
+    "Display Top Block",
+    "Block Size",
+    "Block Fall Speed",
+    "Block Endpoint",
+    "Solid",
+    "Dash",
+    "Dot",
+    "DashDot",
+    "DashDotDot",
+    "Flat",
+    "Round",
+    "Miter",
+    "Bevel",
+    "Linear Gradient",
+    "Radial Gradient",
+    "Vertical",
+    "Horizontal",
+    "ForwardDiagonal",
+    "BackwardDiagonal",
+    "HorzLine Up",
+    "HorzLine Down",
+    "HorzLine Right",
+    "HorzLine Left",
+    "RingLine Out",
+    "RingLine In",
+    "RingLine with Dot Out",
+    "RingLine with Dot In",
+    "HorzLine In, Up and Down",
+    "HorzLine In, Left and Right",
+    "Full Screen",
+    "Screen Bottom",
+    "Screen Top",
+    "Screen Left",
+    "Screen Right",
+    "Screen Center",
+    "Screen Horz Center",
+    "Screen Vert Center",
+    "Auto run when Windows starts",
+    "Enable High Performance Mode (Use more memory)",
+    "Choose Language",
+    "Choose Monitor",
+    "Spectrum spirituality",
+    "Monitor",
+    "Normal",
+    "Low",
+    "High",
+    "Very High",
+    "Checking update",
+    "Already the lastest version",
+    "Visit the website to learn more?",
+    "%s has been released,please download to upgrade",
+};
+
+TEST_F(TranslationTest, ShippedChineseFileTranslatesEveryProgramText)
+{
+    CurrentLangName = QStringLiteral("zh_CN");
+    LoadLanguageFile(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+    EXPECT_TRUE(IsChineseUi());
+    EXPECT_EQ(LanguageDisplayName(), QStringLiteral("简体中文"));
+    for (const char *text : ProgramTexts) {
+        const QString key = QString::fromUtf8(text);
+        const QString translated = Translate(key);
+        EXPECT_FALSE(translated.isEmpty()) << text;
+        if (key != ProductDisplayName) {
+            EXPECT_NE(translated, key) << text;
+        }
+        EXPECT_EQ(translated.contains(QLatin1String("%s")), key.contains(QLatin1String("%s"))) << text;
+    }
+}
+
 TEST(FormatPercentS, ReplacesTheFirstPlaceholderOnly)
 {
     EXPECT_EQ(FormatPercentS(QStringLiteral("%s is running"), QStringLiteral("Sonalume")),

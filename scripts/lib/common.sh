@@ -1,0 +1,37 @@
+# Shared by scripts/run and scripts/test: packages, privilege, build.
+# shellcheck shell=bash
+
+REPO_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+BUILD_DIR=${SONALUME_BUILD_DIR:-$REPO_DIR/build}
+
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev
+                libpulse-dev libkissfft-dev libpugixml-dev libzip-dev)
+RUNTIME_PACKAGES=(qt6-qpa-plugins libqt6dbus6 fonts-dejavu-core fonts-noto-cjk
+                  shared-mime-info desktop-file-utils xdg-utils)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
+               xvfb openbox tint2 picom pulseaudio pulseaudio-utils xdotool x11-utils
+               x11-xserver-utils imagemagick sox xclip tesseract-ocr tesseract-ocr-eng
+               tesseract-ocr-chi-sim)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs only what is missing, so a second run costs nothing.
+install_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build_project() {
+  local build_type=${1:-RelWithDebInfo}
+  shift || true
+  cmake -S "$REPO_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@" >/dev/null
+  cmake --build "$BUILD_DIR" -- -j"$(nproc)"
+}

@@ -1,0 +1,103 @@
+#include "app/Globals.h"
+#include "app/MessageBoxes.h"
+#include "common/TempTree.h"
+#include "settings/Translation.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs `answer` on the box once it is shown, then lets the call return.
+void WhenShown(std::function<void(QMessageBox *)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        answer(box);
+    });
+}
+
+TEST(ShowMessageBox, KeysGiveTheButtonCodesOfEachKind)
+{
+    struct Case { int kind; Qt::Key key; int expected; };
+    const Case cases[] = {
+        {mbInformation, Qt::Key_Return, mrOk},   {mbInformation, Qt::Key_Escape, mrOk},
+        {mbError, Qt::Key_Return, mrOk},         {mbConfirm, Qt::Key_Return, mrOk},
+        {mbConfirm, Qt::Key_Escape, mrCancel},   {mbYesNoCancel, Qt::Key_Return, mrCancel},
+        {mbYesNoCancel, Qt::Key_Escape, mrCancel}, {mbCautiousConfirm, Qt::Key_Return, mrCancel},
+        {mbCautiousConfirm, Qt::Key_Escape, mrCancel},
+    };
+    for (const Case &c : cases) {
+        WhenShown([&](QMessageBox *box) { QTest::keyClick(box, c.key); });
+        EXPECT_EQ(ShowMessageBox(QStringLiteral("question"), c.kind), c.expected)
+            << "kind " << c.kind << " key " << c.key;
+    }
+}
+
+TEST(ShowMessageBox, ButtonsIconsAndCloseBox)
+{
+    struct Case { int kind; QMessageBox::Icon icon; QMessageBox::StandardButton click; int expected; };
+    const Case cases[] = {
+        {mbError, QMessageBox::Critical, QMessageBox::Ok, mrOk},
+        {mbYesNoCancel, QMessageBox::Question, QMessageBox::Yes, mrYes},
+        {mbYesNoCancel, QMessageBox::Question, QMessageBox::No, mrNo},
+        {mbCautiousConfirm, QMessageBox::Question, QMessageBox::Ok, mrOk},
+    };
+    for (const Case &c : cases) {
+        WhenShown([&](QMessageBox *box) {
+            EXPECT_EQ(box->icon(), c.icon);
+            EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+            EXPECT_EQ(box->text(), QStringLiteral("Text 文字"));
+            box->button(c.click)->click();
+        });
+        EXPECT_EQ(ShowMessageBox(QStringLiteral("Text 文字"), c.kind), c.expected);
+    }
+    WhenShown([](QMessageBox *box) { box->close(); });
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("closed"), mbConfirm), mrCancel);
+}
+
+TEST(ShowMessageBox, UnknownKindShowsNothing)
+{
+    for (int kind : {-1, 5, 0x40040}) {
+        EXPECT_EQ(ShowMessageBox(QStringLiteral("x"), kind), mrNone);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST(ShowMessageBox, CaptionIsTheTranslatedProductNameAtEachCall)
+{
+    TempTree tree;
+    LangFilePath = tree.path(QStringLiteral("xx.txt"));
+    TempTree::write(LangFilePath, "[Lang]\nSonalume=Sonalume X\n");
+    LoadLanguageFile();
+    QString boxCaption, noticeCaption;
+    WhenShown([&](QMessageBox *box) { boxCaption = box->windowTitle(); box->accept(); });
+    ShowMessageBox(QStringLiteral("x"), mbInformation);
+    WhenShown([&](QMessageBox *box) {
+        noticeCaption = box->windowTitle();
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box->buttons().size(), 1);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    ShowNotice(QStringLiteral("plain"));
+    EXPECT_EQ(boxCaption, QStringLiteral("Sonalume X"));
+    EXPECT_EQ(noticeCaption, QStringLiteral("Sonalume"));  // the notice is never translated
+
+    TempTree::write(LangFilePath, "[Lang]\nSonalume=Sonalume Y\n");
+    LoadLanguageFile();
+    WhenShown([&](QMessageBox *box) { boxCaption = box->windowTitle(); box->accept(); });
+    ShowMessageBox(QStringLiteral("x"), mbInformation);
+    EXPECT_EQ(boxCaption, QStringLiteral("Sonalume Y"));
+    UnloadLanguageFile();
+    LangFilePath.clear();
+}
+
+} // namespace

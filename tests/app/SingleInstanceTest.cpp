@@ -1,0 +1,88 @@
+#include "app/SingleInstance.h"
+#include "common/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QThread>
+
+namespace {
+
+TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstLetsGo)
+{
+    TempTree tree;
+    const QString folder = tree.path(QString()) ;
+    auto first = std::make_unique<InstanceLock>(folder);
+    ASSERT_TRUE(first->tryAcquire());
+    InstanceLock second(folder);
+    EXPECT_FALSE(second.tryAcquire());
+    first.reset();
+    EXPECT_TRUE(second.acquireWithin(1000));
+}
+
+TEST(InstanceLock, UnusableFolderCountsAsFirstStart)
+{
+    InstanceLock lock(QStringLiteral("/proc/no-such-folder/"));
+    EXPECT_TRUE(lock.tryAcquire());
+}
+
+// The receiver runs in this thread's event loop; the sender blocks, so it
+// runs on a thread of its own, as a second process would.
+TEST(HandOver, SenderWaitsUntilTheHandlerHasRun)
+{
+    TempTree tree;
+    const QString folder = tree.path(QString());
+    QStringList received;
+    bool handlerDone = false;
+    HandOverServer server([&](const QString &text) {
+        received << text;
+        QThread::msleep(300);  // a slow import
+        handlerDone = true;
+    });
+    ASSERT_TRUE(server.listen(folder));
+    EXPECT_EQ(QFileInfo(server.socketPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
+
+    bool sent = false, handledBeforeReturn = false;
+    QThread *sender = QThread::create([&] {
+        sent = SendCopyDataToWindow(MainWindowClassName, QStringLiteral("/tmp/Ünï code.snp"), folder);
+        handledBeforeReturn = handlerDone;
+    });
+    sender->start();
+    while (!sender->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender->wait();
+    delete sender;
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(handledBeforeReturn);
+    EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/Ünï code.snp")});
+}
+
+TEST(HandOver, NobodyListeningSendsNothing)
+{
+    TempTree tree;
+    EXPECT_FALSE(SendCopyDataToWindow(MainWindowClassName, QStringLiteral("x"), tree.path(QString())));
+    EXPECT_FALSE(SendCopyDataToWindow(QStringLiteral("  "), QStringLiteral("x"), tree.path(QString())));
+}
+
+TEST(HandOver, OversizedMessageWithoutEndIsDropped)
+{
+    TempTree tree;
+    int calls = 0;
+    HandOverServer server([&](const QString &) { ++calls; });
+    ASSERT_TRUE(server.listen(tree.path(QString())));
+    QLocalSocket socket;
+    socket.connectToServer(server.socketPath());
+    ASSERT_TRUE(socket.waitForConnected(1000));
+    socket.write(QByteArray(200 * 1024, 'a'));
+    socket.flush();
+    for (int i = 0; i < 100 && socket.state() == QLocalSocket::ConnectedState; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        socket.waitForDisconnected(10);
+    }
+    EXPECT_EQ(socket.state(), QLocalSocket::UnconnectedState);
+    EXPECT_EQ(calls, 0);
+}
+
+} // namespace

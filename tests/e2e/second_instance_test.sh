@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A second start tells the user the program runs, or hands its argument to the
+# first instance and waits until that one has handled it.
+source "$(dirname "$0")/lib.sh"
+
+start_app
+FIRST=$APP_PID
+check "first instance up" wait_until 10 tray_icon_window "$FIRST"
+
+expect_running_notice() {  # expected text as OCR reads it, OCR language, screenshot name
+  start_app
+  local second=$APP_PID notice text
+  notice=$(titled_window "$second" Sonalume)
+  check "second start shows a notice ($3)" test -n "$notice"
+  [ -n "$notice" ] || return
+  sleep 0.3  # let it paint
+  screenshot "$3" "$notice" >/dev/null
+  text=$(ocr_window "$notice" "$2")
+  check "notice says '$1'" contains "$text" "$1"
+  xdotool key Return
+  check "second instance ends after OK" wait_exit "$second"
+  check "second instance exits 0" test "${EXIT_STATUS:-1}" -eq 0
+  check "first instance undisturbed" alive "$FIRST"
+}
+
+expect_running_notice "Sonalumeisrunning" eng notice-english
+# The second start reads the language from the settings like any start.
+write_utf16_settings '[Root]\nisFirstRun=0\nLangName=zh_CN'
+expect_running_notice "已在运行" chi_sim notice-chinese
+
+# The sender waits while the receiver cannot answer.
+kill -STOP "$FIRST"
+start_app "$T/some theme.snp"
+HANDOVER=$APP_PID
+sleep 1.5
+check "hand-over waits for the first instance" alive "$HANDOVER"
+kill -CONT "$FIRST"
+check "hand-over ends once handled" wait_exit "$HANDOVER"
+check "hand-over exits 0" test "${EXIT_STATUS:-1}" -eq 0
+check "no window from the hand-over" test -z "$(managed_windows "$FIRST")"
+
+for argument in "$T/Other.SNP" "not a package" ""; do
+  [ -z "$argument" ] && continue
+  start_app "$argument"
+  check "argument '$argument' handed over and ignored" wait_exit "$APP_PID"
+done
+check "first instance still running" alive "$FIRST"
+check "first instance still has its icon" tray_icon_window "$FIRST"

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# One desktop for a whole ctest run: Xvfb, openbox, a tint2 tray, a compositor
+# and PulseAudio with a null sink as default sink.
+#   session.sh start STATE_DIR   starts everything, writes STATE_DIR/session.env
+#   session.sh stop STATE_DIR    stops everything by process id, in reverse order
+set -uo pipefail
+action=$1
+state=$2
+
+wait_until() {  # seconds, command...
+  local limit=$1; shift
+  local deadline=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+free_display() {
+  local n
+  for n in $(seq 91 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo "$n"; return; }
+  done
+  return 1
+}
+
+start_session() {
+  rm -rf "$state"
+  mkdir -p "$state/home" "$state/runtime" "$state/pulse" "$state/logs"
+  chmod 700 "$state/runtime" "$state/pulse"
+  local display
+  display=$(free_display) || { echo "no free X display number"; exit 1; }
+  cat > "$state/session.env" <<ENV
+export DISPLAY=:$display
+export HOME=$state/home
+export XDG_RUNTIME_DIR=$state/runtime
+export XDG_CONFIG_HOME=$state/home/.config
+export XDG_DATA_HOME=$state/home/.local/share
+export PULSE_RUNTIME_PATH=$state/pulse
+export PULSE_SERVER=unix:$state/pulse/native
+export QT_QPA_PLATFORM=xcb
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+export E2E_STATE=$state
+ENV
+  # shellcheck source=/dev/null
+  source "$state/session.env"
+  : > "$state/pids"
+
+  Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$state/logs/xvfb.log" 2>&1 &
+  echo "xvfb $!" >> "$state/pids"
+  wait_until 15 xdpyinfo || { echo "Xvfb did not answer"; cat "$state/logs/xvfb.log"; exit 1; }
+
+  openbox --sm-disable >"$state/logs/openbox.log" 2>&1 &
+  echo "openbox $!" >> "$state/pids"
+  wait_until 15 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+    || { echo "openbox did not start"; exit 1; }
+
+  sed 's/^panel_items = .*/panel_items = TSC/' /etc/xdg/tint2/tint2rc > "$state/tint2rc"
+  tint2 -c "$state/tint2rc" >"$state/logs/tint2.log" 2>&1 &
+  echo "tint2 $!" >> "$state/pids"
+  wait_until 15 sh -c 'xprop -root _NET_WORKAREA | grep -qv "= 0, 0, 1920, 1080"' \
+    || { echo "tint2 did not reserve its strut"; exit 1; }
+
+  picom --backend xrender --config /dev/null >"$state/logs/picom.log" 2>&1 &
+  echo "picom $!" >> "$state/pids"
+  wait_until 15 sh -c "xprop -root | grep -q _NET_WM_CM_S0 || xdpyinfo >/dev/null" || true
+
+  cat > "$state/pulse/ci.pa" <<PA
+load-module module-native-protocol-unix auth-anonymous=1
+load-module module-null-sink sink_name=ci_sink rate=48000 channels=2
+set-default-sink ci_sink
+set-default-source ci_sink.monitor
+PA
+  pulseaudio --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \
+    --log-target="file:$state/logs/pulse.log" -n -F "$state/pulse/ci.pa" >/dev/null 2>&1
+  wait_until 10 pactl info || { echo "PulseAudio did not answer"; exit 1; }
+  echo "pulseaudio $(cat "$state/pulse/pid")" >> "$state/pids"
+  echo "session ready on :$display"
+}
+
+# Our children were reparented when start returned; a dead one may linger as a
+# zombie until its new parent reaps it, which counts as gone.
+running() { local s; s=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${s#Z}" = "$s" ]; }
+
+stop_pid() {  # pid: TERM, bounded wait, then KILL
+  local pid=$1 i
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for i in $(seq 50); do running "$pid" || return 0; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null || true
+}
+
+stop_session() {
+  [ -f "$state/pids" ] || return 0
+  # Programs a failed test left behind go first.
+  pkill -TERM -f "$state/.*sonalume" 2>/dev/null || true
+  tac "$state/pids" | while read -r name pid; do stop_pid "$pid"; done
+  rm -f "$state/pids"
+}
+
+case "$action" in
+  start) start_session ;;
+  stop) stop_session ;;
+  *) echo "usage: $0 start|stop STATE_DIR"; exit 2 ;;
+esac
