@@ -1,0 +1,258 @@
+#include "themes/ThemeXml.h"
+
+#include "app/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+bool DesignerOpen = false;
+
+namespace {
+
+// Longest path the file system takes; a longer combination names nothing.
+constexpr qsizetype MaxPathLength = 4096;
+
+bool SameName(const char *a, const char *b)
+{
+    return strcasecmp(a, b) == 0;
+}
+
+// The encoding the reader took, so that a save writes the same one.
+pugi::xml_encoding DetectEncoding(const QByteArray &bytes)
+{
+    const auto at = [&](int i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100; };
+    if (at(0) == 0xFF && at(1) == 0xFE)
+        return pugi::encoding_utf16_le;
+    if (at(0) == 0xFE && at(1) == 0xFF)
+        return pugi::encoding_utf16_be;
+    if (at(0) == '<' && at(1) == 0 && at(2) == '?' && at(3) == 0)
+        return pugi::encoding_utf16_le;
+    if (at(0) == 0 && at(1) == '<' && at(2) == 0 && at(3) == '?')
+        return pugi::encoding_utf16_be;
+    const QByteArray head = bytes.left(200).toLower();
+    if (head.startsWith("<?xml") && (head.contains("iso-8859-1") || head.contains("latin1")))
+        return pugi::encoding_latin1;
+    return pugi::encoding_utf8;
+}
+
+class ByteWriter : public pugi::xml_writer {
+public:
+    QByteArray bytes;
+    void write(const void *data, size_t size) override { bytes.append(static_cast<const char *>(data), qsizetype(size)); }
+};
+
+QString AttrText(pugi::xml_node element, const char *name)
+{
+    return QString::fromUtf8(FindAttr(element, name).value());
+}
+
+void RemoveAttr(pugi::xml_node element, const char *name)
+{
+    if (pugi::xml_attribute attr = FindAttr(element, name))
+        element.remove_attribute(attr);
+}
+
+void SetAttr(pugi::xml_node element, const char *name, const QString &text)
+{
+    pugi::xml_attribute attr = FindAttr(element, name);
+    if (!attr)
+        attr = element.append_attribute(name);  // new ones go last, existing keep their place
+    attr.set_value(text.toUtf8().constData());
+}
+
+// Shared by the typed readers: the parsed value or the default, and while
+// the designer edits, an attribute that equals its default is dropped.
+template <typename T, typename Parse>
+T ReadTyped(pugi::xml_node element, const char *name, T defaultValue, Parse parse)
+{
+    T value = defaultValue;
+    if (!parse(QStringView(AttrText(element, name)), &value))
+        value = defaultValue;
+    if (DesignerOpen && value == defaultValue)
+        RemoveAttr(element, name);
+    return value;
+}
+
+template <typename T>
+void WriteTyped(pugi::xml_node element, const char *name, T value, T defaultValue, const QString &text)
+{
+    if (value != defaultValue)
+        SetAttr(element, name, text);
+    else if (DesignerOpen)
+        RemoveAttr(element, name);
+}
+
+} // namespace
+
+pugi::xml_attribute FindAttr(pugi::xml_node element, const char *name)
+{
+    for (pugi::xml_attribute attr : element.attributes())
+        if (SameName(attr.name(), name))
+            return attr;
+    return {};
+}
+
+pugi::xml_node FindChildElement(pugi::xml_node parent, const char *name)
+{
+    for (pugi::xml_node child : parent.children())
+        if (child.type() == pugi::node_element && SameName(child.name(), name))
+            return child;
+    return {};
+}
+
+ThemeParseResult ThemeDocument::Load(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_document.reset();
+        m_spectrum = {};
+        return ThemeParseResult::Unreadable;
+    }
+    return LoadFromBytes(file.readAll());
+}
+
+ThemeParseResult ThemeDocument::LoadFromBytes(const QByteArray &bytes)
+{
+    m_spectrum = {};
+    m_encoding = DetectEncoding(bytes);
+    // Comments are not asked for, so they are dropped; the declaration is kept.
+    const unsigned options = pugi::parse_default | pugi::parse_declaration;
+    const pugi::xml_parse_result parsed =
+        m_document.load_buffer(bytes.constData(), size_t(bytes.size()), options, pugi::encoding_auto);
+    if (parsed.status == pugi::status_no_document_element)
+        return ThemeParseResult::NoRoot;  // well-formed, just empty
+    if (!parsed) {
+        m_document.reset();
+        return ThemeParseResult::Unreadable;
+    }
+    const pugi::xml_node root = m_document.document_element();
+    if (!root)
+        return ThemeParseResult::NoRoot;
+    m_spectrum = FindChildElement(root, "spectrum");
+    return m_spectrum ? ThemeParseResult::Ok : ThemeParseResult::NoSpectrum;
+}
+
+QByteArray ThemeDocument::Serialize() const
+{
+    ByteWriter writer;
+    unsigned flags = pugi::format_indent;
+    if (m_encoding == pugi::encoding_utf16_le || m_encoding == pugi::encoding_utf16_be)
+        flags |= pugi::format_write_bom;  // UTF-16 needs its mark to be read back
+    m_document.save(writer, "\t", flags, m_encoding);
+    return writer.bytes;
+}
+
+bool ThemeDocument::Save(const QString &path) const
+{
+    return WriteFileAtomically(path, Serialize());
+}
+
+bool ParseThemeInteger(QStringView text, int *value)
+{
+    bool ok = false;
+    const int parsed = text.toInt(&ok, 10);
+    if (ok)
+        *value = parsed;
+    return ok;
+}
+
+bool ParseThemeBool(QStringView text, bool *value)
+{
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        *value = true;
+        return true;
+    }
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        *value = false;
+        return true;
+    }
+    int number = 0;
+    if (!ParseThemeInteger(text, &number))
+        return false;
+    *value = number != 0;
+    return true;
+}
+
+bool ParseThemeFloat(QStringView text, double *value)
+{
+    QByteArray ascii = text.toLatin1();
+    if (ascii.startsWith('+'))
+        ascii.remove(0, 1);
+    double parsed = 0;
+    const char *end = ascii.constData() + ascii.size();
+    const auto [stop, error] = std::from_chars(ascii.constData(), end, parsed);
+    if (ascii.isEmpty() || error != std::errc() || stop != end || !std::isfinite(parsed))
+        return false;
+    *value = parsed;
+    return true;
+}
+
+QString FormatThemeFloat(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString ReadAttrString(pugi::xml_node element, const char *name, const QString &defaultValue)
+{
+    const QString text = AttrText(element, name);
+    const QString value = text.isEmpty() ? defaultValue : text;
+    if (DesignerOpen && value == defaultValue)
+        RemoveAttr(element, name);
+    return value;
+}
+
+int ReadAttrInteger(pugi::xml_node element, const char *name, int defaultValue)
+{
+    return ReadTyped(element, name, defaultValue, ParseThemeInteger);
+}
+
+bool ReadAttrBool(pugi::xml_node element, const char *name, bool defaultValue)
+{
+    return ReadTyped(element, name, defaultValue, ParseThemeBool);
+}
+
+double ReadAttrFloat(pugi::xml_node element, const char *name, double defaultValue)
+{
+    return ReadTyped(element, name, defaultValue, ParseThemeFloat);
+}
+
+void WriteAttrString(pugi::xml_node element, const char *name, const QString &value,
+                     const QString &defaultValue)
+{
+    WriteTyped(element, name, value, defaultValue, value);
+}
+
+void WriteAttrInteger(pugi::xml_node element, const char *name, int value, int defaultValue)
+{
+    WriteTyped(element, name, value, defaultValue, QString::number(value));
+}
+
+void WriteAttrBool(pugi::xml_node element, const char *name, bool value, bool defaultValue)
+{
+    WriteTyped(element, name, value, defaultValue,
+               value ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void WriteAttrFloat(pugi::xml_node element, const char *name, double value, double defaultValue)
+{
+    WriteTyped(element, name, value, defaultValue, FormatThemeFloat(value));
+}
+
+QString ResolveThemePath(const QString &themeFolder, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    if (trimmed.contains(QLatin1String(":\\")) || trimmed.contains(QLatin1String("://"))
+        || trimmed.startsWith(QLatin1Char('/')) || themeFolder.trimmed().isEmpty())
+        return trimmed;
+    QString relative = trimmed;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString combined = QDir::cleanPath(themeFolder + QLatin1Char('/') + relative);
+    return combined.size() > MaxPathLength ? QString() : combined;
+}
