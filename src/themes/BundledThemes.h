@@ -1,0 +1,9 @@
+#pragma once
+#include <QString>
+
+// True when some folder directly below themesFolder holds a theme.snt.
+bool ThemeLibraryHasTheme(const QString &themesFolder);
+
+// A first start (or a library the user emptied) gets the shipped themes, so
+// the spectrum shows at once. Does nothing while any theme exists.
+void InstallBundledThemes(const QString &bundledFolder, const QString &themesFolder);
