@@ -1,0 +1,123 @@
+// What the spectrum road costs per timer tick: the FFT of a new frame, and
+// the tick that finds the frame unchanged (a silent system, most ticks).
+// "allocs" counts heap allocations per iteration; all three must read 0.
+#include "capture/CapturedSpectrum.h"
+#include "capture/SpectrumPoll.h"
+#include "capture/test/TestLoopbackCapture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <vector>
+
+extern "C" {
+void *__libc_malloc(std::size_t size);
+void *__libc_calloc(std::size_t count, std::size_t size);
+void *__libc_realloc(void *block, std::size_t size);
+}
+
+namespace {
+std::atomic<long> Allocations{0};
+}
+
+// Every allocation in the program, C and C++, passes through these.
+extern "C" void *malloc(std::size_t size)
+{
+    Allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+extern "C" void *calloc(std::size_t count, std::size_t size)
+{
+    Allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+extern "C" void *realloc(void *block, std::size_t size)
+{
+    Allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
+
+namespace {
+
+class AllocationCount {
+public:
+    explicit AllocationCount(benchmark::State &state) : m_state(state), m_start(Allocations.load()) {}
+    ~AllocationCount()
+    {
+        m_state.counters["allocs"] = benchmark::Counter(double(Allocations.load() - m_start),
+                                                        benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State &m_state;
+    long m_start;
+};
+
+// 15 ms of a stereo 48 kHz tone: what one read callback delivers.
+std::vector<float> StereoChunk()
+{
+    std::vector<float> chunk(720 * 2);
+    for (std::size_t n = 0; n < 720; ++n)
+        chunk[2 * n] = chunk[2 * n + 1] = float(0.5 * std::sin(2 * std::numbers::pi * 1000 * n / 48000));
+    return chunk;
+}
+
+struct QuietOverlay : SpectrumOverlay {
+    bool overlayExists() const override { return true; }
+    bool isVisible() const override { return false; }
+    void setVisible(bool) override {}
+    void updateLevels(const float *values, int) override { benchmark::DoNotOptimize(values); }
+};
+
+void BM_FetchNewFrame(benchmark::State &state)
+{
+    CapturedSpectrum spectrum;
+    const std::vector<float> chunk = StereoChunk();
+    FftFrame bins{};
+    AllocationCount allocations(state);
+    for (auto _ : state) {
+        spectrum.push(chunk.data(), 720, 2);
+        spectrum.fetch(bins.data());
+        benchmark::DoNotOptimize(bins.data());
+    }
+}
+BENCHMARK(BM_FetchNewFrame);
+
+void BM_FetchUnchangedFrame(benchmark::State &state)
+{
+    CapturedSpectrum spectrum;
+    const std::vector<float> chunk = StereoChunk();
+    spectrum.push(chunk.data(), 720, 2);
+    FftFrame bins{};
+    spectrum.fetch(bins.data());
+    AllocationCount allocations(state);
+    for (auto _ : state) {
+        spectrum.fetch(bins.data());
+        benchmark::DoNotOptimize(bins.data());
+    }
+}
+BENCHMARK(BM_FetchUnchangedFrame);
+
+void BM_PollTickUnchangedFrame(benchmark::State &state)
+{
+    TestLoopbackCapture capture;
+    capture.initDevice();
+    capture.openLoopback();
+    FftFrame frame{};
+    frame.fill(0.25f);
+    capture.queueFrame(frame);
+    QuietOverlay overlay;
+    SpectrumPoll poll;
+    poll.tick(capture, overlay);
+    AllocationCount allocations(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(poll.tick(capture, overlay));
+}
+BENCHMARK(BM_PollTickUnchangedFrame);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,414 @@
+#include "capture/PulseLoopbackCapture.h"
+
+#include "app/Globals.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <QMetaObject>
+
+namespace {
+
+// The UI thread waits this long at most for the server to answer.
+constexpr pa_usec_t WaitLimit = 2 * PA_USEC_PER_SEC;
+// Small fragments, or the server delivers in bursts of seconds.
+constexpr pa_usec_t FragmentTime = 15 * PA_USEC_PER_MSEC;
+// "@DEFAULT_MONITOR@" names the monitor of whichever sink is the default now.
+constexpr char DefaultMonitor[] = "@DEFAULT_MONITOR@";
+
+struct WaitTimer {
+    pa_threaded_mainloop *loop;
+    bool expired = false;
+};
+
+void OnWaitExpired(pa_mainloop_api *, pa_time_event *, const timeval *, void *userdata)
+{
+    auto *timer = static_cast<WaitTimer *>(userdata);
+    timer->expired = true;
+    pa_threaded_mainloop_signal(timer->loop, 0);
+}
+
+} // namespace
+
+// libpulse calls these on its own thread, with the main loop's lock held.
+struct PulseCallbacks {
+    static void contextState(pa_context *context, void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        const pa_context_state_t state = pa_context_get_state(context);
+        if (state == PA_CONTEXT_READY)
+            self->m_contextWasReady = true;
+        pa_threaded_mainloop_signal(self->m_loop, 0);
+        if (!PA_CONTEXT_IS_GOOD(state) && self->m_contextWasReady) {
+            self->m_following = false;
+            self->m_started = false;
+            self->reportLost();
+        }
+    }
+
+    static void subscription(pa_context *, pa_subscription_event_type_t type, uint32_t, void *userdata)
+    {
+        // A server event is what a change of the default sink looks like.
+        if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER)
+            static_cast<PulseLoopbackCapture *>(userdata)->askForDefaultSink();
+    }
+
+    static void serverInfoToFollow(pa_context *, const pa_server_info *info, void *userdata)
+    {
+        if (info)
+            static_cast<PulseLoopbackCapture *>(userdata)->followDefaultSink(info->default_sink_name);
+    }
+
+    static void serverInfoQueried(pa_context *, const pa_server_info *info, void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        if (info && info->default_sink_name)
+            self->m_queriedSink = info->default_sink_name;
+        pa_threaded_mainloop_signal(self->m_loop, 0);
+    }
+
+    static void streamState(pa_stream *stream, void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        if (stream != self->m_stream)
+            return;
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        pa_threaded_mainloop_signal(self->m_loop, 0);
+        if (state == PA_STREAM_READY) {
+            self->m_streamWasReady = true;
+            self->m_retriedStream = false;
+        } else if (!PA_STREAM_IS_GOOD(state)) {
+            self->onStreamEnded();
+        }
+    }
+
+    static void streamRead(pa_stream *stream, size_t, void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        const int channels = pa_stream_get_sample_spec(stream)->channels;
+        const size_t frameBytes = sizeof(float) * size_t(channels);
+        for (;;) {
+            const void *data = nullptr;
+            size_t bytes = 0;
+            if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
+                return;
+            if (data)  // null data is a hole in the stream: nothing to keep
+                self->m_spectrum.push(static_cast<const float *>(data), bytes / frameBytes, channels);
+            pa_stream_drop(stream);
+        }
+    }
+};
+
+PulseLoopbackCapture::PulseLoopbackCapture(QObject *parent) : LoopbackCapture(parent) {}
+
+PulseLoopbackCapture::~PulseLoopbackCapture()
+{
+    freeDevice();
+}
+
+std::unique_ptr<LoopbackCapture> CreateSystemLoopbackCapture()
+{
+    return std::make_unique<PulseLoopbackCapture>();
+}
+
+CaptureStatus PulseLoopbackCapture::initDevice()
+{
+    if (m_loop) {
+        lock();
+        const bool ready = contextReady();
+        unlock();
+        if (ready)
+            return CaptureStatus::Ok;
+        freeDevice();  // a dead connection is replaced, not kept
+    }
+    ++m_generation;
+    m_contextWasReady = false;
+    m_lostReported = false;
+    m_loop = pa_threaded_mainloop_new();
+    if (!m_loop)
+        return CaptureStatus::DeviceInitFailed;
+    pa_threaded_mainloop_set_name(m_loop, "sonalume-capture");
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop),
+                               ProductDisplayName.toUtf8().constData());
+    if (!m_context || pa_threaded_mainloop_start(m_loop) < 0) {
+        freeDevice();
+        return CaptureStatus::DeviceInitFailed;
+    }
+    lock();
+    pa_context_set_state_callback(m_context, &PulseCallbacks::contextState, this);
+    // No autospawn: a missing server is a failure to report, not to hide.
+    bool ok = pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0
+        && waitFor([this] {
+               const pa_context_state_t state = pa_context_get_state(m_context);
+               return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+           })
+        && contextReady();
+    if (ok) {
+        pa_context_set_subscribe_callback(m_context, &PulseCallbacks::subscription, this);
+        pa_operation *op = pa_context_subscribe(m_context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr);
+        ok = op != nullptr;
+        if (op)
+            pa_operation_unref(op);
+    }
+    unlock();
+    if (!ok) {
+        freeDevice();
+        return CaptureStatus::DeviceInitFailed;
+    }
+    return CaptureStatus::Ok;
+}
+
+CaptureStatus PulseLoopbackCapture::openLoopback()
+{
+    if (!m_loop)
+        return CaptureStatus::LoopbackStartFailed;
+    lock();
+    m_following = false;
+    closeStream();
+    bool ok = contextReady();
+    if (ok) {
+        m_sinkName = queryDefaultSink();
+        ok = connectStream() && waitFor([this] {
+                 const pa_stream_state_t state = pa_stream_get_state(m_stream);
+                 return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+             }) && pa_stream_get_state(m_stream) == PA_STREAM_READY;
+    }
+    if (ok) {
+        m_following = true;
+        m_retriedStream = false;
+        m_started = true;
+        askForDefaultSink();  // the default may have changed while we opened
+    } else {
+        closeStream();
+    }
+    unlock();
+    return ok ? CaptureStatus::Ok : CaptureStatus::LoopbackStartFailed;
+}
+
+void PulseLoopbackCapture::lock()
+{
+    if (m_loop)
+        pa_threaded_mainloop_lock(m_loop);
+}
+
+void PulseLoopbackCapture::unlock()
+{
+    if (m_loop)
+        pa_threaded_mainloop_unlock(m_loop);
+}
+
+bool PulseLoopbackCapture::fetchFft(float *bins)
+{
+    if (!m_loop)
+        return false;
+    // The main loop's lock is recursive: a caller's lock() may be held.
+    lock();
+    m_spectrum.fetch(bins);
+    unlock();
+    return true;
+}
+
+void PulseLoopbackCapture::stop()
+{
+    if (!m_loop)
+        return;
+    lock();
+    m_following = false;
+    m_started = false;
+    closeStream();
+    m_spectrum.reset();
+    unlock();
+}
+
+void PulseLoopbackCapture::freeLoopback()
+{
+    if (!m_loop)
+        return;
+    lock();
+    stop();
+    m_sinkName.clear();
+    unlock();
+}
+
+void PulseLoopbackCapture::freeDevice()
+{
+    if (!m_loop)
+        return;
+    ++m_generation;
+    lock();
+    m_following = false;
+    m_started = false;
+    closeStream();
+    if (m_context) {
+        // Our own disconnect is no loss to report.
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        m_context = nullptr;
+    }
+    unlock();
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
+    m_loop = nullptr;
+    m_spectrum.reset();
+    m_sinkName.clear();
+}
+
+int PulseLoopbackCapture::sampleRate() const
+{
+    if (!m_loop)
+        return 0;
+    pa_threaded_mainloop_lock(m_loop);
+    int rate = 0;
+    if (m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY)
+        rate = int(pa_stream_get_sample_spec(m_stream)->rate);
+    pa_threaded_mainloop_unlock(m_loop);
+    return rate;
+}
+
+QString PulseLoopbackCapture::sourceName() const
+{
+    if (!m_loop)
+        return {};
+    pa_threaded_mainloop_lock(m_loop);
+    QString name;
+    if (m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY)
+        name = QString::fromUtf8(pa_stream_get_device_name(m_stream));
+    pa_threaded_mainloop_unlock(m_loop);
+    return name;
+}
+
+template <typename Done>
+bool PulseLoopbackCapture::waitFor(Done done)
+{
+    // Bounded: a server that accepts and never answers must not hang the UI.
+    WaitTimer timer{m_loop};
+    pa_time_event *event = pa_context_rttime_new(m_context, pa_rtclock_now() + WaitLimit,
+                                                 &OnWaitExpired, &timer);
+    if (!event)
+        return done();
+    while (!done() && !timer.expired)
+        pa_threaded_mainloop_wait(m_loop);
+    pa_threaded_mainloop_get_api(m_loop)->time_free(event);
+    return done();
+}
+
+bool PulseLoopbackCapture::contextReady() const
+{
+    return m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+}
+
+QByteArray PulseLoopbackCapture::queryDefaultSink()
+{
+    m_queriedSink.clear();
+    pa_operation *op = pa_context_get_server_info(m_context, &PulseCallbacks::serverInfoQueried, this);
+    if (!op)
+        return {};
+    waitFor([&] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING || !contextReady(); });
+    if (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+        pa_operation_cancel(op);
+    pa_operation_unref(op);
+    return m_queriedSink;
+}
+
+bool PulseLoopbackCapture::connectStream()
+{
+    // Rate and channels are the monitor's own (FIX_*): no resampling, and the
+    // bins keep the sink's frequency scale.
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 48000, 2};
+    m_stream = pa_stream_new(m_context, "Spectrum", &spec, nullptr);
+    if (!m_stream)
+        return false;
+    m_streamWasReady = false;
+    pa_stream_set_state_callback(m_stream, &PulseCallbacks::streamState, this);
+    pa_stream_set_read_callback(m_stream, &PulseCallbacks::streamRead, this);
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(-1);
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(pa_usec_to_bytes(FragmentTime, &spec));
+    // DONT_INHIBIT_AUTO_SUSPEND: an idle sink may still sleep; no data then
+    // just means an unchanged frame and a hidden overlay.
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE
+                                         | PA_STREAM_FIX_CHANNELS
+                                         | PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
+    return pa_stream_connect_record(m_stream, DefaultMonitor, &attr, flags) >= 0;
+}
+
+void PulseLoopbackCapture::closeStream()
+{
+    if (!m_stream)
+        return;
+    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
+        pa_stream_disconnect(m_stream);
+    pa_stream_unref(m_stream);
+    m_stream = nullptr;
+}
+
+bool PulseLoopbackCapture::askForDefaultSink()
+{
+    if (!m_following || !contextReady())
+        return false;
+    pa_operation *op = pa_context_get_server_info(m_context, &PulseCallbacks::serverInfoToFollow, this);
+    if (!op)
+        return false;
+    pa_operation_unref(op);
+    return true;
+}
+
+void PulseLoopbackCapture::followDefaultSink(const char *sinkName)
+{
+    if (!m_following)
+        return;
+    const QByteArray name(sinkName ? sinkName : "");
+    if (name == m_sinkName && !m_forceReopen)
+        return;
+    m_forceReopen = false;
+    m_sinkName = name;
+    closeStream();
+    if (!connectStream())
+        giveUp();
+}
+
+void PulseLoopbackCapture::onStreamEnded()
+{
+    // While openLoopback waits, it reports the failure itself; a dead context
+    // is reported by the context.
+    if (!m_following || !contextReady())
+        return;
+    if (!m_retriedStream && m_streamWasReady) {
+        // The server dropped a running stream (killed, source gone): one new
+        // stream on whatever the default is now.
+        m_retriedStream = true;
+        m_forceReopen = true;
+        if (askForDefaultSink())
+            return;
+    }
+    giveUp();
+}
+
+void PulseLoopbackCapture::giveUp()
+{
+    closeStream();
+    m_following = false;
+    m_started = false;
+    reportLost();
+}
+
+void PulseLoopbackCapture::reportLost()
+{
+    if (m_lostReported)
+        return;
+    m_lostReported = true;
+    const int generation = m_generation;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == m_generation)
+                Q_EMIT captureLost();
+        },
+        Qt::QueuedConnection);
+}

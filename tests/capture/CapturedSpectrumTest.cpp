@@ -1,0 +1,138 @@
+#include "capture/CapturedSpectrum.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// Interleaved frames of a sine at the centre of FFT bin `bin`.
+std::vector<float> BinSine(int bin, double amplitude, int frames, int channels = 1, double phase = 0.3)
+{
+    std::vector<float> samples(std::size_t(frames) * std::size_t(channels));
+    for (int n = 0; n < frames; ++n)
+        for (int c = 0; c < channels; ++c)
+            samples[std::size_t(n * channels + c)] =
+                float(amplitude * std::sin(2 * std::numbers::pi * bin * n / FftSize + phase));
+    return samples;
+}
+
+int PeakBin(const FftFrame &bins)
+{
+    return int(std::max_element(bins.begin(), bins.end()) - bins.begin());
+}
+
+bool SameBytes(const FftFrame &a, const FftFrame &b)
+{
+    return std::memcmp(a.data(), b.data(), sizeof a) == 0;
+}
+
+TEST(SpectrumFftTest, SineAtABinCentreReadsItsAmplitude)
+{
+    struct Case {
+        int bin;
+        double amplitude;
+    };
+    SpectrumFft fft;
+    for (const Case c : {Case{1, 1.0}, Case{43, 0.5}, Case{100, 1.0}, Case{512, 0.25}, Case{1023, 1.0}}) {
+        const std::vector<float> sine = BinSine(c.bin, c.amplitude, FftSize);
+        FftFrame bins{};
+        fft.magnitudes(sine.data(), bins.data());
+        EXPECT_EQ(PeakBin(bins), c.bin) << c.bin;
+        EXPECT_NEAR(bins[c.bin], c.amplitude, c.amplitude * 1e-3) << c.bin;
+        // A Hann window leaks into the two neighbours only.
+        for (int k : {c.bin - 2, c.bin + 2}) {
+            if (k >= 0 && k < FftBinCount) {
+                EXPECT_LT(bins[k], 1e-3) << c.bin << " leaks into " << k;
+            }
+        }
+    }
+}
+
+TEST(CapturedSpectrumTest, ChannelsAreAveragedToMono)
+{
+    struct Case {
+        int channels;
+        std::vector<double> gains;  // per channel, of a sine of amplitude 1
+        double expected;
+    };
+    const Case cases[] = {
+        {1, {0.7}, 0.7},
+        {2, {1, 1}, 1.0},
+        {2, {1, 0}, 0.5},
+        {2, {1, -1}, 0.0},
+        {6, {1, 1, 1, 1, 1, 1}, 1.0},
+    };
+    for (const Case &c : cases) {
+        std::vector<float> frames = BinSine(64, 1.0, FftSize, c.channels);
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            frames[i] *= float(c.gains[i % std::size_t(c.channels)]);
+        CapturedSpectrum spectrum;
+        spectrum.push(frames.data(), FftSize, c.channels);
+        FftFrame bins{};
+        spectrum.fetch(bins.data());
+        EXPECT_NEAR(bins[64], c.expected, 2e-3) << c.channels << " channels";
+    }
+}
+
+TEST(CapturedSpectrumTest, NothingNewGivesThePreviousFrameAgain)
+{
+    CapturedSpectrum spectrum;
+    FftFrame first{};
+    first.fill(-1);
+    spectrum.fetch(first.data());
+    EXPECT_TRUE(SameBytes(first, FftFrame{})) << "nothing captured yet reads as silence";
+
+    const std::vector<float> sine = BinSine(200, 0.8, 3000, 2);
+    spectrum.push(sine.data(), 3000, 2);
+    spectrum.push(nullptr, 10, 2);     // bad input changes nothing
+    spectrum.push(sine.data(), 10, 0);
+    FftFrame a{}, b{};
+    spectrum.fetch(a.data());
+    spectrum.fetch(b.data());
+    EXPECT_EQ(PeakBin(a), 200);
+    EXPECT_TRUE(SameBytes(a, b));
+
+    const float one[2] = {0.0f, 0.0f};
+    spectrum.push(one, 1, 2);  // a single new frame is a new frame
+    spectrum.fetch(b.data());
+    EXPECT_FALSE(SameBytes(a, b));
+
+    spectrum.reset();
+    spectrum.fetch(b.data());
+    EXPECT_TRUE(SameBytes(b, FftFrame{}));
+}
+
+// The FFT always sees the newest FftSize samples in order, zeros before the
+// first ones, whatever the chunk sizes and however often the ring wrapped.
+TEST(CapturedSpectrumTest, TransformsTheNewestSamplesAcrossTheRingsWrap)
+{
+    const std::size_t totals[] = {100, FftSize, FftSize + 1, CapturedSpectrum::RingSize,
+                                  3 * CapturedSpectrum::RingSize + 777};
+    for (std::size_t total : totals) {
+        std::vector<float> sequence(FftSize, 0.0f);  // the zeros a fresh ring reads as
+        CapturedSpectrum spectrum;
+        std::uint32_t noise = 12345;
+        for (std::size_t pushed = 0; pushed < total;) {
+            std::vector<float> chunk(std::min<std::size_t>(777, total - pushed));
+            for (float &s : chunk) {
+                noise = noise * 1664525u + 1013904223u;
+                s = float(noise >> 8) / float(1u << 24) - 0.5f;
+            }
+            spectrum.push(chunk.data(), chunk.size(), 1);
+            sequence.insert(sequence.end(), chunk.begin(), chunk.end());
+            pushed += chunk.size();
+        }
+        FftFrame fetched{}, expected{};
+        spectrum.fetch(fetched.data());
+        SpectrumFft fft;
+        fft.magnitudes(sequence.data() + sequence.size() - FftSize, expected.data());
+        EXPECT_TRUE(SameBytes(fetched, expected)) << total << " samples";
+    }
+}
+
+} // namespace
