@@ -1,11 +1,13 @@
 #include "spectrum/VxPainterCanvas.h"
 
 #include "spectrum/HatchTiles.h"
+#include "spectrum/SolidRaster.h"
 
 #include <QLinearGradient>
 #include <QRadialGradient>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -166,7 +168,9 @@ bool TvxPainterCanvas::Begin(QImage &image)
         return false;
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    target = &image;
     deviceArea = QRectF(image.rect());
+    clipRects.assign(1, image.rect());
     UpdateVisibleArea();
     return true;
 }
@@ -175,6 +179,7 @@ void TvxPainterCanvas::End()
 {
     if (painter.isActive())
         painter.end();
+    target = nullptr;
 }
 
 void TvxPainterCanvas::SetMatrix(const QTransform &matrix)
@@ -187,21 +192,97 @@ void TvxPainterCanvas::SetMatrix(const QTransform &matrix)
 
 void TvxPainterCanvas::SetClipRegion(const QRegion &region)
 {
-    if (painter.isActive())
-        painter.setClipRegion(region);
+    if (!painter.isActive())
+        return;
+    painter.setClipRegion(region);
+    clipRects.clear();
+    for (const QRect &r : region)
+        clipRects.push_back(r & target->rect());
 }
 
 void TvxPainterCanvas::ResetClip()
 {
-    if (painter.isActive())
-        painter.setClipping(false);
+    if (!painter.isActive())
+        return;
+    painter.setClipping(false);
+    clipRects.assign(1, target->rect());
 }
 
 void TvxPainterCanvas::UpdateVisibleArea()
 {
     bool invertible = false;
-    const QTransform inverse = painter.worldTransform().inverted(&invertible);
+    const QTransform &matrix = painter.worldTransform();
+    const QTransform inverse = matrix.inverted(&invertible);
     visibleArea = invertible ? inverse.mapRect(deviceArea) : QRectF();
+    translatedOnly = matrix.type() <= QTransform::TxTranslate;
+    offset = QPointF(matrix.dx(), matrix.dy());
+}
+
+std::optional<QRgb> TvxPainterCanvas::SolidPaintOf(const TvxBrush &brush, float opacity) const
+{
+    const bool solid = brush.Style() == vgBrushSolid
+        || (brush.Style() == vgBrushGradient && brush.Gradient().Points().size() < 2);
+    if (!solid || !translatedOnly)
+        return std::nullopt;
+    return qPremultiply(ApplyOpacity(brush.SolidColor(), opacity));
+}
+
+bool TvxPainterCanvas::StrokeSolid(TvxPoint p1, TvxPoint p2, float opacity)
+{
+    if (StrokeCap() != vgCapFlat || !DashPattern().empty() || !(StrokeThickness() > 0))
+        return false;
+    const auto color = SolidPaintOf(Stroke(), opacity);
+    if (!color)
+        return false;
+    const QPointF a = QPointF(p1.X, p1.Y) + offset;
+    const QPointF b = QPointF(p2.X, p2.Y) + offset;
+    const qreal half = StrokeThickness() / 2.0;
+    if (a == b)
+        return true; // a flat-capped line without length covers nothing
+    if (a.x() == b.x()) {
+        FillRectSolid(*target, QRectF(QPointF(a.x() - half, a.y()), QPointF(b.x() + half, b.y())),
+                      *color, clipRects);
+    } else if (a.y() == b.y()) {
+        FillRectSolid(*target, QRectF(QPointF(a.x(), a.y() - half), QPointF(b.x(), b.y() + half)),
+                      *color, clipRects);
+    } else {
+        const QPointF d = b - a;
+        const qreal length = std::hypot(d.x(), d.y());
+        const QPointF n(-d.y() / length * half, d.x() / length * half);
+        const QPointF quad[4] = {a + n, b + n, b - n, a - n};
+        FillConvexSolid(*target, quad, *color, clipRects);
+    }
+    return true;
+}
+
+bool TvxPainterCanvas::FillEllipseSolid(const TvxRect &rect, float opacity)
+{
+    // Small ellipses (the dots) as fine polygons; large ones go to QPainter.
+    const qreal rx = std::abs(rect.Right - rect.Left) / 2.0;
+    const qreal ry = std::abs(rect.Bottom - rect.Top) / 2.0;
+    if (std::max(rx, ry) > 64)
+        return false;
+    const auto color = SolidPaintOf(Fill(), opacity);
+    if (!color)
+        return false;
+    if (rx == 0 || ry == 0)
+        return true;
+    const QPointF centre = QPointF((rect.Left + rect.Right) / 2.0, (rect.Top + rect.Bottom) / 2.0) + offset;
+    // Enough corners that no edge strays a twentieth of a pixel inward.
+    const int corners = std::clamp(int(std::ceil(std::numbers::pi * std::sqrt(10 * std::max(rx, ry)))), 8, 96);
+    // Dots of one size share one unit circle.
+    if (int(circle.size()) != corners) {
+        circle.resize(size_t(corners));
+        for (int i = 0; i < corners; ++i) {
+            const qreal a = 2 * std::numbers::pi * i / corners;
+            circle[size_t(i)] = QPointF(std::cos(a), std::sin(a));
+        }
+    }
+    QPointF outline[96];
+    for (int i = 0; i < corners; ++i)
+        outline[i] = centre + QPointF(rx * circle[size_t(i)].x(), ry * circle[size_t(i)].y());
+    FillConvexSolid(*target, std::span(outline, size_t(corners)), *color, clipRects);
+    return true;
 }
 
 void TvxPainterCanvas::StrokeLine(TvxPoint p1, TvxPoint p2, float opacity)
@@ -209,7 +290,7 @@ void TvxPainterCanvas::StrokeLine(TvxPoint p1, TvxPoint p2, float opacity)
     if (!painter.isActive() || !IsFinite(p1) || !IsFinite(p2))
         return;
     const auto paint = paints.Make(Stroke(), {p1.X, p1.Y, p2.X, p2.Y}, opacity);
-    if (!paint)
+    if (!paint || StrokeSolid(p1, p2, opacity))
         return;
     const qreal width = std::isfinite(StrokeThickness()) ? std::max(0.0f, StrokeThickness()) : 0;
 
@@ -275,7 +356,7 @@ void TvxPainterCanvas::FillEllipseRect(const TvxRect &rect, float opacity)
     if (!ellipse.normalized().intersects(visibleArea))
         return;
     const auto paint = paints.Make(Fill(), rect, opacity);
-    if (!paint)
+    if (!paint || FillEllipseSolid(rect, opacity))
         return;
     painter.setPen(Qt::NoPen);
     painter.setBrush(*paint);

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <optional>
+#include <vector>
 
 // Turns a brush into the paint of one stroke or fill. Keeps the last hatch
 // and texture tiles, which would otherwise be rebuilt for every item.
@@ -46,8 +47,18 @@ protected:
 
 private:
     void UpdateVisibleArea();
+    // Solid paint on a translated canvas: drawn without QPainter. False
+    // when this stroke or fill needs QPainter.
+    bool StrokeSolid(TvxPoint p1, TvxPoint p2, float opacity);
+    bool FillEllipseSolid(const TvxRect &rect, float opacity);
+    std::optional<QRgb> SolidPaintOf(const TvxBrush &brush, float opacity) const;
 
     QPainter painter;
+    QImage *target = nullptr;
+    std::vector<QRect> clipRects; // device pixels, never overlapping
+    QPointF offset;               // the translation of the current matrix
+    std::vector<QPointF> circle;  // unit circle of the last dot size
+    bool translatedOnly = true;
     QRectF deviceArea;
     QRectF visibleArea; // deviceArea in the current object's coordinates
     TvxPaintFactory paints;

@@ -268,3 +268,75 @@ TEST_F(PainterCanvasTest, ExtremeSettingsStillPaint)
 }
 
 } // namespace
+
+namespace {
+
+// Solid strokes and dots are rasterised without QPainter; they must cover
+// what QPainter covers.
+class SolidPathTest : public ::testing::Test {
+protected:
+    QImage Blank() const
+    {
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        return image;
+    }
+    static long AlphaSum(const QImage &image)
+    {
+        long sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += qAlpha(image.pixel(x, y));
+        return sum;
+    }
+};
+
+TEST_F(SolidPathTest, SlantedLinesMatchQPainter)
+{
+    const std::pair<TvxPoint, TvxPoint> lines[] = {
+        {{5.3f, 50.1f}, {58.7f, 9.4f}}, {{32, 4}, {33.5f, 60}}, {{2, 31}, {62, 33.25f}}};
+    for (const auto &[a, b] : lines) {
+        QImage ours = Blank();
+        TvxPainterCanvas canvas;
+        canvas.Begin(ours);
+        canvas.ResetStrokeState();
+        canvas.Stroke().SetSolidColor(0xFF00FF00);
+        canvas.SetStrokeThickness(6);
+        canvas.DrawLine(a, b, 1);
+        canvas.End();
+
+        QImage theirs = Blank();
+        QPainter painter(&theirs);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0, 255, 0), 6, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
+        painter.end();
+
+        EXPECT_NEAR(double(AlphaSum(ours)), double(AlphaSum(theirs)), AlphaSum(theirs) * 0.01);
+        int worst = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                worst = std::max(worst, std::abs(qAlpha(ours.pixel(x, y)) - qAlpha(theirs.pixel(x, y))));
+        EXPECT_LE(worst, 40) << a.X << ',' << a.Y;
+    }
+}
+
+TEST_F(SolidPathTest, DotsCoverTheirCircleAndRespectTheClip)
+{
+    QImage image = Blank();
+    TvxPainterCanvas canvas;
+    canvas.Begin(image);
+    canvas.ResetStrokeState();
+    canvas.Fill().SetSolidColor(0xFFFFFFFF);
+    canvas.FillEllipse({10, 10, 30, 30}, 1); // radius 10
+    canvas.SetClipRegion(QRegion(40, 0, 24, 64));
+    canvas.FillEllipse({30, 40, 50, 60}, 1); // half inside the clip
+    canvas.End();
+    EXPECT_EQ(qAlpha(image.pixel(20, 20)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(10, 10)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(35, 50)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(45, 50)), 255);
+    EXPECT_NEAR(double(AlphaSum(image)), 1.5 * 3.14159265 * 100 * 255, 1.5 * 314 * 255 * 0.01);
+}
+
+} // namespace
