@@ -9,8 +9,27 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <utility>
+
+// Counts heap allocations while a test asks for it.
+namespace {
+bool countAllocations = false;
+int allocations = 0;
+}
+
+void *operator new(std::size_t size)
+{
+    if (countAllocations)
+        ++allocations;
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -222,6 +241,20 @@ TEST_F(SpectLevelsTest, BadFramesNeverCrashAndKeepTheRule)
     EXPECT_EQ(spect.ItemLevels()[19], 1);
     spect.UpdateLevels(nullptr, -5);
     EXPECT_EQ(spect.ItemLevels()[0], 1);
+}
+
+TEST_F(SpectLevelsTest, UpdateLevelsAllocatesNothing)
+{
+    for (TSpectStyle style : {spHorzLineUp, spRingLineOut}) {
+        spect.SetStyle(style);
+        spect.SetItemCount(4000);
+        const Frame frame = Impulse(3);
+        allocations = 0;
+        countAllocations = true;
+        spect.UpdateLevels(frame);
+        countAllocations = false;
+        EXPECT_EQ(allocations, 0);
+    }
 }
 
 TEST_F(SpectLevelsTest, CountsBeyondTheBinsGetSilence)

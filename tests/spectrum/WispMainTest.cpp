@@ -233,6 +233,27 @@ TEST_F(WispMainTest, SceneWithoutBitmapIgnoresUpdatesUntilResized)
     EXPECT_TRUE(scene.RedrawPending());
 }
 
+TEST_F(WispMainTest, ImageKeptByTheWindowIsNotDrawnOver)
+{
+    // A window that keeps the pushed image as is (a shallow copy).
+    struct KeepingTarget : TvxLayerTarget {
+        QImage kept;
+        void PushLayer(const QImage &image, QPoint, quint8) override { kept = image; }
+    } keeping;
+    scene.SetLayerTarget(&keeping);
+    Flush();
+    const QImage before = keeping.kept.copy();
+    Probe &p = AddProbe(0, 0, 0, 50, 50);
+    keeping.kept = QImage(); // only the next push may change it
+    scene.UpdateLayer();
+    const QImage held = keeping.kept;
+    Flush();
+    EXPECT_EQ(held, before);
+    EXPECT_EQ(keeping.kept.pixel(10, 10), Opaque);
+    scene.RemoveObject(&p);
+    scene.SetLayerTarget(nullptr);
+}
+
 TEST_F(WispMainTest, SpectrumFrameReachesTheWindow)
 {
     TwsSpect spect;
