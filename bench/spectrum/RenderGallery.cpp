@@ -1,0 +1,220 @@
+// Renders every style with a few pens from a music-like spectrum over a
+// dark desktop, one PNG each, to judge the look by eye.
+//   render_gallery [output folder]
+#include "SyntheticSpectrum.h"
+
+#include "spectrum/WispMain.h"
+#include "spectrum/WsSpect.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct KeepLast : TvxLayerTarget {
+    QImage last;
+    void PushLayer(const QImage &image, QPoint, quint8) override { last = image.copy(); }
+};
+
+QImage Desktop(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, QColor(14, 18, 38));
+    sky.setColorAt(0.6, QColor(30, 22, 56));
+    sky.setColorAt(1, QColor(8, 10, 20));
+    p.fillRect(image.rect(), sky);
+    QRadialGradient glow(size.width() * 0.7, size.height() * 0.3, size.width() * 0.6);
+    glow.setColorAt(0, QColor(70, 60, 140, 90));
+    glow.setColorAt(1, QColor(0, 0, 0, 0));
+    p.fillRect(image.rect(), glow);
+    return image;
+}
+
+struct Look {
+    const char *name;
+    QSize size;
+    std::function<void(TwsSpect &)> setUp;
+};
+
+void Gradient(TvxPen &pen, TvxColor start, TvxColor stop, QPointF from, QPointF to)
+{
+    pen.SetStyle(vgBrushGradient);
+    pen.Gradient().SetStartColor(start);
+    pen.Gradient().SetStopColor(stop);
+    pen.Gradient().StartPosition().SetX(float(from.x()));
+    pen.Gradient().StartPosition().SetY(float(from.y()));
+    pen.Gradient().StopPosition().SetX(float(to.x()));
+    pen.Gradient().StopPosition().SetY(float(to.y()));
+}
+
+void Hatch(TvxPen &pen, int style, TvxColor color)
+{
+    pen.SetStyle(vgBrushPattern);
+    pen.SetPatternStyle(style);
+    pen.SetPatternColor(color);
+}
+
+void Blocks(TwsSpect &spect, TvxColor color, float size, int speed)
+{
+    spect.SetIsDisplayBlock(true);
+    spect.BlockPen().SetSolidColor(color);
+    spect.SetBlockSize(size);
+    spect.SetBlockSpeed(speed);
+}
+
+QString WriteStripeImage(const QString &folder)
+{
+    QImage stripe(8, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < 64; ++y) {
+        const QColor c = QColor::fromHsvF(0.55 + 0.4 * y / 64.0, 0.8, 1.0);
+        for (int x = 0; x < 8; ++x)
+            stripe.setPixelColor(x, y, c);
+    }
+    const QString path = folder + QStringLiteral("/stripe.png");
+    stripe.save(path);
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
+    QDir().mkpath(out);
+    QTemporaryDir scratch;
+    const QString stripe = WriteStripeImage(scratch.path());
+
+    const Look looks[] = {
+        {"00-bars-up-solid-blocks", {1280, 300}, [](TwsSpect &s) {
+             s.SetStyle(spHorzLineUp);
+             s.SetItemCount(64);
+             s.SetLineSize(12);
+             s.LinePen().SetSolidColor(0xD800D8FF);
+             Blocks(s, 0xFFFFFFFF, 4, 3);
+         }},
+        {"01-bars-down-gradient", {1280, 300}, [](TwsSpect &s) {
+             s.SetStyle(spHorzLineDown);
+             s.SetItemCount(48);
+             s.SetLineSize(18);
+             Gradient(s.LinePen(), 0xFFFF3CAC, 0x10784BA0, {0.5, 0}, {0.5, 1});
+         }},
+        {"02-bars-up-vertical-gradient", {1280, 300}, [](TwsSpect &s) {
+             s.SetStyle(spHorzLineUp);
+             s.SetItemCount(48);
+             s.SetLineSize(18);
+             s.LinePen().SetCap(vgCapRound);
+             Gradient(s.LinePen(), 0xFF00F5A0, 0x3000D9F5, {0.5, 0}, {0.5, 1});
+         }},
+        {"03-bars-right-hatch", {600, 400}, [](TwsSpect &s) {
+             s.SetStyle(spHorzLineRight);
+             s.SetItemCount(24);
+             s.SetLineSize(12);
+             Hatch(s.LinePen(), 20, 0xFFFF9F1C);
+             Blocks(s, 0xFFFFE8C2, 3, 4);
+         }},
+        {"04-bars-left-dotted", {600, 400}, [](TwsSpect &s) {
+             s.SetStyle(spHorzLineLeft);
+             s.SetItemCount(32);
+             s.SetLineSize(8);
+             s.LinePen().SetSolidColor(0xF0FFE66D);
+             s.LinePen().SetDash(vgDashDot);
+             s.LinePen().SetCap(vgCapRound);
+         }},
+        {"05-ring-out-blocks", {600, 600}, [](TwsSpect &s) {
+             s.SetStyle(spRingLineOut);
+             s.SetItemCount(120);
+             s.SetItemHeight(62);
+             s.SetLineSize(4);
+             s.LinePen().SetSolidColor(0xE07CFF4F);
+             Blocks(s, 0xFFE8FFD9, 3, 2);
+         }},
+        {"06-ring-in-radial", {600, 600}, [](TwsSpect &s) {
+             s.SetStyle(spRingLineIn);
+             s.SetItemCount(90);
+             s.SetLineSize(5);
+             s.LinePen().SetCap(vgCapRound);
+             Gradient(s.LinePen(), 0xFFFF4E50, 0xFFF9D423, {0, 0}, {1, 1});
+             s.LinePen().Gradient().SetStyle(vgRadialGradient);
+         }},
+        {"07-ring-dot-out", {600, 600}, [](TwsSpect &s) {
+             s.SetStyle(spRingLineDotOut);
+             s.SetItemCount(72);
+             s.SetItemHeight(60);
+             s.SetLineSize(3);
+             s.SetDotSize(4);
+             Gradient(s.LinePen(), 0xFF00D2FF, 0x203A7BD5, {0, 0}, {1, 1});
+             s.LinePen().SetSolidColor(0xFFFFFFFF);
+         }},
+        {"08-ring-dot-in", {600, 600}, [](TwsSpect &s) {
+             s.SetStyle(spRingLineDotIn);
+             s.SetItemCount(60);
+             s.SetItemHeight(70);
+             s.SetLineSize(2);
+             s.SetDotSize(3);
+             s.LinePen().SetSolidColor(0xE0FF6FD8);
+         }},
+        {"09-mirror-up-and-down", {1280, 300}, [](TwsSpect &s) {
+             s.SetStyle(spHorzLineUpAndDown);
+             s.SetItemCount(80);
+             s.SetItemHeight(90);
+             s.SetLineSize(9);
+             s.LinePen().SetSolidColor(0xD0B388FF);
+             Blocks(s, 0xFFFFFFFF, 2, 2);
+         }},
+        {"10-mirror-left-and-right", {600, 400}, [](TwsSpect &s) {
+             s.SetStyle(spHorzLineLeftAndRight);
+             s.SetItemCount(40);
+             s.SetLineSize(7);
+             Hatch(s.LinePen(), 12, 0xFF4DD0E1);
+         }},
+        {"11-bars-up-bitmap", {1280, 300}, [&stripe](TwsSpect &s) {
+             s.SetStyle(spHorzLineUp);
+             s.SetItemCount(40);
+             s.SetLineSize(20);
+             s.LinePen().SetStyle(vgBrushBitmap);
+             s.SetLineBmpSrc(stripe);
+         }},
+        {"12-ring-4000-items", {1080, 1080}, [](TwsSpect &s) {
+             s.SetStyle(spRingLineOut);
+             s.SetItemCount(4000);
+             s.SetItemHeight(70);
+             s.SetLineSize(1);
+             s.LinePen().SetSolidColor(0x9040E0FF);
+         }},
+    };
+
+    for (const Look &look : looks) {
+        TWispMain scene;
+        KeepLast target;
+        scene.SetBounds(QRect(QPoint(0, 0), look.size));
+        scene.SetLayerTarget(&target);
+        TwsSpect spect;
+        spect.SetParent(&scene.Root());
+        spect.SetAlign(vaClient);
+        look.setUp(spect);
+        // Some frames of music, so that peaks have risen and blocks fall.
+        for (int frame = 0; frame < 48; ++frame) {
+            spect.UpdateLevels(MusicLikeFrame(frame));
+            QCoreApplication::sendPostedEvents();
+        }
+        QImage picture = Desktop(look.size);
+        QPainter(&picture).drawImage(0, 0, target.last);
+        const QString file = out + QLatin1Char('/') + QLatin1String(look.name) + QStringLiteral(".png");
+        std::printf("%s %s\n", qPrintable(file), picture.save(file) ? "" : "(not written)");
+        spect.SetParent(nullptr);
+    }
+    return 0;
+}

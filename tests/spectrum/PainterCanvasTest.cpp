@@ -1,0 +1,342 @@
+// What the QPainter canvas puts into pixels for each kind of stroke.
+#include "spectrum/VxPainterCanvas.h"
+#include "spectrum/WsSpect.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <array>
+#include <climits>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr TvxColor OpaqueRed = 0xFFFF0000;
+
+class PainterCanvasTest : public ::testing::Test {
+protected:
+    // Two items in a 100 x 100 widget: item 1 is the one looked at, on x = 50.
+    void SetUp() override
+    {
+        spect.SetSize(100, 100);
+        spect.SetItemCount(2);
+        spect.SetItemLevels(std::array{1, 80});
+        spect.SetStyle(spHorzLineDown);
+    }
+    QImage Paint()
+    {
+        QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        TvxPainterCanvas canvas;
+        EXPECT_TRUE(canvas.Begin(image));
+        canvas.ResetStrokeState();
+        spect.PaintTree(canvas);
+        canvas.End();
+        return image;
+    }
+    TwsSpect spect;
+};
+
+int Alpha(const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)); }
+
+bool IsBlank(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != 0)
+                return false;
+    return true;
+}
+
+TEST_F(PainterCanvasTest, SolidColourKeepsItsAlphaOverTransparency)
+{
+    spect.LinePen().SetSolidColor(0xB400FF00);
+    const QImage image = Paint();
+    EXPECT_EQ(image.pixel(50, 40), 0xB400B400u); // premultiplied green at alpha 180
+    EXPECT_EQ(image.pixel(45, 10), 0xB400B400u); // stroke edge: x from 45 to 55
+    EXPECT_EQ(image.pixel(2, 0), 0xB400B400u);   // item 0, half outside the widget
+    EXPECT_EQ(Alpha(image, 44, 40), 0);
+    EXPECT_EQ(Alpha(image, 55, 40), 0);
+    EXPECT_EQ(Alpha(image, 50, 80), 0); // past the tip, flat cap
+}
+
+TEST_F(PainterCanvasTest, DotDashGivesStrokeWideDashesAndGaps)
+{
+    spect.SetItemLevels(std::array{1, 100});
+    spect.LinePen().SetDash(vgDashDot);
+    QImage image = Paint();
+    for (int y : {0, 9, 20, 29, 40})
+        EXPECT_EQ(Alpha(image, 50, y), 255) << y;
+    for (int y : {10, 12, 19, 30, 39})
+        EXPECT_EQ(Alpha(image, 50, y), 0) << y;
+
+    // Round caps round every dash: half a stroke width reaches into the gaps.
+    spect.LinePen().SetCap(vgCapRound);
+    image = Paint();
+    EXPECT_GT(Alpha(image, 50, 12), 200);
+    EXPECT_EQ(Alpha(image, 54, 15), 0); // between two caps, off the axis
+    EXPECT_EQ(Alpha(image, 50, 9), 255);
+}
+
+TEST_F(PainterCanvasTest, CrossHatchInRedWithTransparentGaps)
+{
+    spect.SetLineSize(40); // x from 30 to 70
+    spect.LinePen().SetStyle(vgBrushPattern);
+    spect.LinePen().SetPatternStyle(4);
+    spect.LinePen().SetPatternColor(OpaqueRed);
+    const QImage image = Paint();
+    EXPECT_EQ(image.pixel(36, 21), OpaqueRed); // column 4 of the tile
+    EXPECT_EQ(image.pixel(33, 28), OpaqueRed); // row 4 of the tile
+    EXPECT_EQ(image.pixel(44, 60), OpaqueRed);
+    EXPECT_EQ(Alpha(image, 37, 21), 0);
+    EXPECT_EQ(Alpha(image, 41, 63), 0);
+}
+
+TEST_F(PainterCanvasTest, UnknownHatchStyleDrawsNothing)
+{
+    spect.LinePen().SetStyle(vgBrushPattern);
+    spect.LinePen().SetPatternStyle(53);
+    EXPECT_TRUE(IsBlank(Paint()));
+}
+
+class GradientTest : public PainterCanvasTest {
+protected:
+    void SetUp() override
+    {
+        PainterCanvasTest::SetUp();
+        TvxPen &pen = spect.LinePen();
+        pen.SetStyle(vgBrushGradient);
+        pen.Gradient().SetStartColor(0xFF00FF00);
+        pen.Gradient().SetStopColor(0x0000FF00);
+        pen.Gradient().StartPosition().SetX(0.5f); // the vertical preset
+        pen.Gradient().StopPosition().SetX(0.5f);
+    }
+};
+
+TEST_F(GradientTest, DownFadesFromTheTopEdgeToTheTip)
+{
+    const QImage image = Paint(); // item from (50, 0) to (50, 80)
+    EXPECT_NEAR(Alpha(image, 50, 0), 253, 3);
+    EXPECT_NEAR(Alpha(image, 50, 40), 126, 3);
+    EXPECT_NEAR(Alpha(image, 50, 79), 2, 3);
+}
+
+TEST_F(GradientTest, UpFadesWithTheDistanceFromTheBottomEdgeMirrored)
+{
+    // From (50, 100) up to (50, 20): the axis runs from y = 100 to 120, so
+    // the colours repeat mirrored every 20 pixels up the item.
+    spect.SetStyle(spHorzLineUp);
+    const QImage image = Paint();
+    EXPECT_NEAR(Alpha(image, 50, 99), 249, 4);
+    EXPECT_NEAR(Alpha(image, 50, 90), 134, 4); // 9.5 from the base: 0.475
+    EXPECT_NEAR(Alpha(image, 50, 80), 6, 4);
+    EXPECT_NEAR(Alpha(image, 50, 70), 121, 4); // 29.5: mirrored to 0.525
+    EXPECT_NEAR(Alpha(image, 50, 60), 249, 4);
+}
+
+TEST_F(GradientTest, RadialRunsFromTheBoxEllipseToItsCentre)
+{
+    spect.SetStyle(spRingLineIn); // spokes with boxes of some area
+    spect.SetItemCount(8);
+    spect.SetItemLevels(std::array{1, 60, 1, 1, 1, 1, 1, 1}); // item 1 at 45 degrees
+    TvxGradient &g = spect.LinePen().Gradient();
+    g.SetStyle(vgRadialGradient);
+    g.SetStartColor(OpaqueRed);
+    g.SetStopColor(0xFF0000FF);
+    const QImage image = Paint();
+    // Item 1 runs from about (81.8, 18.2) to (39.4, 60.6); the centre of its
+    // box's ellipse takes the stop colour, its ends outside the ellipse the
+    // start colour.
+    EXPECT_GT(qBlue(image.pixel(60, 39)), 200);
+    EXPECT_GT(qRed(image.pixel(42, 58)), 200);
+}
+
+TEST_F(PainterCanvasTest, MissingBitmapHidesItemsButNotBlocks)
+{
+    spect.SetIsDisplayBlock(true);
+    spect.BlockPen().SetSolidColor(OpaqueRed);
+    spect.LinePen().SetStyle(vgBrushBitmap);
+    spect.SetLineBmpSrc(QStringLiteral("/nonexistent/line.png"));
+    Paint(); // peaks reset to 80
+    spect.SetItemLevels(std::array{1, 40});
+    const QImage image = Paint(); // block at 74 to 77
+    EXPECT_EQ(Alpha(image, 50, 20), 0);
+    EXPECT_EQ(image.pixel(50, 75), OpaqueRed);
+}
+
+TEST_F(PainterCanvasTest, BitmapFileShowsFromTheSecondRepaintFlippedDownward)
+{
+    QTemporaryDir dir;
+    QImage tile(2, 2, QImage::Format_ARGB32);
+    tile.setPixel(0, 0, OpaqueRed);
+    tile.setPixel(1, 0, OpaqueRed);
+    tile.setPixel(0, 1, 0xFF0000FF);
+    tile.setPixel(1, 1, 0xFF0000FF);
+    const QString path = dir.filePath(QStringLiteral("tile.png"));
+    ASSERT_TRUE(tile.save(path));
+    spect.LinePen().SetStyle(vgBrushBitmap);
+    spect.SetLineBmpSrc(path);
+
+    EXPECT_TRUE(IsBlank(Paint())); // the canvas got the pen before the load
+    const QImage image = Paint();
+    // Rows repeat red, blue, blue, red: every second tile is upside down.
+    const QRgb expected[] = {OpaqueRed, 0xFF0000FF, 0xFF0000FF, OpaqueRed};
+    for (int y = 8; y < 16; ++y)
+        EXPECT_EQ(image.pixel(50, y), expected[y % 4]) << y;
+}
+
+TEST_F(PainterCanvasTest, UndecodableOrEnormousBitmapPaintsNothing)
+{
+    QTemporaryDir dir;
+    // A bitmap header that claims 100000 x 100000 pixels, and plain junk.
+    QByteArray huge("BM", 2);
+    auto put32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) huge.append(char((v >> (8 * i)) & 0xFF)); };
+    auto put16 = [&](quint16 v) { huge.append(char(v & 0xFF)); huge.append(char(v >> 8)); };
+    put32(54 + 16); put32(0); put32(54);
+    put32(40); put32(100000); put32(100000); put16(1); put16(32); put32(0); put32(0);
+    put32(0); put32(0); put32(0); put32(0);
+    huge.append(QByteArray(16, '\x7f'));
+    const std::pair<const char *, QByteArray> files[] = {
+        {"huge.bmp", huge}, {"junk.png", QByteArray(300, 'x')}, {"empty.png", QByteArray()}};
+    spect.LinePen().SetStyle(vgBrushBitmap);
+    for (const auto &[name, bytes] : files) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        spect.SetLineBmpSrc(file.fileName());
+        Paint();
+        EXPECT_TRUE(IsBlank(Paint())) << name;
+        EXPECT_TRUE(spect.LinePen().Bitmap().IsEmpty()) << name;
+    }
+}
+
+TEST_F(PainterCanvasTest, NonePenDrawsNothing)
+{
+    spect.LinePen().SetStyle(vgBrushNone);
+    spect.BlockPen().SetStyle(vgBrushNone);
+    spect.SetIsDisplayBlock(true);
+    Paint();
+    spect.SetItemLevels(std::array{1, 40});
+    EXPECT_TRUE(IsBlank(Paint()));
+}
+
+TEST_F(PainterCanvasTest, OpacityTruncatesAlpha)
+{
+    spect.SetOpacity(0.5f);
+    EXPECT_EQ(Alpha(Paint(), 50, 40), 127); // truncate(0.5 x 255)
+}
+
+TEST_F(PainterCanvasTest, ZeroWidthIsOnePixelWide)
+{
+    spect.SetLineSize(0);
+    const QImage image = Paint();
+    // Centred on x = 50, the pixel boundary: half of each neighbour.
+    EXPECT_NEAR(Alpha(image, 49, 40), 128, 2);
+    EXPECT_NEAR(Alpha(image, 50, 40), 128, 2);
+    EXPECT_EQ(Alpha(image, 48, 40), 0);
+    EXPECT_EQ(Alpha(image, 51, 40), 0);
+}
+
+TEST_F(PainterCanvasTest, ExtremeSettingsStillPaint)
+{
+    // Each of these once had a way to hang or crash a painter: far-off
+    // coordinates, enormous strokes and dots, dash counts in the billions.
+    struct Case { const char *what; std::function<void()> set; };
+    const Case cases[] = {
+        {"rising peaks", [&] { spect.SetBlockSpeed(INT_MIN); }},
+        {"huge block", [&] { spect.SetBlockSize(1e30f); }},
+        {"huge dots", [&] { spect.SetStyle(spRingLineDotOut); spect.SetDotSize(1e30f); }},
+        {"huge width", [&] { spect.SetLineSize(1e9f); }},
+        {"dotted far-off block", [&] { spect.SetLineSize(0); spect.SetBlockSize(1e9f);
+                                       spect.BlockPen().SetDash(vgDashDot); }},
+        {"zero-size widget", [&] { spect.SetSize(0, 0); }},
+        {"many items", [&] { spect.SetStyle(spRingLineIn); spect.SetItemCount(TwsSpect::MaxItemCount); }},
+    };
+    spect.SetIsDisplayBlock(true);
+    for (const Case &c : cases) {
+        c.set();
+        for (int repaint = 0; repaint < 3; ++repaint) {
+            Paint();
+            spect.SetItemLevels(std::array{repaint % 2 ? 90 : 1, repaint % 2 ? 1 : 90});
+        }
+        SUCCEED() << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Solid strokes and dots are rasterised without QPainter; they must cover
+// what QPainter covers.
+class SolidPathTest : public ::testing::Test {
+protected:
+    QImage Blank() const
+    {
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        return image;
+    }
+    static long AlphaSum(const QImage &image)
+    {
+        long sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += qAlpha(image.pixel(x, y));
+        return sum;
+    }
+};
+
+TEST_F(SolidPathTest, SlantedLinesMatchQPainter)
+{
+    const std::pair<TvxPoint, TvxPoint> lines[] = {
+        {{5.3f, 50.1f}, {58.7f, 9.4f}}, {{32, 4}, {33.5f, 60}}, {{2, 31}, {62, 33.25f}}};
+    for (const auto &[a, b] : lines) {
+        QImage ours = Blank();
+        TvxPainterCanvas canvas;
+        canvas.Begin(ours);
+        canvas.ResetStrokeState();
+        canvas.Stroke().SetSolidColor(0xFF00FF00);
+        canvas.SetStrokeThickness(6);
+        canvas.DrawLine(a, b, 1);
+        canvas.End();
+
+        QImage theirs = Blank();
+        QPainter painter(&theirs);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0, 255, 0), 6, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
+        painter.end();
+
+        EXPECT_NEAR(double(AlphaSum(ours)), double(AlphaSum(theirs)), AlphaSum(theirs) * 0.01);
+        int worst = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                worst = std::max(worst, std::abs(qAlpha(ours.pixel(x, y)) - qAlpha(theirs.pixel(x, y))));
+        EXPECT_LE(worst, 40) << a.X << ',' << a.Y;
+    }
+}
+
+TEST_F(SolidPathTest, DotsCoverTheirCircleAndRespectTheClip)
+{
+    QImage image = Blank();
+    TvxPainterCanvas canvas;
+    canvas.Begin(image);
+    canvas.ResetStrokeState();
+    canvas.Fill().SetSolidColor(0xFFFFFFFF);
+    canvas.FillEllipse({10, 10, 30, 30}, 1); // radius 10
+    canvas.SetClipRegion(QRegion(40, 0, 24, 64));
+    canvas.FillEllipse({30, 40, 50, 60}, 1); // half inside the clip
+    canvas.End();
+    EXPECT_EQ(qAlpha(image.pixel(20, 20)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(10, 10)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(35, 50)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(45, 50)), 255);
+    EXPECT_NEAR(double(AlphaSum(image)), 1.5 * 3.14159265 * 100 * 255, 1.5 * 314 * 255 * 0.01);
+}
+
+} // namespace

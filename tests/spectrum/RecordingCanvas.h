@@ -1,0 +1,94 @@
+#pragma once
+// A canvas that keeps every stroke and fill with its exact geometry and the
+// stroke state it was drawn with, so geometry can be compared exactly.
+#include "spectrum/VxCanvas.h"
+
+#include <ostream>
+#include <vector>
+
+struct RecordedOp {
+    enum Kind { Line, Ellipse } kind = Line;
+    TvxPoint p1;
+    TvxPoint p2;
+    TvxRect rect;
+    float opacity = 1;
+    TvxBrushStyle style = vgBrushSolid; // of Stroke for lines, of Fill for ellipses
+    TvxColor color = 0;                 // its solid colour
+    float thickness = 0;
+    TvxStrokeCap cap = vgCapFlat;
+    TvxStrokeDash dash = vgDashSolid;
+};
+
+// What was drawn, in order.
+struct Drawing {
+    std::vector<RecordedOp> ops;
+
+    std::vector<RecordedOp> Lines() const { return OfKind(RecordedOp::Line); }
+    std::vector<RecordedOp> Ellipses() const { return OfKind(RecordedOp::Ellipse); }
+
+private:
+    std::vector<RecordedOp> OfKind(RecordedOp::Kind kind) const
+    {
+        std::vector<RecordedOp> result;
+        for (const RecordedOp &op : ops)
+            if (op.kind == kind)
+                result.push_back(op);
+        return result;
+    }
+};
+
+class RecordingCanvas : public TvxCanvas, public Drawing {
+protected:
+    void StrokeLine(TvxPoint p1, TvxPoint p2, float opacity) override
+    {
+        RecordedOp op = State(RecordedOp::Line, Stroke(), opacity);
+        op.p1 = p1;
+        op.p2 = p2;
+        ops.push_back(op);
+    }
+    void FillEllipseRect(const TvxRect &rect, float opacity) override
+    {
+        RecordedOp op = State(RecordedOp::Ellipse, Fill(), opacity);
+        op.rect = rect;
+        ops.push_back(op);
+    }
+
+private:
+    RecordedOp State(RecordedOp::Kind kind, const TvxBrush &brush, float opacity) const
+    {
+        RecordedOp op;
+        op.kind = kind;
+        op.opacity = opacity;
+        op.style = brush.Style();
+        op.color = brush.SolidColor();
+        op.thickness = StrokeThickness();
+        op.cap = StrokeCap();
+        op.dash = StrokeDash();
+        return op;
+    }
+};
+
+inline std::ostream &operator<<(std::ostream &os, const TvxPoint &p)
+{
+    return os << '(' << p.X << ", " << p.Y << ')';
+}
+
+// A line as two points, for comparing whole drawings at once.
+struct Segment {
+    TvxPoint p1;
+    TvxPoint p2;
+    bool operator==(const Segment &) const = default;
+};
+
+inline std::ostream &operator<<(std::ostream &os, const Segment &s)
+{
+    return os << s.p1 << "->" << s.p2;
+}
+
+inline std::vector<Segment> Segments(const std::vector<RecordedOp> &ops)
+{
+    std::vector<Segment> result;
+    for (const RecordedOp &op : ops)
+        result.push_back({op.p1, op.p2});
+    return result;
+}

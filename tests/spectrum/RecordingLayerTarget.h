@@ -1,0 +1,20 @@
+#pragma once
+// Stands in for the overlay window: keeps what every hand-over carried.
+#include "spectrum/WispMain.h"
+
+#include <vector>
+
+struct RecordingLayerTarget : TvxLayerTarget {
+    struct Push {
+        QImage image;
+        QPoint offset;
+        quint8 constantAlpha;
+    };
+    std::vector<Push> pushes;
+
+    void PushLayer(const QImage &image, QPoint offset, quint8 constantAlpha) override
+    {
+        // A deep copy, so the next redraw's writes do not show here.
+        pushes.push_back({image.copy(), offset, constantAlpha});
+    }
+};
