@@ -4,7 +4,7 @@
 REPO_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_DIR=${SONALUME_BUILD_DIR:-$REPO_DIR/build}
 
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev libxcb1-dev
                 libpulse-dev libkissfft-dev libpugixml-dev libzip-dev)
 RUNTIME_PACKAGES=(qt6-qpa-plugins libqt6dbus6 fonts-dejavu-core fonts-noto-cjk
                   shared-mime-info desktop-file-utils xdg-utils)

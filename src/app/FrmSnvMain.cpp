@@ -4,8 +4,12 @@
 #include "app/Globals.h"
 #include "app/SettingsStore.h"
 #include "app/SingleInstance.h"
+#include "app/MessageBoxes.h"
 #include "app/StartupArgument.h"
+#include "capture/PowerEvents.h"
 #include "settings/Translation.h"
+#include "spectrum/FrmSnvSpect.h"
+#include "themes/BundledThemes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,6 +47,22 @@ QIcon TrayIconOverride()
     return {};
 }
 
+// The overlay and its widget as the poll tick sees them.
+class OverlayPollTarget : public SpectrumOverlay {
+public:
+    explicit OverlayPollTarget(const QPointer<TFrmSnvSpect> &overlay) : m_overlay(overlay) {}
+    bool overlayExists() const override { return !m_overlay.isNull(); }
+    bool isVisible() const override { return m_overlay->isVisible(); }
+    void setVisible(bool visible) override { m_overlay->setVisible(visible); }
+    void updateLevels(const float *values, int highIndex) override
+    {
+        m_overlay->Spectrum().UpdateLevels(values, highIndex);
+    }
+
+private:
+    const QPointer<TFrmSnvSpect> &m_overlay;
+};
+
 } // namespace
 
 TFrmSnvMain::TFrmSnvMain()
@@ -56,7 +76,16 @@ TFrmSnvMain::TFrmSnvMain()
     tmu.setInterval(3000);
     tmu.setSingleShot(true);
     tmreloadbass.setInterval(10000);
+    tmreloadbass.setSingleShot(true);
     connect(&tmu, &QTimer::timeout, this, &TFrmSnvMain::tmuTimer);
+    connect(&tmspect, &QTimer::timeout, this, &TFrmSnvMain::tmspectTimer);
+    connect(&tmreloadbass, &QTimer::timeout, this, &TFrmSnvMain::tmreloadbassTimer);
+
+    capture = CreateSystemLoopbackCapture();
+    connect(capture.get(), &LoopbackCapture::captureLost, this, &TFrmSnvMain::CaptureLost);
+    overlayForPoll = std::make_unique<OverlayPollTarget>(overlay);
+    powerEvents = new PowerEvents(this);
+    connect(powerEvents, &PowerEvents::powerEvent, this, &TFrmSnvMain::PowerBroadcast);
     CreateMenu();
     FormCreate();
 }
@@ -66,8 +95,11 @@ TFrmSnvMain::~TFrmSnvMain()
     // FormDestroy
     m_appClosing = true;
     tmspect.stop();
+    tmreloadbass.stop();
     if (tray)
         tray->hide();
+    ReleaseAudio();
+    delete overlay.data();
 }
 
 void TFrmSnvMain::CreateMenu()
@@ -103,14 +135,86 @@ QAction *TFrmSnvMain::AddMenuItem(const char *name, const QString &caption,
 
 void TFrmSnvMain::FormCreate()
 {
-    CurrentBins.fill(0);
-    PreviousBins.fill(0);
+    spectrumPoll.CurrentBins.fill(0);
+    spectrumPoll.PreviousBins.fill(0);
     hide();
     PrepareTrayAndFirstRun();
     RefreshCaptions();
     tray->show();
+    ApplySpectrumInterval();
+    OpenAudio();
+    // A first start gets the shipped themes, so a spectrum shows at once.
+    InstallBundledThemes(Folders.ResFolder + QStringLiteral("Themes"), Folders.ThemesFolder);
     ShowThemeInOverlay(CurrentThemeName);
     tmu.start();
+}
+
+void TFrmSnvMain::ApplySpectrumInterval()
+{
+    tmspect.setInterval(IntervalForSensitivity(SpectrumSensitivity));
+}
+
+void TFrmSnvMain::OpenAudio()
+{
+    if (capture->initDevice() != CaptureStatus::Ok) {
+        if (!m_recoveringFromLoss)
+            ShowNotice(Translate(QStringLiteral("Can not initialize audio spectrum device")));
+        return;
+    }
+    if (capture->openLoopback() != CaptureStatus::Ok) {
+        capture->freeLoopback();
+        if (!m_recoveringFromLoss)
+            ShowNotice(QStringLiteral("Can not start audio spectrum"));
+    }
+}
+
+void TFrmSnvMain::ReleaseAudio()
+{
+    capture->stop();
+    capture->freeLoopback();
+    capture->freeDevice();
+}
+
+void TFrmSnvMain::ReopenAudio()
+{
+    tmspect.stop();
+    ReleaseAudio();
+    OpenAudio();
+    if (capture->isStarted())
+        m_recoveringFromLoss = false;
+    tmspect.start();
+}
+
+void TFrmSnvMain::tmspectTimer()
+{
+    spectrumPoll.tick(*capture, *overlayForPoll);
+}
+
+void TFrmSnvMain::tmreloadbassTimer()
+{
+    tmreloadbass.stop();
+    ReopenAudio();
+    if (m_recoveringFromLoss)
+        tmreloadbass.start();  // the sound server is still away: keep trying quietly
+}
+
+void TFrmSnvMain::PowerBroadcast()
+{
+    m_recoveringFromLoss = false;
+    ReopenAudio();
+    tmreloadbass.start();
+}
+
+void TFrmSnvMain::CaptureLost()
+{
+    if (m_appClosing)
+        return;
+    // A sound server that restarts (an update, a crash) should not greet the
+    // user with a notice: retry at once and every 10 s without one.
+    m_recoveringFromLoss = true;
+    ReopenAudio();
+    if (m_recoveringFromLoss)
+        tmreloadbass.start();
 }
 
 void TFrmSnvMain::PrepareTrayAndFirstRun()
@@ -143,12 +247,21 @@ void TFrmSnvMain::RefreshCaptions()
 
 void TFrmSnvMain::ShowThemeInOverlay(const QString &themeName)
 {
-    Q_UNUSED(themeName);
+    tmspect.stop();
+    if (!overlay) {
+        overlay = new TFrmSnvSpect;
+        overlay->show();
+    }
+    overlay->LoadTheme(themeName, false);
+    tmspect.start();
 }
 
 void TFrmSnvMain::trayMouseDown(QSystemTrayIcon::ActivationReason reason)
 {
-    activateWindow();
+    if (overlay) {
+        overlay->raise();
+        overlay->AssertOverlayStyle();
+    }
     if (reason == QSystemTrayIcon::DoubleClick)
         themeConfig1->trigger();
 }
@@ -158,12 +271,17 @@ void TFrmSnvMain::ChangeTheme1Click() {}
 void TFrmSnvMain::nSettingsClick() {}
 void TFrmSnvMain::CheckUpdate1Click() {}
 void TFrmSnvMain::About1Click() {}
-void TFrmSnvMain::N111111Click() {}
+void TFrmSnvMain::N111111Click()
+{
+    ReopenAudio();
+}
 void TFrmSnvMain::tmuTimer() {}
 
 void TFrmSnvMain::Restart1Click()
 {
     tray->hide();
+    if (overlay)
+        overlay->hide();
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {NeedRestartArgument},
                             Folders.ExeFolder);
     QCoreApplication::processEvents();
@@ -194,4 +312,9 @@ void TFrmSnvMain::WMCopyData(const QString &text)
         return;
     // Theme packages are imported once packages can be read; until then the
     // hand-over is received and ignored.
+}
+
+TFrmSnvSpect *TFrmSnvMain::Overlay() const
+{
+    return overlay;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The hidden main window: tray icon and menu, the program's timers and the
 // one reference to each of its other windows.
+#include "capture/LoopbackCapture.h"
+#include "capture/SpectrumPoll.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -8,9 +11,11 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
+#include <memory>
 
 class HandOverServer;
+class PowerEvents;
+class TFrmSnvSpect;
 
 class TFrmSnvMain : public QWidget {
     Q_OBJECT
@@ -20,6 +25,10 @@ public:
 
     void RefreshCaptions();
     void ShowThemeInOverlay(const QString &themeName);
+    void ApplySpectrumInterval();
+    void OpenAudio();
+    void ReopenAudio();
+    TFrmSnvSpect *Overlay() const;
     // A second instance's argument, delivered by the hand-over socket.
     void WMCopyData(const QString &text);
 
@@ -46,6 +55,11 @@ private:
     void Restart1Click();
     void N111111Click();
     void tmuTimer();
+    void tmspectTimer();
+    void tmreloadbassTimer();
+    void PowerBroadcast();
+    void CaptureLost();
+    void ReleaseAudio();
 
     void CreateMenu();
     QAction *AddMenuItem(const char *name, const QString &caption, void (TFrmSnvMain::*handler)());
@@ -64,8 +78,14 @@ private:
     QTimer tmu;
     QTimer tmreloadbass;
 
-    std::array<float, 1024> CurrentBins{};
-    std::array<float, 1024> PreviousBins{};
+    // The tick's buffers; fixed, so a tick allocates nothing.
+    SpectrumPoll spectrumPoll;
+    std::unique_ptr<LoopbackCapture> capture;
+    std::unique_ptr<SpectrumOverlay> overlayForPoll;
+    PowerEvents *powerEvents = nullptr;
+    QPointer<TFrmSnvSpect> overlay;
+    // After a lost sound server: reopen quietly every 10 s until it is back.
+    bool m_recoveringFromLoss = false;
 
     HandOverServer *m_handOver = nullptr;
     bool m_appClosing = false;

@@ -1,0 +1,21 @@
+#include "capture/PowerEvents.h"
+
+#include <QDBusConnection>
+
+PowerEvents::PowerEvents(QObject *parent) : QObject(parent)
+{
+    // logind announces both directions with one signal; without a system bus
+    // (containers, some test machines) there are simply no power events.
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return;
+    bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+                SLOT(onPrepareForSleep(bool)));
+}
+
+void PowerEvents::onPrepareForSleep(bool sleeping)
+{
+    Q_UNUSED(sleeping);  // going down or coming back: both reopen
+    Q_EMIT powerEvent();
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QObject>
+#include <QTimer>
+
+// Whether a compositing manager blends translucent windows. Without one, an
+// X11 ARGB window shows black where it should be clear, so the overlay then
+// shapes itself to its drawn pixels. Asked every two seconds: a compositor
+// may start or stop while we run.
+class CompositorWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit CompositorWatch(QObject *parent = nullptr);
+    bool IsCompositing() const { return m_compositing; }
+
+Q_SIGNALS:
+    void compositingChanged(bool compositing);
+
+private:
+    void Check();
+    static bool QueryCompositing();
+
+    QTimer m_timer;
+    bool m_compositing = true;
+};

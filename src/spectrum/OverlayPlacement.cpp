@@ -1,0 +1,33 @@
+#include "spectrum/OverlayPlacement.h"
+
+#include <cmath>
+
+namespace {
+
+int RoundHalfEven(double value)
+{
+    return int(std::nearbyint(value));  // the default rounding mode ties to even
+}
+
+} // namespace
+
+QRect OverlayBounds(const QRect &area, int alignStyle, int alignPercent)
+{
+    const int L = area.left(), T = area.top();
+    const qint64 W = area.width(), H = area.height(), p = alignPercent;
+    const int bandHeight = RoundHalfEven(double(H * p) / 100);
+    const int bandWidth = RoundHalfEven(double(W * p) / 100);
+    switch (alignStyle) {
+    case 1: return QRect(L, T + RoundHalfEven(double(H * (100 - p)) / 100), int(W), bandHeight);
+    case 2: return QRect(L, T, int(W), bandHeight);
+    case 3: return QRect(L, T, bandWidth, int(H));
+    case 4: return QRect(L + RoundHalfEven(double(W * (100 - p)) / 100), T, bandWidth, int(H));
+    case 5:
+        // The side comes from the width, so the square may reach past the area.
+        return QRect(L + RoundHalfEven(double(W * (100 - p)) / 100 / 2),
+                     T + RoundHalfEven((double(H) - double(W * p) / 100) / 2), bandWidth, bandWidth);
+    case 6: return QRect(L, T + RoundHalfEven(double(H * (100 - p)) / 100 / 2), int(W), bandHeight);
+    case 7: return QRect(L + RoundHalfEven(double(W * (100 - p)) / 100 / 2), T, bandWidth, int(H));
+    default: return area;
+    }
+}
