@@ -1,0 +1,405 @@
+#include "settings/DesktopIntegration.h"
+
+#include "app/AtomicFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+const QString DesktopEntryGroup = QStringLiteral("Desktop Entry");
+const QString DefaultApplicationsGroup = QStringLiteral("Default Applications");
+
+// The first-run steps run on the interface thread: a hung tool must not keep it.
+constexpr int ToolStartMs = 5000;
+constexpr int ToolFinishMs = 30000;
+
+QString XdgHome(const char *variable, const QString &fallback)
+{
+    // XDG base directories must be absolute; a relative value counts as unset.
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value) + QLatin1Char('/');
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        home = QDir::homePath();
+    return QDir::cleanPath(home + QLatin1Char('/') + fallback) + QLatin1Char('/');
+}
+
+QString AsciiLower(const QString &text)
+{
+    QString lowered = text;
+    for (QChar &c : lowered)
+        if (c.unicode() < 128)
+            c = c.toLower();
+    return lowered;
+}
+
+QString WithSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult ReadText(const QString &path, QString *text)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return ReadResult::Missing;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return ReadResult::Failed;
+    *text = QString::fromUtf8(file.readAll());
+    return ReadResult::Ok;
+}
+
+// The value as written after "key=", spaces around "=" ignored; the first
+// occurrence inside the group counts.
+std::optional<QString> EntryValue(const QString &text, const QString &group, const QString &key)
+{
+    bool inGroup = false;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1Char('['))) {
+            inGroup = t == QLatin1Char('[') + group + QLatin1Char(']');
+            continue;
+        }
+        if (!inGroup || t.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        if (eq > 0 && t.left(eq).trimmed() == key)
+            return t.mid(eq + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
+// text with group's key set to value; every other line is kept as it was.
+QString WithEntryValue(const QString &text, const QString &group, const QString &key,
+                       const QString &value)
+{
+    const QString line = key + QLatin1Char('=') + value;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    qsizetype header = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString t = lines[i].trimmed();
+        if (t.startsWith(QLatin1Char('['))) {
+            if (header >= 0)
+                break;
+            if (t == QLatin1Char('[') + group + QLatin1Char(']'))
+                header = i;
+            continue;
+        }
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        if (header >= 0 && eq > 0 && t.left(eq).trimmed() == key) {
+            lines[i] = line;
+            return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        }
+    }
+    if (header >= 0) {
+        lines.insert(header + 1, line);
+    } else {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(QString());
+        lines.append(QLatin1Char('[') + group + QLatin1Char(']'));
+        lines.append(line);
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool WriteText(const QString &path, const QString &text)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    return WriteFileAtomically(path, text.toUtf8());
+}
+
+// Nanosecond modification time; 0 when the file is missing.
+qint64 ModifiedNs(const QString &path)
+{
+    struct stat st {};
+    if (stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// A generated cache is current when it names what we need and is not older
+// than the source it was made from.
+bool CacheIsCurrent(const QString &cache, const QString &source)
+{
+    const qint64 cacheTime = ModifiedNs(cache);
+    return cacheTime != 0 && cacheTime >= ModifiedNs(source);
+}
+
+bool RunTool(const QString &name, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty())
+        return false;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted(ToolStartMs))
+        return false;
+    if (!process.waitForFinished(ToolFinishMs)) {
+        process.kill();
+        process.waitForFinished(ToolStartMs);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool GlobsNameType(const QString &globsFile, const QString &mimeType, const QString &glob)
+{
+    QString text;
+    if (ReadText(globsFile, &text) != ReadResult::Ok)
+        return false;
+    // Lines are weight:type:glob[:flags].
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char(':'));
+        if (fields.size() >= 3 && fields[1] == mimeType && fields[2] == glob)
+            return true;
+    }
+    return false;
+}
+
+bool HandlerCacheNames(const QString &cacheFile, const QString &mimeType, const QString &entryName)
+{
+    QString text;
+    if (ReadText(cacheFile, &text) != ReadResult::Ok)
+        return false;
+    const QString handlers =
+        EntryValue(text, QStringLiteral("MIME Cache"), mimeType).value_or(QString());
+    return handlers.split(QLatin1Char(';')).contains(entryName);
+}
+
+QString MimePackageXml(const QString &mimeType, const QString &description, const QString &glob)
+{
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+               "  <mime-type type=\"%1\">\n"
+               "    <comment>%2</comment>\n"
+               "    <sub-class-of type=\"application/zip\"/>\n"
+               "    <glob pattern=\"%3\"/>\n"
+               "  </mime-type>\n"
+               "</mime-info>\n")
+        .arg(mimeType.toHtmlEscaped(), description.toHtmlEscaped(), glob.toHtmlEscaped());
+}
+
+QString HandlerEntry(const QString &name, const QString &exec, const QString &icon,
+                     const QString &mimeType)
+{
+    // NoDisplay: it opens packages, it is not a menu launcher.
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=%3\n"
+                          "MimeType=%4;\nNoDisplay=true\nTerminal=false\n")
+        .arg(EscapeDesktopString(name), exec, EscapeDesktopString(icon), mimeType);
+}
+
+QString AutostartEntry(const QString &name, const QString &exec)
+{
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
+                          "Terminal=false\nX-GNOME-Autostart-enabled=true\n")
+        .arg(EscapeDesktopString(name), exec);
+}
+
+} // namespace
+
+QString EscapeDesktopString(const QString &value)
+{
+    QString escaped;
+    escaped.reserve(value.size() + 8);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == QLatin1Char('\\'))
+            escaped += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            escaped += QLatin1String("\\n");
+        else if (c == QLatin1Char('\t'))
+            escaped += QLatin1String("\\t");
+        else if (c == QLatin1Char('\r'))
+            escaped += QLatin1String("\\r");
+        else if (c == QLatin1Char(' ') && i == 0)
+            escaped += QLatin1String("\\s");  // a leading blank would be trimmed away
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+QString QuotedExecArgument(const QString &argument)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$')
+            || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        else if (c == QLatin1Char('%'))
+            quoted += QLatin1Char('%');  // "%x" would be read as a field code
+        quoted += c;
+    }
+    quoted += QLatin1Char('"');
+    // The string escapes apply before the quoting rules, so they go on last.
+    return EscapeDesktopString(quoted);
+}
+
+XdgDesktopIntegration::XdgDesktopIntegration(QString programFile)
+    : m_programFile(std::move(programFile))
+{
+}
+
+QString XdgDesktopIntegration::ConfigHome()
+{
+    return XdgHome("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+
+QString XdgDesktopIntegration::DataHome()
+{
+    return XdgHome("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+
+QString XdgDesktopIntegration::MimeTypeFor(const QString &typeName)
+{
+    QString subtype;
+    for (qsizetype i = 0; i < typeName.size(); ++i) {
+        const QChar c = typeName[i];
+        if (c.isUpper() && i > 0 && (typeName[i - 1].isLower() || typeName[i - 1].isDigit()))
+            subtype += QLatin1Char('-');
+        subtype += c.toLower();
+    }
+    return QStringLiteral("application/x-") + subtype;
+}
+
+bool XdgDesktopIntegration::RegistryValueMatches(const QString &keyPath, const QString &valueName,
+                                                 const QString &expected) const
+{
+    QString text;
+    const ReadResult read = ReadText(keyPath, &text);
+    if (read == ReadResult::Failed)
+        return false;
+    QString stored = text;
+    if (!valueName.isEmpty()) {
+        const qsizetype slash = valueName.indexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return false;
+        stored = EntryValue(text, valueName.left(slash), valueName.mid(slash + 1)).value_or(QString());
+    }
+    return AsciiLower(stored.trimmed()) == AsciiLower(expected.trimmed());
+}
+
+void XdgDesktopIntegration::SetAutoStart(bool enable, const QString &valueName)
+{
+    // The name becomes a file name: it must not lead out of the folder.
+    if (valueName.isEmpty() || valueName.contains(QLatin1Char('/'))
+        || valueName.startsWith(QLatin1Char('.')))
+        return;
+    const QString path = ConfigHome() + QStringLiteral("autostart/") + valueName
+        + QStringLiteral(".desktop");
+    if (!enable) {
+        QFile::remove(path);
+        return;
+    }
+    QString text;
+    // Something there that we cannot read as an entry is left alone.
+    if (ReadText(path, &text) == ReadResult::Failed)
+        return;
+    const QString program =
+        m_programFile.isEmpty() ? QCoreApplication::applicationFilePath() : m_programFile;
+    const QString wanted = QuotedExecArgument(program);
+    const QString current =
+        EntryValue(text, DesktopEntryGroup, QStringLiteral("Exec")).value_or(QString());
+    if (current.trimmed().toLower() == wanted.trimmed().toLower())
+        return;
+    WriteText(path, AutostartEntry(valueName, wanted));
+}
+
+void XdgDesktopIntegration::RegisterPackageFileType(const QString &extension,
+                                                    const QString &typeName,
+                                                    const QString &applicationId,
+                                                    const QString &programFolder,
+                                                    const QString &iconPath)
+{
+    const QString className = applicationId + QLatin1Char('.') + typeName;
+    const QString mimeType = MimeTypeFor(typeName);
+    const QString glob = QLatin1Char('*') + extension;
+    // Named after the identifier whatever the running file is called.
+    const QString programFile = WithSlash(programFolder) + applicationId.toLower();
+    const QString command = QuotedExecArgument(programFile) + QStringLiteral(" %f");
+
+    const QString mimeFolder = DataHome() + QStringLiteral("mime/");
+    const QString packageFile = mimeFolder + QStringLiteral("packages/")
+        + mimeType.section(QLatin1Char('/'), 1) + QStringLiteral(".xml");
+    const QString appsFolder = DataHome() + QStringLiteral("applications/");
+    const QString entryName = applicationId.toLower() + QStringLiteral(".desktop");
+    const QString entryFile = appsFolder + entryName;
+    const QString mimeApps = ConfigHome() + QStringLiteral("mimeapps.list");
+
+    // Each step writes only what differs; the first failure ends the run.
+    const QString packageXml = MimePackageXml(mimeType, className, glob);
+    const bool packageWritten = !RegistryValueMatches(packageFile, QString(), packageXml);
+    if (packageWritten && !WriteText(packageFile, packageXml))
+        return;
+
+    const bool databaseCurrent = !packageWritten
+        && GlobsNameType(mimeFolder + QStringLiteral("globs2"), mimeType, glob)
+        && CacheIsCurrent(mimeFolder + QStringLiteral("mime.cache"), packageFile);
+    if (!databaseCurrent && !RunTool(QStringLiteral("update-mime-database"), {mimeFolder}))
+        return;
+
+    const QString entry = HandlerEntry(applicationId, command, iconPath, mimeType);
+    const bool entryWritten = !RegistryValueMatches(entryFile, QString(), entry);
+    if (entryWritten && !WriteText(entryFile, entry))
+        return;
+
+    // Optional: the default in mimeapps.list works without the handler cache.
+    const QString handlerCache = appsFolder + QStringLiteral("mimeinfo.cache");
+    const bool handlerCacheCurrent = !entryWritten
+        && HandlerCacheNames(handlerCache, mimeType, entryName)
+        && CacheIsCurrent(handlerCache, entryFile);
+    if (!handlerCacheCurrent
+        && !QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty()
+        && !RunTool(QStringLiteral("update-desktop-database"), {appsFolder}))
+        return;
+
+    const QString defaultValue = DefaultApplicationsGroup + QLatin1Char('/') + mimeType;
+    if (RegistryValueMatches(mimeApps, defaultValue, entryName))
+        return;
+    QString list;
+    if (ReadText(mimeApps, &list) == ReadResult::Failed)
+        return;
+    WriteText(mimeApps, WithEntryValue(list, DefaultApplicationsGroup, mimeType, entryName));
+}
+
+DesktopIntegration &PlatformDesktopIntegration()
+{
+    static XdgDesktopIntegration backend;
+    return backend;
+}
+
+void SetAutoStart(bool enable, const QString &valueName)
+{
+    PlatformDesktopIntegration().SetAutoStart(enable, valueName);
+}
+
+void RegisterPackageFileType(const QString &extension, const QString &typeName,
+                             const QString &applicationId, const QString &programFolder,
+                             const QString &iconPath)
+{
+    PlatformDesktopIntegration().RegisterPackageFileType(extension, typeName, applicationId,
+                                                         programFolder, iconPath);
+}
+
+bool RegistryValueMatches(const QString &keyPath, const QString &valueName, const QString &expected)
+{
+    return PlatformDesktopIntegration().RegistryValueMatches(keyPath, valueName, expected);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// One plain HTTP GET whose body arrives as text on the interface thread.
+// Nothing here blocks: the request runs on Qt's network event handling.
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+
+class QNetworkAccessManager;
+
+
+class THttpGetter : public QObject {
+    Q_OBJECT
+public:
+    // A version file is a line; anything longer is not one.
+    static constexpr qint64 MaxReplyBytes = 64 * 1024;
+    static constexpr std::chrono::milliseconds DefaultTimeout{15000};
+    static const QString DefaultAgent;
+
+    explicit THttpGetter(QNetworkAccessManager *network, QObject *owner = nullptr);
+    // Abandons a running request: neither event fires afterwards.
+    ~THttpGetter() override;
+
+    void setURL(const QString &url) { m_url = url; }
+    QString URL() const { return m_url; }
+    void setTag(int tag) { m_tag = tag; }
+    int Tag() const { return m_tag; }
+    void setAgent(const QString &agent) { m_agent = agent; }
+    QString Agent() const { return m_agent; }
+    // The whole request, connection included, must end within this time.
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+
+    // Does nothing while a request is running.
+    void Start();
+    bool isRunning() const { return m_reply != nullptr; }
+
+Q_SIGNALS:
+    // At least one byte arrived without an error; the body read as UTF-8.
+    void OnDoneString(THttpGetter *sender, const QString &result);
+    void OnError(THttpGetter *sender);
+
+private:
+    void replyReadyRead();
+    void replyFinished();
+    void Finish(bool success);
+    void Detach();
+
+    QNetworkAccessManager *m_network;
+    QPointer<QNetworkReply> m_reply;
+    QByteArray m_body;
+    QTimer m_deadline;
+    QString m_url;
+    QString m_agent = DefaultAgent;
+    int m_tag = 0;
+    std::chrono::milliseconds m_timeout = DefaultTimeout;
+};

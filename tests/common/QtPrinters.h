@@ -1,0 +1,10 @@
+#pragma once
+// Readable GoogleTest failure output for Qt strings and lists of them.
+#include <QString>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
