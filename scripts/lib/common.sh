@@ -11,7 +11,7 @@ RUNTIME_PACKAGES=(qt6-qpa-plugins libqt6dbus6 fonts-dejavu-core fonts-noto-cjk
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                xvfb openbox tint2 picom pulseaudio pulseaudio-utils xdotool x11-utils
                x11-xserver-utils imagemagick sox xclip tesseract-ocr tesseract-ocr-eng
-               tesseract-ocr-chi-sim libglib2.0-bin)
+               tesseract-ocr-chi-sim libglib2.0-bin zip unzip python3)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
