@@ -2,6 +2,8 @@
 
 #include <kiss_fftr.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -49,10 +51,30 @@ void SpectrumFft::magnitudes(const float *samples, float *bins)
     }
 }
 
+namespace {
+qint64 SteadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
 void CapturedSpectrum::push(const float *interleaved, std::size_t frames, int channels)
 {
-    if (channels <= 0 || !interleaved)
+    push(interleaved, frames, channels, SteadyNowNs());
+}
+
+void CapturedSpectrum::fetch(float *bins)
+{
+    fetch(bins, SteadyNowNs());
+}
+
+void CapturedSpectrum::push(const float *interleaved, std::size_t frames, int channels, qint64 nowNs)
+{
+    if (channels <= 0 || !interleaved || frames == 0)
         return;
+    m_lastChunk = frames;
+    m_lastPushNs = nowNs;
     const float share = 1.0f / float(channels);
     for (std::size_t f = 0; f < frames; ++f) {
         const float *frame = interleaved + f * std::size_t(channels);
@@ -64,12 +86,26 @@ void CapturedSpectrum::push(const float *interleaved, std::size_t frames, int ch
     }
 }
 
-void CapturedSpectrum::fetch(float *bins)
+quint64 CapturedSpectrum::windowEnd(qint64 nowNs) const
 {
-    if (m_written != m_fetchedAt) {
-        copyNewest(m_newest.data());
+    if (m_rate <= 0 || m_lastChunk == 0)
+        return m_written;
+    const double elapsed = double(std::max<qint64>(0, nowNs - m_lastPushNs)) * m_rate / 1e9;
+    if (elapsed >= double(m_lastChunk))
+        return m_written;
+    // Never before the previous chunk's end, so the window only moves
+    // forward, and never so far back that the ring no longer holds it.
+    const quint64 lag = std::min<quint64>(m_lastChunk - quint64(elapsed), RingSize - FftSize);
+    return m_written - lag;
+}
+
+void CapturedSpectrum::fetch(float *bins, qint64 nowNs)
+{
+    const quint64 end = std::max(windowEnd(nowNs), m_fetchedAt);
+    if (end != m_fetchedAt) {
+        copyEndingAt(end, m_newest.data());
         m_fft.magnitudes(m_newest.data(), m_last.data());
-        m_fetchedAt = m_written;
+        m_fetchedAt = end;
     }
     std::memcpy(bins, m_last.data(), sizeof m_last);
 }
@@ -80,12 +116,13 @@ void CapturedSpectrum::reset()
     m_last.fill(0);
     m_written = 0;
     m_fetchedAt = 0;
+    m_lastChunk = 0;
 }
 
-void CapturedSpectrum::copyNewest(float *target) const
+void CapturedSpectrum::copyEndingAt(quint64 end, float *target) const
 {
     // Before FftSize samples arrived the ring's zeros fill the front.
-    const std::size_t start = std::size_t((m_written + RingSize - FftSize) % RingSize);
+    const std::size_t start = std::size_t((end + RingSize - FftSize) % RingSize);
     const std::size_t firstPart = std::min<std::size_t>(FftSize, RingSize - start);
     std::memcpy(target, m_ring.data() + start, firstPart * sizeof(float));
     std::memcpy(target + firstPart, m_ring.data(), (FftSize - firstPart) * sizeof(float));

@@ -84,7 +84,9 @@ struct PulseCallbacks {
     static void streamRead(pa_stream *stream, size_t, void *userdata)
     {
         auto *self = static_cast<PulseLoopbackCapture *>(userdata);
-        const int channels = pa_stream_get_sample_spec(stream)->channels;
+        const pa_sample_spec *spec = pa_stream_get_sample_spec(stream);
+        const int channels = spec->channels;
+        self->m_spectrum.setSampleRate(int(spec->rate));
         const size_t frameBytes = sizeof(float) * size_t(channels);
         for (;;) {
             const void *data = nullptr;

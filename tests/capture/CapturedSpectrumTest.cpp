@@ -136,3 +136,44 @@ TEST(CapturedSpectrumTest, TransformsTheNewestSamplesAcrossTheRingsWrap)
 }
 
 } // namespace
+
+// A sound server hands over 15 ms chunks; 720 frames at 48 kHz are exactly
+// 15 periods of 1 kHz, so the newest 2048 samples repeat bit for bit at every
+// chunk. Paced by the clock, ticks 50 ms apart still see moving audio, and
+// once nothing new arrives the frame repeats.
+TEST(CapturedSpectrumTest, ChunkedPeriodicToneKeepsChangingWhileItPlays)
+{
+    constexpr int Rate = 48000, Chunk = 720;
+    std::vector<float> chunk(Chunk);
+    for (int n = 0; n < Chunk; ++n)
+        chunk[std::size_t(n)] = float(0.5 * std::sin(2 * std::numbers::pi * 1000.0 * n / Rate));
+    const auto ms = [](double v) { return qint64(v * 1e6); };
+
+    for (const bool paced : {false, true}) {
+        CapturedSpectrum spectrum;
+        if (paced)
+            spectrum.setSampleRate(Rate);
+        FftFrame previous{}, current{};
+        int repeats = 0;
+        double t = 0;
+        for (int tick = 1; tick <= 10; ++tick) {
+            for (; t < tick * 50.0; t += 15.0)
+                spectrum.push(chunk.data(), Chunk, 1, ms(t));
+            spectrum.fetch(current.data(), ms(tick * 50.0 + 0.37 * tick));
+            if (tick > 3 && SameBytes(previous, current))
+                ++repeats;
+            previous = current;
+        }
+        if (paced) {
+            EXPECT_EQ(repeats, 0);
+            EXPECT_EQ(PeakBin(current), 43);  // 1 kHz at 48 kHz
+        } else {
+            EXPECT_GT(repeats, 0) << "the fixture no longer shows the chunk alignment";
+        }
+        // Silence of the server: the window catches up, then stands still.
+        FftFrame later{}, latest{};
+        spectrum.fetch(later.data(), ms(t + 20));
+        spectrum.fetch(latest.data(), ms(t + 40));
+        EXPECT_TRUE(SameBytes(later, latest));
+    }
+}
