@@ -1,0 +1,41 @@
+#pragma once
+// The look of the program's own windows: a dark, rounded, frameless panel
+// with a title strip that drags the window and carries its own close button.
+// Children are placed on content() in the window's own coordinates.
+#include <QLabel>
+#include <QPoint>
+#include <QToolButton>
+#include <QWidget>
+
+class HudWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int TitleHeight = 32;
+
+    explicit HudWindow(QWidget *parent = nullptr);
+
+    // The caption in the title strip and the window title.
+    void setCaption(const QString &text);
+    QString caption() const { return m_title->text(); }
+    // Where controls go; positions are relative to the window's top-left corner.
+    QWidget *content() const { return const_cast<HudWindow *>(this); }
+    QToolButton *closeButton() const { return m_close; }
+    // Centres the window on the screen under the mouse (or the primary one).
+    void centerOnScreen();
+
+    // The shared style sheet of every HUD window (controls, lists, sliders).
+    static QString styleSheetText();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QLabel *m_title;
+    QToolButton *m_close;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};
