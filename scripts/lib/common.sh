@@ -10,7 +10,7 @@ RUNTIME_PACKAGES=(qt6-qpa-plugins libqt6dbus6 fonts-dejavu-core fonts-noto-cjk
                   shared-mime-info desktop-file-utils xdg-utils)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                xvfb openbox tint2 picom pulseaudio pulseaudio-utils xdotool x11-utils
-               x11-xserver-utils imagemagick sox xclip tesseract-ocr tesseract-ocr-eng
+               x11-xserver-utils imagemagick sox xclip x11-apps tesseract-ocr tesseract-ocr-eng
                tesseract-ocr-chi-sim libglib2.0-bin zip unzip python3)
 
 as_root() {

@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""Small pixel questions about screenshots, answered with ImageMagick's raw output.
+
+  image_tool.py tallest X Y W H R,G,B [tol]   x of the column (in the crop) whose
+                                             non-background pixels reach highest
+  image_tool.py pixel X Y                     "R G B" of one pixel
+  image_tool.py count X Y W H R,G,B [tol]     pixels in the crop that match the colour
+"""
+import subprocess
+import sys
+
+
+def load(path, x, y, w, h):
+    raw = subprocess.run(["convert", path, "-background", "black", "-alpha", "remove", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                          "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+    return raw, w, h
+
+
+def near(p, colour, tol):
+    return all(abs(a - b) <= tol for a, b in zip(p, colour))
+
+
+def main():
+    cmd, path = sys.argv[1], sys.argv[2]
+    if cmd == "pixel":
+        raw, _, _ = load(path, int(sys.argv[3]), int(sys.argv[4]), 1, 1)
+        print(raw[0], raw[1], raw[2])
+        return
+    x, y, w, h = (int(v) for v in sys.argv[3:7])
+    colour = tuple(int(v) for v in sys.argv[7].split(","))
+    tol = int(sys.argv[8]) if len(sys.argv) > 8 else 12
+    raw, w, h = load(path, x, y, w, h)
+    px = lambda cx, cy: raw[3 * (cy * w + cx): 3 * (cy * w + cx) + 3]
+    if cmd == "count":
+        print(sum(1 for cy in range(h) for cx in range(w) if near(px(cx, cy), colour, tol)))
+        return
+    best_x, best_top = -1, h
+    for cx in range(w):
+        for cy in range(h):
+            if not near(px(cx, cy), colour, tol):
+                if cy < best_top:
+                    best_x, best_top = cx, cy
+                break
+    print(best_x, best_top)
+
+
+main()
