@@ -26,10 +26,12 @@ void CompositorWatch::Check()
 bool CompositorWatch::QueryCompositing()
 {
     // Other platforms (Wayland, offscreen) always composite or never show black.
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11)
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return true;
-    xcb_connection_t *connection = x11->connection();
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return true;
     // The compositing manager of screen n owns the selection _NET_WM_CM_Sn.
     const int screen = 0;
     const std::string name = "_NET_WM_CM_S" + std::to_string(screen);

@@ -1,0 +1,103 @@
+// The overlay window against real theme folders: what a failed load tells
+// the user and what it leaves in place.
+#include "app/Globals.h"
+#include "app/SettingsStore.h"
+#include "common/TempTree.h"
+#include "spectrum/FrmSnvSpect.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+class OverlayWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadStartupSettings(tree.sources());
+        addTheme(QStringLiteral("Good"), "<theme><spectrum itemCount='33' style='4' alignStyle='2' alignPercent='25'/></theme>");
+    }
+    void TearDown() override { CloseSettingsFile(); }
+
+    void addTheme(const QString &name, const QByteArray &content)
+    {
+        QDir().mkpath(Folders.ThemesFolder + name);
+        TempTree::write(Folders.ThemesFolder + name + QStringLiteral("/theme.snt"), content);
+    }
+
+    // Loads and answers any notice; returns its text.
+    QString load(const QString &name, bool remember = false)
+    {
+        QString notice;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                notice = box->text();
+                box->accept();
+            }
+        });
+        overlay.LoadTheme(name, remember);
+        QApplication::processEvents();
+        return notice;
+    }
+
+    TempTree tree;
+    TFrmSnvSpect overlay;
+};
+
+TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)
+{
+    ASSERT_EQ(load(QStringLiteral("Good")), QString());
+    const QRect placed = overlay.geometry();
+    QDir().mkpath(Folders.ThemesFolder + QStringLiteral("Empty"));
+    addTheme(QStringLiteral("Broken"), "<theme><spectrum></theme>");
+    addTheme(QStringLiteral("Rootless"), "<?xml version='1.0'?>");
+    addTheme(QStringLiteral("NoSpectrum"), "<theme><other/></theme>");
+    struct Case { const char *theme; QString message; };
+    const Case cases[] = {
+        {"Empty", QStringLiteral("xul file not found: ") + Folders.ThemesFolder + QStringLiteral("Empty/theme.snt")},
+        {"Missing", QStringLiteral("xul file not found: ") + Folders.ThemesFolder + QStringLiteral("Missing/theme.snt")},
+        {"Broken", QStringLiteral("xml parse faild:") + Folders.ThemesFolder + QStringLiteral("Broken/theme.snt")},
+        {"Rootless", QStringLiteral("xul root is null")},
+        {"NoSpectrum", QStringLiteral("Invalide XML,Can not find spectrum node")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(load(QString::fromLatin1(c.theme)), c.message) << c.theme;
+        EXPECT_EQ(overlay.Spectrum().ItemCount(), 33) << c.theme;
+        EXPECT_EQ(overlay.Spectrum().Style(), spRingLineOut) << c.theme;
+        EXPECT_EQ(overlay.geometry(), placed) << c.theme;
+        EXPECT_FALSE(overlay.SpectrumElement()) << c.theme;
+        EXPECT_EQ(CurrentThemeName, QString::fromLatin1(c.theme));
+    }
+}
+
+TEST_F(OverlayWindowTest, RememberStoresTheNameEvenWhenTheThemeFails)
+{
+    load(QStringLiteral("Missing"), true);
+    CloseSettingsFile();
+    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()), QStringLiteral("Missing"));
+}
+
+TEST_F(OverlayWindowTest, PlacementFollowsTheThemeOnTheCurrentMonitor)
+{
+    load(QStringLiteral("Good"));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(overlay.geometry(), QRect(area.left(), area.top(), area.width(), qRound(area.height() * 0.25)));
+    EXPECT_EQ(overlay.AlignStyle, 2);
+    EXPECT_EQ(overlay.AlignPercent, 25);
+}
+
+TEST_F(OverlayWindowTest, SaveWritesTheDocumentBack)
+{
+    load(QStringLiteral("Good"));
+    WriteAttrInteger(overlay.SpectrumElement(), "itemCount", 64, 20);
+    ASSERT_TRUE(overlay.SaveThemeFile());
+    ThemeDocument reread;
+    ASSERT_EQ(reread.Load(CurrentThemeFile), ThemeParseResult::Ok);
+    EXPECT_EQ(ReadAttrInteger(reread.SpectrumElement(), "itemCount", 20), 64);
+}
+
+} // namespace
