@@ -11,7 +11,7 @@ namespace {
 // The UI thread waits this long at most for the server to answer.
 constexpr pa_usec_t WaitLimit = 2 * PA_USEC_PER_SEC;
 // Small fragments, or the server delivers in bursts of seconds.
-constexpr pa_usec_t FragmentTime = 15 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t FragmentTime = 30 * PA_USEC_PER_MSEC;
 // "@DEFAULT_MONITOR@" names the monitor of whichever sink is the default now.
 constexpr char DefaultMonitor[] = "@DEFAULT_MONITOR@";
 

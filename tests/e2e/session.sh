@@ -58,7 +58,8 @@ ENV
   sed 's/^panel_items = .*/panel_items = TSC/' /etc/xdg/tint2/tint2rc > "$state/tint2rc"
   tint2 -c "$state/tint2rc" >"$state/logs/tint2.log" 2>&1 &
   echo "tint2 $!" >> "$state/pids"
-  wait_until 15 sh -c 'xprop -root _NET_WORKAREA | grep -qv "= 0, 0, 1920, 1080"' \
+  # Ready once the work area has shrunk by the panel (the property may not exist yet).
+  wait_until 15 sh -c 'xprop -root _NET_WORKAREA | grep -Eq "= 0, 0, 1920, 10[0-7][0-9]"' \
     || { echo "tint2 did not reserve its strut"; exit 1; }
 
   picom --backend xrender --config /dev/null >"$state/logs/picom.log" 2>&1 &
