@@ -3,6 +3,7 @@
 #include "WavReader.h"
 
 #include "capture/CapturedSpectrum.h"
+#include "spectrum/OverlayPlacement.h"
 #include "spectrum/WispMain.h"
 #include "spectrum/WsSpect.h"
 #include "themes/ThemeReader.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -116,6 +118,7 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption themeOption(QStringLiteral("theme"), QStringLiteral("Theme folder holding theme.snt."), QStringLiteral("folder"));
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Overlay size, e.g. 1920x324."), QStringLiteral("WxH"));
+    const QCommandLineOption screenOption(QStringLiteral("screen"), QStringLiteral("Instead of --size: a screen of this size, with the overlay placed on it as the theme says."), QStringLiteral("WxH"));
     const QCommandLineOption framesOption(QStringLiteral("frames"), QStringLiteral("Text file of FFT frames."), QStringLiteral("file"));
     const QCommandLineOption wavOption(QStringLiteral("wav"), QStringLiteral("WAV file to take frames from."), QStringLiteral("file"));
     const QCommandLineOption startOption(QStringLiteral("start"), QStringLiteral("WAV: time of the first frame in seconds (default 1)."), QStringLiteral("seconds"), QStringLiteral("1"));
@@ -123,19 +126,20 @@ int main(int argc, char *argv[])
     const QCommandLineOption countOption(QStringLiteral("count"), QStringLiteral("WAV: number of frames (default 1)."), QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("PNG file for the last frame."), QStringLiteral("file"));
     const QCommandLineOption sequenceOption(QStringLiteral("sequence"), QStringLiteral("Also write every frame as <output>-NNNN.png."));
-    parser.addOptions({themeOption, sizeOption, framesOption, wavOption, startOption, intervalOption,
+    parser.addOptions({themeOption, sizeOption, screenOption, framesOption, wavOption, startOption, intervalOption,
                        countOption, outputOption, sequenceOption});
     if (!parser.parse(QCoreApplication::arguments()))
         Fail(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
-    for (const QCommandLineOption *required : {&themeOption, &sizeOption, &outputOption})
+    for (const QCommandLineOption *required : {&themeOption, &outputOption})
         if (!parser.isSet(*required))
             Fail(QStringLiteral("--%1 is required (see --help)").arg(required->names().first()));
+    if (parser.isSet(sizeOption) == parser.isSet(screenOption))
+        Fail(QStringLiteral("give exactly one of --size and --screen"));
     if (parser.isSet(framesOption) == parser.isSet(wavOption))
         Fail(QStringLiteral("give exactly one of --frames and --wav"));
 
-    const QSize size = ParseSize(parser.value(sizeOption));
     const QString folder = QDir(parser.value(themeOption)).absolutePath() + QLatin1Char('/');
     ThemeDocument theme;
     switch (theme.Load(folder + QStringLiteral("theme.snt"))) {
@@ -144,6 +148,16 @@ int main(int argc, char *argv[])
     case ThemeParseResult::NoRoot: Fail(QStringLiteral("%1theme.snt has no root element").arg(folder));
     case ThemeParseResult::NoSpectrum: Fail(QStringLiteral("%1theme.snt has no spectrum element").arg(folder));
     }
+
+    // On a screen, the band goes where the overlay would sit on a monitor of that size.
+    const bool onScreen = parser.isSet(screenOption);
+    const QSize screen = onScreen ? ParseSize(parser.value(screenOption)) : QSize();
+    const OverlayPlacement placement = ReadPlacementAttributes(theme.SpectrumElement());
+    const QRect band = onScreen ? OverlayBounds(QRect(QPoint(0, 0), screen), placement.alignStyle, placement.alignPercent)
+                                : QRect(QPoint(0, 0), ParseSize(parser.value(sizeOption)));
+    const QSize size = band.size();
+    if (size.width() < 1 || size.height() < 1 || size.width() > 16384 || size.height() > 16384)
+        Fail(QStringLiteral("the theme places a %1x%2 overlay, which cannot be drawn").arg(size.width()).arg(size.height()));
 
     std::vector<Frame> frames;
     if (parser.isSet(framesOption)) {
@@ -177,7 +191,13 @@ int main(int argc, char *argv[])
             Fail(QStringLiteral("cannot write the frame sequence beside %1").arg(output));
     }
     // A frame smaller than the scene's 32 x 32 minimum is cut to the asked size.
-    const QImage last = keeper.frame.copy(QRect(QPoint(0, 0), size));
+    QImage last = keeper.frame.copy(QRect(QPoint(0, 0), size));
+    if (onScreen) {
+        QImage whole(screen, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        QPainter(&whole).drawImage(band.topLeft(), last);
+        last = whole;
+    }
     if (!last.save(output, "PNG"))
         Fail(QStringLiteral("cannot write %1").arg(output));
     spectrum.SetParent(nullptr);
