@@ -9,6 +9,7 @@
 #include "capture/PowerEvents.h"
 #include "settings/Translation.h"
 #include "spectrum/FrmSnvSpect.h"
+#include "themes/FrmSnvDesigner.h"
 #include "themes/BundledThemes.h"
 
 #include <QApplication>
@@ -262,11 +263,23 @@ void TFrmSnvMain::trayMouseDown(QSystemTrayIcon::ActivationReason reason)
         overlay->raise();
         overlay->AssertOverlayStyle();
     }
+    if (designer)
+        designer->raise();
     if (reason == QSystemTrayIcon::DoubleClick)
         themeConfig1->trigger();
 }
 
-void TFrmSnvMain::themeConfig1Click() {}
+void TFrmSnvMain::themeConfig1Click()
+{
+    if (!overlay)
+        return;
+    if (!designer)
+        designer = new TFrmSnvDesigner(overlay);
+    designer->LoadDesignerValues();  // an open designer is filled again too
+    designer->show();
+    designer->raise();
+    designer->activateWindow();
+}
 void TFrmSnvMain::ChangeTheme1Click() {}
 void TFrmSnvMain::nSettingsClick() {}
 void TFrmSnvMain::CheckUpdate1Click() {}

@@ -15,6 +15,7 @@
 
 class HandOverServer;
 class PowerEvents;
+class TFrmSnvDesigner;
 class TFrmSnvSpect;
 
 class TFrmSnvMain : public QWidget {
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<SpectrumOverlay> overlayForPoll;
     PowerEvents *powerEvents = nullptr;
     QPointer<TFrmSnvSpect> overlay;
+    QPointer<TFrmSnvDesigner> designer;
     // After a lost sound server: reopen quietly every 10 s until it is back.
     bool m_recoveringFromLoss = false;
 

@@ -216,6 +216,8 @@ const char *const ProgramTexts[] = {
     "Screen Center",
     "Screen Horz Center",
     "Screen Vert Center",
+    "Custom",
+    "Can not save the theme file",
     "Auto run when Windows starts",
     "Enable High Performance Mode (Use more memory)",
     "Choose Language",

@@ -1,0 +1,54 @@
+#pragma once
+// The designer's compound controls: a slider with its number box, and a
+// colour drop-down of named colours with "Custom..." opening the colour dialog.
+#include <QComboBox>
+#include <QRgb>
+#include <QWidget>
+
+class QSlider;
+class QSpinBox;
+
+class TrackBarEdit : public QWidget {
+    Q_OBJECT
+public:
+    TrackBarEdit(int minimum, int maximum, QWidget *parent = nullptr);
+
+    int value() const;
+    // Kept within the range; valueChanged follows when the value moves.
+    void setValue(int value);
+    int minimum() const;
+    int maximum() const;
+    QSlider *slider() const { return m_slider; }
+    QSpinBox *numberBox() const { return m_box; }
+
+Q_SIGNALS:
+    void valueChanged(int value);
+
+private:
+    QSlider *m_slider;
+    QSpinBox *m_box;
+};
+
+class ColorComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ColorComboBox(QWidget *parent = nullptr);
+
+    // The chosen colour; a system colour is resolved to its current value.
+    QRgb color() const;
+    // Selects the first named colour of that value, or shows it as a custom
+    // entry. Emits nothing.
+    void setColor(QRgb rgb);
+    int customEntryIndex() const;
+
+Q_SIGNALS:
+    // The user chose a colour from the list or from the colour dialog.
+    void colorChanged();
+
+private:
+    void OnActivated(int index);
+    void ShowCustomColor(QRgb rgb);
+    void PickCustomColor();
+
+    int m_lastIndex = -1;
+};

@@ -1,0 +1,618 @@
+// The designer driven through its real controls against a real overlay and
+// theme files in a temporary theme library.
+#include "app/Globals.h"
+#include "common/QtPrinters.h"
+#include "common/TempTree.h"
+#include "settings/Translation.h"
+#include "spectrum/FrmSnvSpect.h"
+#include "themes/DesignerControls.h"
+#include "themes/FrmSnvDesigner.h"
+#include "themes/ThemeXml.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+// Hand-made: a comment, unknown nodes and loose spellings; `extra` adds
+// attributes at the end of the spectrum element.
+QByteArray HandMadeTheme(const char *extra = "")
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<!-- made by hand -->\n"
+                      "<theme author=\"me\">\n"
+                      "\t<spectrum alignStyle=\"2\" alignPercent=\"40\" excludeTaskBarArea=\"0\" itemCount=\"4\""
+                      " itemHeight=\"90\" linePen.style=\"2\" linePen.color=\"0, 0, 255, 200\""
+                      " linePen.gradient.startColor=\"255,0,0,255\" linePen.gradient.stopColor=\"0,0,255,255\""
+                      " lineSize=\"40\" dotSize=\"3.5\" glow=\"soft\"")
+           + extra + " />\n\t<extra note=\"kept\">text</extra>\n</theme>\n";
+}
+
+// Every attribute the designer writes, with the default that a saved file never repeats.
+const std::pair<const char *, const char *> DesignerDefaults[] = {
+    {"alignStyle", "1"}, {"alignPercent", "30"}, {"excludeTaskBarArea", "true"},
+    {"itemCount", "20"}, {"itemHeight", "100"}, {"lineSize", "10"}, {"dotSize", "2.5"},
+    {"isDisplayBlock", "false"}, {"blockSize", "3"}, {"blockSpeed", "6"}, {"style", "0"},
+    {"linePen.style", "1"}, {"linePen.color", "0,255,0,180"}, {"linePen.patternColor", "0,255,0,180"},
+    {"linePen.gradient.startColor", "0,255,0,255"}, {"linePen.gradient.stopColor", "0,255,0,0"},
+    {"linePen.cap", "0"}, {"linePen.join", "0"}, {"linePen.dash", "0"},
+    {"blockPen.color", "0,255,0,255"}, {"blockPen.cap", "0"},
+};
+
+// Runs `answer` on the modal window once it is shown, then lets the call return.
+template <typename Modal>
+void WhenShown(std::function<void(Modal *)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto *modal = qobject_cast<Modal *>(QApplication::activeModalWidget());
+        ASSERT_NE(modal, nullptr);
+        answer(modal);
+    });
+}
+
+// Root ignores permission bits: a file size limit makes the write itself fail.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
+class DesignerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedThemesFolder = Folders.ThemesFolder;
+        Folders.ThemesFolder = tree.path(QStringLiteral("Themes/"));
+        QDir().mkpath(Folders.ThemesFolder);
+        overlay = std::make_unique<TFrmSnvSpect>();
+        overlay->show();
+    }
+    void TearDown() override
+    {
+        delete designer.data();
+        overlay.reset();
+        Folders.ThemesFolder = savedThemesFolder;
+        DesignerOpen = false;
+    }
+
+    static QString themeFile(const QString &name)
+    {
+        return Folders.ThemesFolder + name + QStringLiteral("/theme.snt");
+    }
+    static void writeTheme(const QString &name, const QByteArray &content)
+    {
+        QDir().mkpath(Folders.ThemesFolder + name);
+        TempTree::write(themeFile(name), content);
+    }
+    static QByteArray themeWithAttributes(const char *attributes)
+    {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<theme>\n\t<spectrum ")
+               + attributes + " />\n</theme>\n";
+    }
+
+    // As the tray's "Theme Config..." does it.
+    void openDesigner()
+    {
+        if (!designer)
+            designer = new TFrmSnvDesigner(overlay.get());
+        designer->LoadDesignerValues();
+        designer->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
+    }
+
+    template <typename T = QWidget>
+    T *control(const char *name) const
+    {
+        T *found = designer->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QString attr(const char *name) const
+    {
+        return QString::fromUtf8(FindAttr(overlay->SpectrumElement(), name).value());
+    }
+    bool hasAttr(const char *name) const { return bool(FindAttr(overlay->SpectrumElement(), name)); }
+
+    // Moves a list to an entry with the arrow keys, as a user on the closed list would.
+    static void choose(QComboBox *list, int index)
+    {
+        while (list->currentIndex() < index)
+            QTest::keyClick(list, Qt::Key_Down);
+        while (list->currentIndex() > index)
+            QTest::keyClick(list, Qt::Key_Up);
+    }
+    static void type(QAbstractSpinBox *box, const QString &text)
+    {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    static void tick(QCheckBox *box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));  // on the box itself
+    }
+    static void clickTab(QTabWidget *tabs, int index)
+    {
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+        ASSERT_EQ(tabs->currentIndex(), index);
+    }
+
+    // The overlay's scene with every item at the same length.
+    QImage render(int level = 120)
+    {
+        TwsSpect &spectrum = overlay->Spectrum();
+        spectrum.SetItemLevels(std::vector<int>(size_t(spectrum.ItemCount()), level));
+        overlay->Scene().DrawScene();
+        return overlay->Scene().Image().copy();
+    }
+
+    void closeDesigner()
+    {
+        QTest::mouseClick(control<QPushButton>("btClose"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    TempTree tree;
+    QString savedThemesFolder;
+    std::unique_ptr<TFrmSnvSpect> overlay;
+    QPointer<TFrmSnvDesigner> designer;
+};
+
+TEST_F(DesignerTest, WindowTabsAndControls)
+{
+    writeTheme(QStringLiteral("Hand"), HandMadeTheme());
+    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    openDesigner();
+
+    EXPECT_EQ(designer->windowTitle(), QStringLiteral("Designer"));
+    EXPECT_EQ(designer->size(), QSize(438, 482));
+    EXPECT_EQ(designer->minimumSize(), designer->maximumSize());
+    EXPECT_EQ(designer->windowType(), Qt::Tool);
+    EXPECT_EQ(designer->parentWidget(), nullptr);
+    EXPECT_FALSE(designer->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    auto *pages = control<QTabWidget>("pcDesigner");
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(2), QStringLiteral("Top Block"));
+    EXPECT_EQ(pages->tabBar()->tabRect(0).size(), QSize(120, 25));
+    auto *fill = control<QTabWidget>("pcStyle");
+    ASSERT_EQ(fill->count(), 4);
+    EXPECT_EQ(fill->tabText(3), QStringLiteral("Pattern"));
+
+    struct Range { const char *name; int minimum, maximum; };
+    for (const Range &r : {Range{"tbPer", 0, 100}, Range{"tbItemCount", 2, 4000},
+                           Range{"tbItemHeight", 0, 100}, Range{"tbSolidAlpha", 1, 100},
+                           Range{"tbBlockColorAlpha", 1, 100}}) {
+        auto *bar = control<TrackBarEdit>(r.name);
+        EXPECT_EQ(bar->minimum(), r.minimum) << r.name;
+        EXPECT_EQ(bar->maximum(), r.maximum) << r.name;
+        EXPECT_EQ(bar->numberBox()->maximum(), r.maximum) << r.name;
+    }
+    for (const char *name : {"sedtLineSize", "sedtDotSize", "sedtBlockSize"}) {
+        auto *box = control<QDoubleSpinBox>(name);
+        EXPECT_EQ(box->decimals(), 1) << name;
+        EXPECT_EQ(box->maximum(), 9999) << name;
+    }
+
+    auto *hatches = control<QComboBox>("PatternStyle");
+    ASSERT_EQ(hatches->count(), 53);
+    EXPECT_EQ(hatches->itemText(6), QStringLiteral("05Percent"));
+    EXPECT_EQ(hatches->itemText(52), QStringLiteral("SolidDiamond"));
+    EXPECT_EQ(control<QComboBox>("combStyle")->itemText(9), QStringLiteral("HorzLine In, Left and Right"));
+    EXPECT_EQ(control<QComboBox>("combSize")->itemText(7), QStringLiteral("Screen Vert Center"));
+    EXPECT_EQ(control<QComboBox>("combDash")->count(), 5);
+    EXPECT_EQ(control<QComboBox>("combJoin")->itemText(2), QStringLiteral("Bevel"));
+
+    QStringList labels;
+    for (QLabel *label : designer->findChildren<QLabel *>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Size Percent(%)")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Line Length Percent(%)")));
+    EXPECT_EQ(control<QPushButton>("btOK")->text(), QStringLiteral("Save"));
+}
+
+TEST_F(DesignerTest, ChineseTextsAreSetWhenCreated)
+{
+    const QString savedName = CurrentLangName, savedPath = LangFilePath;
+    CurrentLangName = QStringLiteral("zh_CN");
+    LoadLanguageFile(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+    designer = new TFrmSnvDesigner(overlay.get());
+    UnloadLanguageFile();
+    CurrentLangName = savedName;
+    LangFilePath = savedPath;
+
+    EXPECT_EQ(designer->windowTitle(), QStringLiteral("Designer"));  // never translated
+    EXPECT_EQ(control<QTabWidget>("pcDesigner")->tabText(1), QStringLiteral("填充颜色"));
+    EXPECT_EQ(control<QComboBox>("combSize")->itemText(0), QStringLiteral("全屏"));
+    EXPECT_EQ(control<QComboBox>("SolidColorColor")->itemText(
+                  control<QComboBox>("SolidColorColor")->count() - 1),
+              QStringLiteral("自定义..."));
+    EXPECT_EQ(control<QComboBox>("PatternStyle")->itemText(0), QStringLiteral("Horizontal"));
+    bool percentLabel = false;
+    for (QLabel *label : designer->findChildren<QLabel *>())
+        percentLabel |= label->text() == QStringLiteral("线条长度百分比(%)");
+    EXPECT_TRUE(percentLabel);
+}
+
+TEST_F(DesignerTest, FillingTheControlsWritesNothing)
+{
+    // Attributes at their default would be dropped by a handler that fires.
+    writeTheme(QStringLiteral("Hand"), HandMadeTheme(" blockSpeed=\"6\" style=\"0\" isDisplayBlock=\"false\""));
+    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    const QByteArray before = overlay->Theme().Serialize();
+    openDesigner();
+    designer->LoadDesignerValues();  // filled again while open
+    EXPECT_TRUE(DesignerOpen);
+    EXPECT_EQ(overlay->Theme().Serialize(), before);
+
+    EXPECT_EQ(control<QComboBox>("combSize")->currentIndex(), 2);
+    EXPECT_EQ(control<TrackBarEdit>("tbPer")->value(), 40);
+    EXPECT_FALSE(control<QCheckBox>("chbExcludeTaskBar")->isChecked());
+    EXPECT_EQ(control<TrackBarEdit>("tbItemCount")->value(), 4);
+    EXPECT_EQ(control<QDoubleSpinBox>("sedtLineSize")->value(), 40);
+    EXPECT_EQ(control<QDoubleSpinBox>("sedtDotSize")->value(), 3.5);
+    EXPECT_EQ(control<QTabWidget>("pcStyle")->currentIndex(), 2);
+    EXPECT_EQ(control<ColorComboBox>("SolidColorColor")->color(), 0x0000FFu);
+    EXPECT_EQ(control<TrackBarEdit>("tbSolidAlpha")->value(), 78);  // 200 of 255
+    EXPECT_EQ(control<ColorComboBox>("GradientStartColor")->currentText(), QStringLiteral("Red"));
+}
+
+TEST_F(DesignerTest, RingStylesSetTheLengthAndTheDotBoxFollows)
+{
+    writeTheme(QStringLiteral("T"), themeWithAttributes("itemCount=\"30\""));
+    overlay->LoadTheme(QStringLiteral("T"), false);
+    openDesigner();
+    auto *style = control<QComboBox>("combStyle");
+    auto *length = control<TrackBarEdit>("tbItemHeight");
+    auto *dotSize = control<QDoubleSpinBox>("sedtDotSize");
+    ASSERT_EQ(length->value(), 100);
+    EXPECT_TRUE(dotSize->isHidden());
+
+    choose(style, 4);  // "RingLine Out"
+    EXPECT_EQ(overlay->Spectrum().ItemHeight(), 50);
+    EXPECT_EQ(length->value(), 50);
+    EXPECT_EQ(attr("itemHeight"), QStringLiteral("50"));
+    EXPECT_EQ(attr("style"), QStringLiteral("4"));
+    EXPECT_EQ(overlay->Spectrum().Style(), spRingLineOut);
+
+    QTest::keyClick(length->slider(), Qt::Key_End);
+    choose(style, 5);  // "RingLine In" keeps the length
+    EXPECT_EQ(overlay->Spectrum().ItemHeight(), 100);
+    EXPECT_FALSE(hasAttr("itemHeight"));
+    EXPECT_EQ(attr("style"), QStringLiteral("5"));
+
+    choose(style, 7);  // "RingLine with Dot In"
+    EXPECT_FALSE(dotSize->isHidden());
+    EXPECT_FALSE(control<QLabel>("lbDotSize")->isHidden());
+    choose(style, 0);  // "HorzLine Up"
+    EXPECT_TRUE(dotSize->isHidden());
+    EXPECT_TRUE(control<QLabel>("lbDotSize")->isHidden());
+    EXPECT_FALSE(hasAttr("style"));
+}
+
+TEST_F(DesignerTest, PlacementMovesTheOverlayAtOnce)
+{
+    writeTheme(QStringLiteral("T"), themeWithAttributes("alignPercent=\"40\""));
+    overlay->LoadTheme(QStringLiteral("T"), false);
+    openDesigner();
+    const QRect screen = overlay->screen()->availableGeometry();
+    auto *size = control<QComboBox>("combSize");
+    auto *percent = control<TrackBarEdit>("tbPer");
+    ASSERT_EQ(overlay->geometry(), QRect(0, screen.height() * 6 / 10, screen.width(), screen.height() * 4 / 10));
+
+    choose(size, 0);  // "Full Screen"
+    EXPECT_TRUE(percent->isHidden());
+    EXPECT_EQ(attr("alignStyle"), QStringLiteral("0"));
+    EXPECT_EQ(overlay->geometry(), screen);
+
+    choose(size, 1);  // "Screen Bottom", the default
+    EXPECT_FALSE(percent->isHidden());
+    EXPECT_FALSE(hasAttr("alignStyle"));
+    type(percent->numberBox(), QStringLiteral("50"));
+    EXPECT_EQ(attr("alignPercent"), QStringLiteral("50"));
+    EXPECT_EQ(overlay->geometry(), QRect(0, screen.height() / 2, screen.width(), screen.height() / 2));
+    type(percent->numberBox(), QStringLiteral("30"));
+    EXPECT_FALSE(hasAttr("alignPercent"));
+
+    tick(control<QCheckBox>("chbExcludeTaskBar"));
+    EXPECT_FALSE(overlay->ExcludeTaskBarArea);
+    EXPECT_EQ(attr("excludeTaskBarArea"), QStringLiteral("false"));
+}
+
+TEST_F(DesignerTest, LineAndBlockValues)
+{
+    writeTheme(QStringLiteral("T"), themeWithAttributes("itemCount=\"4\" isDisplayBlock=\"true\""));
+    overlay->LoadTheme(QStringLiteral("T"), false);
+    openDesigner();
+
+    auto *count = control<TrackBarEdit>("tbItemCount");
+    type(count->numberBox(), QStringLiteral("64"));
+    EXPECT_EQ(overlay->Spectrum().ItemCount(), 64);
+    EXPECT_EQ(attr("itemCount"), QStringLiteral("64"));
+    type(count->numberBox(), QStringLiteral("20"));
+    EXPECT_FALSE(hasAttr("itemCount"));
+    type(count->numberBox(), QStringLiteral("4"));
+
+    type(control<QDoubleSpinBox>("sedtLineSize"), QStringLiteral("2.9"));
+    EXPECT_EQ(attr("lineSize"), QStringLiteral("2"));
+    EXPECT_EQ(overlay->Spectrum().LinePen().Size(), 2);
+    EXPECT_EQ(overlay->Spectrum().BlockPen().Size(), 2);
+    // Item 1 of 4 stands a quarter of the width in: a 2-pixel stroke there.
+    const QImage scene = render();
+    const int x = scene.width() / 4, y = scene.height() - 10;
+    EXPECT_EQ(qAlpha(scene.pixel(x - 2, y)), 0);
+    EXPECT_GT(qAlpha(scene.pixel(x - 1, y)), 0);
+    EXPECT_GT(qAlpha(scene.pixel(x, y)), 0);
+    EXPECT_EQ(qAlpha(scene.pixel(x + 1, y)), 0);
+
+    clickTab(control<QTabWidget>("pcDesigner"), 2);
+    type(control<QDoubleSpinBox>("sedtBlockSize"), QStringLiteral("2.5"));
+    EXPECT_EQ(attr("blockSize"), QStringLiteral("2.5"));
+    type(control<QSpinBox>("sedtBlockSpeed"), QStringLiteral("9"));
+    EXPECT_EQ(attr("blockSpeed"), QStringLiteral("9"));
+    tick(control<QCheckBox>("chbTopBlock"));
+    EXPECT_FALSE(overlay->Spectrum().IsDisplayBlock());
+    EXPECT_FALSE(hasAttr("isDisplayBlock"));
+
+    QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
+    overlay->LoadTheme(QStringLiteral("T"), false);
+    EXPECT_EQ(overlay->Spectrum().BlockSize(), 2.5f);
+    EXPECT_EQ(overlay->Spectrum().BlockSpeed(), 9);
+    EXPECT_EQ(overlay->Spectrum().LineSize(), 2);
+}
+
+TEST_F(DesignerTest, ColourAndAlphaPairs)
+{
+    writeTheme(QStringLiteral("T"), themeWithAttributes(
+        "linePen.style=\"2\" linePen.gradient.stopColor=\"255,0,0,0\" blockPen.color=\"1,2,3,255\""));
+    overlay->LoadTheme(QStringLiteral("T"), false);
+    openDesigner();
+    clickTab(control<QTabWidget>("pcDesigner"), 1);
+
+    auto *stop = control<ColorComboBox>("GradientStopColor");
+    EXPECT_EQ(control<TrackBarEdit>("tbGradientStopColorAlpha")->value(), 1);
+    EXPECT_EQ(stop->currentText(), QStringLiteral("Red"));
+    EXPECT_EQ(attr("linePen.gradient.stopColor"), QStringLiteral("255,0,0,0")) << "showing writes nothing";
+    QTest::keyClick(stop, Qt::Key_Down);
+    QTest::keyClick(stop, Qt::Key_Up);
+    EXPECT_EQ(attr("linePen.gradient.stopColor"), QStringLiteral("255,0,0,3"));
+    EXPECT_EQ(overlay->Spectrum().LinePen().Gradient().StopColor(), 0x03FF0000u);
+
+    auto *startAlpha = control<TrackBarEdit>("tbGradientStartColorAlpha");
+    QTest::keyClick(startAlpha->slider(), Qt::Key_Home);
+    EXPECT_EQ(attr("linePen.gradient.startColor"), QStringLiteral("0,255,0,3"));
+    QTest::keyClick(startAlpha->slider(), Qt::Key_End);
+    EXPECT_FALSE(hasAttr("linePen.gradient.startColor"));
+
+    // A colour without a name shows as its numbers; "Custom..." picks any.
+    clickTab(control<QTabWidget>("pcDesigner"), 2);
+    auto *block = control<ColorComboBox>("cbcBlockColor");
+    EXPECT_EQ(block->currentText(), QStringLiteral("1,2,3"));
+    WhenShown<QColorDialog>([](QColorDialog *dialog) {
+        dialog->setCurrentColor(QColor(10, 20, 30));
+        dialog->accept();
+    });
+    QTest::keyClick(block, Qt::Key_End);
+    EXPECT_EQ(attr("blockPen.color"), QStringLiteral("10,20,30,255"));
+    EXPECT_EQ(block->currentText(), QStringLiteral("10,20,30"));
+    WhenShown<QColorDialog>([](QColorDialog *dialog) { dialog->reject(); });
+    QTest::keyClick(block, Qt::Key_End);
+    EXPECT_EQ(block->currentText(), QStringLiteral("10,20,30"));
+    EXPECT_EQ(overlay->Spectrum().BlockPen().SolidColor(), 0xFF0A141Eu);
+}
+
+TEST_F(DesignerTest, FillKindsAndGradientDirectionShowAtOnce)
+{
+    writeTheme(QStringLiteral("T"), themeWithAttributes(
+        "itemCount=\"4\" lineSize=\"40\" linePen.style=\"2\" linePen.gradient.startColor=\"255,0,0,255\""
+        " linePen.gradient.stopColor=\"0,0,255,255\""));
+    overlay->LoadTheme(QStringLiteral("T"), false);
+    openDesigner();
+    clickTab(control<QTabWidget>("pcDesigner"), 1);
+
+    // Item 1's stroke spans x-20 to x+20: its two sides at one height.
+    const auto sides = [this] {
+        const QImage scene = render();
+        const int x = scene.width() / 4, y = scene.height() - 60;
+        return std::pair(scene.pixel(x - 17, y), scene.pixel(x + 17, y));
+    };
+    const auto vertical = sides();
+    EXPECT_EQ(vertical.first, vertical.second);
+    choose(control<QComboBox>("GradientDirection"), 2);  // "ForwardDiagonal"
+    EXPECT_EQ(attr("linePen.gradient.direction"), QStringLiteral("2"));
+    const auto diagonal = sides();
+    EXPECT_GT(std::abs(qRed(diagonal.first) - qRed(diagonal.second)), 20);
+    EXPECT_GT(std::abs(qBlue(diagonal.first) - qBlue(diagonal.second)), 20);
+
+    auto *gradientStyle = control<QComboBox>("GradientStyle");
+    choose(gradientStyle, 1);
+    choose(gradientStyle, 0);
+    EXPECT_EQ(attr("linePen.gradient.style"), QStringLiteral("0")) << "written even at its default";
+    choose(control<QComboBox>("GradientDirection"), 0);
+    EXPECT_EQ(attr("linePen.gradient.direction"), QStringLiteral("0"));
+
+    auto *fill = control<QTabWidget>("pcStyle");
+    clickTab(fill, 3);
+    EXPECT_EQ(overlay->Spectrum().LinePen().Style(), vgBrushPattern);
+    EXPECT_EQ(attr("linePen.style"), QStringLiteral("6"));
+    choose(control<QComboBox>("PatternStyle"), 1);
+    choose(control<QComboBox>("PatternStyle"), 0);
+    EXPECT_EQ(attr("linePen.patternStyle"), QStringLiteral("0"));
+    clickTab(fill, 0);
+    EXPECT_EQ(qAlpha(render().pixel(overlay->width() / 4, overlay->height() - 60)), 0);
+    clickTab(fill, 1);
+    EXPECT_FALSE(hasAttr("linePen.style"));
+
+    choose(control<QComboBox>("combCap"), 1);
+    choose(control<QComboBox>("combJoin"), 2);
+    choose(control<QComboBox>("combDash"), 3);
+    EXPECT_EQ(overlay->Spectrum().LinePen().Dash(), vgDashDashDot);
+    EXPECT_EQ(attr("linePen.cap") + attr("linePen.join") + attr("linePen.dash"), QStringLiteral("123"));
+}
+
+TEST_F(DesignerTest, CloseKeepsTheLookAndTheFile)
+{
+    writeTheme(QStringLiteral("Hand"), HandMadeTheme());
+    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    openDesigner();
+    type(control<TrackBarEdit>("tbItemCount")->numberBox(), QStringLiteral("12"));
+    choose(control<QComboBox>("combStyle"), 1);
+    closeDesigner();
+
+    EXPECT_TRUE(designer.isNull());
+    EXPECT_FALSE(DesignerOpen);
+    EXPECT_EQ(overlay->Spectrum().ItemCount(), 12);
+    EXPECT_EQ(overlay->Spectrum().Style(), spHorzLineDown);
+    EXPECT_EQ(TempTree::read(themeFile(QStringLiteral("Hand"))), HandMadeTheme());
+
+    // Reopened, the edits are still there to be saved.
+    openDesigner();
+    EXPECT_EQ(control<TrackBarEdit>("tbItemCount")->value(), 12);
+    QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(designer.isNull());
+    EXPECT_TRUE(TempTree::read(themeFile(QStringLiteral("Hand"))).contains("itemCount=\"12\""));
+}
+
+TEST_F(DesignerTest, SaveWritesWhatReloadsToTheSameLook)
+{
+    writeTheme(QStringLiteral("Hand"), HandMadeTheme());
+    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    openDesigner();
+    choose(control<QComboBox>("combSize"), 1);                           // back to its default
+    type(control<TrackBarEdit>("tbItemCount")->numberBox(), QStringLiteral("20"));  // default
+    choose(control<QComboBox>("combStyle"), 2);
+    type(control<TrackBarEdit>("tbItemHeight")->numberBox(), QStringLiteral("70"));
+    clickTab(control<QTabWidget>("pcDesigner"), 1);
+    QTest::keyClick(control<TrackBarEdit>("tbGradientStopColorAlpha")->slider(), Qt::Key_PageDown);
+    const QImage look = render();
+    const QRect place = overlay->geometry();
+    QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(designer.isNull());
+
+    const QString saved = QString::fromUtf8(TempTree::read(themeFile(QStringLiteral("Hand"))));
+    EXPECT_FALSE(saved.contains(QLatin1String("<!--")));
+    EXPECT_TRUE(saved.contains(QLatin1String("author=\"me\"")));
+    EXPECT_TRUE(saved.contains(QLatin1String("glow=\"soft\"")));
+    EXPECT_TRUE(saved.contains(QLatin1String("<extra note=\"kept\">text</extra>")));
+    EXPECT_TRUE(saved.contains(QLatin1String("linePen.gradient.stopColor=\"0,0,255,232\"")));
+    EXPECT_TRUE(saved.contains(QLatin1String("style=\"2\"")));
+    ThemeDocument reread;
+    ASSERT_EQ(reread.Load(themeFile(QStringLiteral("Hand"))), ThemeParseResult::Ok);
+    for (const auto &[name, defaultText] : DesignerDefaults)
+        EXPECT_STRNE(FindAttr(reread.SpectrumElement(), name).value(), defaultText) << name;
+
+    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    EXPECT_EQ(overlay->geometry(), place);
+    EXPECT_EQ(render(), look);
+}
+
+TEST_F(DesignerTest, FailedSaveKeepsTheWindowAndTheOldFile)
+{
+    writeTheme(QStringLiteral("Hand"), HandMadeTheme());
+    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    openDesigner();
+    choose(control<QComboBox>("combStyle"), 3);
+    QString message;
+    WhenShown<QMessageBox>([&](QMessageBox *box) {
+        message = box->text();
+        box->accept();
+    });
+    {
+        FileSizeLimit limit(1);
+        QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(designer.isNull());
+    EXPECT_TRUE(designer->isVisible());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Can not save the theme file"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(themeFile(QStringLiteral("Hand"))));
+    EXPECT_EQ(TempTree::read(themeFile(QStringLiteral("Hand"))), HandMadeTheme());
+    EXPECT_EQ(QDir(Folders.ThemesFolder + QStringLiteral("Hand")).entryList(QDir::Files),
+              QStringList{QStringLiteral("theme.snt")});
+
+    QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);  // the next try succeeds
+    EXPECT_TRUE(TempTree::read(themeFile(QStringLiteral("Hand"))).contains("style=\"3\""));
+}
+
+TEST_F(DesignerTest, NothingChangesWhileTheLastLoadFailed)
+{
+    writeTheme(QStringLiteral("Good"), themeWithAttributes("itemCount=\"8\""));
+    writeTheme(QStringLiteral("Broken"), "<theme><other/></theme>");
+    overlay->LoadTheme(QStringLiteral("Good"), false);
+    WhenShown<QMessageBox>([](QMessageBox *box) { box->accept(); });
+    overlay->LoadTheme(QStringLiteral("Broken"), false);
+    const QByteArray document = overlay->Theme().Serialize();
+    const QRect place = overlay->geometry();
+
+    openDesigner();
+    EXPECT_TRUE(designer->isVisible());
+    choose(control<QComboBox>("combStyle"), 4);
+    choose(control<QComboBox>("combSize"), 0);
+    type(control<TrackBarEdit>("tbItemCount")->numberBox(), QStringLiteral("50"));
+    type(control<QDoubleSpinBox>("sedtLineSize"), QStringLiteral("3"));
+    clickTab(control<QTabWidget>("pcDesigner"), 1);
+    clickTab(control<QTabWidget>("pcStyle"), 3);
+    QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
+
+    EXPECT_EQ(overlay->Spectrum().Style(), spHorzLineUp);
+    EXPECT_EQ(overlay->Spectrum().ItemCount(), 8);
+    EXPECT_EQ(overlay->Spectrum().LineSize(), 10);
+    EXPECT_EQ(overlay->Spectrum().LinePen().Style(), vgBrushSolid);
+    EXPECT_EQ(overlay->geometry(), place);
+    EXPECT_EQ(overlay->Theme().Serialize(), document);
+    EXPECT_FALSE(designer.isNull()) << "Save does nothing either";
+}
+
+TEST_F(DesignerTest, EditsGoToTheThemeLoadedLast)
+{
+    writeTheme(QStringLiteral("First"), themeWithAttributes("itemCount=\"8\""));
+    writeTheme(QStringLiteral("Second"), themeWithAttributes("itemCount=\"16\" itemHeight=\"100\""));
+    overlay->LoadTheme(QStringLiteral("First"), false);
+    openDesigner();
+    overlay->LoadTheme(QStringLiteral("Second"), false);  // as the theme manager does
+    EXPECT_FALSE(hasAttr("itemHeight")) << "a load while the designer is open drops defaults";
+
+    type(control<TrackBarEdit>("tbItemCount")->numberBox(), QStringLiteral("9"));
+    EXPECT_EQ(attr("itemCount"), QStringLiteral("9"));
+    EXPECT_EQ(control<TrackBarEdit>("tbItemHeight")->value(), 100) << "the controls are not refilled";
+    QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
+    EXPECT_TRUE(TempTree::read(themeFile(QStringLiteral("Second"))).contains("itemCount=\"9\""));
+    EXPECT_TRUE(TempTree::read(themeFile(QStringLiteral("First"))).contains("itemCount=\"8\""));
+}
+
+} // namespace
