@@ -276,7 +276,7 @@ void TFrmSnvMain::themeConfig1Click()
     if (!designer)
         designer = new TFrmSnvDesigner(overlay);
     designer->LoadDesignerValues();  // an open designer is filled again too
-    designer->show();
+    designer->showNormal();  // also back from minimized: it has no taskbar entry
     designer->raise();
     designer->activateWindow();
 }

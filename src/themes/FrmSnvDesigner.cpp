@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/HudWindow.h"
 #include "app/MessageBoxes.h"
+#include "app/ToolWindowHints.h"
 #include "settings/Translation.h"
 #include "spectrum/ColorText.h"
 #include "spectrum/FrmSnvSpect.h"
@@ -34,7 +35,7 @@
 
 namespace {
 
-constexpr int LabelColumnWidth = 150;
+constexpr int LabelColumnWidth = 165;
 
 const char *const StyleTexts[] = {
     "HorzLine Up", "HorzLine Down", "HorzLine Right", "HorzLine Left", "RingLine Out",
@@ -182,6 +183,13 @@ QTabWidget#pcStyle > QTabBar::tab:hover { border-color: #40c8ff; }
 QGroupBox { border: 1px solid #323a55; border-radius: 6px; margin-top: 12px; padding-top: 4px; }
 QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0px 4px; color: #9aa5c2; }
 QSlider::handle:horizontal:hover { background: #40c8ff; }
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: border; width: 18px; border: none; background: transparent; }
+QAbstractSpinBox::up-button { subcontrol-position: top right; }
+QAbstractSpinBox::down-button { subcontrol-position: bottom right; }
+QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background: #2a3250; }
+QAbstractSpinBox::up-arrow { image: url(:/designer/images/spin-up.png); width: 10px; height: 6px; }
+QAbstractSpinBox::down-arrow { image: url(:/designer/images/spin-down.png); width: 10px; height: 6px; }
+QComboBox { combobox-popup: 0; }
 QPushButton { min-width: 72px; }
 QPushButton#btOK { background: #2a7fb0; border-color: #40c8ff; }
 QPushButton#btOK:hover { background: #3490c4; }
@@ -190,12 +198,19 @@ QPushButton#btOK:hover { background: #3490c4; }
 
 } // namespace
 
+// The resources live in a static library: nothing else would pull them in.
+static void InitDesignerResources()
+{
+    Q_INIT_RESOURCE(Designer);
+}
+
 TFrmSnvDesigner::TFrmSnvDesigner(TFrmSnvSpect *overlay)
     // A tool window of its own: no owner, no taskbar button, only the close box.
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint),
       overlay(overlay)
 {
+    InitDesignerResources();
     setObjectName(QStringLiteral("FrmSnvDesigner"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_StyledBackground);
@@ -210,6 +225,7 @@ TFrmSnvDesigner::TFrmSnvDesigner(TFrmSnvSpect *overlay)
         screen = QGuiApplication::primaryScreen();
     if (screen)
         move(screen->availableGeometry().center() - QPoint(ClientWidth / 2, ClientHeight / 2));
+    ApplyToolWindowHints(this);
 }
 
 TFrmSnvDesigner::~TFrmSnvDesigner()

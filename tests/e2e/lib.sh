@@ -104,10 +104,11 @@ managed_windows() {
 }
 
 # The first visible window of process $1 titled $2 (message boxes), waiting up to 10 s.
+# --all: both conditions; by default xdotool takes windows matching either.
 titled_window() {
   local deadline=$((SECONDS + 10)) win=""
   while [ -z "$win" ] && [ $SECONDS -lt $deadline ]; do
-    win=$(xdotool search --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1)
+    win=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1)
     [ -n "$win" ] || sleep 0.1
   done
   [ -n "$win" ] && echo "$win"
