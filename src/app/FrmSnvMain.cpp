@@ -7,14 +7,19 @@
 #include "app/MessageBoxes.h"
 #include "app/StartupArgument.h"
 #include "capture/PowerEvents.h"
+#include "settings/DesktopIntegration.h"
+#include "settings/FrmSnvSettings.h"
 #include "settings/Translation.h"
 #include "spectrum/FrmSnvSpect.h"
 #include "themes/FrmSnvDesigner.h"
 #include "themes/BundledThemes.h"
+#include "update/FrmCheckUpdate.h"
+#include "update/FrmSnsAbout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
@@ -101,6 +106,9 @@ TFrmSnvMain::~TFrmSnvMain()
         tray->hide();
     ReleaseAudio();
     delete overlay.data();
+    delete settings.data();
+    delete checkUpdate.data();
+    delete about.data();
 }
 
 void TFrmSnvMain::CreateMenu()
@@ -139,6 +147,7 @@ void TFrmSnvMain::FormCreate()
     spectrumPoll.CurrentBins.fill(0);
     spectrumPoll.PreviousBins.fill(0);
     hide();
+    ConnectUpdateCheck();
     PrepareTrayAndFirstRun();
     RefreshCaptions();
     tray->show();
@@ -227,6 +236,12 @@ void TFrmSnvMain::PrepareTrayAndFirstRun()
     if (m_isFirstRun) {
         WriteIniBool(SettingKey::Root, SettingKey::IsFirstRun, false, true, false);
         FlushSettingsFile();
+        RegisterPackageFileType(QStringLiteral(".snp"), QStringLiteral("SonalumeThemePackage"),
+                                ProductFolderName, Folders.ExeFolder,
+                                Folders.ExeFolder + QStringLiteral("Res/Images/ThemePackage.png"));
+        // The box in the settings window shows AutoStart ticked from the start:
+        // the desktop must follow it without the user touching the box.
+        SetAutoStart(AutoStartEnabled, ProductDisplayName);
     }
 }
 
@@ -265,6 +280,10 @@ void TFrmSnvMain::trayMouseDown(QSystemTrayIcon::ActivationReason reason)
     }
     if (designer)
         designer->raise();
+    if (settings)
+        settings->raise();
+    if (about)
+        about->raise();
     if (reason == QSystemTrayIcon::DoubleClick)
         themeConfig1->trigger();
 }
@@ -281,14 +300,63 @@ void TFrmSnvMain::themeConfig1Click()
     designer->activateWindow();
 }
 void TFrmSnvMain::ChangeTheme1Click() {}
-void TFrmSnvMain::nSettingsClick() {}
-void TFrmSnvMain::CheckUpdate1Click() {}
-void TFrmSnvMain::About1Click() {}
+void TFrmSnvMain::nSettingsClick()
+{
+    if (!settings) {
+        settings = new TFrmSnvSettings({[this] { RefreshCaptions(); }, [this] { return Overlay(); },
+                                        [this] { ApplySpectrumInterval(); }});
+    }
+    settings->show();
+    settings->raise();
+    settings->activateWindow();
+}
+
+void TFrmSnvMain::CheckUpdate1Click()
+{
+    updateCheck.CheckForUpdate(false);
+}
+
+void TFrmSnvMain::About1Click()
+{
+    about = new TfrmSnsAbout;
+    about->show();
+    about->raise();
+    about->activateWindow();
+}
+
 void TFrmSnvMain::N111111Click()
 {
     ReopenAudio();
 }
-void TFrmSnvMain::tmuTimer() {}
+void TFrmSnvMain::tmuTimer()
+{
+    tmu.stop();
+    updateCheck.CheckForUpdate(true);
+}
+
+void TFrmSnvMain::ConnectUpdateCheck()
+{
+    updateCheck.setHooks({
+        [](const QString &text, int kind) { return ShowMessageBox(text, kind); },
+        [](const QUrl &url) { QDesktopServices::openUrl(url); },
+        [this] {
+            if (!checkUpdate)
+                checkUpdate = new TFrmCheckUpdate;
+            checkUpdate->show();
+            checkUpdate->raise();
+            checkUpdate->activateWindow();
+        },
+        [this] {
+            // Forgotten at once: the window is only deleted later.
+            if (TFrmCheckUpdate *window = checkUpdate) {
+                checkUpdate = nullptr;
+                window->hide();
+                window->close();
+            }
+        },
+        {},
+    });
+}
 
 void TFrmSnvMain::Restart1Click()
 {

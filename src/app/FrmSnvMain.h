@@ -3,6 +3,7 @@
 // one reference to each of its other windows.
 #include "capture/LoopbackCapture.h"
 #include "capture/SpectrumPoll.h"
+#include "update/UpdateCheck.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,6 +18,9 @@ class HandOverServer;
 class PowerEvents;
 class TFrmSnvDesigner;
 class TFrmSnvSpect;
+class TFrmSnvSettings;
+class TfrmSnsAbout;
+class TFrmCheckUpdate;
 
 class TFrmSnvMain : public QWidget {
     Q_OBJECT
@@ -61,6 +65,7 @@ private:
     void PowerBroadcast();
     void CaptureLost();
     void ReleaseAudio();
+    void ConnectUpdateCheck();
 
     void CreateMenu();
     QAction *AddMenuItem(const char *name, const QString &caption, void (TFrmSnvMain::*handler)());
@@ -92,4 +97,9 @@ private:
     HandOverServer *m_handOver = nullptr;
     bool m_appClosing = false;
     bool m_isFirstRun = false;
+
+    QPointer<TFrmSnvSettings> settings;
+    QPointer<TfrmSnsAbout> about;  // the newest one; older ones stay open on their own
+    QPointer<TFrmCheckUpdate> checkUpdate;
+    UpdateCheck updateCheck;
 };

@@ -1,0 +1,9 @@
+#pragma once
+#include <QImage>
+
+// The product logo of the about window: spectrum spokes around a glowing
+// centre on the dark tile of the tray icon. Drawn, so it is sharp at any size.
+QImage DrawProductLogo(int size);
+
+// The icon of theme package files: a parcel tied with the spectrum's colours.
+QImage DrawThemePackageIcon(int size);

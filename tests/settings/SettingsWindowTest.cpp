@@ -1,0 +1,271 @@
+// The settings window on two monitors (the offscreen platform's screen
+// configuration, set by ctest), with a real overlay window and poll timer.
+#include "app/Globals.h"
+#include "app/SettingsStore.h"
+#include "capture/SpectrumPoll.h"
+#include "common/QtPrinters.h"
+#include "common/TempTree.h"
+#include "settings/FrmSnvSettings.h"
+#include "settings/MonitorChoice.h"
+#include "settings/Translation.h"
+#include "spectrum/FrmSnvSpect.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::screens().size(), 2)
+            << "run through ctest: it gives the offscreen platform two monitors";
+        // The login entry lands in this test's own home.
+        qputenv("HOME", tree.path(QStringLiteral("home")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", tree.path(QStringLiteral("home/.config")).toUtf8());
+        QDir().mkpath(tree.path(QStringLiteral("program/Lang")));
+        QDir().mkpath(tree.path(QStringLiteral("program/AppData")));  // settings beside the program
+        for (const char *language : {"zh_CN.txt", "English.txt"})
+            QFile::copy(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/") + QLatin1String(language),
+                        tree.path(QStringLiteral("program/Lang/")) + QLatin1String(language));
+        poll.setInterval(IntervalForSensitivity(0));
+        poll.start();
+    }
+
+    void TearDown() override
+    {
+        delete window.data();
+        CloseSettingsFile();
+        UnloadLanguageFile();
+        LangFilePath.clear();
+        CurrentLangName = QStringLiteral("Default");
+    }
+
+    QString settingsFile() const { return tree.path(QStringLiteral("program/AppData/Settings.ini")); }
+    QByteArray settingsBytes() const { return TempTree::read(settingsFile()); }
+    // The store writes UTF-16LE with its mark.
+    QString settingsText() const
+    {
+        const QByteArray bytes = settingsBytes();
+        if (!bytes.startsWith("\xFF\xFE"))
+            return QString::fromUtf8(bytes);
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                  (bytes.size() - 2) / 2);
+    }
+
+    // Start-up with this Settings.ini, then the window opened from the menu.
+    void open(const QByteArray &settings)
+    {
+        TempTree::write(settingsFile(), "[Root]\nisFirstRun=0\n" + settings);
+        UnloadLanguageFile();
+        LoadStartupSettings(tree.sources());
+        overlay.PlaceWindow();  // as the start-up's theme load does
+        window = new TFrmSnvSettings({
+            [this] {
+                ++captionRefreshes;
+                captionAtRefresh = Translate(QStringLiteral("Settings"));
+            },
+            [this] { return &overlay; },
+            [this] { poll.setInterval(IntervalForSensitivity(SpectrumSensitivity)); },
+        });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    static QStringList items(const QComboBox *list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+        return texts;
+    }
+
+    QString autostartFile() const
+    {
+        return tree.path(QStringLiteral("home/.config/autostart/Sonalume.desktop"));
+    }
+
+    TempTree tree;
+    TFrmSnvSpect overlay;
+    QTimer poll;
+    QPointer<TFrmSnvSettings> window;
+    int captionRefreshes = 0;
+    QString captionAtRefresh;
+};
+
+TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)
+{
+    struct Case {
+        const char *settings;
+        bool autorun;
+        int language;  // into English, zh_CN
+        int monitor;
+        int speed;
+    };
+    const Case cases[] = {
+        {"", true, -1, 0, 0},
+        {"AutoStart=0\nLangName=zh_cn\nMoniterIndex=1\nSpirituality=3\n", false, 1, 1, 3},
+        {"LangName= English \nSpirituality=2\n", true, 0, 0, 2},
+        {"LangName=Klingon\nSpirituality=7\nMoniterIndex=-1\n", true, -1, 0, 0},
+        // Start-up put the overlay on the first monitor; only memory was corrected.
+        {"MoniterIndex=5\n", true, -1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        open(c.settings);
+        const QByteArray before = settingsBytes();
+        EXPECT_TRUE(window->chbAutorun->isChecked() == c.autorun) << c.settings;
+        EXPECT_FALSE(window->chbHighPerf->isVisible());
+        EXPECT_EQ(items(window->combLang), (QStringList{QStringLiteral("English"), QStringLiteral("zh_CN")}));
+        EXPECT_EQ(window->combLang->currentIndex(), c.language) << c.settings;
+        EXPECT_EQ(window->combMonitor->count(), 2);
+        EXPECT_EQ(window->combMonitor->currentIndex(), c.monitor) << c.settings;
+        EXPECT_EQ(window->combSpir->currentIndex(), c.speed) << c.settings;
+        EXPECT_EQ(settingsBytes(), before) << c.settings;
+        EXPECT_EQ(captionRefreshes, 0);
+        EXPECT_EQ(poll.interval(), 50);
+        delete window.data();
+    }
+    EXPECT_TRUE(settingsText().contains("MoniterIndex=5"));
+    EXPECT_FALSE(QFileInfo::exists(autostartFile()));
+}
+
+TEST_F(SettingsWindowTest, LayoutAndEnglishTexts)
+{
+    open("");
+    EXPECT_EQ(window->size(), QSize(617, 413));
+    EXPECT_EQ(window->caption(), QStringLiteral("Settings"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
+    EXPECT_EQ(window->chbAutorun->text(), QStringLiteral("Auto run when Windows starts"));
+    EXPECT_EQ(window->lbSpir->text(), QStringLiteral("Spectrum spirituality"));
+    EXPECT_EQ(window->combLang->geometry(), QRect(198, 115, 348, 22));
+    EXPECT_EQ(window->combSpir->geometry(), QRect(198, 212, 348, 22));
+    EXPECT_EQ(items(window->combMonitor), (QStringList{QStringLiteral("Monitor 1"), QStringLiteral("Monitor 2")}));
+    EXPECT_EQ(items(window->combSpir), (QStringList{QStringLiteral("Normal"), QStringLiteral("Low"),
+                                                    QStringLiteral("High"), QStringLiteral("Very High")}));
+
+    // The lists drop below their box, in rows of 19 pixels.
+    window->combSpir->showPopup();
+    QWidget *popup = window->combSpir->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    EXPECT_GE(popup->geometry().top(), window->combSpir->mapToGlobal(QPoint(0, 21)).y());
+    EXPECT_EQ(window->combSpir->view()->visualRect(window->combSpir->model()->index(1, 0)).height(), 19);
+    window->combSpir->hidePopup();
+}
+
+TEST_F(SettingsWindowTest, ChoosingALanguageTranslatesAtOnceAndKeepsTheOtherChoices)
+{
+    open("AutoStart=0\nMoniterIndex=1\nSpirituality=2\n");
+    window->combLang->setCurrentIndex(1);
+
+    EXPECT_EQ(CurrentLangName, QStringLiteral("zh_CN"));
+    EXPECT_TRUE(IsChineseUi());
+    EXPECT_TRUE(settingsText().contains("LangName=zh_CN"));
+    // The tray menu was re-translated once, with the new language in force.
+    EXPECT_EQ(captionRefreshes, 1);
+    EXPECT_EQ(captionAtRefresh, QStringLiteral("设置"));
+    EXPECT_EQ(window->caption(), QStringLiteral("设置"));
+    EXPECT_EQ(window->lblang->text(), QStringLiteral("选择语言"));
+    EXPECT_EQ(window->chbAutorun->text(), QStringLiteral("登录桌面时自动运行"));
+    EXPECT_EQ(items(window->combMonitor), (QStringList{QStringLiteral("显示器 1"), QStringLiteral("显示器 2")}));
+    EXPECT_EQ(items(window->combSpir), (QStringList{QStringLiteral("普通"), QStringLiteral("低"),
+                                                    QStringLiteral("高"), QStringLiteral("很高")}));
+    EXPECT_FALSE(window->chbAutorun->isChecked());
+    EXPECT_EQ(window->combMonitor->currentIndex(), 1);
+    EXPECT_EQ(window->combSpir->currentIndex(), 2);
+    // Re-filling the lists was not taken for the user's choice.
+    EXPECT_TRUE(settingsText().contains("MoniterIndex=1"));
+    EXPECT_TRUE(settingsText().contains("Spirituality=2"));
+    EXPECT_EQ(poll.interval(), 50);
+
+    // And back: English is a language file too.
+    window->combLang->setCurrentIndex(0);
+    EXPECT_EQ(window->caption(), QStringLiteral("Settings"));
+    EXPECT_FALSE(IsChineseUi());
+    EXPECT_EQ(captionRefreshes, 2);
+    EXPECT_TRUE(settingsText().contains("LangName=English"));
+}
+
+TEST_F(SettingsWindowTest, LanguageListFollowsTheLanguageFolder)
+{
+    QFile::remove(tree.path(QStringLiteral("program/Lang/English.txt")));
+    QFile::remove(tree.path(QStringLiteral("program/Lang/zh_CN.txt")));
+    for (const char *name : {"b.txt", "A.txt", "notes.md", "upper.TXT", "folder.txt/"}) {
+        const QString path = tree.path(QStringLiteral("program/Lang/")) + QLatin1String(name);
+        if (path.endsWith(QLatin1Char('/')))
+            QDir().mkpath(path);
+        else
+            TempTree::write(path, "[Lang]\n");
+    }
+    open("LangName=b\n");
+    EXPECT_EQ(items(window->combLang), (QStringList{QStringLiteral("A"), QStringLiteral("b")}));
+    EXPECT_EQ(window->combLang->currentIndex(), 1);
+
+    QDir(tree.path(QStringLiteral("program/Lang"))).removeRecursively();
+    delete window.data();
+    open("");
+    EXPECT_EQ(window->combLang->count(), 0);
+    EXPECT_EQ(window->caption(), QStringLiteral("Settings"));
+}
+
+TEST_F(SettingsWindowTest, ChoosingAMonitorMovesTheOverlayThere)
+{
+    open("");
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    EXPECT_TRUE(screens[0]->geometry().contains(overlay.geometry())) << overlay.geometry().x();
+
+    window->combMonitor->setCurrentIndex(1);
+    EXPECT_EQ(MonitorIndex, 1);
+    EXPECT_TRUE(settingsText().contains("MoniterIndex=1"));
+    EXPECT_TRUE(screens[1]->geometry().contains(overlay.geometry())) << overlay.geometry().x();
+    EXPECT_EQ(overlay.width(), screens[1]->geometry().width());
+
+    window->combMonitor->setCurrentIndex(0);
+    EXPECT_TRUE(screens[0]->geometry().contains(overlay.geometry())) << overlay.geometry().x();
+    EXPECT_FALSE(settingsText().contains("MoniterIndex"));  // the default is not kept
+}
+
+TEST_F(SettingsWindowTest, SpeedChangesThePollIntervalWithoutStoppingIt)
+{
+    open("");
+    window->combSpir->setCurrentIndex(3);
+    EXPECT_EQ(poll.interval(), 25);
+    EXPECT_TRUE(poll.isActive());
+    EXPECT_TRUE(settingsText().contains("Spirituality=3"));
+    window->combSpir->setCurrentIndex(1);
+    EXPECT_EQ(poll.interval(), 75);
+}
+
+TEST_F(SettingsWindowTest, AutorunBoxAddsAndRemovesTheLoginEntry)
+{
+    open("");
+    window->chbAutorun->setChecked(false);
+    EXPECT_FALSE(AutoStartEnabled);
+    EXPECT_TRUE(settingsText().contains("AutoStart=0"));
+    EXPECT_FALSE(QFileInfo::exists(autostartFile()));
+
+    window->chbAutorun->setChecked(true);
+    EXPECT_TRUE(settingsText().contains("AutoStart=1"));
+    const QString entry = QString::fromUtf8(TempTree::read(autostartFile()));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"") + QCoreApplication::applicationFilePath()
+                               + QStringLiteral("\"\n")))
+        << entry.toStdString();
+}
+
+TEST_F(SettingsWindowTest, ClosingDestroysTheWindow)
+{
+    open("");
+    window->closeButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The about window and the update progress window.
+#include "app/Globals.h"
+#include "app/SettingsStore.h"
+#include "common/QtPrinters.h"
+#include "common/TempTree.h"
+#include "settings/Translation.h"
+#include "update/FrmCheckUpdate.h"
+#include "update/FrmSnsAbout.h"
+#include "update/VersionNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QString International = QStringLiteral("www.example.org");
+const QString Mirror = QStringLiteral("cn.example.org");
+
+class UpdateWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CloseSettingsFile();
+        OpenSettingsFile(tree.path(QStringLiteral("Settings.ini")));
+        WriteIniString(SettingKey::Root, SettingKey::UpdateServerHost, International, DefaultUpdateServerHost, false);
+        WriteIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, Mirror, DefaultChineseMirrorHost, false);
+        useLanguage(QStringLiteral("Default"), QString());
+    }
+    void TearDown() override
+    {
+        CloseSettingsFile();
+        useLanguage(QStringLiteral("Default"), QString());
+    }
+
+    static void useLanguage(const QString &name, const QString &file)
+    {
+        UnloadLanguageFile();
+        CurrentLangName = name;
+        LangFilePath = file;
+        if (!file.isEmpty())
+            LoadLanguageFile();
+    }
+    static void useChinese()
+    {
+        useLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+    }
+
+    static void deleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    TempTree tree;
+};
+
+TEST_F(UpdateWindowsTest, AboutShowsNameVersionAndTheHomePageOfTheLanguage)
+{
+    struct Case {
+        bool chinese;
+        QString caption;
+        QString home;
+    };
+    const Case cases[] = {
+        {false, QStringLiteral("About"), QStringLiteral("http://") + International},
+        {true, QStringLiteral("关于"), QStringLiteral("http://") + Mirror},
+    };
+    for (const Case &c : cases) {
+        if (c.chinese)
+            useChinese();
+        QList<QUrl> opened;
+        QPointer<TfrmSnsAbout> about = new TfrmSnsAbout([&opened](const QUrl &url) { opened << url; });
+        about->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+        EXPECT_EQ(about->size(), QSize(391, 452));
+        EXPECT_EQ(about->caption(), c.caption);
+        EXPECT_EQ(about->lbName->text(), QStringLiteral("Sonalume"));
+        // The running program carries the version it was built as, above 1.0.0.
+        const QString version = about->lbVer->text();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Ver \\d+\\.\\d+\\.\\d+\\.\\d+$")).match(version).hasMatch())
+            << version.toStdString();
+        EXPECT_GT(VersionNumber(version.mid(4)), VersionNumber(QStringLiteral("1.0.0")));
+        EXPECT_EQ(about->lbHome->text(), c.home);
+        EXPECT_EQ(about->lbName->font().pointSize(), 24);
+        EXPECT_EQ(about->lbHome->font().pointSize(), 12);
+        EXPECT_EQ(about->Image1->pixmap().deviceIndependentSize(), QSizeF(141, 141));
+
+        // Texts stay as they were opened.
+        useLanguage(QStringLiteral("Default"), QString());
+        EXPECT_EQ(about->caption(), c.caption);
+        QTest::mouseClick(about->lbHome, Qt::LeftButton);
+        EXPECT_EQ(opened, QList<QUrl>{QUrl(c.home)});
+
+        about->closeButton()->click();
+        deleteClosed();
+        EXPECT_TRUE(about.isNull());
+    }
+}
+
+TEST_F(UpdateWindowsTest, ProgressWindowAnimatesAndAClickClosesIt)
+{
+    for (bool chinese : {false, true}) {
+        if (chinese)
+            useChinese();
+        QPointer<TFrmCheckUpdate> progress = new TFrmCheckUpdate;
+        progress->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
+        EXPECT_EQ(progress->size(), QSize(310, 150));
+        EXPECT_FALSE(progress->closeButton()->isVisible());
+        EXPECT_EQ(progress->lbcheck->text(),
+                  chinese ? QStringLiteral("正在检查更新...") : QStringLiteral("Checking update..."));
+        const int step = progress->AniIndicator1->step();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return progress->AniIndicator1->step() != step; }, 2000));
+
+        // The title strip drags; a click elsewhere, also on the animation, closes.
+        QTest::mouseClick(progress, Qt::LeftButton, {}, QPoint(20, 10));
+        deleteClosed();
+        ASSERT_FALSE(progress.isNull());
+        QTest::mouseClick(progress, Qt::LeftButton, {}, QPoint(150, 60));
+        deleteClosed();
+        EXPECT_TRUE(progress.isNull());
+    }
+}
+
+} // namespace
