@@ -1,6 +1,7 @@
 #include "update/HttpGetter.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
@@ -11,6 +12,8 @@ const QString THttpGetter::DefaultAgent =
 THttpGetter::THttpGetter(QNetworkAccessManager *network, QObject *owner)
     : QObject(owner), m_network(network)
 {
+    // The desktop's proxy (http_proxy, no_proxy), as a browser would use it.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] { Finish(false); });
 }

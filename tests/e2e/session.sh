@@ -40,6 +40,10 @@ export PULSE_RUNTIME_PATH=$state/pulse
 export PULSE_SERVER=unix:$state/pulse/native
 export QT_QPA_PLATFORM=xcb
 export DBUS_SESSION_BUS_ADDRESS=disabled:
+# Web requests (the automatic update check) go to a closed loopback port, so
+# no test ever reaches past this machine; tests of the check use 127.0.0.1.
+export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9
+export no_proxy=127.0.0.1,localhost
 export E2E_STATE=$state
 ENV
   # shellcheck source=/dev/null
