@@ -105,6 +105,7 @@ TFrmSnvMain::~TFrmSnvMain()
     if (tray)
         tray->hide();
     ReleaseAudio();
+    delete designer.data();  // it edits the overlay's document: goes first
     delete overlay.data();
     delete settings.data();
     delete checkUpdate.data();
