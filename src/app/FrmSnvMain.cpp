@@ -15,6 +15,8 @@
 #include "themes/BundledThemes.h"
 #include "update/FrmCheckUpdate.h"
 #include "update/FrmSnsAbout.h"
+#include "themes/FrmSnvTheme.h"
+#include "themes/PackageInstall.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -275,6 +277,8 @@ void TFrmSnvMain::ShowThemeInOverlay(const QString &themeName)
 
 void TFrmSnvMain::trayMouseDown(QSystemTrayIcon::ActivationReason reason)
 {
+    if (themeManager && themeManager->isVisible())
+        themeManager->raise();
     if (overlay) {
         overlay->raise();
         overlay->AssertOverlayStyle();
@@ -300,7 +304,15 @@ void TFrmSnvMain::themeConfig1Click()
     designer->raise();
     designer->activateWindow();
 }
-void TFrmSnvMain::ChangeTheme1Click() {}
+void TFrmSnvMain::ChangeTheme1Click()
+{
+    // Made once and kept: closing it only hides it. Owned by this window.
+    if (!themeManager)
+        themeManager = new TFrmSnvTheme([this] { return overlay.data(); }, this);
+    themeManager->show();
+    themeManager->raise();
+    themeManager->activateWindow();
+}
 void TFrmSnvMain::nSettingsClick()
 {
     if (!settings) {
@@ -392,8 +404,13 @@ void TFrmSnvMain::WMCopyData(const QString &text)
         return;
     if (!IsThemePackagePath(text))
         return;
-    // Theme packages are imported once packages can be read; until then the
-    // hand-over is received and ignored.
+    const QString themeName = InstallThemePackage(text);
+    if (themeName.isEmpty())
+        return;
+    ShowThemeInOverlay(themeName);
+    // An open manager shows the installed theme as the current one.
+    if (themeManager && themeManager->isVisible())
+        themeManager->FillThemeList();
 }
 
 TFrmSnvSpect *TFrmSnvMain::Overlay() const

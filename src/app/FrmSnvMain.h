@@ -21,6 +21,7 @@ class TFrmSnvSpect;
 class TFrmSnvSettings;
 class TfrmSnsAbout;
 class TFrmCheckUpdate;
+class TFrmSnvTheme;
 
 class TFrmSnvMain : public QWidget {
     Q_OBJECT
@@ -91,6 +92,7 @@ private:
     PowerEvents *powerEvents = nullptr;
     QPointer<TFrmSnvSpect> overlay;
     QPointer<TFrmSnvDesigner> designer;
+    QPointer<TFrmSnvTheme> themeManager;
     // After a lost sound server: reopen quietly every 10 s until it is back.
     bool m_recoveringFromLoss = false;
 

@@ -6,6 +6,7 @@
 #include "app/StartupArgument.h"
 #include "app/UnixSignals.h"
 #include "settings/Translation.h"
+#include "themes/PackageInstall.h"
 
 #include <QApplication>
 
@@ -62,8 +63,10 @@ int main(int argc, char *argv[])
         // The successor of a restart: the old instance is on its way out.
         instanceLock.acquireWithin(10000);
     }
-    // A package named on a first start is imported once packages can be read;
-    // until then it is ignored.
+    // A package opened while the program was not running: its theme is the
+    // one the overlay starts with.
+    if (IsThemePackagePath(argument))
+        InstallThemePackage(argument);
 
     TFrmSnvMain mainWindow;
     UnixSignalWatcher signalWatcher;

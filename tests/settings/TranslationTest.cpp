@@ -153,6 +153,7 @@ const char *const ProgramTexts[] = {
     "Theme path not exists",
     "Replace Exists Theme?",
     "UnCompress theme package failed",
+    "Delete theme \"%s\"? It is moved to the Backup folder.",
     "Spectrum",
     "Fill Color",
     "Top Block",

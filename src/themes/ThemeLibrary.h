@@ -1,0 +1,38 @@
+#pragma once
+// The theme library: the theme folders directly below ThemesFolder, and the
+// theme manager's changes to it. Nothing here shows a window.
+#include <QString>
+#include <QStringList>
+
+// Names of the entries below themesFolder that are neither hidden nor special
+// files and hold a file "theme.snt", in the order the file system lists them.
+QStringList ListThemes(const QString &themesFolder);
+
+enum class NewThemeResult {
+    NoName,        // blank answer: nothing to do
+    Exists,        // the caller tells the user
+    CreateFailed,  // the caller tells the user; nothing was made
+    Created,
+};
+
+struct NewThemeOutcome {
+    NewThemeResult result = NewThemeResult::NoName;
+    QString folder;  // ThemesFolder + the name (untrimmed) + "/"
+};
+
+// Makes the folder ThemesFolder + name (one level) and copies the template's
+// preview.jpg and theme.snt into it, each when present. A name that is not a
+// single visible folder name (a separator, ".", "..", a leading dot) would put
+// the theme outside the library or out of sight, and is refused as
+// CreateFailed.
+NewThemeOutcome CreateThemeFromTemplate(const QString &name, const QString &templateFolder);
+
+QString ThemeExistsMessage();
+QString CreateFolderFailedMessage(const QString &folder);
+
+// Sets the theme folder aside in BackupFolder, under a free name there
+// (name, name(1), ...), so deleting a theme loses nothing. False when the
+// name is no theme folder or the move failed; the theme then stays.
+bool MoveThemeToBackup(const QString &name);
+
+QString DeleteThemeQuestion(const QString &name);

@@ -1,0 +1,125 @@
+#include "themes/LibraryTree.h"
+#include "themes/ThemeLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+
+namespace {
+
+// Every path below a folder, hidden ones included, sorted.
+QStringList Below(const QString &folder)
+{
+    QStringList paths;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next().mid(folder.size());
+    paths.sort();
+    return paths;
+}
+
+TEST(ThemeLibrary, ListsVisibleFoldersHoldingAThemeFile)
+{
+    LibraryTree library;
+    EXPECT_TRUE(ListThemes(Folders.ThemesFolder).isEmpty());
+    EXPECT_TRUE(ListThemes(library.root + QStringLiteral("Missing/")).isEmpty());
+
+    library.addTheme(QStringLiteral("Neon"));
+    library.addTheme(QStringLiteral("My Theme"));
+    library.addTheme(QStringLiteral(".Hidden"));
+    QDir().mkpath(Folders.ThemesFolder + QStringLiteral("NoThemeFile"));
+    QDir().mkpath(Folders.ThemesFolder + QStringLiteral("FolderNamedLikeIt/theme.snt"));
+    TempTree::write(Folders.ThemesFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
+
+    QStringList listed = ListThemes(Folders.ThemesFolder);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("My Theme"), QStringLiteral("Neon")}));
+}
+
+TEST(ThemeLibrary, NewThemeCopiesTheTemplate)
+{
+    LibraryTree library;
+    const QString templateFolder = Folders.ResFolder + QStringLiteral("Template/");
+    TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
+    TempTree::write(templateFolder + QStringLiteral("preview.jpg"), "picture");
+
+    const NewThemeOutcome made = CreateThemeFromTemplate(QStringLiteral(" Spaced "), templateFolder);
+    EXPECT_EQ(made.result, NewThemeResult::Created);
+    // The answer is the folder's name as typed, blanks included.
+    EXPECT_EQ(made.folder, Folders.ThemesFolder + QStringLiteral(" Spaced /"));
+    EXPECT_EQ(TempTree::read(made.folder + QStringLiteral("theme.snt")), LibraryTree::ThemeText);
+    EXPECT_EQ(TempTree::read(made.folder + QStringLiteral("preview.jpg")), "picture");
+
+    // A template without its files still makes the folder.
+    QFile::remove(templateFolder + QStringLiteral("preview.jpg"));
+    QFile::remove(templateFolder + QStringLiteral("theme.snt"));
+    const NewThemeOutcome bare = CreateThemeFromTemplate(QStringLiteral("Bare"), templateFolder);
+    EXPECT_EQ(bare.result, NewThemeResult::Created);
+    EXPECT_TRUE(Below(bare.folder).isEmpty());
+}
+
+TEST(ThemeLibrary, NewThemeRefusesNamesThatAreNoPlainFolderName)
+{
+    LibraryTree library;
+    library.addTheme(QStringLiteral("Neon"));
+    const QString templateFolder = Folders.ResFolder + QStringLiteral("Template/");
+    TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
+    const QStringList before = Below(library.tree.path(QString()));
+
+    struct Case { QString name; NewThemeResult result; };
+    const Case cases[] = {
+        {QStringLiteral("   "), NewThemeResult::NoName},
+        {QString(), NewThemeResult::NoName},
+        {QStringLiteral("Neon"), NewThemeResult::Exists},
+        {QStringLiteral("../Escape"), NewThemeResult::CreateFailed},
+        {QStringLiteral(".."), NewThemeResult::CreateFailed},
+        {QStringLiteral("."), NewThemeResult::CreateFailed},
+        {QStringLiteral("a/b"), NewThemeResult::CreateFailed},
+        {QStringLiteral("/tmp/x"), NewThemeResult::CreateFailed},
+        {QStringLiteral("..\\Escape"), NewThemeResult::CreateFailed},
+        {QStringLiteral(".hidden"), NewThemeResult::CreateFailed},
+        {QString(300, QLatin1Char('n')), NewThemeResult::CreateFailed},  // longer than a name can be
+    };
+    for (const Case &c : cases) {
+        const NewThemeOutcome outcome = CreateThemeFromTemplate(c.name, templateFolder);
+        EXPECT_EQ(outcome.result, c.result) << c.name.toStdString();
+        if (c.result == NewThemeResult::CreateFailed) {
+            EXPECT_EQ(outcome.folder, Folders.ThemesFolder + c.name + QLatin1Char('/'));
+        }
+    }
+    EXPECT_EQ(Below(library.tree.path(QString())), before);
+    EXPECT_EQ(CreateFolderFailedMessage(QStringLiteral("/x/")), QStringLiteral("Create folder faild : /x/"));
+}
+
+TEST(ThemeLibrary, DeleteSetsTheFolderAsideUnderAFreeName)
+{
+    LibraryTree library;
+    library.addTheme(QStringLiteral("Neon"));
+    TempTree::write(Folders.ThemesFolder + QStringLiteral("Neon/image.png"), "image");
+    ASSERT_TRUE(MoveThemeToBackup(QStringLiteral("Neon")));
+    EXPECT_FALSE(QFileInfo::exists(Folders.ThemesFolder + QStringLiteral("Neon")));
+    EXPECT_EQ(Below(Folders.BackupFolder + QStringLiteral("Neon/")),
+              (QStringList{QStringLiteral("image.png"), QStringLiteral("theme.snt")}));
+
+    // An empty folder in the way is not replaced.
+    QDir().mkpath(Folders.BackupFolder + QStringLiteral("Neon(1)"));
+    library.addTheme(QStringLiteral("Neon"));
+    ASSERT_TRUE(MoveThemeToBackup(QStringLiteral("Neon")));
+    EXPECT_TRUE(Below(Folders.BackupFolder + QStringLiteral("Neon(1)/")).isEmpty());
+    EXPECT_EQ(Below(Folders.BackupFolder + QStringLiteral("Neon(2)/")), QStringList{QStringLiteral("theme.snt")});
+
+    // A missing Backup folder is made first.
+    QDir(Folders.BackupFolder).removeRecursively();
+    library.addTheme(QStringLiteral("Other"));
+    EXPECT_TRUE(MoveThemeToBackup(QStringLiteral("Other")));
+    EXPECT_TRUE(QFileInfo(Folders.BackupFolder + QStringLiteral("Other/theme.snt")).isFile());
+
+    const QStringList before = Below(library.tree.path(QString()));
+    for (const char *name : {"Missing", "..", ".", "", "../Themes", "Neon/.."})
+        EXPECT_FALSE(MoveThemeToBackup(QLatin1String(name))) << name;
+    EXPECT_EQ(Below(library.tree.path(QString())), before);
+}
+
+}  // namespace

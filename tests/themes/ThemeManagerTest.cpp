@@ -1,0 +1,450 @@
+// The theme manager window driven through its real widgets, with a real
+// overlay window and settings file; only the desktop shell is a recorder.
+#include "app/SettingsStore.h"
+#include "common/QtPrinters.h"
+#include "settings/DesktopShell.h"
+#include "spectrum/FrmSnvSpect.h"
+#include "themes/FrmSnvTheme.h"
+#include "themes/LibraryTree.h"
+#include "themes/PackageInstall.h"
+#include "themes/PreviewImage.h"
+#include "themes/ThemeLibrary.h"
+#include "themes/ThemePackage.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Answer = std::function<void(QWidget *)>;
+
+// Answers the modal windows that a command opens, one answer each, in order.
+class ModalAnswers {
+public:
+    ModalAnswers(std::initializer_list<Answer> answers) : m_answers(answers)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start(5);
+    }
+    ~ModalAnswers() { EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " expected window(s) never shown"; }
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_answered || !modal->isVisible())
+            return;
+        m_answered = modal;
+        if (m_answers.empty()) {
+            ADD_FAILURE() << "unexpected window: " << modal->metaObject()->className();
+            modal->close();
+            return;
+        }
+        const Answer answer = m_answers.front();
+        m_answers.pop_front();
+        answer(modal);
+    }
+
+    std::deque<Answer> m_answers;
+    QPointer<QWidget> m_answered;
+    QTimer m_timer;
+};
+
+Answer Type(const QString &text)
+{
+    return [text](QWidget *window) {
+        auto *dialog = qobject_cast<QInputDialog *>(window);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setTextValue(text);
+        dialog->accept();
+    };
+}
+
+Answer Dismiss()
+{
+    return [](QWidget *window) { qobject_cast<QDialog *>(window)->reject(); };
+}
+
+// Presses a message box's button and keeps its text.
+Answer Press(QMessageBox::StandardButton button, QStringList *texts)
+{
+    return [button, texts](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        ASSERT_NE(box, nullptr);
+        texts->append(box->text());
+        box->button(button)->click();
+    };
+}
+
+struct RecordingShell : DesktopShell {
+    QStringList shown;
+    QString wallpaper;
+    void ShowFileInFolder(const QString &filePath) override { shown << filePath; }
+    QString WallpaperPath() override { return wallpaper; }
+};
+
+class ThemeManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        library.addTheme(QStringLiteral("Neon"), LibraryTree::Picture({400, 300}, Qt::blue));
+        library.addTheme(QStringLiteral("Plain"));
+        library.addTheme(QStringLiteral("Broken"));
+        TempTree::write(Folders.ThemesFolder + QStringLiteral("Broken/preview.jpg"), "no picture at all");
+        library.addTheme(QStringLiteral(".Hidden"));
+        QDir().mkpath(Folders.ThemesFolder + QStringLiteral("NoThemeFile"));
+        const QString templateFolder = Folders.ResFolder + QStringLiteral("Template/");
+        TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
+        LibraryTree::Picture({60, 40}, Qt::yellow).save(templateFolder + QStringLiteral("preview.jpg"));
+
+        settingsPath = library.root + QStringLiteral("Settings.ini");
+        OpenSettingsFile(settingsPath);
+        savedThemeName = CurrentThemeName;
+        overlay.LoadTheme(QStringLiteral("Neon"), false);
+        CurrentThemeName = QStringLiteral("neon");  // the folder's name in other letter case
+        savedShell = SetDesktopShellStandIn(&shell);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        SetDesktopShellStandIn(savedShell);
+        CloseSettingsFile();
+        CurrentThemeName = savedThemeName;
+    }
+
+    QListWidget *lbox() const { return window.findChild<QListWidget *>(QStringLiteral("lbox")); }
+    QAction *item(const char *name) const { return window.findChild<QAction *>(QLatin1String(name)); }
+
+    QStringList tiles() const
+    {
+        QStringList names;
+        for (int i = 0; i < lbox()->count(); ++i)
+            names << lbox()->item(i)->text();
+        names.sort();
+        return names;
+    }
+    QString selected() const
+    {
+        const QList<QListWidgetItem *> items = lbox()->selectedItems();
+        return items.size() == 1 ? items.first()->text() : QString();
+    }
+    QListWidgetItem *tile(const QString &name) const
+    {
+        const QList<QListWidgetItem *> found = lbox()->findItems(name, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    void click(const QString &name, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QListWidgetItem *target = tile(name);
+        ASSERT_NE(target, nullptr) << name.toStdString();
+        lbox()->scrollToItem(target);
+        QTest::mouseClick(lbox()->viewport(), button, {}, lbox()->visualItemRect(target).center());
+    }
+    bool openMenuOn(const QString &name)
+    {
+        click(name, Qt::RightButton);
+        const QPoint at = lbox()->visualItemRect(tile(name)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, lbox()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(lbox()->viewport(), &event);
+        QMenu *menu = window.findChild<QMenu *>(QStringLiteral("pm"));
+        const bool shown = menu->isVisible();
+        menu->hide();
+        return shown;
+    }
+    // ThemeName as the file on disk holds it.
+    QString storedThemeName() const
+    {
+        CloseSettingsFile();
+        OpenSettingsFile(settingsPath);
+        return ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString());
+    }
+
+    LibraryTree library;
+    QString settingsPath;
+    QString savedThemeName;
+    RecordingShell shell;
+    DesktopShell *savedShell = nullptr;
+    TFrmSnvSpect overlay;
+    TFrmSnvTheme window{[this] { return &overlay; }};
+    QStringList messages;
+};
+
+TEST_F(ThemeManagerTest, TilesShowTheLibraryWithTheCurrentThemeSelected)
+{
+    EXPECT_EQ(window.size(), QSize(682, 507));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Theme Manage"));
+    EXPECT_EQ(lbox()->geometry(), QRect(20, 45, 642, 432));
+    EXPECT_EQ(tiles(), (QStringList{QStringLiteral("Broken"), QStringLiteral("Neon"), QStringLiteral("Plain")}));
+    EXPECT_EQ(selected(), QStringLiteral("Neon"));
+
+    // The picture fits inside the margin with its shape kept; none for the others.
+    EXPECT_EQ(tile(QStringLiteral("Neon"))->data(Qt::DecorationRole).value<QPixmap>().size(), QSize(196, 147));
+    EXPECT_TRUE(tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
+    EXPECT_TRUE(tile(QStringLiteral("Broken"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
+
+    // Three tiles of 200 x 160 side by side, the picture drawn into its tile.
+    const QImage shot = lbox()->viewport()->grab().toImage();
+    std::vector<QRect> rects;
+    for (const QString &name : {QStringLiteral("Neon"), QStringLiteral("Plain"), QStringLiteral("Broken")})
+        rects.push_back(lbox()->visualItemRect(tile(name)));
+    for (const QRect &rect : rects) {
+        EXPECT_EQ(rect.size(), QSize(200, 160));
+        EXPECT_EQ(rect.top(), rects.front().top());
+    }
+    const QColor middle = shot.pixelColor(rects.front().center() - QPoint(0, 30));
+    EXPECT_TRUE(middle.blue() > 240 && middle.red() < 16 && middle.green() < 16) << middle.name().toStdString();
+
+    // Each showing lists the library afresh.
+    window.hide();
+    library.addTheme(QStringLiteral("Later"));
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tile(QStringLiteral("Later")));
+}
+
+TEST_F(ThemeManagerTest, LeftClickMakesATileCurrentAndRemembersIt)
+{
+    click(QStringLiteral("Plain"));
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
+    EXPECT_EQ(storedThemeName(), QStringLiteral("Plain"));
+    EXPECT_EQ(CurrentThemeFile, Folders.ThemesFolder + QStringLiteral("Plain/theme.snt"));
+    EXPECT_TRUE(overlay.SpectrumElement());
+
+    // A right click only selects.
+    click(QStringLiteral("Neon"), Qt::RightButton);
+    EXPECT_EQ(selected(), QStringLiteral("Neon"));
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
+
+    // Clicking the current theme loads nothing.
+    WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Marker"), QString(), true);
+    click(QStringLiteral("Plain"));
+    EXPECT_EQ(storedThemeName(), QStringLiteral("Marker"));
+
+    // Without an overlay a click changes nothing.
+    TFrmSnvTheme lonely([] { return nullptr; });
+    lonely.FillThemeList();
+    auto *list = lonely.findChild<QListWidget *>(QStringLiteral("lbox"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->findItems(QStringLiteral("Neon"), Qt::MatchExactly).first()).center());
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
+}
+
+TEST_F(ThemeManagerTest, TheCaseOnlyMatchIsSelectedAndClickingItLoadsTheFolderName)
+{
+    ASSERT_EQ(selected(), QStringLiteral("Neon"));
+    click(QStringLiteral("Neon"));
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("Neon"));
+    EXPECT_EQ(storedThemeName(), QStringLiteral("Neon"));
+}
+
+TEST_F(ThemeManagerTest, MenuOffersThePreviewOnlyForTheCurrentTheme)
+{
+    EXPECT_EQ(item("NewTheme1")->text(), QStringLiteral("New Theme"));
+    EXPECT_EQ(item("PacktheTheme1")->text(), QStringLiteral("Pack the Theme"));
+    CurrentThemeName = QStringLiteral("Neon");
+    ASSERT_TRUE(openMenuOn(QStringLiteral("Plain")));
+    EXPECT_FALSE(item("MakePreviewImage1")->isVisible());
+    EXPECT_TRUE(item("Delete1")->isVisible());
+    ASSERT_TRUE(openMenuOn(QStringLiteral("Neon")));
+    EXPECT_TRUE(item("MakePreviewImage1")->isVisible());
+}
+
+TEST_F(ThemeManagerTest, NewThemeMakesTheTemplateTheCurrentTheme)
+{
+    {
+        ModalAnswers answers{Type(QStringLiteral("Fresh"))};
+        item("NewTheme1")->trigger();
+    }
+    const QString folder = Folders.ThemesFolder + QStringLiteral("Fresh/");
+    EXPECT_EQ(TempTree::read(folder + QStringLiteral("theme.snt")), LibraryTree::ThemeText);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("preview.jpg")).isFile());
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("Fresh"));
+    EXPECT_EQ(storedThemeName(), QStringLiteral("Fresh"));
+    EXPECT_EQ(selected(), QStringLiteral("Fresh"));
+    EXPECT_FALSE(tile(QStringLiteral("Fresh"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
+}
+
+TEST_F(ThemeManagerTest, NewThemeThatCannotBeMadeChangesNothing)
+{
+    const QStringList before = tiles();
+    struct Case { std::function<Answer()> answer; QString message; };
+    const Case cases[] = {
+        {[] { return Dismiss(); }, QString()},  // Cancel is a refusal, not the default name
+        {[] { return Type(QStringLiteral("   ")); }, QString()},
+        {[] { return Type(QStringLiteral("Plain")); }, QStringLiteral("The theme name already exists")},
+        {[] { return Type(QStringLiteral("../Escape")); },
+         QStringLiteral("Create folder faild : ") + Folders.ThemesFolder + QStringLiteral("../Escape/")},
+        {[] { return Type(QStringLiteral("a/b")); },
+         QStringLiteral("Create folder faild : ") + Folders.ThemesFolder + QStringLiteral("a/b/")},
+        {[] { return Type(QStringLiteral("..")); },
+         QStringLiteral("Create folder faild : ") + Folders.ThemesFolder + QStringLiteral("../")},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        {
+            ModalAnswers answers = c.message.isEmpty()
+                ? ModalAnswers{c.answer()}
+                : ModalAnswers{c.answer(), Press(QMessageBox::Ok, &messages)};
+            item("NewTheme1")->trigger();
+        }
+        EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(ListThemes(Folders.ThemesFolder).size(), before.size());
+        EXPECT_EQ(CurrentThemeName, QStringLiteral("neon"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(library.root + QStringLiteral("Escape")));
+    EXPECT_FALSE(QFileInfo::exists(Folders.ThemesFolder + QStringLiteral("NewTheme")));
+    EXPECT_EQ(tiles(), before);
+}
+
+TEST_F(ThemeManagerTest, DeleteAsksThenSetsTheThemeAsideInBackup)
+{
+    click(QStringLiteral("Plain"), Qt::RightButton);
+    {
+        ModalAnswers answers{Press(QMessageBox::Cancel, &messages)};
+        item("Delete1")->trigger();
+    }
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Delete theme \"Plain\"? It is moved to the Backup folder.")});
+    EXPECT_TRUE(tile(QStringLiteral("Plain")));
+    EXPECT_TRUE(QFileInfo(Folders.ThemesFolder + QStringLiteral("Plain/theme.snt")).isFile());
+
+    // The current theme, with an earlier copy already in Backup: it goes, the overlay keeps it.
+    QDir().mkpath(Folders.BackupFolder + QStringLiteral("Neon"));
+    click(QStringLiteral("Neon"), Qt::RightButton);
+    {
+        ModalAnswers answers{Press(QMessageBox::Ok, &messages)};
+        item("Delete1")->trigger();
+    }
+    EXPECT_FALSE(tile(QStringLiteral("Neon")));
+    EXPECT_FALSE(QFileInfo::exists(Folders.ThemesFolder + QStringLiteral("Neon")));
+    EXPECT_TRUE(QFileInfo(Folders.BackupFolder + QStringLiteral("Neon(1)/preview.jpg")).isFile());
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("neon"));
+    EXPECT_TRUE(overlay.SpectrumElement());
+}
+
+TEST_F(ThemeManagerTest, PackWritesAPackageAndShowsItInTheFileBrowser)
+{
+    library.addTheme(QStringLiteral("My Neon"));
+    window.FillThemeList();
+    click(QStringLiteral("My Neon"), Qt::RightButton);
+    item("PacktheTheme1")->trigger();
+    item("PacktheTheme1")->trigger();
+    const QStringList packages{Folders.PackagedFolder + QStringLiteral("My_Neon.snp"),
+                               Folders.PackagedFolder + QStringLiteral("My_Neon(1).snp")};
+    EXPECT_EQ(shell.shown, packages);
+    for (const QString &package : packages)
+        EXPECT_TRUE(QFileInfo(package).isFile());
+
+    // A theme gone from disk since the list was filled.
+    QDir(Folders.ThemesFolder + QStringLiteral("My Neon")).removeRecursively();
+    {
+        ModalAnswers answers{Press(QMessageBox::Ok, &messages)};
+        item("PacktheTheme1")->trigger();
+    }
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Theme path not exists: ") + Folders.ThemesFolder
+                                    + QStringLiteral("My Neon/")});
+    EXPECT_EQ(shell.shown, packages);
+}
+
+TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
+{
+    CurrentThemeName = QStringLiteral("Plain");
+    overlay.LoadTheme(QStringLiteral("Plain"), false);
+    const std::vector<int> full(8, 100);
+    overlay.Spectrum().SetItemLevels(full);
+    QCoreApplication::processEvents();  // the scene draws the bars
+    window.FillThemeList();
+    ASSERT_TRUE(tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
+
+    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
+    const QString preview = Folders.ThemesFolder + QStringLiteral("Plain/preview.jpg");
+    item("MakePreviewImage1")->trigger();
+    QImage picture(preview);
+    ASSERT_EQ(picture.size(), QSize(600, PreviewHeight(monitor.width(), monitor.height())));
+    EXPECT_EQ(picture.pixelColor(300, 5), QColor(Qt::white));
+    // Red bars rise from the bottom edge.
+    int red = 0;
+    for (int x = 0; x < picture.width(); ++x) {
+        const QColor c = picture.pixelColor(x, picture.height() - 3);
+        red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    }
+    EXPECT_GT(red, 60);
+    EXPECT_FALSE(tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
+
+    shell.wallpaper = library.root + QStringLiteral("wallpaper.png");
+    LibraryTree::Picture({16, 9}, Qt::darkGreen).save(shell.wallpaper);
+    item("MakePreviewImage1")->trigger();
+    EXPECT_EQ(QImage(preview).pixelColor(300, 5).green(), QColor(Qt::darkGreen).green());
+
+    // No overlay, no picture.
+    QFile::remove(preview);
+    TFrmSnvTheme lonely([] { return nullptr; });
+    lonely.findChild<QAction *>(QStringLiteral("MakePreviewImage1"))->trigger();
+    EXPECT_FALSE(QFileInfo::exists(preview));
+}
+
+}  // namespace
+
+namespace {
+
+// Opening a package: the theme it installs becomes current and is stored;
+// a refusal or a failure changes nothing.
+TEST(InstallThemePackage, InstallsAsksAndReports)
+{
+    LibraryTree library;
+    const QString settingsPath = library.root + QStringLiteral("Settings.ini");
+    OpenSettingsFile(settingsPath);
+    const QString savedName = CurrentThemeName;
+    CurrentThemeName = QStringLiteral("Default");
+    library.addTheme(QStringLiteral("Neon"));
+    const QString package = PackTheme(QStringLiteral("Neon")).packagePath;
+    ASSERT_TRUE(QFileInfo(package).isFile());
+    QDir(Folders.ThemesFolder + QStringLiteral("Neon")).removeRecursively();
+    QStringList messages;
+
+    EXPECT_EQ(InstallThemePackage(package), QStringLiteral("Neon"));
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("Neon"));
+    EXPECT_TRUE(QFileInfo(Folders.ThemesFolder + QStringLiteral("Neon/theme.snt")).isFile());
+    CloseSettingsFile();
+    OpenSettingsFile(settingsPath);
+    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()), QStringLiteral("Neon"));
+
+    CurrentThemeName = QStringLiteral("Default");
+    {
+        ModalAnswers answers{Press(QMessageBox::Cancel, &messages)};
+        EXPECT_EQ(InstallThemePackage(package), QString());
+    }
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Replace Exists Theme?\n \"") + Folders.ThemesFolder
+                                    + QStringLiteral("Neon/theme.snt\"")});
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
+
+    messages.clear();
+    const QString junk = library.root + QStringLiteral("junk.snp");
+    TempTree::write(junk, "not a zip");
+    {
+        ModalAnswers answers{Press(QMessageBox::Ok, &messages)};
+        EXPECT_EQ(InstallThemePackage(junk), QString());
+    }
+    EXPECT_EQ(messages, QStringList{QStringLiteral("UnCompress theme package failed")});
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
+    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()), QStringLiteral("Neon"));
+
+    CloseSettingsFile();
+    CurrentThemeName = savedName;
+}
+
+}  // namespace
