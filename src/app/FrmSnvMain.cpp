@@ -387,7 +387,9 @@ void TFrmSnvMain::Exit1Click()
     m_appClosing = true;
     tmspect.stop();
     tray->hide();
-    QCoreApplication::quit();
+    // Not quit(): that first asks every visible window to close, and the
+    // overlay refuses, so the program would stay on, unseen, while sound plays.
+    QCoreApplication::exit(0);
 }
 
 void TFrmSnvMain::closeEvent(QCloseEvent *event)
