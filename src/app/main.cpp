@@ -6,6 +6,7 @@
 #include "app/StartupArgument.h"
 #include "app/UnixSignals.h"
 #include "settings/Translation.h"
+#include "themes/BundledThemes.h"
 #include "themes/PackageInstall.h"
 
 #include <QApplication>
@@ -65,8 +66,12 @@ int main(int argc, char *argv[])
     }
     // A package opened while the program was not running: its theme is the
     // one the overlay starts with.
-    if (IsThemePackagePath(argument))
+    if (IsThemePackagePath(argument)) {
+        // The shipped themes first, as on any first start: a library that
+        // began with the package would otherwise never receive them.
+        InstallBundledThemes(Folders.ResFolder + QStringLiteral("Themes"), Folders.ThemesFolder);
         InstallThemePackage(argument);
+    }
 
     TFrmSnvMain mainWindow;
     UnixSignalWatcher signalWatcher;

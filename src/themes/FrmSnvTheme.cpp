@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -279,6 +280,9 @@ void TFrmSnvTheme::NewTheme1Click()
     dialog.setWindowTitle(ProductDisplayName);
     dialog.setLabelText(Translate(QStringLiteral("Theme Name")));
     dialog.setTextValue(Translate(QStringLiteral("NewTheme")));
+    // The dialog sizes itself to its layout: widen the field for longer names.
+    if (auto *edit = dialog.findChild<QLineEdit *>())
+        edit->setMinimumWidth(300);
     // Cancel is a refusal: nothing is made.
     if (dialog.exec() != QDialog::Accepted)
         return;
