@@ -74,10 +74,11 @@ tile_color() {  # index → mean "r g b" of the tile's picture area
   convert "$shot" +repage -crop "150x70+$(($1 - WX - 75))+$(($2 - WY - 60))" -resize 1x1! -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
 }
 
-# Keep sound playing so the overlay shows what it draws.
-( sox -n -c 2 -r 48000 -t wav - synth 170 sine 120 sine 900 sine 3000 vol 0.4 2>/dev/null | paplay ) &
+# Keep sound playing so the overlay shows what it draws. Stopping the player
+# ends the generator too (broken pipe), so nothing outlives the test.
+sox -n -c 2 -r 48000 -t wav - synth 150 sine 120 sine 900 sine 3000 vol 0.4 2>/dev/null | paplay &
 SOUND=$!
-trap 'kill $SOUND 2>/dev/null; pkill -P $SOUND 2>/dev/null; finish' EXIT
+trap 'kill $SOUND 2>/dev/null; finish' EXIT
 
 start_app
 check "program up" wait_until 10 tray_icon_window "$APP_PID"
@@ -95,8 +96,18 @@ check "manager is 682 x 507" test "${WIDTH}x${HEIGHT}" = 682x507
 sleep 0.5
 screenshot manager-bundled "$MANAGER" >/dev/null
 text=$(ocr_window "$MANAGER" eng)
-check "caption and tile names shown" contains "$text" ThemeManage
-check "current theme's tile shown" contains "$text" Default
+check "caption shown" contains "$text" ThemeManage
+# The first two rows name the themes in the library's order.
+scroll_top
+shot=$(screenshot manager-top "$MANAGER")
+for i in 0 1 2 3 4 5; do
+  name=$(library | sed -n "$((i + 1))p")
+  # shellcheck disable=SC2046
+  set -- $(tile_center "$i")
+  convert "$shot" +repage -crop "200x26+$(($1 - WX - 100))+$(($2 - WY + 48))" +repage \
+    -resize 300% -colorspace Gray -negate "$T/band.png"
+  check "tile $i is named '$name'" contains "$(tesseract "$T/band.png" - -l eng --psm 7 2>/dev/null)" "$name"
+done
 
 # The bundled previews fill their tiles (a bare tile is a dark slate).
 first=$(library | head -n 1)
