@@ -1,5 +1,6 @@
 // The theme manager window driven through its real widgets, with a real
 // overlay window and settings file; only the desktop shell is a recorder.
+#include "app/Globals.h"
 #include "app/SettingsStore.h"
 #include "common/QtPrinters.h"
 #include "settings/DesktopShell.h"
@@ -362,28 +363,34 @@ TEST_F(ThemeManagerTest, PackWritesAPackageAndShowsItInTheFileBrowser)
 
 TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
 {
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs on the two-monitor offscreen platform";
+    const int savedMonitor = MonitorIndex;
+    const QString preview = Folders.ThemesFolder + QStringLiteral("Plain/preview.jpg");
     CurrentThemeName = QStringLiteral("Plain");
-    overlay.LoadTheme(QStringLiteral("Plain"), false);
-    const std::vector<int> full(8, 100);
-    overlay.Spectrum().SetItemLevels(full);
-    QCoreApplication::processEvents();  // the scene draws the bars
     window.FillThemeList();
     ASSERT_TRUE(tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
 
-    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
-    const QString preview = Folders.ThemesFolder + QStringLiteral("Plain/preview.jpg");
-    item("MakePreviewImage1")->trigger();
-    QImage picture(preview);
-    ASSERT_EQ(picture.size(), QSize(600, PreviewHeight(monitor.width(), monitor.height())));
-    EXPECT_EQ(picture.pixelColor(300, 5), QColor(Qt::white));
-    // Red bars rise from the bottom edge.
-    int red = 0;
-    for (int x = 0; x < picture.width(); ++x) {
-        const QColor c = picture.pixelColor(x, picture.height() - 3);
-        red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    // Each monitor in turn: the first 1920 x 1080, the second 1280 x 1024 to its right.
+    const struct { int monitor; QSize size; } cases[] = {{0, {600, 338}}, {1, {600, 480}}};
+    for (const auto &c : cases) {
+        MonitorIndex = c.monitor;
+        overlay.LoadTheme(QStringLiteral("Plain"), false);  // a band along the monitor's bottom
+        overlay.Spectrum().SetItemLevels(std::vector<int>(8, 100));
+        QCoreApplication::processEvents();  // the scene draws the bars
+        item("MakePreviewImage1")->trigger();
+        const QImage picture(preview);
+        ASSERT_EQ(picture.size(), c.size) << "monitor " << c.monitor;
+        EXPECT_EQ(picture.pixelColor(300, 5), QColor(Qt::white));
+        // Red bars rise from the bottom edge.
+        int red = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, picture.height() - 3);
+            red += colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
+        }
+        EXPECT_GT(red, 60) << "monitor " << c.monitor;
+        EXPECT_FALSE(tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
     }
-    EXPECT_GT(red, 60);
-    EXPECT_FALSE(tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
+    MonitorIndex = savedMonitor;
 
     shell.wallpaper = library.root + QStringLiteral("wallpaper.png");
     LibraryTree::Picture({16, 9}, Qt::darkGreen).save(shell.wallpaper);
