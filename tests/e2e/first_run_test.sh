@@ -19,7 +19,9 @@ as_gnome() { XDG_CURRENT_DESKTOP=GNOME "$@"; }
 
 stop_app() { kill -TERM "$APP_PID"; wait_exit "$APP_PID"; }
 
-printf 'PK\003\004' > "$T/my theme.snp"; head -c 60 /dev/zero >> "$T/my theme.snp"
+# A whole zip without a theme: opening it installs nothing and reports nothing.
+printf 'note' > "$T/note.txt"
+(cd "$T" && zip -q "my theme.snp" note.txt)
 
 start_app
 check "first start runs" wait_until 10 tray_icon_window "$APP_PID"

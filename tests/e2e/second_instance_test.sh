@@ -29,6 +29,9 @@ write_utf16_settings '[Root]\nisFirstRun=0\nLangName=zh_CN'
 expect_running_notice "已在运行" chi_sim notice-chinese
 
 # The sender waits while the receiver cannot answer.
+# A whole zip without a theme: the receiver installs nothing and shows nothing.
+printf 'note' > "$T/note.txt"
+(cd "$T" && zip -q "some theme.snp" note.txt)
 kill -STOP "$FIRST"
 start_app "$T/some theme.snp"
 HANDOVER=$APP_PID
