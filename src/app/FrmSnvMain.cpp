@@ -277,18 +277,15 @@ void TFrmSnvMain::ShowThemeInOverlay(const QString &themeName)
 
 void TFrmSnvMain::trayMouseDown(QSystemTrayIcon::ActivationReason reason)
 {
-    if (themeManager && themeManager->isVisible())
-        themeManager->raise();
+    // The user's windows first, the overlay last so it stays on top of them.
+    for (QWidget *window : {static_cast<QWidget *>(designer.data()), static_cast<QWidget *>(settings.data()),
+                            static_cast<QWidget *>(about.data()), static_cast<QWidget *>(themeManager.data())})
+        if (window && window->isVisible())
+            window->raise();
     if (overlay) {
         overlay->raise();
         overlay->AssertOverlayStyle();
     }
-    if (designer)
-        designer->raise();
-    if (settings)
-        settings->raise();
-    if (about)
-        about->raise();
     if (reason == QSystemTrayIcon::DoubleClick)
         themeConfig1->trigger();
 }
