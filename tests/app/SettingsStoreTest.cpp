@@ -1,3 +1,4 @@
+#include "common/FileSizeLimit.h"
 #include "app/ApplicationFolders.h"
 #include "app/Globals.h"
 #include "app/SettingsStore.h"
@@ -153,24 +154,6 @@ TEST_F(SettingsStoreTest, ReadOnlyFileIsMadeWritableAtStartUp)
     EXPECT_TRUE(QFileInfo(file).permissions() & QFileDevice::WriteOwner);
     EXPECT_TRUE(QFileInfo(file).permissions() & QFileDevice::ReadGroup);
 }
-
-// Root ignores permission bits, so the failed write is a real one: the file
-// size limit makes every write past one byte fail with EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 
 TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFileAndTheNewValue)
 {

@@ -1,3 +1,4 @@
+#include "common/FileSizeLimit.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
 #include "settings/DesktopIntegration.h"
@@ -57,23 +58,6 @@ public:
 
 private:
     std::map<std::string, std::optional<QByteArray>> m_saved;
-};
-
-// Root ignores permission bits: every write past one byte fails with EFBIG instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
 };
 
 class DesktopIntegrationTest : public ::testing::Test {

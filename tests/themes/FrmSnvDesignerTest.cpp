@@ -1,5 +1,6 @@
 // The designer driven through its real controls against a real overlay and
 // theme files in a temporary theme library.
+#include "common/FileSizeLimit.h"
 #include "app/Globals.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
@@ -72,23 +73,6 @@ void WhenShown(std::function<void(Modal *)> answer)
         answer(modal);
     });
 }
-
-// Root ignores permission bits: a file size limit makes the write itself fail.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 
 class DesignerTest : public ::testing::Test {
 protected:

@@ -1,3 +1,4 @@
+#include "common/FileSizeLimit.h"
 #include "app/Globals.h"
 #include "common/TempTree.h"
 #include "themes/ThemePackage.h"
@@ -20,23 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Makes writes beyond `bytes` fail the way a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 
 struct ToolRun {
     int exitCode = -1;
