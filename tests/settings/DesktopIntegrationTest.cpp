@@ -1,3 +1,4 @@
+#include "common/ScopedEnv.h"
 #include "common/FileSizeLimit.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
@@ -37,28 +38,6 @@ Stamp StampOf(const QString &path)
         return {};
     return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
-
-class ScopedEnv {
-public:
-    void set(const char *name, const QString &value)
-    {
-        if (!m_saved.count(name))
-            m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedEnv()
-    {
-        for (const auto &[name, value] : m_saved) {
-            if (value)
-                qputenv(name.c_str(), *value);
-            else
-                qunsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<QByteArray>> m_saved;
-};
 
 class DesktopIntegrationTest : public ::testing::Test {
 protected:

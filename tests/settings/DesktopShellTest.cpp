@@ -1,3 +1,4 @@
+#include "common/ScopedEnv.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
 #include "settings/DesktopShell.h"
@@ -13,28 +14,6 @@
 #include <optional>
 
 namespace {
-
-class ScopedEnv {
-public:
-    void set(const char *name, const QString &value)
-    {
-        if (!m_saved.count(name))
-            m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedEnv()
-    {
-        for (const auto &[name, value] : m_saved) {
-            if (value)
-                qputenv(name.c_str(), *value);
-            else
-                qunsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<QByteArray>> m_saved;
-};
 
 TEST(Wallpaper, GsettingsStringsAreUnquoted)
 {
