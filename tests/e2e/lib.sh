@@ -28,14 +28,7 @@ check() {  # description, command...
 not() { ! "$@"; }
 contains() { grep -qF -- "$2" <<<"$1"; }  # text, fragment
 
-wait_until() {  # seconds, command...
-  local limit=$1; shift
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # Waits (bounded) for process $1 to end; its exit status becomes EXIT_STATUS.
 wait_exit() {

@@ -7,14 +7,7 @@ set -uo pipefail
 action=$1
 state=$2
 
-wait_until() {  # seconds, command...
-  local limit=$1; shift
-  local deadline=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 free_display() {
   local n

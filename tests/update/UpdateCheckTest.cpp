@@ -1,3 +1,4 @@
+#include "common/UseLanguage.h"
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
 #include "app/SettingsStore.h"
@@ -78,7 +79,7 @@ protected:
         CloseSettingsFile();
         OpenSettingsFile(tree.path(QStringLiteral("Settings.ini")));
         setHosts(server.host(), QStringLiteral("127.0.0.1:1"));
-        useLanguage(QStringLiteral("Default"), QString());
+        UseLanguage(QStringLiteral("Default"), QString());
         checker.setTimeout(500ms);
         checker.setHooks({
             [this](const QString &text, int kind) {
@@ -94,7 +95,7 @@ protected:
     void TearDown() override
     {
         CloseSettingsFile();
-        useLanguage(QStringLiteral("Default"), QString());
+        UseLanguage(QStringLiteral("Default"), QString());
     }
 
     static void setHosts(const QString &international, const QString &mirror)
@@ -105,14 +106,6 @@ protected:
                        DefaultChineseMirrorHost, true);
     }
 
-    static void useLanguage(const QString &name, const QString &file)
-    {
-        UnloadLanguageFile();
-        CurrentLangName = name;
-        LangFilePath = file;
-        if (!file.isEmpty())
-            LoadLanguageFile();
-    }
 
     void answerWith(const QByteArray &body, int status = 200)
     {
@@ -281,7 +274,7 @@ TEST_F(UpdateCheckTest, ChineseInterfaceAsksTheMirror)
     };
     answerWith("=9.0.0.0");
     setHosts(server.host(), mirror.host());
-    useLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+    UseLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     const QString mirrorHome = QStringLiteral("http://") + mirror.host();
 
     EXPECT_EQ(check(false), (QStringList{QStringLiteral("box 0: Sonalume 9.0.0.0 已发布，请下载升级"),
@@ -292,7 +285,7 @@ TEST_F(UpdateCheckTest, ChineseInterfaceAsksTheMirror)
     EXPECT_EQ(server.requests.size(), 0);
     EXPECT_EQ(HomePageUrl(), mirrorHome);
 
-    useLanguage(QStringLiteral("Default"), QString());
+    UseLanguage(QStringLiteral("Default"), QString());
     check(true);
     EXPECT_EQ(server.requests.size(), 1);
     EXPECT_EQ(HomePageUrl(), home());
@@ -313,7 +306,7 @@ TEST_F(UpdateCheckTest, TranslationThatDoesNotFitItsArgumentShowsNothing)
         const QString file = tree.path(QStringLiteral("Test.txt"));
         TempTree::write(file, "[Lang]\n%s has been released,please download to upgrade="
                                   + QByteArray(c.translation) + "\n");
-        useLanguage(QStringLiteral("Test"), file);
+        UseLanguage(QStringLiteral("Test"), file);
         EXPECT_EQ(check(false), c.expected) << c.translation;
     }
 }

@@ -1,4 +1,5 @@
 // The about window and the update progress window.
+#include "common/UseLanguage.h"
 #include "app/Globals.h"
 #include "app/SettingsStore.h"
 #include "common/QtPrinters.h"
@@ -28,25 +29,17 @@ protected:
         OpenSettingsFile(tree.path(QStringLiteral("Settings.ini")));
         WriteIniString(SettingKey::Root, SettingKey::UpdateServerHost, International, DefaultUpdateServerHost, false);
         WriteIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, Mirror, DefaultChineseMirrorHost, false);
-        useLanguage(QStringLiteral("Default"), QString());
+        UseLanguage(QStringLiteral("Default"), QString());
     }
     void TearDown() override
     {
         CloseSettingsFile();
-        useLanguage(QStringLiteral("Default"), QString());
+        UseLanguage(QStringLiteral("Default"), QString());
     }
 
-    static void useLanguage(const QString &name, const QString &file)
-    {
-        UnloadLanguageFile();
-        CurrentLangName = name;
-        LangFilePath = file;
-        if (!file.isEmpty())
-            LoadLanguageFile();
-    }
     static void useChinese()
     {
-        useLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+        UseLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     }
 
     static void deleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -86,7 +79,7 @@ TEST_F(UpdateWindowsTest, AboutShowsNameVersionAndTheHomePageOfTheLanguage)
         EXPECT_EQ(about->Image1->pixmap().deviceIndependentSize(), QSizeF(141, 141));
 
         // Texts stay as they were opened.
-        useLanguage(QStringLiteral("Default"), QString());
+        UseLanguage(QStringLiteral("Default"), QString());
         EXPECT_EQ(about->caption(), c.caption);
         QTest::mouseClick(about->lbHome, Qt::LeftButton);
         EXPECT_EQ(opened, QList<QUrl>{QUrl(c.home)});
