@@ -8,29 +8,18 @@
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=${1:-$HERE/../build}
-BIN=$BUILD/bin
 SECONDS_TO_RUN=${BENCH_SECONDS:-20}
-STATE=$(mktemp -d /tmp/sonalume-bench.XXXX)
-trap 'pkill -f "$STATE/program/sonalume" 2>/dev/null; pkill -x cava 2>/dev/null; bash "$HERE/../tests/e2e/session.sh" stop "$STATE/session"; rm -rf "$STATE"' EXIT
+# shellcheck source=bench/lib.sh
+source "$HERE/lib.sh"
+trap 'pkill -x cava 2>/dev/null; stop_bench_session' EXIT
 
 command -v cava >/dev/null || { echo "cava is not installed (apt-get install cava)"; exit 1; }
-bash "$HERE/../tests/e2e/session.sh" start "$STATE/session" >/dev/null || exit 1
-# shellcheck source=/dev/null
-source "$STATE/session/session.env"
-export HOME=$STATE/home
-mkdir -p "$HOME/Documents/Sonalume" "$STATE/program"
-cp -r "$BIN/sonalume" "$BIN/Res" "$BIN/Lang" "$STATE/program/"
-printf '[Root]\nisFirstRun=0\nSpirituality=3\n' > "$HOME/Documents/Sonalume/Settings.ini"
+start_bench_session || exit 1
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-music() {  # seconds: a sweep in one ear, pink noise in the other, pulsing like a beat
-  sox -n -c 2 -r 48000 -t wav - synth "$1" sine 80-4000 pinknoise tremolo 2.2 70 vol 0.5 2>/dev/null | paplay
-}
 ratio() { python3 -c "print(f'{$1 / $2:.2f}' if $2 else 'n/a')"; }
 
-"$STATE/program/sonalume" >"$STATE/app.log" 2>&1 &
-APP=$!
+"$APP" >"$STATE/app.log" 2>&1 &
+APP_PID=$!
 sleep 3
 XVFB=$(pgrep -f "Xvfb $DISPLAY" | head -n 1)
 
@@ -50,14 +39,14 @@ for i in 1 2 3 4 5; do
   wait "$tone"
 done
 
-app0=$(cpu_ticks "$APP"); x0=$(cpu_ticks "$XVFB"); t0=$(date +%s%N)
+app0=$(cpu_ticks "$APP_PID"); x0=$(cpu_ticks "$XVFB"); t0=$(date +%s%N)
 music "$SECONDS_TO_RUN"
-app1=$(cpu_ticks "$APP"); x1=$(cpu_ticks "$XVFB"); t1=$(date +%s%N)
+app1=$(cpu_ticks "$APP_PID"); x1=$(cpu_ticks "$XVFB"); t1=$(date +%s%N)
 wall=$(python3 -c "print(($t1 - $t0) / 1e9)")
 app_cpu=$(python3 -c "print(f'{($app1 - $app0) / $ticks / $wall * 100:.1f}')")
 x_cpu=$(python3 -c "print(f'{($x1 - $x0) / $ticks / $wall * 100:.1f}')")
-rss=$(awk '/VmHWM/ {print $2}' "/proc/$APP/status")
-kill -TERM "$APP"; wait "$APP" 2>/dev/null
+rss=$(awk '/VmHWM/ {print $2}' "/proc/$APP_PID/status")
+kill -TERM "$APP_PID"; wait "$APP_PID" 2>/dev/null
 
 cat > "$STATE/cava.conf" <<CONF
 [general]

@@ -12,6 +12,8 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                xvfb openbox tint2 picom pulseaudio pulseaudio-utils xdotool x11-utils
                x11-xserver-utils imagemagick sox xclip x11-apps tesseract-ocr tesseract-ocr-eng
                tesseract-ocr-chi-sim libglib2.0-bin zip unzip python3)
+# scripts/test --sanitize: clang with its sanitizer and libFuzzer runtimes.
+SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -34,4 +36,12 @@ build_project() {
   shift || true
   cmake -S "$REPO_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@" >/dev/null
   cmake --build "$BUILD_DIR" -- -j"$(nproc)"
+}
+
+# Every sanitizer report fails the process that meets it; leaks that only
+# the system libraries make are listed in the suppressions file.
+use_sanitizer_options() {
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$REPO_DIR/tests/sanitizer/leaks.supp:print_suppressions=0
 }

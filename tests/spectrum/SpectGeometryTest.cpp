@@ -15,7 +15,7 @@ constexpr TvxColor Red = 0xFFFF0000;
 
 class SpectGeometryTest : public ::testing::Test {
 protected:
-    void Setup(TSpectStyle style, float w, float h, std::vector<int> levels)
+    void SetupBars(TSpectStyle style, float w, float h, std::vector<int> levels)
     {
         spect.SetStyle(style);
         spect.SetSize(w, h);
@@ -78,7 +78,7 @@ TEST_F(SpectGeometryTest, BarStyles)
         {TSpectStyle(10), 100, 100, {20, 20}, {}},
     };
     for (const Case &c : cases) {
-        Setup(c.style, c.w, c.h, c.levels);
+        SetupBars(c.style, c.w, c.h, c.levels);
         EXPECT_EQ(Segments(Paint().Lines()), c.lines) << "style " << int(c.style);
     }
 }
@@ -182,7 +182,7 @@ class PeakBlockTest : public SpectGeometryTest {
 protected:
     void SetUp() override
     {
-        Setup(spHorzLineUp, 100, 100, {100});
+        SetupBars(spHorzLineUp, 100, 100, {100});
         spect.SetIsDisplayBlock(true);
         spect.BlockPen().SetSolidColor(Red);
     }

@@ -1,0 +1,29 @@
+# Shared by the whole-program benchmarks: one private desktop and sound
+# server, and a program copy with its own HOME at the 25 ms poll.
+# Source with HERE set to bench/ and BUILD to the build folder.
+# shellcheck shell=bash
+STATE=$(mktemp -d /tmp/sonalume-bench.XXXX)
+APP=$STATE/program/sonalume
+
+stop_bench_session() {
+  pkill -f "$APP" 2>/dev/null
+  bash "$HERE/../tests/e2e/session.sh" stop "$STATE/session"
+  rm -rf "$STATE"
+}
+
+start_bench_session() {
+  bash "$HERE/../tests/e2e/session.sh" start "$STATE/session" >/dev/null || return 1
+  # shellcheck source=/dev/null
+  source "$STATE/session/session.env"
+  export HOME=$STATE/home
+  mkdir -p "$HOME/Documents/Sonalume" "$STATE/program"
+  cp -r "$BUILD/bin/sonalume" "$BUILD/bin/Res" "$BUILD/bin/Lang" "$STATE/program/"
+  printf '[Root]\nisFirstRun=0\nSpirituality=3\n' > "$HOME/Documents/Sonalume/Settings.ini"
+}
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# seconds: a sweep in one ear, pink noise in the other, pulsing like a beat.
+music() {
+  sox -n -c 2 -r 48000 -t wav - synth "$1" sine 80-4000 pinknoise tremolo 2.2 70 vol 0.5 2>/dev/null | paplay
+}
