@@ -4,7 +4,7 @@
 # so the overlay shows and hides again and again. Each minute it samples the
 # program's resident memory, open file descriptors, threads and CPU, and at
 # the end prints the growth after the first minute's warm-up.
-#   bench/soak.sh [build-dir] [samples.csv]     (needs what scripts/test installs)
+#   [SOAK_MINUTES=30] [SOAK_COMPOSITOR=0] bench/soak.sh [build-dir] [samples.csv]     (needs what scripts/test installs)
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=${1:-$HERE/../build}
@@ -15,6 +15,10 @@ source "$HERE/lib.sh"
 AUDIO_PID=
 trap '[ -n "$AUDIO_PID" ] && kill -- -"$AUDIO_PID" 2>/dev/null; stop_bench_session' EXIT
 start_bench_session || exit 1
+# SOAK_COMPOSITOR=0: no compositor, so the overlay is shaped to its bars.
+if [ "${SOAK_COMPOSITOR:-1}" = 0 ]; then
+  kill "$(awk '$1 == "picom" {print $2}' "$STATE/session/pids")"
+fi
 
 tone() {  # seconds, sox synth arguments...
   local length=$1; shift

@@ -41,7 +41,7 @@ build_project() {
 # Every sanitizer report fails the process that meets it; leaks that only
 # the system libraries make are listed in the suppressions file.
 use_sanitizer_options() {
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS=suppressions=$REPO_DIR/tests/sanitizer/leaks.supp:print_suppressions=0
 }

@@ -45,6 +45,10 @@ start_app() {
 
 alive() { kill -0 "$1" 2>/dev/null; }
 
+# The latest process id the desktop recorded for $1 (picom, tint2, ...): other
+# desktops on this machine run the same programs, so never kill by name.
+session_pid() { awk -v n="$1" '$1 == n {p = $2} END {print p}' "$E2E_STATE/pids"; }
+
 # Our processes: every sonalume started from this test's program copy.
 app_pids() { pgrep -f "^$APP( |\$)" || true; }
 
@@ -52,6 +56,10 @@ finish() {
   local pid
   for pid in $(app_pids); do kill -TERM "$pid" 2>/dev/null; done
   wait_until 5 sh -c "! pgrep -f '^$APP( |\$)'" || pkill -KILL -f "^$APP( |\$)"
+  # In a sanitizer build a report may not end the program; it still fails.
+  if grep -qE "ERROR: [A-Za-z]+Sanitizer|runtime error:" "$T/app.log" 2>/dev/null; then
+    fail "sanitizer report in the program's output (app.log)"
+  fi
   cp "$T/app.log" "$ARTIFACTS/" 2>/dev/null || true
   if [ "$FAILURES" -eq 0 ]; then
     rm -rf "$T"
