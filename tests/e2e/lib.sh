@@ -45,10 +45,6 @@ start_app() {
 
 alive() { kill -0 "$1" 2>/dev/null; }
 
-# The latest process id the desktop recorded for $1 (picom, tint2, ...): other
-# desktops on this machine run the same programs, so never kill by name.
-session_pid() { awk -v n="$1" '$1 == n {p = $2} END {print p}' "$E2E_STATE/pids"; }
-
 # Our processes: every sonalume started from this test's program copy.
 app_pids() { pgrep -f "^$APP( |\$)" || true; }
 
