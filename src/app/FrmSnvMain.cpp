@@ -5,6 +5,7 @@
 #include "app/SettingsStore.h"
 #include "app/SingleInstance.h"
 #include "app/MessageBoxes.h"
+#include "app/ReleaseFreeMemory.h"
 #include "app/StartupArgument.h"
 #include "capture/PowerEvents.h"
 #include "settings/DesktopIntegration.h"
@@ -28,7 +29,6 @@
 #include <QPixmap>
 #include <QProcess>
 
-#include <malloc.h>
 
 namespace {
 
@@ -261,7 +261,7 @@ void TFrmSnvMain::RefreshCaptions()
     Restart1->setText(Translate(QStringLiteral("Restart")));
     Exit1->setText(Translate(QStringLiteral("Exit")));
     // Give back what start-up and the language load left unused.
-    malloc_trim(0);
+    ReleaseFreeMemory();
 }
 
 void TFrmSnvMain::ShowThemeInOverlay(const QString &themeName)

@@ -1,6 +1,7 @@
 #include "settings/FrmSnvSettings.h"
 
 #include "app/Globals.h"
+#include "app/ReleaseFreeMemory.h"
 #include "app/SettingsStore.h"
 #include "settings/DesktopIntegration.h"
 #include "settings/Translation.h"
@@ -12,7 +13,6 @@
 #include <QListView>
 #include <QScopeGuard>
 
-#include <malloc.h>
 
 namespace {
 
@@ -228,5 +228,5 @@ void TFrmSnvSettings::closeEvent(QCloseEvent *event)
 {
     HudWindow::closeEvent(event);
     // Give back what the window's texts and lists held.
-    malloc_trim(0);
+    ReleaseFreeMemory();
 }

@@ -3,6 +3,7 @@
 #include "app/ApplicationFolders.h"
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
+#include "app/ReleaseFreeMemory.h"
 #include "app/SettingsStore.h"
 #include "settings/MonitorChoice.h"
 #include "spectrum/CompositorWatch.h"
@@ -134,6 +135,12 @@ void TFrmSnvSpect::UpdateShape()
     if (frame.isNull())
         return;
     setMask(QBitmap::fromImage(frame.createAlphaMask(Qt::MonoOnly | Qt::ThresholdAlphaDither)));
+    // Each frame's mask and region come in other sizes, which leaves the heap
+    // fragmented: without this the resident size crept up by megabytes a minute.
+    if (!sinceMemoryRelease.isValid() || sinceMemoryRelease.hasExpired(10'000)) {
+        ReleaseFreeMemory();
+        sinceMemoryRelease.start();
+    }
 }
 
 void TFrmSnvSpect::paintEvent(QPaintEvent *event)

@@ -6,6 +6,7 @@
 #include "themes/ThemeReader.h"
 #include "themes/ThemeXml.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -47,4 +48,5 @@ private:
     ThemeDocument themeDocument;
     pugi::xml_node spectrumElement;
     CompositorWatch *compositor = nullptr;
+    QElapsedTimer sinceMemoryRelease;
 };
