@@ -9,7 +9,7 @@ source "$E2E_STATE/session.env"
 TEST_NAME=$(basename "$0" .sh)
 T=$(mktemp -d "$E2E_STATE/$TEST_NAME.XXXX")
 ARTIFACTS=$E2E_STATE/artifacts/$TEST_NAME
-mkdir -p "$T/program" "$T/home/Documents" "$T/run" "$ARTIFACTS"
+mkdir -p "$T/program" "$T/home/Documents" "$T/run" "$T/cores" "$ARTIFACTS"
 chmod 700 "$T/run"
 cp -r "$SONALUME_BIN_DIR/sonalume" "$SONALUME_BIN_DIR/Res" "$SONALUME_BIN_DIR/Lang" "$T/program/"
 export HOME=$T/home XDG_RUNTIME_DIR=$T/run
@@ -37,9 +37,11 @@ wait_exit() {
   return 0
 }
 
-# Starts the program in the background; APP_PID is its process id.
+# Starts the program in the background; APP_PID is its process id. It runs in
+# T/cores with core dumps allowed, so a crash leaves a file there (with the
+# kernel's plain "core" pattern) that fails the test.
 start_app() {
-  "$APP" "$@" >>"$T/app.log" 2>&1 &
+  (cd "$T/cores" || exit; ulimit -c unlimited 2>/dev/null; exec "$APP" "$@") >>"$T/app.log" 2>&1 &
   APP_PID=$!
 }
 
@@ -57,6 +59,7 @@ finish() {
     fail "sanitizer report in the program's output (app.log)"
   fi
   cp "$T/app.log" "$ARTIFACTS/" 2>/dev/null || true
+  [ -z "$(ls -A "$T/cores")" ] || fail "the program dumped core: $(ls "$T/cores" | tr '\n' ' ')"
   if [ "$FAILURES" -eq 0 ]; then
     rm -rf "$T"
     echo "$TEST_NAME: all checks passed"
@@ -66,6 +69,14 @@ finish() {
   exit 1
 }
 trap finish EXIT
+
+# A tone into a sink (the default one unless named); TONE_PID ends it, and the
+# generator with it (broken pipe).
+play_tone() {  # seconds [frequency] [sink]
+  sox -n -c 2 -r 48000 -t wav - synth "$1" sine "${2:-1000}" vol 0.5 2>/dev/null \
+    | paplay ${3:+-d "$3"} &
+  TONE_PID=$!
+}
 
 window_pid() { xprop -id "$1" _NET_WM_PID 2>/dev/null | awk '{print $3}'; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"; }
@@ -80,6 +91,10 @@ tray_icon_window() {
   done
   return 1
 }
+
+# The overlay of process $1, mapped or not, and whether it shows.
+overlay_of() { xdotool search --all --pid "$1" --name '^Sonalume Spectrum$' 2>/dev/null | head -n 1; }
+overlay_visible() { local w; w=$(overlay_of "$1") && [ -n "$w" ] && viewable "$w"; }
 
 # Visible override-redirect windows of process $1: its popup menus.
 popup_windows() {
@@ -159,7 +174,81 @@ ocr_window() {  # window, language (eng or chi_sim)
   tesseract "$T/ocr.png" - -l "$2" --psm 6 2>/dev/null | tr -d ' '
 }
 
+setting() {  # key → its value in Settings.ini
+  iconv -f UTF-16LE -t UTF-8 "$APP_DATA/Settings.ini" | tr -d '\r' | sed -n "s/^$1=//p"
+}
+
 write_utf16_settings() {  # text with \n line ends → Settings.ini in UTF-16LE with mark
   mkdir -p "$APP_DATA"
   { printf '\xff\xfe'; printf '%b' "$1" | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE; } > "$APP_DATA/Settings.ini"
+}
+
+# A dialog of the running program titled "Sonalume": a framed window of
+# exactly that name (the tray icon and the manager match a name search too).
+program_dialog() {
+  local deadline=$((SECONDS + 10)) win
+  while [ $SECONDS -lt $deadline ]; do
+    for win in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+      xwininfo -id "$win" | grep -q "Override Redirect State: no" \
+        && xprop -id "$win" _NET_WM_NAME | grep -qx '_NET_WM_NAME(UTF8_STRING) = "Sonalume"' \
+        && { echo "$win"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# The settings window, from the tray menu.
+open_settings() {
+  open_tray_menu "$APP_PID" >/dev/null || return 1
+  xdotool key Down Down Down Return  # Theme Config, Change Theme, Settings
+}
+
+# Picks item $3 of the list whose box has its top at $2 in window $1; the
+# list drops below its box in rows of 19 pixels.
+choose() {
+  window_geometry "$1"
+  xdotool mousemove $((X + 370)) $((Y + $2 + 11)) click 1
+  sleep 0.5
+  xdotool mousemove $((X + 370)) $((Y + $2 + 23 + 19 * $3 + 9)) click 1
+  sleep 0.5
+}
+
+close_hud_window() {  # the close button in the title strip
+  window_geometry "$1"
+  xdotool mousemove $((X + WIDTH - 24)) $((Y + 16)) click 1
+}
+
+# The theme manager, from the tray menu (in English or Chinese): MANAGER is
+# its window, WX and WY its corner.
+THEMES=$APP_DATA/Themes
+manager_window() { xdotool search --all --onlyvisible --pid "$APP_PID" --name '^(Theme Manage|主题管理)' 2>/dev/null | head -n 1; }
+open_manager() {
+  open_tray_menu "$APP_PID" >/dev/null || return 1
+  xdotool key Down Down Return   # Change Theme... is second
+  wait_until 10 manager_window || return 1
+  MANAGER=$(manager_window)
+  window_geometry "$MANAGER"; WX=$X; WY=$Y
+}
+# Theme names in the order the library lists them (the file system's order).
+library() { local d; ls -U "$THEMES" | while IFS= read -r d; do [ -f "$THEMES/$d/theme.snt" ] && echo "$d"; done; }
+index_of() { library | grep -nxF -- "$1" | cut -d: -f1 | awk '{print $1 - 1}'; }
+# Tiles of 200 x 160 in cells of 208 x 168, three to a row, from (20, 45) of
+# the window; the list is scrolled to the top first.
+tile_center() {  # index
+  echo "$((WX + 24 + ($1 % 3) * 208 + 100)) $((WY + 45 + ($1 / 3) * 168 + 84))"
+}
+scroll_top() { xdotool mousemove $((WX + 300)) $((WY + 200)); for _ in 1 2 3 4 5 6; do xdotool click 4; done; sleep 0.2; }
+click_tile() {  # index
+  scroll_top
+  # shellcheck disable=SC2046
+  xdotool mousemove $(tile_center "$1") click 1
+}
+tile_menu() {  # theme name, keys to choose the item
+  local name=$1; shift
+  scroll_top
+  # shellcheck disable=SC2046
+  xdotool mousemove $(tile_center "$(index_of "$name")") click 3
+  sleep 0.4
+  xdotool key "$@"
 }

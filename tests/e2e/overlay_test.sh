@@ -7,12 +7,7 @@ source "$(dirname "$0")/lib.sh"
 IMG="python3 $(dirname "$0")/image_tool.py"
 RENDER=$SONALUME_BIN_DIR/sonalume-render
 
-play_tone() {  # seconds → TONE_PID
-  sox -n -c 2 -r 48000 -t wav - synth "$1" sine 1000 vol 0.5 2>/dev/null | paplay &
-  TONE_PID=$!
-}
-overlay_window() { xdotool search --name '^Sonalume Spectrum' 2>/dev/null | head -n 1; }
-overlay_shown() { local w; w=$(overlay_window) && [ -n "$w" ] && viewable "$w"; }
+overlay_shown() { overlay_visible "$APP_PID"; }
 overlay_hidden() { ! overlay_shown; }
 
 xsetroot -solid "rgb:3c/3c/c8"
@@ -29,7 +24,7 @@ xdotool windowactivate --sync "$TARGET" >/dev/null 2>&1
 
 play_tone 30
 check "a tone shows the overlay" wait_until 8 overlay_shown
-OVERLAY=$(overlay_window)
+OVERLAY=$(overlay_of "$APP_PID")
 
 # Placement: the Default theme's band at the bottom of the work area.
 percent=$(grep -o 'alignPercent="[0-9]*"' "$APP_DATA/Themes/Default/theme.snt" | grep -o '[0-9]*')

@@ -3,6 +3,7 @@
 # and PulseAudio with a null sink as default sink.
 #   session.sh start STATE_DIR   starts everything, writes STATE_DIR/session.env
 #   session.sh stop STATE_DIR    stops everything by process id, in reverse order
+#   session.sh tray STATE_DIR    starts the tray host again (after a test killed it)
 set -uo pipefail
 action=$1
 state=$2
@@ -17,12 +18,43 @@ free_display() {
   return 1
 }
 
+# Prints the display number. Another run may pick the same free number at the
+# same moment: the lock file then names the other server, and the next number is tried.
+start_xvfb() {
+  local display pid attempt
+  for attempt in 1 2 3 4 5; do
+    display=$(free_display) || return 1
+    Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$state/logs/xvfb.log" 2>&1 &
+    pid=$!
+    if wait_until 15 sh -c "xdpyinfo -display :$display || ! kill -0 $pid" \
+        && [ "$(tr -d ' ' < "/tmp/.X$display-lock" 2>/dev/null)" = "$pid" ]; then
+      echo "xvfb $pid" >> "$state/pids"
+      echo "$display"
+      return 0
+    fi
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  return 1
+}
+
+start_tray() {
+  # shellcheck source=/dev/null
+  source "$state/session.env"
+  tint2 -c "$state/tint2rc" >>"$state/logs/tint2.log" 2>&1 &
+  echo "tint2 $!" >> "$state/pids"
+  # Ready once the work area has shrunk by the panel (the property may not exist yet).
+  wait_until 15 sh -c 'xprop -root _NET_WORKAREA | grep -Eq "= 0, 0, 1920, 10[0-7][0-9]"' \
+    || { echo "tint2 did not reserve its strut"; exit 1; }
+}
+
 start_session() {
   rm -rf "$state"
   mkdir -p "$state/home" "$state/runtime" "$state/pulse" "$state/logs"
   chmod 700 "$state/runtime" "$state/pulse"
+  : > "$state/pids"
   local display
-  display=$(free_display) || { echo "no free X display number"; exit 1; }
+  display=$(start_xvfb) || { echo "Xvfb did not start"; cat "$state/logs/xvfb.log"; exit 1; }
   cat > "$state/session.env" <<ENV
 export DISPLAY=:$display
 export HOME=$state/home
@@ -41,11 +73,6 @@ export E2E_STATE=$state
 ENV
   # shellcheck source=/dev/null
   source "$state/session.env"
-  : > "$state/pids"
-
-  Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$state/logs/xvfb.log" 2>&1 &
-  echo "xvfb $!" >> "$state/pids"
-  wait_until 15 xdpyinfo || { echo "Xvfb did not answer"; cat "$state/logs/xvfb.log"; exit 1; }
 
   openbox --sm-disable >"$state/logs/openbox.log" 2>&1 &
   echo "openbox $!" >> "$state/pids"
@@ -53,11 +80,7 @@ ENV
     || { echo "openbox did not start"; exit 1; }
 
   sed 's/^panel_items = .*/panel_items = TSC/' /etc/xdg/tint2/tint2rc > "$state/tint2rc"
-  tint2 -c "$state/tint2rc" >"$state/logs/tint2.log" 2>&1 &
-  echo "tint2 $!" >> "$state/pids"
-  # Ready once the work area has shrunk by the panel (the property may not exist yet).
-  wait_until 15 sh -c 'xprop -root _NET_WORKAREA | grep -Eq "= 0, 0, 1920, 10[0-7][0-9]"' \
-    || { echo "tint2 did not reserve its strut"; exit 1; }
+  start_tray
 
   picom --backend xrender --config /dev/null >"$state/logs/picom.log" 2>&1 &
   echo "picom $!" >> "$state/pids"
@@ -98,5 +121,6 @@ stop_session() {
 case "$action" in
   start) start_session ;;
   stop) stop_session ;;
-  *) echo "usage: $0 start|stop STATE_DIR"; exit 2 ;;
+  tray) start_tray ;;
+  *) echo "usage: $0 start|stop|tray STATE_DIR"; exit 2 ;;
 esac

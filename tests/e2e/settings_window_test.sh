@@ -8,21 +8,6 @@ has_setting() { ini | grep -qxF "$1"; }
 stamp() { stat -c '%i %y %s' "$1" 2>/dev/null; }
 AUTOSTART=$XDG_CONFIG_HOME/autostart/Sonalume.desktop
 
-open_settings() {
-  open_tray_menu "$APP_PID" >/dev/null || return 1
-  xdotool key Down Down Down Return  # Theme Config, Change Theme, Settings
-}
-
-# Picks item $3 of the list whose box has its top at $2 in window $1; the
-# list drops below its box in rows of 19 pixels.
-choose() {
-  window_geometry "$1"
-  xdotool mousemove $((X + 370)) $((Y + $2 + 11)) click 1
-  sleep 0.5
-  xdotool mousemove $((X + 370)) $((Y + $2 + 23 + 19 * $3 + 9)) click 1
-  sleep 0.5
-}
-
 write_utf16_settings '[Root]\nisFirstRun=0\nUpdateServerHost=127.0.0.1:1\nChineseMirrorHost=127.0.0.1:1'
 cp "$APP_DATA/Settings.ini" "$T/before.ini"
 start_app
@@ -87,7 +72,7 @@ check "login entry starts this program" grep -qxF "Exec=\"$APP\"" "$AUTOSTART"
 check "nothing else shown" test "$(managed_windows "$APP_PID" | wc -l)" -eq 1
 
 # The close button destroys the window; the menu makes a new one.
-xdotool mousemove $((X + WIDTH - 24)) $((Y + 16)) click 1
+close_hud_window "$win"
 check "close button closes" wait_until 5 not viewable "$win"
 open_settings
 win2=$(titled_window "$APP_PID" 设置)

@@ -25,25 +25,6 @@ SCRIPT
 chmod +x "$T/bin/xdg-open" "$T/bin/gsettings"
 export PATH=$T/bin:$PATH
 
-THEMES=$APP_DATA/Themes
-setting() { iconv -f UTF-16LE -t UTF-8 "$APP_DATA/Settings.ini" | tr -d '\r' | sed -n "s/^$1=//p"; }
-# Theme names in the order the library lists them (the file system's order).
-library() { local d; ls -U "$THEMES" | while IFS= read -r d; do [ -f "$THEMES/$d/theme.snt" ] && echo "$d"; done; }
-index_of() { library | grep -nxF -- "$1" | cut -d: -f1 | awk '{print $1 - 1}'; }
-# A dialog of the running program titled "Sonalume": a framed window of
-# exactly that name (the tray icon and the manager match a name search too).
-program_dialog() {
-  local deadline=$((SECONDS + 10)) win
-  while [ $SECONDS -lt $deadline ]; do
-    for win in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
-      xwininfo -id "$win" | grep -q "Override Redirect State: no" \
-        && xprop -id "$win" _NET_WM_NAME | grep -qx '_NET_WM_NAME(UTF8_STRING) = "Sonalume"' \
-        && { echo "$win"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
 answer() {  # window, keys...
   local win=$1; shift
   xdotool windowactivate --sync "$win" 2>/dev/null
@@ -52,20 +33,6 @@ answer() {  # window, keys...
 overlay_window() { xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Sonalume Spectrum$' 2>/dev/null | head -n 1; }
 overlay_geometry() { window_geometry "$(overlay_window)" && echo "$X $Y $WIDTH $HEIGHT"; }
 
-# Tiles of 200 x 160 in cells of 208 x 168, three to a row, from (20, 45) of
-# the window; the list is scrolled to the top first.
-tile_center() {  # index
-  echo "$((WX + 24 + ($1 % 3) * 208 + 100)) $((WY + 45 + ($1 / 3) * 168 + 84))"
-}
-scroll_top() { xdotool mousemove $((WX + 300)) $((WY + 200)); for _ in 1 2 3 4 5 6; do xdotool click 4; done; sleep 0.2; }
-tile_menu() {  # theme name, keys to choose the item
-  local name=$1; shift
-  scroll_top
-  # shellcheck disable=SC2046
-  xdotool mousemove $(tile_center "$(index_of "$name")") click 3
-  sleep 0.4
-  xdotool key "$@"
-}
 tile_color() {  # index → mean "r g b" of the tile's picture area
   local shot
   shot=$(screenshot "tile-$1" "$MANAGER")
@@ -83,15 +50,8 @@ trap 'kill $SOUND 2>/dev/null; finish' EXIT
 start_app
 check "program up" wait_until 10 tray_icon_window "$APP_PID"
 check "overlay shows" wait_until 10 sh -c "xdotool search --all --onlyvisible --pid $APP_PID --name '^Sonalume Spectrum\$' | grep -q ."
-menu=$(open_tray_menu "$APP_PID")
-check "tray menu open" test -n "$menu"
-xdotool key Down Down Return   # Change Theme... is second
-manager_window() { xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Theme Manage' 2>/dev/null | head -n 1; }
-wait_until 10 manager_window
-MANAGER=$(manager_window)
-check "Change Theme opens the manager" test -n "$MANAGER"
-[ -n "$MANAGER" ] || exit 1
-window_geometry "$MANAGER"; WX=$X; WY=$Y
+check "Change Theme opens the manager" open_manager
+[ -n "${MANAGER:-}" ] || exit 1
 check "manager is 682 x 507" test "${WIDTH}x${HEIGHT}" = 682x507
 sleep 0.5
 screenshot manager-bundled "$MANAGER" >/dev/null
@@ -118,9 +78,7 @@ check "tile of '$first' shows its picture ($r $g $b)" test "$b" -gt 90
 # Click: the overlay switches and the settings name the theme.
 target=$(library | grep -vxF Default | head -n 1)
 before=$(overlay_geometry)
-scroll_top
-# shellcheck disable=SC2046
-xdotool mousemove $(tile_center "$(index_of "$target")") click 1
+click_tile "$(index_of "$target")"
 check "click stores ThemeName=$target" wait_until 5 sh -c "[ \"\$(iconv -f UTF-16LE -t UTF-8 '$APP_DATA/Settings.ini' | tr -d '\r' | sed -n 's/^ThemeName=//p')\" = '$target' ]"
 sleep 0.5
 check "overlay moved to the theme's place ($before → $(overlay_geometry))" test "$(overlay_geometry)" != "$before"
@@ -160,9 +118,7 @@ check "package holds the theme" test "$(unzip -Z1 "$PACKAGE" | sort | tr '\n' ' 
 check "the Packaged folder is opened" wait_until 5 grep -q "Packaged" "$T/xdg-open.log"
 
 # Delete it (OK in the cautious box) after switching away: it goes to Backup.
-scroll_top
-# shellcheck disable=SC2046
-xdotool mousemove $(tile_center "$(index_of Default)") click 1
+click_tile "$(index_of Default)"
 tile_menu "E2E Neon" Down Down Return
 box=$(program_dialog)
 check "delete asks first" test -n "$box"
