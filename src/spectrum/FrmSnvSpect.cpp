@@ -12,6 +12,7 @@
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -30,6 +31,11 @@ TFrmSnvSpect::TFrmSnvSpect()
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(0, 0, 1, 1);
+
+    // A removed monitor may have held the overlay: place it again, after Qt
+    // has moved the window to a monitor that remains.
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TFrmSnvSpect::PlaceWindow,
+            Qt::QueuedConnection);
 
     compositor = new CompositorWatch(this);
     connect(compositor, &CompositorWatch::compositingChanged, this, [this] { UpdateShape(); });
