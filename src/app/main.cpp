@@ -10,6 +10,7 @@
 #include "themes/PackageInstall.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -64,6 +65,22 @@ int main(int argc, char *argv[])
         // The successor of a restart: the old instance is on its way out.
         instanceLock.acquireWithin(10000);
     }
+    // Watched from here on, while start-up may still wait in a notice's own
+    // loop: a logout then must end the program cleanly too. (A second start
+    // that only hands over holds nothing, and the default action suits it.)
+    UnixSignalWatcher signalWatcher;
+    QPointer<TFrmSnvMain> running;
+    bool terminationRequested = false;
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, [&] {
+        terminationRequested = true;
+        if (running) {
+            running->close();
+            running->Exit1Click();
+        } else {
+            QCoreApplication::exit(0);  // ends the waiting notice's loop
+        }
+    });
+
     // A package opened while the program was not running: its theme is the
     // one the overlay starts with.
     if (IsThemePackagePath(argument)) {
@@ -74,10 +91,9 @@ int main(int argc, char *argv[])
     }
 
     TFrmSnvMain mainWindow;
-    UnixSignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, &mainWindow, [&] {
-        mainWindow.close();
-        mainWindow.Exit1Click();
-    });
+    running = &mainWindow;
+    // A request that came while start-up waited: the main loop would reset it.
+    if (terminationRequested)
+        return 0;
     return app.exec();
 }
