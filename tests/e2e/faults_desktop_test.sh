@@ -19,8 +19,7 @@ start_app
 check "program up" wait_until 10 tray_icon_window "$APP_PID"
 
 # The tray host dies and comes back, started as the desktop starts it.
-tint2_pid=$(awk '$1 == "tint2" {pid = $2} END {print pid}' "$E2E_STATE/pids")
-kill "$tint2_pid"
+check "tray host stopped" stop_desktop_process tint2
 check "the icon goes with its host" wait_until 5 not tray_icon_window "$APP_PID"
 check "no stray icon window while there is no tray" test -z "$(managed_windows "$APP_PID")"
 bash "$(dirname "$0")/session.sh" tray "$E2E_STATE"

@@ -47,6 +47,18 @@ start_app() {
 
 alive() { kill -0 "$1" 2>/dev/null; }
 
+# The latest process id the desktop recorded for $1 (picom, tint2, ...): other
+# desktops on this machine run the same programs, so never kill by name.
+session_pid() { awk -v n="$1" '$1 == n {p = $2} END {print p}' "$E2E_STATE/pids"; }
+
+# Stops that process; it leaves the desktop's list too, whose stop would
+# otherwise signal whatever gets the id next.
+stop_desktop_process() {  # name as in the list
+  local pid
+  pid=$(session_pid "$1")
+  [ -n "$pid" ] && kill "$pid" && sed -i "/^$1 $pid\$/d" "$E2E_STATE/pids"
+}
+
 # Our processes: every sonalume started from this test's program copy.
 app_pids() { pgrep -f "^$APP( |\$)" || true; }
 

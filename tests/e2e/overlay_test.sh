@@ -73,7 +73,7 @@ check "desktop visible between bars (composited)" \
   test "$($IMG count "$shot" 0 "$Y" 200 40 "$desktop" 6)" -gt 7000
 
 # Without one, the window is shaped to its bars: still no black band.
-pkill -x picom
+stop_desktop_process picom
 sleep 3
 xsetroot -solid "rgb:3c/3c/c8"
 sleep 0.5
@@ -91,11 +91,11 @@ echo "picom $!" >> "$E2E_STATE/pids"
 sleep 2
 
 # Silence hides it, a new tone shows it again.
-kill "$TONE_PID" 2>/dev/null; pkill -f "paplay" 2>/dev/null
+kill "$TONE_PID" 2>/dev/null
 check "silence hides the overlay" wait_until 5 overlay_hidden
 play_tone 20
 check "a new tone shows it again" wait_until 8 overlay_shown
-kill "$TONE_PID" 2>/dev/null; pkill -f paplay 2>/dev/null
+kill "$TONE_PID" 2>/dev/null
 check "hidden again" wait_until 5 overlay_hidden
 
 # The sound server goes away and comes back: the spectrum follows.
@@ -109,6 +109,6 @@ echo "pulseaudio $(cat "$PULSE_RUNTIME_PATH/pid")" >> "$E2E_STATE/pids"
 check "no notice for a lost sound server" test -z "$(managed_windows "$APP_PID")"
 play_tone 30
 check "spectrum back after the sound server restarted" wait_until 15 overlay_shown
-kill "$TONE_PID" 2>/dev/null; pkill -f paplay 2>/dev/null
+kill "$TONE_PID" 2>/dev/null
 check "program still running" alive "$APP_PID"
 kill "$XEV_PID" 2>/dev/null
