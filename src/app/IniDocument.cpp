@@ -33,6 +33,12 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool isLineOf(const QString &line, const QString &key)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq >= 0 && QStringView(line).left(eq).compare(key, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 QString DecodeMarkedText(const QByteArray &bytes)
@@ -141,12 +147,9 @@ IniSection *IniDocument::findSection(const QString &name)
 
 qsizetype IniDocument::findLine(const IniSection &section, const QString &key)
 {
-    for (qsizetype i = 0; i < section.lines.size(); ++i) {
-        const QString &line = section.lines.at(i);
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq >= 0 && QStringView(line).left(eq).compare(key, Qt::CaseInsensitive) == 0)
+    for (qsizetype i = 0; i < section.lines.size(); ++i)
+        if (isLineOf(section.lines.at(i), key))
             return i;
-    }
     return -1;
 }
 
@@ -185,7 +188,5 @@ void IniDocument::removeKey(const QString &section, const QString &key)
     IniSection *s = findSection(section);
     if (!s)
         return;
-    const qsizetype i = findLine(*s, key);
-    if (i >= 0)
-        s->lines.removeAt(i);
+    s->lines.removeIf([&](const QString &line) { return isLineOf(line, key); });
 }

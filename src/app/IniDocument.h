@@ -33,6 +33,7 @@ public:
     QString value(const QString &section, const QString &key) const;
     // A key that exists keeps its place; a new one goes to the end of its section.
     void setValue(const QString &section, const QString &key, const QString &value);
+    // Removes every line of the key, so that none of its duplicates shows up in its place.
     void removeKey(const QString &section, const QString &key);
 
     static QString keyOf(const QString &line);   // text before the first "=", or empty without one

@@ -133,6 +133,23 @@ TEST_F(SettingsStoreTest, WritesElideDefaultsExceptForFlags)
     EXPECT_EQ(TempTree::read(settingsFile()), Utf16Le(QStringLiteral("[Root]\r\nAutoStart=0\r\n\r\n")));
 }
 
+TEST_F(SettingsStoreTest, ARemovedKeyTakesItsDuplicatesAlong)
+{
+    // An empty AutoStart reads as the default and goes; the "0" below it
+    // must not switch autostart off at the next start.
+    writeSettings(Utf16Le(QStringLiteral("[Root]\r\nAutoStart=\r\nLangName=zh_CN\r\nAutoStart=0\r\n"
+                                         "langname=English\r\n")));
+    startUp();
+    EXPECT_TRUE(AutoStartEnabled);
+    EXPECT_EQ(CurrentLangName, QStringLiteral("zh_CN"));
+    // Choosing the default language must not bring back the second one.
+    WriteIniString(SettingKey::Root, SettingKey::LangName, QStringLiteral("Default"), QStringLiteral("Default"), true);
+    EXPECT_EQ(TempTree::read(settingsFile()), Utf16Le(QStringLiteral("[Root]\r\n\r\n")));
+    startUp();
+    EXPECT_TRUE(AutoStartEnabled);
+    EXPECT_EQ(CurrentLangName, QStringLiteral("Default"));
+}
+
 TEST_F(SettingsStoreTest, ForeignSectionsAndKeysSurviveCommentsAndPreambleDoNot)
 {
     writeSettings(Utf16Le(QStringLiteral(
