@@ -22,22 +22,17 @@ bool SameName(const char *a, const char *b)
     return strcasecmp(a, b) == 0;
 }
 
-// The encoding the reader took, so that a save writes the same one.
-pugi::xml_encoding DetectEncoding(const QByteArray &bytes)
+// The parser takes Latin-1 from a declaration that names it, unless a mark
+// says otherwise.
+bool DeclaresLatin1(const pugi::xml_document &document)
 {
-    const auto at = [&](int i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100; };
-    if (at(0) == 0xFF && at(1) == 0xFE)
-        return pugi::encoding_utf16_le;
-    if (at(0) == 0xFE && at(1) == 0xFF)
-        return pugi::encoding_utf16_be;
-    if (at(0) == '<' && at(1) == 0 && at(2) == '?' && at(3) == 0)
-        return pugi::encoding_utf16_le;
-    if (at(0) == 0 && at(1) == '<' && at(2) == 0 && at(3) == '?')
-        return pugi::encoding_utf16_be;
-    const QByteArray head = bytes.left(200).toLower();
-    if (head.startsWith("<?xml") && (head.contains("iso-8859-1") || head.contains("latin1")))
-        return pugi::encoding_latin1;
-    return pugi::encoding_utf8;
+    for (pugi::xml_node node : document.children()) {
+        if (node.type() == pugi::node_declaration) {
+            const char *encoding = node.attribute("encoding").value();
+            return SameName(encoding, "iso-8859-1") || SameName(encoding, "latin1");
+        }
+    }
+    return false;
 }
 
 class ByteWriter : public pugi::xml_writer {
@@ -51,10 +46,16 @@ QString AttrText(pugi::xml_node element, const char *name)
     return QString::fromUtf8(FindAttr(element, name).value());
 }
 
+// Every attribute of the name: a later duplicate must not show up in the
+// place of the one that was dropped.
 void RemoveAttr(pugi::xml_node element, const char *name)
 {
-    if (pugi::xml_attribute attr = FindAttr(element, name))
-        element.remove_attribute(attr);
+    for (pugi::xml_attribute attr = element.first_attribute(); attr;) {
+        const pugi::xml_attribute next = attr.next_attribute();
+        if (SameName(attr.name(), name))
+            element.remove_attribute(attr);
+        attr = next;
+    }
 }
 
 void SetAttr(pugi::xml_node element, const char *name, const QString &text)
@@ -119,11 +120,12 @@ ThemeParseResult ThemeDocument::Load(const QString &path)
 ThemeParseResult ThemeDocument::LoadFromBytes(const QByteArray &bytes)
 {
     m_spectrum = {};
-    m_encoding = DetectEncoding(bytes);
     // Comments are not asked for, so they are dropped; the declaration is kept.
     const unsigned options = pugi::parse_default | pugi::parse_declaration;
     const pugi::xml_parse_result parsed =
         m_document.load_buffer(bytes.constData(), size_t(bytes.size()), options, pugi::encoding_auto);
+    // The encoding the parser took, so that a save writes what the next load reads the same way.
+    m_encoding = parsed.encoding;
     if (parsed.status == pugi::status_no_document_element)
         return ThemeParseResult::NoRoot;  // well-formed, just empty
     if (!parsed) {
@@ -141,8 +143,12 @@ QByteArray ThemeDocument::Serialize() const
 {
     ByteWriter writer;
     unsigned flags = pugi::format_indent;
-    if (m_encoding == pugi::encoding_utf16_le || m_encoding == pugi::encoding_utf16_be)
-        flags |= pugi::format_write_bom;  // UTF-16 needs its mark to be read back
+    // Wide text needs its mark to be read back, and so does UTF-8 that was
+    // read in spite of a declaration naming Latin-1 (after a mark, say).
+    if (m_encoding == pugi::encoding_utf16_le || m_encoding == pugi::encoding_utf16_be
+        || m_encoding == pugi::encoding_utf32_le || m_encoding == pugi::encoding_utf32_be
+        || (m_encoding == pugi::encoding_utf8 && DeclaresLatin1(m_document)))
+        flags |= pugi::format_write_bom;
     m_document.save(writer, "\t", flags, m_encoding);
     return writer.bytes;
 }

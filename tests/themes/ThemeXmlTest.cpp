@@ -85,6 +85,19 @@ TEST_F(ThemeXmlTest, DefaultsAreElidedOnlyWhileTheDesignerIsOpen)
     EXPECT_EQ(names, "blockSize=2.5 isDisplayBlock=true linePen.color=1,2,3,4 ");
 }
 
+TEST_F(ThemeXmlTest, DroppingADefaultDropsItsDuplicates)
+{
+    pugi::xml_node e = load("<t><spectrum lineSize='' LINESIZE='2' itemCount='20' itemcount='7' style='4' Style='1'/></t>");
+    DesignerOpen = true;
+    EXPECT_EQ(ReadAttrInteger(e, "lineSize", 10), 10);
+    EXPECT_EQ(ReadAttrInteger(e, "itemCount", 20), 20);
+    WriteAttrInteger(e, "style", 0, 0);
+    // What the designer saves must read back as what it showed.
+    EXPECT_FALSE(FindAttr(e, "lineSize"));
+    EXPECT_FALSE(FindAttr(e, "itemCount"));
+    EXPECT_FALSE(FindAttr(e, "style"));
+}
+
 TEST_F(ThemeXmlTest, ExistingAttributeKeepsItsPlaceAndSpelling)
 {
     pugi::xml_node e = load("<t><spectrum A='1' ItemCount='5' B='2'/></t>");
@@ -131,6 +144,29 @@ TEST_F(ThemeXmlTest, EncodingIsKeptOnSave)
     ASSERT_TRUE(doc.Save(file));
     EXPECT_EQ(TempTree::read(file).left(3), QByteArray("<?x"));  // UTF-8 without a mark
     EXPECT_TRUE(TempTree::read(file).contains("Blüte"));
+}
+
+TEST_F(ThemeXmlTest, SaveReadsBackInTheEncodingTheParserTook)
+{
+    struct Case { const char *what; QByteArray bytes; QByteArray savedText; };
+    const Case cases[] = {
+        {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><t><spectrum name=\"Bl\xFCte\"/></t>",
+         "Bl\xFCte"},
+        // Only the declaration names the encoding; the same words elsewhere are text.
+        {"Latin-1 in a value", "<?xml version=\"1.0\"?><t><spectrum name=\"Blüte\" note=\"iso-8859-1\"/></t>", "Blüte"},
+        {"Latin-1 in an instruction", "<?xmlISO-8859-1?><t><spectrum name=\"Blüte\"/></t>", "Blüte"},
+        // The mark wins over the declaration, on the next load too.
+        {"marked UTF-8 declaring Latin-1",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"latin1\"?><t><spectrum name=\"Blüte\"/></t>", "Blüte"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(doc.LoadFromBytes(c.bytes), ThemeParseResult::Ok) << c.what;
+        const QByteArray saved = doc.Serialize();
+        EXPECT_TRUE(saved.contains(c.savedText)) << c.what << ": " << saved.toStdString();
+        ThemeDocument again;
+        ASSERT_EQ(again.LoadFromBytes(saved), ThemeParseResult::Ok) << c.what;
+        EXPECT_EQ(ReadAttrString(again.SpectrumElement(), "name", {}), QStringLiteral("Blüte")) << c.what;
+    }
 }
 
 TEST(ResolveThemePath, RelativeAbsoluteAndWindowsForms)
