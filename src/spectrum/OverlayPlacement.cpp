@@ -1,12 +1,18 @@
 #include "spectrum/OverlayPlacement.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
+// Far beyond any screen, yet a position plus a size still fits in an int:
+// a theme's percentage can be as large as an int.
+constexpr double MaxOffset = 1 << 29;
+
 int RoundHalfEven(double value)
 {
-    return int(std::nearbyint(value));  // the default rounding mode ties to even
+    // The default rounding mode ties to even.
+    return int(std::nearbyint(std::clamp(value, -MaxOffset, MaxOffset)));
 }
 
 } // namespace

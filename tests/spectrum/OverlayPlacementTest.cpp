@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 TEST(OverlayPlacement, EveryStyleOnAWorkArea)
@@ -31,6 +33,20 @@ TEST(OverlayPlacement, EveryStyleOnAWorkArea)
     for (const Case &c : cases)
         EXPECT_EQ(OverlayBounds(c.area, c.style, c.percent), c.expected)
             << "style " << c.style << " percent " << c.percent;
+}
+
+TEST(OverlayPlacement, HugePercentagesGiveHugeBandsNotWrappedOnes)
+{
+    const QRect area(-1920, 0, 1920, 1040);
+    for (const int percent : {INT_MAX, 300000000}) {
+        for (int style = 0; style <= 7; ++style) {
+            const QRect bounds = OverlayBounds(area, style, percent);
+            EXPECT_GE(bounds.width(), area.width()) << "style " << style << " percent " << percent;
+            EXPECT_GE(bounds.height(), area.height()) << "style " << style << " percent " << percent;
+            EXPECT_LT(bounds.left(), bounds.right()) << "style " << style << " percent " << percent;
+            EXPECT_LT(bounds.top(), bounds.bottom()) << "style " << style << " percent " << percent;
+        }
+    }
 }
 
 } // namespace
