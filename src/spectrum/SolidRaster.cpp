@@ -151,8 +151,10 @@ void FillConvexSolid(QImage &image, std::span<const QPointF> polygon, QRgb color
         const QPointF &b = polygon[(i + 1) % polygon.size()];
         if (a.y() == b.y())
             continue;
-        const double from = std::max(std::min(a.y(), b.y()), top - 1) - top;
-        const double to = std::min(std::max(a.y(), b.y()), top + area.height() + 1) - top;
+        // Clamped at both ends: an edge far above or below the area (a stroke
+        // billions of pixels long) must still give sample numbers in int.
+        const double from = std::clamp(std::min(a.y(), b.y()) - top, -1.0, area.height() + 1.0);
+        const double to = std::clamp(std::max(a.y(), b.y()) - top, -1.0, area.height() + 1.0);
         // Sample k sits at top + (k + 0.5) / SubRows; the edge holds [from, to).
         const int k0 = std::max(0, int(std::ceil(from * SubRows - 0.5)));
         const int k1 = std::min(samples - 1, int(std::ceil(to * SubRows - 0.5)) - 1);

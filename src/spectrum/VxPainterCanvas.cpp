@@ -227,15 +227,15 @@ std::optional<QRgb> TvxPainterCanvas::SolidPaintOf(const TvxBrush &brush, float 
     return qPremultiply(ApplyOpacity(brush.SolidColor(), opacity));
 }
 
-bool TvxPainterCanvas::StrokeSolid(TvxPoint p1, TvxPoint p2, float opacity)
+bool TvxPainterCanvas::StrokeSolid(QPointF p1, QPointF p2, float opacity)
 {
     if (StrokeCap() != vgCapFlat || !DashPattern().empty() || !(StrokeThickness() > 0))
         return false;
     const auto color = SolidPaintOf(Stroke(), opacity);
     if (!color)
         return false;
-    const QPointF a = QPointF(p1.X, p1.Y) + offset;
-    const QPointF b = QPointF(p2.X, p2.Y) + offset;
+    const QPointF a = p1 + offset;
+    const QPointF b = p2 + offset;
     const qreal half = StrokeThickness() / 2.0;
     if (a == b)
         return true; // a flat-capped line without length covers nothing
@@ -290,12 +290,12 @@ void TvxPainterCanvas::StrokeLine(TvxPoint p1, TvxPoint p2, float opacity)
     if (!painter.isActive() || !IsFinite(p1) || !IsFinite(p2))
         return;
     const auto paint = paints.Make(Stroke(), {p1.X, p1.Y, p2.X, p2.Y}, opacity);
-    if (!paint || StrokeSolid(p1, p2, opacity))
+    if (!paint)
         return;
     const qreal width = std::isfinite(StrokeThickness()) ? std::max(0.0f, StrokeThickness()) : 0;
 
-    // Only the part of the line near the image is stroked: far-off ends
-    // would cost time (dashes) and precision, and show nothing.
+    // Only the part of the line near the image is stroked, by either path:
+    // far-off ends would cost time (dashes) and precision, and show nothing.
     QPointF a(p1.X, p1.Y);
     QPointF b(p2.X, p2.Y);
     const QRectF area = visibleArea.adjusted(-width - 2, -width - 2, width + 2, width + 2);
@@ -325,6 +325,8 @@ void TvxPainterCanvas::StrokeLine(TvxPoint p1, TvxPoint p2, float opacity)
         b = a + d * t1;
         a = a + d * t0;
     }
+    if (StrokeSolid(a, b, opacity))
+        return;
 
     QPen pen(*paint, width);
     pen.setCapStyle(StrokeCap() == vgCapRound ? Qt::RoundCap : Qt::FlatCap);

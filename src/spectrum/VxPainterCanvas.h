@@ -49,7 +49,7 @@ private:
     void UpdateVisibleArea();
     // Solid paint on a translated canvas: drawn without QPainter. False
     // when this stroke or fill needs QPainter.
-    bool StrokeSolid(TvxPoint p1, TvxPoint p2, float opacity);
+    bool StrokeSolid(QPointF p1, QPointF p2, float opacity);
     bool FillEllipseSolid(const TvxRect &rect, float opacity);
     std::optional<QRgb> SolidPaintOf(const TvxBrush &brush, float opacity) const;
 

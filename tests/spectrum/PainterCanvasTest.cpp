@@ -289,6 +289,27 @@ protected:
                 sum += qAlpha(image.pixel(x, y));
         return sum;
     }
+    static int WorstAlphaDifference(const QImage &a, const QImage &b)
+    {
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                worst = std::max(worst, std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))));
+        return worst;
+    }
+    // A 6 pixel wide opaque green line through the solid path.
+    QImage Stroke(TvxPoint a, TvxPoint b) const
+    {
+        QImage image = Blank();
+        TvxPainterCanvas canvas;
+        canvas.Begin(image);
+        canvas.ResetStrokeState();
+        canvas.Stroke().SetSolidColor(0xFF00FF00);
+        canvas.SetStrokeThickness(6);
+        canvas.DrawLine(a, b, 1);
+        canvas.End();
+        return image;
+    }
 };
 
 TEST_F(SolidPathTest, SlantedLinesMatchQPainter)
@@ -296,15 +317,7 @@ TEST_F(SolidPathTest, SlantedLinesMatchQPainter)
     const std::pair<TvxPoint, TvxPoint> lines[] = {
         {{5.3f, 50.1f}, {58.7f, 9.4f}}, {{32, 4}, {33.5f, 60}}, {{2, 31}, {62, 33.25f}}};
     for (const auto &[a, b] : lines) {
-        QImage ours = Blank();
-        TvxPainterCanvas canvas;
-        canvas.Begin(ours);
-        canvas.ResetStrokeState();
-        canvas.Stroke().SetSolidColor(0xFF00FF00);
-        canvas.SetStrokeThickness(6);
-        canvas.DrawLine(a, b, 1);
-        canvas.End();
-
+        const QImage ours = Stroke(a, b);
         QImage theirs = Blank();
         QPainter painter(&theirs);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -313,12 +326,22 @@ TEST_F(SolidPathTest, SlantedLinesMatchQPainter)
         painter.end();
 
         EXPECT_NEAR(double(AlphaSum(ours)), double(AlphaSum(theirs)), AlphaSum(theirs) * 0.01);
-        int worst = 0;
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                worst = std::max(worst, std::abs(qAlpha(ours.pixel(x, y)) - qAlpha(theirs.pixel(x, y))));
-        EXPECT_LE(worst, 40) << a.X << ',' << a.Y;
+        EXPECT_LE(WorstAlphaDifference(ours, theirs), 40) << a.X << ',' << a.Y;
     }
+}
+
+TEST_F(SolidPathTest, AFarOffEndDrawsLikeANearOne)
+{
+    // A peak block may reach billions of pixels out; only its part in the
+    // image shows, as if the line ended just outside.
+    const TvxPoint start{20, 30};
+    const auto towardTopRight = [&](float length) {
+        return Stroke(start, {start.X + 0.6f * length, start.Y - 0.8f * length});
+    };
+    const QImage near = towardTopRight(100);
+    EXPECT_GT(AlphaSum(near), 0);
+    for (const float length : {2e9f, 1e30f})
+        EXPECT_LE(WorstAlphaDifference(towardTopRight(length), near), 2) << length;
 }
 
 TEST_F(SolidPathTest, DotsCoverTheirCircleAndRespectTheClip)
