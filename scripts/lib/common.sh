@@ -14,6 +14,8 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                tesseract-ocr-chi-sim libglib2.0-bin zip unzip python3)
 # scripts/test --sanitize: clang with its sanitizer and libFuzzer runtimes.
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
+# tests/fuzz/run_fuzzers.sh: the same compiler and runtimes.
+FUZZ_PACKAGES=("${SANITIZE_PACKAGES[@]}")
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,0 +1,67 @@
+// A language file as the program loads it from the Lang folder, then asked
+// for every text the program shows and for every key the file itself holds.
+#include "FuzzSupport.h"
+
+#include "app/Globals.h"
+#include "app/IniDocument.h"
+#include "settings/Translation.h"
+#include "update/UpdateCheck.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+QString LanguagePath;
+QStringList ProgramTexts;
+
+// The shipped translation names every text the program looks up.
+QStringList ShippedKeys()
+{
+    QFile file(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+    FUZZ_CHECK(file.open(QIODevice::ReadOnly));
+    QStringList keys;
+    const IniDocument shipped = IniDocument::parse(file.readAll());
+    for (const IniSection &section : shipped.sections())
+        for (const QString &line : section.lines)
+            keys << IniDocument::keyOf(line);
+    FUZZ_CHECK(keys.size() > 50);
+    return keys;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
+{
+    StartFuzzApplication<QCoreApplication>((*argv)[0]);
+    static QTemporaryDir folder;
+    LanguagePath = folder.path() + QStringLiteral("/Fuzzed.txt");
+    ProgramTexts = ShippedKeys();
+    CurrentLangName = QStringLiteral("Fuzzed");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = FuzzBytes(data, size);
+    WriteFuzzFile(LanguagePath, bytes);
+    LoadLanguageFile(LanguagePath);
+    FUZZ_CHECK(LanguageDisplayName() == Translate(QStringLiteral("LangName")));
+    (void)IsChineseUi();
+
+    const QString argument = QStringLiteral("Neon");
+    for (const QString &text : std::as_const(ProgramTexts)) {
+        const QString translated = Translate(text);
+        if (text.contains(QLatin1String("%s"))) {
+            (void)FormatPercentS(translated, argument);
+            QString sentence;
+            (void)FormatOneText(translated, argument, &sentence);
+        }
+    }
+    const IniDocument document = IniDocument::parse(bytes);
+    for (const IniSection &section : document.sections())
+        for (const QString &line : section.lines)
+            (void)Translate(IniDocument::keyOf(line), section.name);
+
+    UnloadLanguageFile();
+    return 0;
+}

@@ -1,0 +1,68 @@
+// Settings.ini as the program meets it at start: loaded, flushed back, and
+// loaded again by the next start, which must find the same settings.
+#include "FuzzSupport.h"
+
+#include "app/ApplicationFolders.h"
+#include "app/Globals.h"
+#include "app/IniDocument.h"
+#include "app/SettingsStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+FolderSources Sources;
+QString SettingsPath;
+
+struct Settings {
+    QString language;
+    int monitor = 0;
+    int speed = 0;
+    QString theme;
+    bool autoStart = false;
+    bool highPerformance = false;
+    QString updateHost;
+    QString mirrorHost;
+    bool operator==(const Settings &) const = default;
+};
+
+Settings StartUp()
+{
+    LoadStartupSettings(Sources);
+    return {CurrentLangName, MonitorIndex, SpectrumSensitivity, CurrentThemeName, AutoStartEnabled,
+            HighPerformanceMode,
+            ReadIniString(SettingKey::Root, SettingKey::UpdateServerHost, DefaultUpdateServerHost),
+            ReadIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, DefaultChineseMirrorHost)};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
+{
+    StartFuzzApplication<QCoreApplication>((*argv)[0]);
+    static QTemporaryDir tree;
+    Sources = {tree.path() + QStringLiteral("/program"), tree.path() + QStringLiteral("/tmp"),
+               tree.path() + QStringLiteral("/Documents")};
+    for (const QString &folder : {Sources.exeFolder, Sources.tempFolder, Sources.documentsFolder + QStringLiteral("/Sonalume")})
+        QDir().mkpath(folder);
+    SettingsPath = Sources.documentsFolder + QStringLiteral("/Sonalume/Settings.ini");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = FuzzBytes(data, size);
+
+    // What the reader keeps, its own output gives back unchanged.
+    const QByteArray written = IniDocument::parse(bytes).toUtf16LeBytes();
+    FUZZ_CHECK(IniDocument::parse(written).toUtf16LeBytes() == written);
+
+    WriteFuzzFile(SettingsPath, bytes);
+    const Settings first = StartUp();
+    FUZZ_CHECK(FlushSettingsFile());
+    const Settings second = StartUp();
+    FUZZ_CHECK(first == second);
+    CloseSettingsFile();
+    return 0;
+}
