@@ -5,13 +5,15 @@ REPO_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_DIR=${SONALUME_BUILD_DIR:-$REPO_DIR/build}
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev libxcb1-dev
-                libpulse-dev libkissfft-dev libpugixml-dev libzip-dev)
+                libpulse-dev libwayland-dev wayland-protocols libkissfft-dev libpugixml-dev libzip-dev)
 RUNTIME_PACKAGES=(qt6-qpa-plugins libqt6dbus6 fonts-dejavu-core fonts-noto-cjk
                   shared-mime-info desktop-file-utils xdg-utils)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                xvfb openbox tint2 picom pulseaudio pulseaudio-utils xdotool x11-utils
                x11-xserver-utils imagemagick sox xclip x11-apps tesseract-ocr tesseract-ocr-eng
-               tesseract-ocr-chi-sim libglib2.0-bin zip unzip python3)
+               tesseract-ocr-chi-sim libglib2.0-bin zip unzip python3
+               pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
+               sway swaybg xwayland grim wev iproute2)
 # scripts/test --sanitize: clang with its sanitizer and libFuzzer runtimes.
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 # tests/fuzz/run_fuzzers.sh: the same compiler and runtimes.

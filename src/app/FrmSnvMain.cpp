@@ -8,6 +8,7 @@
 #include "app/ReleaseFreeMemory.h"
 #include "app/StartupArgument.h"
 #include "capture/PowerEvents.h"
+#include "platform/dbus/StatusNotifierClicks.h"
 #include "settings/DesktopIntegration.h"
 #include "settings/FrmSnvSettings.h"
 #include "settings/Translation.h"
@@ -22,15 +23,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
 #include <QProcess>
-
+#include <QScreen>
+#include <QTimer>
 
 namespace {
+
+// A tray host that starts with the session may come up a little after us.
+constexpr int TrayHostGraceMs = 3000;
 
 QIcon BuiltInTrayIcon()
 {
@@ -134,6 +140,7 @@ void TFrmSnvMain::CreateMenu()
     tray = new QSystemTrayIcon(BuiltInTrayIcon(), this);
     tray->setContextMenu(pm);
     connect(tray, &QSystemTrayIcon::activated, this, &TFrmSnvMain::trayMouseDown);
+    WatchStatusNotifierClicks();
 }
 
 QAction *TFrmSnvMain::AddMenuItem(const char *name, const QString &caption,
@@ -160,6 +167,16 @@ void TFrmSnvMain::FormCreate()
     InstallBundledThemes(Folders.ResFolder + QStringLiteral("Themes"), Folders.ThemesFolder);
     ShowThemeInOverlay(CurrentThemeName);
     tmu.start();
+    QTimer::singleShot(TrayHostGraceMs, this, &TFrmSnvMain::OfferWayInWithoutTray);
+}
+
+void TFrmSnvMain::OfferWayInWithoutTray()
+{
+    // No tray host at all (a bare compositor, a kiosk): the settings window,
+    // with the menu's main commands, is then the user's way in.
+    if (m_appClosing || QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    nSettingsClick();
 }
 
 void TFrmSnvMain::ApplySpectrumInterval()
@@ -288,6 +305,24 @@ void TFrmSnvMain::trayMouseDown(QSystemTrayIcon::ActivationReason reason)
     }
     if (reason == QSystemTrayIcon::DoubleClick)
         themeConfig1->trigger();
+    // An XEmbed tray opens the menu itself on a right click and keeps a left
+    // click for raising and double clicks. A status-notifier host sends
+    // Activate or ContextMenu and often draws no menu: show ours.
+    else if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
+             && StatusNotifierHostPresent())
+        ShowMenuAtPointer();
+}
+
+void TFrmSnvMain::ShowMenuAtPointer()
+{
+    if (pm->isVisible())
+        return;
+    // Through XWayland the X pointer has not followed a click on a Wayland
+    // panel: the position the host sent is where the user clicked.
+    QPoint where = QCursor::pos();
+    if (const auto clicked = TakeStatusNotifierClick(); clicked && QGuiApplication::screenAt(*clicked))
+        where = *clicked;
+    pm->popup(where);
 }
 
 void TFrmSnvMain::themeConfig1Click()
@@ -313,8 +348,18 @@ void TFrmSnvMain::ChangeTheme1Click()
 void TFrmSnvMain::nSettingsClick()
 {
     if (!settings) {
-        settings = new TFrmSnvSettings({[this] { RefreshCaptions(); }, [this] { return Overlay(); },
-                                        [this] { ApplySpectrumInterval(); }});
+        SettingsWindowHooks hooks;
+        hooks.refreshCaptions = [this] { RefreshCaptions(); };
+        hooks.overlay = [this] { return Overlay(); };
+        hooks.applySpectrumInterval = [this] { ApplySpectrumInterval(); };
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            // Without a tray the menu cannot be reached: its main commands
+            // come onto this window.
+            hooks.themeConfig = [this] { themeConfig1Click(); };
+            hooks.changeTheme = [this] { ChangeTheme1Click(); };
+            hooks.exitProgram = [this] { Exit1Click(); };
+        }
+        settings = new TFrmSnvSettings(std::move(hooks));
     }
     settings->show();
     settings->raise();

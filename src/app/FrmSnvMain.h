@@ -53,6 +53,8 @@ private:
     void FormCreate();
     void PrepareTrayAndFirstRun();
     void trayMouseDown(QSystemTrayIcon::ActivationReason reason);
+    void ShowMenuAtPointer();
+    void OfferWayInWithoutTray();
     void themeConfig1Click();
     void ChangeTheme1Click();
     void nSettingsClick();

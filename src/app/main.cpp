@@ -26,9 +26,15 @@ bool DisplayAvailable()
 
 void PreferXWayland()
 {
-    // The overlay needs window stacking and input pass-through that only X11 grants.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")
-        && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    // The program's windows run on X11 wherever an X display exists, also
+    // when the session asks Qt for Wayland: a menu at the pointer from a tray
+    // click, window stacking and an overlay that is never managed all need
+    // what only X11 grants. The overlay itself becomes a Wayland layer surface
+    // of its own where the compositor offers one.
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+    if (asked.isEmpty() || asked.startsWith("wayland"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 

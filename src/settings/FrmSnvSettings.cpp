@@ -87,6 +87,23 @@ void TFrmSnvSettings::CreateControls()
     connect(combLang, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combLangChange);
     connect(combMonitor, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combMonitorChange);
     connect(combSpir, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combSpirChange);
+    CreateProgramButtons();
+}
+
+void TFrmSnvSettings::CreateProgramButtons()
+{
+    if (!m_hooks.themeConfig || !m_hooks.changeTheme || !m_hooks.exitProgram)
+        return;
+    const auto button = [this](const char *name, int left, const std::function<void()> &command) {
+        auto *created = new QPushButton(content());
+        created->setObjectName(QLatin1String(name));
+        created->setGeometry(left, 290, 160, 30);
+        connect(created, &QPushButton::clicked, this, [command] { command(); });
+        return created;
+    };
+    btnThemeConfig = button("btnThemeConfig", 58, m_hooks.themeConfig);
+    btnChangeTheme = button("btnChangeTheme", 228, m_hooks.changeTheme);
+    btnExit = button("btnExit", 398, m_hooks.exitProgram);
 }
 
 void TFrmSnvSettings::FormCreate()
@@ -118,6 +135,11 @@ void TFrmSnvSettings::RefreshSettingsTexts()
     lbmonitor->setText(Translate(QStringLiteral("Choose Monitor")));
     lbSpir->setText(Translate(QStringLiteral("Spectrum spirituality")));
     FillMonitorList();
+    if (btnThemeConfig) {
+        btnThemeConfig->setText(Translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
+        btnChangeTheme->setText(Translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
+        btnExit->setText(Translate(QStringLiteral("Exit")));
+    }
     const char *const speeds[] = {"Normal", "Low", "High", "Very High"};
     for (int i = 0; i < combSpir->count() && i < 4; ++i)
         combSpir->setItemText(i, Translate(QLatin1String(speeds[i])));

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include <functional>
 
@@ -21,6 +22,11 @@ struct SettingsWindowHooks {
     std::function<TFrmSnvSpect *()> overlay;
     // Sets the poll timer's interval from SpectrumSensitivity.
     std::function<void()> applySpectrumInterval;
+    // Given only where no tray icon can be shown: the menu's main commands
+    // then appear as buttons on this window.
+    std::function<void()> themeConfig;
+    std::function<void()> changeTheme;
+    std::function<void()> exitProgram;
 };
 
 class TFrmSnvSettings : public HudWindow {
@@ -42,12 +48,17 @@ public:
     QComboBox *combMonitor = nullptr;
     QLabel *lbSpir = nullptr;
     QComboBox *combSpir = nullptr;
+    // Present only with the commands above.
+    QPushButton *btnThemeConfig = nullptr;
+    QPushButton *btnChangeTheme = nullptr;
+    QPushButton *btnExit = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;  // FormClose
 
 private:
     void CreateControls();
+    void CreateProgramButtons();
     void FormCreate();
     void FillLanguageList();
     void FillMonitorList();

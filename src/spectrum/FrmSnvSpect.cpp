@@ -3,13 +3,10 @@
 #include "app/ApplicationFolders.h"
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
-#include "app/ReleaseFreeMemory.h"
 #include "app/SettingsStore.h"
 #include "settings/MonitorChoice.h"
-#include "spectrum/CompositorWatch.h"
 #include "spectrum/OverlayPlacement.h"
 
-#include <QBitmap>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,7 +14,7 @@
 #include <QScreen>
 #include <QWindow>
 
-TFrmSnvSpect::TFrmSnvSpect()
+TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
                            | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
                            // A frame from the window manager would take the clicks and
@@ -37,8 +34,12 @@ TFrmSnvSpect::TFrmSnvSpect()
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TFrmSnvSpect::PlaceWindow,
             Qt::QueuedConnection);
 
-    compositor = new CompositorWatch(this);
-    connect(compositor, &CompositorWatch::compositingChanged, this, [this] { UpdateShape(); });
+    surface = surfaceFactory(this);
+    // A surface of its own (a layer surface): this widget keeps the overlay's
+    // state, geometry and visibility for the rest of the program, unmapped.
+    if (!surface->usesWidgetWindow())
+        setAttribute(Qt::WA_DontShowOnScreen);
+    surface->onSizeChosen = [this](QSize size) { SurfaceSizeChosen(size); };
 
     spectrum.SetParent(&wsmain.Root());
     spectrum.SetAlign(vaClient);
@@ -49,6 +50,7 @@ TFrmSnvSpect::~TFrmSnvSpect()
 {
     wsmain.SetLayerTarget(nullptr);
     spectrum.SetParent(nullptr);
+    surface.reset();  // before the widget it may point at
 }
 
 void TFrmSnvSpect::LoadTheme(const QString &themeName, bool remember)
@@ -104,17 +106,24 @@ void TFrmSnvSpect::PlaceWindow()
         return;
     const QRect area = ExcludeTaskBarArea ? monitor->availableGeometry() : monitor->geometry();
     const QRect bounds = OverlayBounds(area, AlignStyle, AlignPercent);
+    surface->place({monitor->geometry(), area, bounds, AlignStyle, ExcludeTaskBarArea});
     move(bounds.topLeft());
     // The scene keeps its 32 x 32 minimum; the pushed image then sets the size.
     wsmain.SetBounds(QRect(QPoint(0, 0), bounds.size()));
     resize(wsmain.Bounds().size());
 }
 
+void TFrmSnvSpect::SurfaceSizeChosen(QSize size)
+{
+    // The desktop stretched the band between two edges (clear of its panels):
+    // draw at the size it shows.
+    wsmain.SetBounds(QRect(QPoint(0, 0), size));
+    resize(wsmain.Bounds().size());
+}
+
 void TFrmSnvSpect::AssertOverlayStyle()
 {
-    if (QWindow *window = windowHandle())
-        window->setFlag(Qt::WindowTransparentForInput, true);
-    raise();
+    surface->raise();
 }
 
 void TFrmSnvSpect::PushLayer(const QImage &image, QPoint offset, quint8 constantAlpha)
@@ -122,31 +131,7 @@ void TFrmSnvSpect::PushLayer(const QImage &image, QPoint offset, quint8 constant
     Q_UNUSED(offset);
     if (size() != image.size())
         resize(image.size());
-    const qreal opacity = constantAlpha / 255.0;
-    if (!qFuzzyCompare(windowOpacity(), opacity))
-        setWindowOpacity(opacity);
-    if (!compositor->IsCompositing())
-        UpdateShape();
-    update();
-}
-
-void TFrmSnvSpect::UpdateShape()
-{
-    if (compositor->IsCompositing()) {
-        clearMask();
-        return;
-    }
-    // Without a compositor clear pixels would be black: show only what was drawn.
-    const QImage &frame = wsmain.Image();
-    if (frame.isNull())
-        return;
-    setMask(QBitmap::fromImage(frame.createAlphaMask(Qt::MonoOnly | Qt::ThresholdAlphaDither)));
-    // Each frame's mask and region come in other sizes, which leaves the heap
-    // fragmented: without this the resident size crept up by megabytes a minute.
-    if (!sinceMemoryRelease.isValid() || sinceMemoryRelease.hasExpired(10'000)) {
-        ReleaseFreeMemory();
-        sinceMemoryRelease.start();
-    }
+    surface->present(image, constantAlpha);
 }
 
 void TFrmSnvSpect::paintEvent(QPaintEvent *event)
@@ -166,5 +151,12 @@ void TFrmSnvSpect::closeEvent(QCloseEvent *event)
 void TFrmSnvSpect::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    surface->setShown(true);
     AssertOverlayStyle();
+}
+
+void TFrmSnvSpect::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    surface->setShown(false);
 }

@@ -1,21 +1,22 @@
 #pragma once
 // The overlay: a borderless, always-on-top, click-through, per-pixel
 // transparent window over a band of one monitor that shows the spectrum.
+#include "platform/OverlaySurface.h"
 #include "spectrum/WispMain.h"
 #include "spectrum/WsSpect.h"
 #include "themes/ThemeReader.h"
 #include "themes/ThemeXml.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
-class CompositorWatch;
+#include <memory>
 
 class TFrmSnvSpect : public QWidget, public TvxLayerTarget {
     Q_OBJECT
 public:
-    TFrmSnvSpect();
+    // Where the frames appear: by default the session's own kind of surface.
+    explicit TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory = CreateSystemOverlaySurface);
     ~TFrmSnvSpect() override;
 
     void LoadTheme(const QString &themeName, bool remember);
@@ -39,14 +40,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;  // FormCloseQuery: the user cannot close it
     void showEvent(QShowEvent *event) override;    // FormShow
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    void UpdateShape();
+    void SurfaceSizeChosen(QSize size);
 
     TWispMain wsmain;
     TwsSpect spectrum;
     ThemeDocument themeDocument;
     pugi::xml_node spectrumElement;
-    CompositorWatch *compositor = nullptr;
-    QElapsedTimer sinceMemoryRelease;
+    std::unique_ptr<OverlaySurface> surface;
 };

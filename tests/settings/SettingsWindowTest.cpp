@@ -63,20 +63,27 @@ protected:
     }
 
     // Start-up with this Settings.ini, then the window opened from the menu.
-    void open(const QByteArray &settings)
+    // With programCommands, as where no tray exists: each command run is
+    // appended to commandsRun.
+    void open(const QByteArray &settings, bool programCommands = false)
     {
         TempTree::write(settingsFile(), "[Root]\nisFirstRun=0\n" + settings);
         UnloadLanguageFile();
         LoadStartupSettings(tree.sources());
         overlay.PlaceWindow();  // as the start-up's theme load does
-        window = new TFrmSnvSettings({
-            [this] {
-                ++captionRefreshes;
-                captionAtRefresh = Translate(QStringLiteral("Settings"));
-            },
-            [this] { return &overlay; },
-            [this] { poll.setInterval(IntervalForSensitivity(SpectrumSensitivity)); },
-        });
+        SettingsWindowHooks hooks;
+        hooks.refreshCaptions = [this] {
+            ++captionRefreshes;
+            captionAtRefresh = Translate(QStringLiteral("Settings"));
+        };
+        hooks.overlay = [this] { return &overlay; };
+        hooks.applySpectrumInterval = [this] { poll.setInterval(IntervalForSensitivity(SpectrumSensitivity)); };
+        if (programCommands) {
+            hooks.themeConfig = [this] { commandsRun << QStringLiteral("themeConfig"); };
+            hooks.changeTheme = [this] { commandsRun << QStringLiteral("changeTheme"); };
+            hooks.exitProgram = [this] { commandsRun << QStringLiteral("exit"); };
+        }
+        window = new TFrmSnvSettings(std::move(hooks));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
@@ -100,7 +107,26 @@ protected:
     QPointer<TFrmSnvSettings> window;
     int captionRefreshes = 0;
     QString captionAtRefresh;
+    QStringList commandsRun;
 };
+
+TEST_F(SettingsWindowTest, WithoutATrayTheMenusMainCommandsAreButtons)
+{
+    open("");
+    EXPECT_EQ(window->btnExit, nullptr) << "a tray leads to these: no buttons";
+    window->close();
+
+    open("LangName=zh_CN\n", true);
+    ASSERT_NE(window->btnExit, nullptr);
+    EXPECT_EQ(window->btnThemeConfig->text(), Translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
+    EXPECT_NE(window->btnThemeConfig->text(), QStringLiteral("Theme Config...")) << "translated";
+    for (QPushButton *button : {window->btnThemeConfig, window->btnChangeTheme, window->btnExit}) {
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(window->rect().contains(button->geometry())) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    EXPECT_EQ(commandsRun, QStringList({"themeConfig", "changeTheme", "exit"}));
+}
 
 TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)
 {

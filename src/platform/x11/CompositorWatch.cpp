@@ -1,4 +1,4 @@
-#include "spectrum/CompositorWatch.h"
+#include "platform/x11/CompositorWatch.h"
 
 #include <QGuiApplication>
 

@@ -1,0 +1,11 @@
+#include "platform/OverlaySurface.h"
+
+#include "platform/wayland/LayerShellOverlaySurface.h"
+#include "platform/x11/X11OverlaySurface.h"
+
+std::unique_ptr<OverlaySurface> CreateSystemOverlaySurface(QWidget *overlayWidget)
+{
+    if (auto layer = LayerShellOverlaySurface::Connect())
+        return layer;
+    return std::make_unique<X11OverlaySurface>(overlayWidget);
+}

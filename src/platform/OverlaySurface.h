@@ -1,0 +1,50 @@
+#pragma once
+// Where the overlay's frames appear: an X11 window on X11 and XWayland, a
+// layer surface on Wayland compositors that offer one. The overlay window
+// class drives whichever it was given; nothing else sees the difference.
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// Where the band goes: the monitor, the area the theme measures from (the
+// work area or the whole monitor) and the band computed in it, all in
+// screen coordinates, plus the theme's placement.
+struct OverlayPlace {
+    QRect monitor;
+    QRect area;
+    QRect bounds;
+    int alignStyle = 0;
+    bool excludeTaskBarArea = true;
+};
+
+class OverlaySurface {
+public:
+    virtual ~OverlaySurface() = default;
+
+    // True when the surface shows through the overlay widget's own native
+    // window; false when it has a window of its own and the widget must
+    // never be mapped.
+    virtual bool usesWidgetWindow() const = 0;
+
+    virtual void place(const OverlayPlace &place) = 0;
+    virtual void setShown(bool shown) = 0;
+    // The scene's newest frame, premultiplied ARGB, and the alpha applied to
+    // all of it. The image stays owned by the scene.
+    virtual void present(const QImage &frame, quint8 constantAlpha) = 0;
+    // Back on top of other windows, input transparency re-applied.
+    virtual void raise() = 0;
+
+    // The size the surface really got when the desktop chose it (a layer
+    // surface stretched between two edges); the scene then draws at it.
+    std::function<void(QSize)> onSizeChosen;
+};
+
+using OverlaySurfaceFactory = std::function<std::unique_ptr<OverlaySurface>(QWidget *overlayWidget)>;
+
+// The layer surface where the session offers one, else the widget's X11 window.
+std::unique_ptr<OverlaySurface> CreateSystemOverlaySurface(QWidget *overlayWidget);

@@ -1,0 +1,123 @@
+// The overlay window over a surface of its own (as a Wayland layer surface
+// is): what it asks of the surface, and how the layer surface is anchored.
+#include "app/Globals.h"
+#include "app/SettingsStore.h"
+#include "common/TempTree.h"
+#include "platform/test/TestOverlaySurface.h"
+#include "platform/wayland/LayerShellOverlaySurface.h"
+#include "spectrum/FrmSnvSpect.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+class OwnSurfaceOverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadStartupSettings(tree.sources());
+        QDir().mkpath(Folders.ThemesFolder + QStringLiteral("Band"));
+        TempTree::write(Folders.ThemesFolder + QStringLiteral("Band/theme.snt"),
+                        "<theme><spectrum itemCount='20' alignStyle='1' alignPercent='25' excludeTaskBarArea='0'/>"
+                        "</theme>");
+    }
+    void TearDown() override { CloseSettingsFile(); }
+
+    TempTree tree;
+    TestOverlaySurfaceLog log;
+    TestOverlaySurface *surface = nullptr;
+    TFrmSnvSpect overlay{TestOverlaySurfaceFactory(log, &surface)};
+};
+
+TEST_F(OwnSurfaceOverlayTest, TheSurfaceGetsThePlaceTheFramesAndTheVisibility)
+{
+    overlay.show();
+    overlay.LoadTheme(QStringLiteral("Band"), false);
+    EXPECT_TRUE(overlay.isVisible()) << "the rest of the program sees a shown overlay";
+    EXPECT_TRUE(overlay.testAttribute(Qt::WA_DontShowOnScreen)) << "its own window is never mapped";
+    EXPECT_EQ(log.shown, std::vector<bool>{true});
+
+    ASSERT_FALSE(log.places.empty());
+    const OverlayPlace &place = log.places.back();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    EXPECT_EQ(place.monitor, screen->geometry());
+    EXPECT_EQ(place.area, screen->geometry()) << "the theme does not exclude the taskbar area";
+    EXPECT_EQ(place.bounds, overlay.geometry());
+    EXPECT_EQ(place.alignStyle, 1);
+    EXPECT_FALSE(place.excludeTaskBarArea);
+
+    overlay.Scene().SetOpacity(0.5f);
+    overlay.Spectrum().Repaint();
+    ASSERT_GT(log.presents, 0);
+    EXPECT_EQ(log.lastFrame.size(), place.bounds.size());
+    EXPECT_EQ(log.lastAlpha, 128);
+
+    overlay.hide();
+    EXPECT_EQ(log.shown, (std::vector<bool>{true, false}));
+}
+
+TEST_F(OwnSurfaceOverlayTest, ASizeTheDesktopChoosesIsTheSizeDrawn)
+{
+    overlay.show();
+    overlay.LoadTheme(QStringLiteral("Band"), false);
+    const int presents = log.presents;
+    // Stretched between two edges clear of a panel: narrower than the monitor.
+    surface->chooseSize(QSize(1000, 120));
+    QCoreApplication::processEvents();  // the scene redraws on a posted event
+    EXPECT_EQ(overlay.Scene().Bounds().size(), QSize(1000, 120));
+    EXPECT_EQ(overlay.size(), QSize(1000, 120));
+    EXPECT_GT(log.presents, presents);
+    EXPECT_EQ(log.lastFrame.size(), QSize(1000, 120));
+}
+
+TEST(LayerSurfaceGeometry, AnchorsSizesAndZonesFollowThePlacement)
+{
+    constexpr quint32 T = 1, B = 2, L = 4, R = 8;
+    const QRect band(100, 800, 1700, 250);
+    struct Case {
+        int alignStyle;
+        bool excludeTaskBarArea;
+        quint32 anchor;
+        QSize size;
+        int zone;
+    };
+    const Case cases[] = {
+        {0, true, T | B | L | R, {0, 0}, 0},
+        {1, true, B | L | R, {0, 250}, 0},
+        {1, false, B | L | R, {0, 250}, -1},
+        {2, true, T | L | R, {0, 250}, 0},
+        {3, true, T | B | L, {1700, 0}, 0},
+        {4, false, T | B | R, {1700, 0}, -1},
+        {5, true, 0, {1700, 250}, 0},
+        {6, true, L | R, {0, 250}, 0},
+        {7, true, T | B, {1700, 0}, 0},
+        {99, true, T | B | L | R, {0, 0}, 0},
+    };
+    for (const Case &c : cases) {
+        OverlayPlace place;
+        place.bounds = band;
+        place.alignStyle = c.alignStyle;
+        place.excludeTaskBarArea = c.excludeTaskBarArea;
+        const auto geometry = LayerShellOverlaySurface::GeometryFor(place);
+        EXPECT_EQ(geometry.anchor, c.anchor) << c.alignStyle;
+        EXPECT_EQ(geometry.size, c.size) << c.alignStyle;
+        EXPECT_EQ(geometry.exclusiveZone, c.zone) << c.alignStyle;
+    }
+}
+
+TEST(LayerSurfaceGeometry, NoCompositorNamedMeansNoLayerSurface)
+{
+    // Without WAYLAND_DISPLAY libwayland would try "wayland-0" of whatever
+    // runtime folder: an X11 session must keep its X11 overlay.
+    const QByteArray saved = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(LayerShellOverlaySurface::Connect(), nullptr);
+    if (!saved.isNull())
+        qputenv("WAYLAND_DISPLAY", saved);
+}
+
+} // namespace
