@@ -30,7 +30,7 @@ done
 
 install_packages "${BUILD_PACKAGES[@]}" qt6-qpa-plugins libgtest-dev libgmock-dev "${FUZZ_PACKAGES[@]}"
 if ! grep -q '^SONALUME_FUZZ:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then
-  cmake -S "$REPO_DIR" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  cmake -S "$REPO_DIR" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DSONALUME_FUZZ=ON -DSONALUME_BUILD_BENCH=OFF >/dev/null
 fi
 cmake --build "$BUILD" --target "${targets[@]/#/fuzz_}" -- -j"${SONALUME_FUZZ_JOBS:-2}" >/dev/null
