@@ -6,14 +6,22 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
 namespace {
 
 // The UI thread waits this long at most for the server to answer.
 constexpr pa_usec_t WaitLimit = 2 * PA_USEC_PER_SEC;
-// Small fragments, or the server delivers in bursts of seconds.
-constexpr pa_usec_t FragmentTime = 30 * PA_USEC_PER_MSEC;
-// "@DEFAULT_MONITOR@" names the monitor of whichever sink is the default now.
+// Small fragments, or the server delivers in bursts of seconds. On PipeWire
+// the fragment is also the graph's period while we record: at 30 ms a tone's
+// first samples reached us about 100 ms later than at 10 ms.
+constexpr pa_usec_t FragmentTime = 10 * PA_USEC_PER_MSEC;
+// Only when the server names no default sink: pipewire-pulse before 0.3.72
+// resolves this to the default source (a microphone) for record streams.
 constexpr char DefaultMonitor[] = "@DEFAULT_MONITOR@";
+// Someone else (a policy, a mixer) moving our stream off the monitor is
+// undone this often per stream, so two policies cannot fight forever.
+constexpr int MaxMovesBack = 3;
 
 struct WaitTimer {
     pa_threaded_mainloop *loop;
@@ -66,6 +74,33 @@ struct PulseCallbacks {
         pa_threaded_mainloop_signal(self->m_loop, 0);
     }
 
+    static void sinkInfoQueried(pa_context *, const pa_sink_info *info, int eol, void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        if (!eol && info && info->monitor_source_name)
+            self->m_queriedMonitor = info->monitor_source_name;
+        pa_threaded_mainloop_signal(self->m_loop, 0);
+    }
+
+    // Answers come in the order asked: only the newest question's answer
+    // counts, and it is acted on at its end (eol), found or not.
+    static void sinkInfoToFollow(pa_context *, const pa_sink_info *info, int eol, void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        if (!eol) {
+            if (info && info->monitor_source_name && self->m_monitorQueries == 1)
+                self->m_followedMonitor = info->monitor_source_name;
+            return;
+        }
+        if (--self->m_monitorQueries > 0)
+            return;
+        QByteArray monitor = std::exchange(self->m_followedMonitor, {});
+        if (monitor.isEmpty())
+            monitor = self->m_sinkName + ".monitor";
+        if (self->m_following)
+            self->recordFrom(monitor);
+    }
+
     static void streamState(pa_stream *stream, void *userdata)
     {
         auto *self = static_cast<PulseLoopbackCapture *>(userdata);
@@ -76,9 +111,19 @@ struct PulseCallbacks {
         if (state == PA_STREAM_READY) {
             self->m_streamWasReady = true;
             self->m_retriedStream = false;
+            self->keepOnMonitor();
         } else if (!PA_STREAM_IS_GOOD(state)) {
             self->onStreamEnded();
         }
+    }
+
+    static void streamMoved(pa_stream *stream, void *userdata)
+    {
+        // WirePlumber moves the stream itself when the default sink changes:
+        // ask which sink is the default before moving it back.
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        if (stream == self->m_stream)
+            self->askForDefaultSink();
     }
 
     static void streamRead(pa_stream *stream, size_t, void *userdata)
@@ -125,6 +170,8 @@ CaptureStatus PulseLoopbackCapture::initDevice()
     ++m_generation;
     m_contextWasReady = false;
     m_lostReported = false;
+    m_monitorQueries = 0;  // a new context: no answers pending
+    m_followedMonitor.clear();
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop)
         return CaptureStatus::DeviceInitFailed;
@@ -169,6 +216,7 @@ CaptureStatus PulseLoopbackCapture::openLoopback()
     bool ok = contextReady();
     if (ok) {
         m_sinkName = queryDefaultSink();
+        m_monitorName = m_sinkName.isEmpty() ? QByteArray() : queryMonitorOf(m_sinkName);
         ok = connectStream() && waitFor([this] {
                  const pa_stream_state_t state = pa_stream_get_state(m_stream);
                  return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
@@ -228,6 +276,7 @@ void PulseLoopbackCapture::freeLoopback()
     lock();
     stop();
     m_sinkName.clear();
+    m_monitorName.clear();
     unlock();
 }
 
@@ -254,6 +303,7 @@ void PulseLoopbackCapture::freeDevice()
     m_loop = nullptr;
     m_spectrum.reset();
     m_sinkName.clear();
+    m_monitorName.clear();
 }
 
 int PulseLoopbackCapture::sampleRate() const
@@ -313,6 +363,21 @@ QByteArray PulseLoopbackCapture::queryDefaultSink()
     return m_queriedSink;
 }
 
+QByteArray PulseLoopbackCapture::queryMonitorOf(const QByteArray &sink)
+{
+    m_queriedMonitor.clear();
+    pa_operation *op = pa_context_get_sink_info_by_name(m_context, sink.constData(),
+                                                        &PulseCallbacks::sinkInfoQueried, this);
+    if (op) {
+        waitFor([&] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING || !contextReady(); });
+        if (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+            pa_operation_cancel(op);
+        pa_operation_unref(op);
+    }
+    // The name every server gives a sink's monitor, should it not answer.
+    return m_queriedMonitor.isEmpty() ? sink + ".monitor" : m_queriedMonitor;
+}
+
 bool PulseLoopbackCapture::connectStream()
 {
     // Rate and channels are the monitor's own (FIX_*): no resampling, and the
@@ -322,8 +387,10 @@ bool PulseLoopbackCapture::connectStream()
     if (!m_stream)
         return false;
     m_streamWasReady = false;
+    m_moves = 0;
     pa_stream_set_state_callback(m_stream, &PulseCallbacks::streamState, this);
     pa_stream_set_read_callback(m_stream, &PulseCallbacks::streamRead, this);
+    pa_stream_set_moved_callback(m_stream, &PulseCallbacks::streamMoved, this);
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.tlength = uint32_t(-1);
@@ -335,7 +402,8 @@ bool PulseLoopbackCapture::connectStream()
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE
                                          | PA_STREAM_FIX_CHANNELS
                                          | PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
-    return pa_stream_connect_record(m_stream, DefaultMonitor, &attr, flags) >= 0;
+    const char *device = m_monitorName.isEmpty() ? DefaultMonitor : m_monitorName.constData();
+    return pa_stream_connect_record(m_stream, device, &attr, flags) >= 0;
 }
 
 void PulseLoopbackCapture::closeStream()
@@ -344,6 +412,7 @@ void PulseLoopbackCapture::closeStream()
         return;
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
     pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
         pa_stream_disconnect(m_stream);
     pa_stream_unref(m_stream);
@@ -366,13 +435,53 @@ void PulseLoopbackCapture::followDefaultSink(const char *sinkName)
     if (!m_following)
         return;
     const QByteArray name(sinkName ? sinkName : "");
-    if (name == m_sinkName && !m_forceReopen)
+    if (name == m_sinkName && !m_forceReopen) {
+        keepOnMonitor();
         return;
+    }
     m_forceReopen = false;
     m_sinkName = name;
+    if (name.isEmpty()) {
+        recordFrom({});
+        return;
+    }
+    pa_operation *op = pa_context_get_sink_info_by_name(m_context, name.constData(),
+                                                        &PulseCallbacks::sinkInfoToFollow, this);
+    if (!op) {
+        giveUp();
+        return;
+    }
+    ++m_monitorQueries;
+    pa_operation_unref(op);
+}
+
+void PulseLoopbackCapture::recordFrom(const QByteArray &monitor)
+{
+    if (m_stream && monitor == m_monitorName && !monitor.isEmpty()
+        && PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
+        return;  // already there (a default sink that changed and changed back)
+    m_monitorName = monitor;
     closeStream();
     if (!connectStream())
         giveUp();
+}
+
+void PulseLoopbackCapture::keepOnMonitor()
+{
+    // A server may put the stream elsewhere than asked (pipewire-pulse before
+    // 0.3.72 for "@DEFAULT_MONITOR@", a policy restoring an old target, a
+    // rescue after the source vanished): move it back to the monitor.
+    if (!m_stream || m_monitorName.isEmpty() || m_monitorQueries > 0
+        || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return;
+    const char *device = pa_stream_get_device_name(m_stream);
+    if ((device && m_monitorName == device) || m_moves >= MaxMovesBack)
+        return;
+    ++m_moves;
+    pa_operation *op = pa_context_move_source_output_by_name(m_context, pa_stream_get_index(m_stream),
+                                                             m_monitorName.constData(), nullptr, nullptr);
+    if (op)
+        pa_operation_unref(op);
 }
 
 void PulseLoopbackCapture::onStreamEnded()

@@ -1,7 +1,8 @@
 #pragma once
-// Loopback capture through a PulseAudio server: a context is the device, a
-// record stream on the default sink's monitor is the loopback. The stream
-// follows the default sink when the user switches outputs.
+// Loopback capture through a PulseAudio server (or PipeWire's pulse server):
+// a context is the device, a record stream on the default sink's monitor is
+// the loopback. The monitor is named explicitly, as the server reports it,
+// and the stream follows the default sink when the user switches outputs.
 #include "capture/CapturedSpectrum.h"
 #include "capture/LoopbackCapture.h"
 
@@ -39,10 +40,13 @@ private:
     template <typename Done> bool waitFor(Done done);
     bool contextReady() const;
     QByteArray queryDefaultSink();
+    QByteArray queryMonitorOf(const QByteArray &sink);
     bool connectStream();
     void closeStream();
     bool askForDefaultSink();
     void followDefaultSink(const char *sinkName);
+    void recordFrom(const QByteArray &monitor);
+    void keepOnMonitor();
     void onStreamEnded();
     void giveUp();
     void reportLost();
@@ -55,7 +59,12 @@ private:
     CapturedSpectrum m_spectrum;
 
     QByteArray m_sinkName;          // the default sink whose monitor we record
+    QByteArray m_monitorName;       // that monitor; empty: "@DEFAULT_MONITOR@"
     QByteArray m_queriedSink;
+    QByteArray m_queriedMonitor;    // openLoopback's answer
+    QByteArray m_followedMonitor;   // the newest answer while following
+    int m_monitorQueries = 0;       // sink queries of the follower still unanswered
+    int m_moves = 0;                // moves back to the monitor for this stream
     bool m_following = false;       // a stream on the default monitor is wanted
     bool m_streamWasReady = false;  // the current stream delivered once
     bool m_retriedStream = false;   // one reopen after a stream failure, then give up

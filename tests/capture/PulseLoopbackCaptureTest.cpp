@@ -77,9 +77,10 @@ protected:
         }, timeoutMs);
     }
 
-    bool toneAt(int bin)
+    bool toneAt(int bin, int timeoutMs = 4000)
     {
-        return fetchUntil([bin](const FftFrame &f) { return PeakOf(f).bin == bin && PeakOf(f).value > 0.1f; });
+        return fetchUntil([bin](const FftFrame &f) { return PeakOf(f).bin == bin && PeakOf(f).value > 0.1f; },
+                          timeoutMs);
     }
 
     bool silent()
@@ -156,6 +157,27 @@ TEST_F(PulseLoopbackCaptureTest, FollowsTheDefaultSinkWhenTheUserSwitchesOutputs
     EXPECT_TRUE(toneAt(ToneBin(1000, PulseServer::MainRate))) << "peak at " << PeakOf(frame).bin;
     EXPECT_EQ(capture.sampleRate(), PulseServer::MainRate);
     EXPECT_TRUE(capture.isStarted());
+}
+
+// The default source may be a microphone, or another sink's monitor as
+// here: only the default sink's monitor is recorded, and a stream that
+// someone moves elsewhere goes back to it.
+TEST_F(PulseLoopbackCaptureTest, RecordsTheDefaultSinksMonitorWhateverTheDefaultSource)
+{
+    const QString other = QLatin1String(PulseServer::OtherSink) + QStringLiteral(".monitor");
+    const QString main = QLatin1String(PulseServer::MainSink) + QStringLiteral(".monitor");
+    ASSERT_TRUE(Server->pactl({QStringLiteral("set-default-source"), other}));
+    ASSERT_TRUE(Server->playTone(1000, 0.5, QLatin1String(PulseServer::OtherSink)));
+    open();
+    EXPECT_EQ(capture.sourceName(), main);
+    EXPECT_FALSE(toneAt(ToneBin(1000, PulseServer::MainRate), 1500)) << "peak at " << PeakOf(frame).bin;
+
+    ASSERT_TRUE(Server->pactl({QStringLiteral("move-source-output"), ourSourceOutput(), other}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return capture.sourceName() == main; }, 3000)) << capture.sourceName().toStdString();
+    Server->stopTones();
+    ASSERT_TRUE(Server->playTone(3000, 0.5));
+    EXPECT_TRUE(toneAt(ToneBin(3000, PulseServer::MainRate))) << "peak at " << PeakOf(frame).bin;
+    Server->pactl({QStringLiteral("set-default-source"), main});
 }
 
 // What the server does to a stream on its own is no reason to stop showing

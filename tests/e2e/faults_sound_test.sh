@@ -4,7 +4,6 @@
 # them, and when the followed sink goes away the spectrum moves on to the new
 # default. (A sound server that dies and comes back is in overlay_test.sh.)
 source "$(dirname "$0")/lib.sh"
-IMG="python3 $(dirname "$0")/image_tool.py"
 
 SECOND_MODULE=$(pactl load-module module-null-sink sink_name=faults_sink rate=48000 channels=2)
 TONES=()
@@ -26,22 +25,6 @@ shown_mostly() {
     sleep 0.2
   done
   [ $((seen * 4)) -ge $((looks * 3)) ]
-}
-
-# Pixels of the overlay's band that differ from the desktop just above it,
-# the best of a few screenshots.
-bar_pixels() {  # screenshot name
-  local shot desktop n best=0
-  window_geometry "$(overlay_of "$APP_PID")"
-  for _ in 1 2 3 4 5; do
-    shot=$(screenshot "$1")
-    desktop=$($IMG pixel "$shot" 5 $((Y - 5)) | tr ' ' ',')
-    n=$((WIDTH * HEIGHT - $($IMG count "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT" "$desktop" 6)))
-    [ "$n" -gt "$best" ] && best=$n
-    [ "$best" -gt 1000 ] && break
-    sleep 0.3
-  done
-  echo "$best"
 }
 
 xsetroot -solid "rgb:3c/3c/c8"

@@ -5,6 +5,8 @@
                                              non-background pixels reach highest
   image_tool.py pixel X Y                     "R G B" of one pixel
   image_tool.py count X Y W H R,G,B [tol]     pixels in the crop that match the colour
+  image_tool.py extent X Y W H R,G,B [tol]    "X Y W H" (in the crop) around the pixels
+                                             that do not match the colour, or nothing
 """
 import subprocess
 import sys
@@ -33,6 +35,16 @@ def main():
     px = lambda cx, cy: raw[3 * (cy * w + cx): 3 * (cy * w + cx) + 3]
     if cmd == "count":
         print(sum(1 for cy in range(h) for cx in range(w) if near(px(cx, cy), colour, tol)))
+        return
+    if cmd == "extent":
+        xs, ys = [], []
+        for cy in range(h):
+            for cx in range(w):
+                if not near(px(cx, cy), colour, tol):
+                    xs.append(cx)
+                    ys.append(cy)
+        if xs:
+            print(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
         return
     best_x, best_top = -1, h
     for cx in range(w):

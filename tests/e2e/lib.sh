@@ -108,6 +108,22 @@ tray_icon_window() {
 overlay_of() { xdotool search --all --pid "$1" --name '^Sonalume Spectrum$' 2>/dev/null | head -n 1; }
 overlay_visible() { local w; w=$(overlay_of "$1") && [ -n "$w" ] && viewable "$w"; }
 
+# Pixels of the overlay's band that differ from the desktop just above it,
+# the best of a few screenshots.
+bar_pixels() {  # screenshot name
+  local img="python3 $(dirname "${BASH_SOURCE[0]}")/image_tool.py" shot desktop n best=0
+  window_geometry "$(overlay_of "$APP_PID")"
+  for _ in 1 2 3 4 5; do
+    shot=$(screenshot "$1")
+    desktop=$($img pixel "$shot" 5 $((Y - 5)) | tr ' ' ',')
+    n=$((WIDTH * HEIGHT - $($img count "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT" "$desktop" 6)))
+    [ "$n" -gt "$best" ] && best=$n
+    [ "$best" -gt 1000 ] && break
+    sleep 0.3
+  done
+  echo "$best"
+}
+
 # Visible override-redirect windows of process $1: its popup menus.
 popup_windows() {
   local win

@@ -5,8 +5,8 @@
 #   session.sh stop STATE_DIR    stops everything by process id, in reverse order
 #   session.sh tray STATE_DIR    starts the tray host again (after a test killed it)
 set -uo pipefail
-action=$1
-state=$2
+action=${1:-}
+state=${2:-}
 
 source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
@@ -48,15 +48,10 @@ start_tray() {
     || { echo "tint2 did not reserve its strut"; exit 1; }
 }
 
-start_session() {
-  rm -rf "$state"
-  mkdir -p "$state/home" "$state/runtime" "$state/pulse" "$state/logs"
-  chmod 700 "$state/runtime" "$state/pulse"
-  : > "$state/pids"
-  local display
-  display=$(start_xvfb) || { echo "Xvfb did not start"; cat "$state/logs/xvfb.log"; exit 1; }
-  cat > "$state/session.env" <<ENV
-export DISPLAY=:$display
+# What every test desktop's env file holds: private folders under $state, its
+# sound server and Qt on X11.
+desktop_env() {
+  cat <<ENV
 export HOME=$state/home
 export XDG_RUNTIME_DIR=$state/runtime
 export XDG_CONFIG_HOME=$state/home/.config
@@ -64,13 +59,24 @@ export XDG_DATA_HOME=$state/home/.local/share
 export PULSE_RUNTIME_PATH=$state/pulse
 export PULSE_SERVER=unix:$state/pulse/native
 export QT_QPA_PLATFORM=xcb
-export DBUS_SESSION_BUS_ADDRESS=disabled:
 # Web requests (the automatic update check) go to a closed loopback port, so
 # no test ever reaches past this machine; tests of the check use 127.0.0.1.
 export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9
 export no_proxy=127.0.0.1,localhost
 export E2E_STATE=$state
 ENV
+}
+
+start_session() {
+  rm -rf "$state"
+  mkdir -p "$state/home" "$state/runtime" "$state/pulse" "$state/logs"
+  chmod 700 "$state/runtime" "$state/pulse"
+  : > "$state/pids"
+  local display
+  display=$(start_xvfb) || { echo "Xvfb did not start"; cat "$state/logs/xvfb.log"; exit 1; }
+  { echo "export DISPLAY=:$display"
+    echo "export DBUS_SESSION_BUS_ADDRESS=disabled:"
+    desktop_env; } > "$state/session.env"
   # shellcheck source=/dev/null
   source "$state/session.env"
 
@@ -86,6 +92,13 @@ ENV
   echo "picom $!" >> "$state/pids"
   wait_until 15 sh -c "xprop -root | grep -q _NET_WM_CM_S0 || xdpyinfo >/dev/null" || true
 
+  start_pulse
+  echo "session ready on :$display"
+}
+
+# PulseAudio with a null sink as default sink and its monitor as default
+# source, in $state/pulse (PULSE_RUNTIME_PATH must name it).
+start_pulse() {
   cat > "$state/pulse/ci.pa" <<PA
 load-module module-native-protocol-unix auth-anonymous=1
 load-module module-null-sink sink_name=ci_sink rate=48000 channels=2
@@ -96,18 +109,6 @@ PA
     --log-target="file:$state/logs/pulse.log" -n -F "$state/pulse/ci.pa" >/dev/null 2>&1
   wait_until 10 pactl info || { echo "PulseAudio did not answer"; exit 1; }
   echo "pulseaudio $(cat "$state/pulse/pid")" >> "$state/pids"
-  echo "session ready on :$display"
-}
-
-# Our children were reparented when start returned; a dead one may linger as a
-# zombie until its new parent reaps it, which counts as gone.
-running() { local s; s=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${s#Z}" = "$s" ]; }
-
-stop_pid() {  # pid: TERM, bounded wait, then KILL
-  local pid=$1 i
-  kill -TERM "$pid" 2>/dev/null || return 0
-  for i in $(seq 50); do running "$pid" || return 0; sleep 0.1; done
-  kill -KILL "$pid" 2>/dev/null || true
 }
 
 stop_session() {
@@ -117,6 +118,9 @@ stop_session() {
   tac "$state/pids" | while read -r name pid; do stop_pid "$pid"; done
   rm -f "$state/pids"
 }
+
+# Sourced by another desktop's set-up for start_pulse and stop_pid.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
 case "$action" in
   start) start_session ;;

@@ -1,4 +1,4 @@
-# Bounded waiting, shared by the desktop set-up and the tests.
+# Bounded waiting and stopping, shared by the desktop set-up and the tests.
 # shellcheck shell=bash
 
 wait_until() {  # seconds, command...
@@ -8,4 +8,15 @@ wait_until() {  # seconds, command...
     [ $SECONDS -ge $deadline ] && return 1
     sleep 0.1
   done
+}
+
+# Our children were reparented when start returned; a dead one may linger as a
+# zombie until its new parent reaps it, which counts as gone.
+running() { local s; s=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${s#Z}" = "$s" ]; }
+
+stop_pid() {  # pid: TERM, bounded wait, then KILL
+  local pid=$1
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do running "$pid" || return 0; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null || true
 }
