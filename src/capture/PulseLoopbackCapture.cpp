@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -14,8 +15,10 @@ namespace {
 constexpr pa_usec_t WaitLimit = 2 * PA_USEC_PER_SEC;
 // Small fragments, or the server delivers in bursts of seconds. On PipeWire
 // the fragment is also the graph's period while we record: at 30 ms a tone's
-// first samples reached us about 100 ms later than at 10 ms.
-constexpr pa_usec_t FragmentTime = 10 * PA_USEC_PER_MSEC;
+// first samples reached us about 100 ms later than at 10 ms. PulseAudio is as
+// quick at 30 ms, and the capture thread then wakes a third as often.
+constexpr pa_usec_t FragmentTime = 30 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t PipeWireFragmentTime = 10 * PA_USEC_PER_MSEC;
 // Only when the server names no default sink: pipewire-pulse before 0.3.72
 // resolves this to the default source (a microphone) for record streams.
 constexpr char DefaultMonitor[] = "@DEFAULT_MONITOR@";
@@ -71,6 +74,9 @@ struct PulseCallbacks {
         auto *self = static_cast<PulseLoopbackCapture *>(userdata);
         if (info && info->default_sink_name)
             self->m_queriedSink = info->default_sink_name;
+        // pipewire-pulse names itself "PulseAudio (on PipeWire x.y.z)".
+        if (info && info->server_name)
+            self->m_onPipeWire = std::strstr(info->server_name, "PipeWire") != nullptr;
         pa_threaded_mainloop_signal(self->m_loop, 0);
     }
 
@@ -396,7 +402,7 @@ bool PulseLoopbackCapture::connectStream()
     attr.tlength = uint32_t(-1);
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
-    attr.fragsize = uint32_t(pa_usec_to_bytes(FragmentTime, &spec));
+    attr.fragsize = uint32_t(pa_usec_to_bytes(m_onPipeWire ? PipeWireFragmentTime : FragmentTime, &spec));
     // DONT_INHIBIT_AUTO_SUSPEND: an idle sink may still sleep; no data then
     // just means an unchanged frame and a hidden overlay.
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE

@@ -61,6 +61,7 @@ private:
     QByteArray m_sinkName;          // the default sink whose monitor we record
     QByteArray m_monitorName;       // that monitor; empty: "@DEFAULT_MONITOR@"
     QByteArray m_queriedSink;
+    bool m_onPipeWire = false;      // its record streams want smaller fragments
     QByteArray m_queriedMonitor;    // openLoopback's answer
     QByteArray m_followedMonitor;   // the newest answer while following
     int m_monitorQueries = 0;       // sink queries of the follower still unanswered
