@@ -89,15 +89,16 @@ TFrmSnvMain::TFrmSnvMain()
 
     tmu.setInterval(3000);
     tmu.setSingleShot(true);
-    tmreloadbass.setInterval(10000);
-    tmreloadbass.setSingleShot(true);
     connect(&tmu, &QTimer::timeout, this, &TFrmSnvMain::tmuTimer);
-    connect(&tmspect, &QTimer::timeout, this, &TFrmSnvMain::tmspectTimer);
-    connect(&tmreloadbass, &QTimer::timeout, this, &TFrmSnvMain::tmreloadbassTimer);
 
-    capture = CreateSystemLoopbackCapture();
-    connect(capture.get(), &LoopbackCapture::captureLost, this, &TFrmSnvMain::CaptureLost);
-    overlayForPoll = std::make_unique<OverlayPollTarget>(overlay);
+    audio = std::make_unique<AudioSession>(CreateSystemLoopbackCapture(),
+                                           std::make_unique<OverlayPollTarget>(overlay));
+    connect(audio.get(), &AudioSession::openFailed, this, [](CaptureStatus failure) {
+        if (failure == CaptureStatus::DeviceInitFailed)
+            ShowNotice(Translate(QStringLiteral("Can not initialize audio spectrum device")));
+        else
+            ShowNotice(QStringLiteral("Can not start audio spectrum"));
+    });
     powerEvents = new PowerEvents(this);
     connect(powerEvents, &PowerEvents::powerEvent, this, &TFrmSnvMain::PowerBroadcast);
     CreateMenu();
@@ -108,8 +109,7 @@ TFrmSnvMain::~TFrmSnvMain()
 {
     // FormDestroy
     m_appClosing = true;
-    tmspect.stop();
-    tmreloadbass.stop();
+    audio->Shutdown();
     if (tray)
         tray->hide();
     ReleaseAudio();
@@ -154,8 +154,6 @@ QAction *TFrmSnvMain::AddMenuItem(const char *name, const QString &caption,
 
 void TFrmSnvMain::FormCreate()
 {
-    spectrumPoll.CurrentBins.fill(0);
-    spectrumPoll.PreviousBins.fill(0);
     hide();
     ConnectUpdateCheck();
     PrepareTrayAndFirstRun();
@@ -181,70 +179,27 @@ void TFrmSnvMain::OfferWayInWithoutTray()
 
 void TFrmSnvMain::ApplySpectrumInterval()
 {
-    tmspect.setInterval(IntervalForSensitivity(SpectrumSensitivity));
+    audio->ApplySpectrumInterval(SpectrumSensitivity);
 }
 
 void TFrmSnvMain::OpenAudio()
 {
-    if (capture->initDevice() != CaptureStatus::Ok) {
-        if (!m_recoveringFromLoss)
-            ShowNotice(Translate(QStringLiteral("Can not initialize audio spectrum device")));
-        return;
-    }
-    if (capture->openLoopback() != CaptureStatus::Ok) {
-        capture->freeLoopback();
-        if (!m_recoveringFromLoss)
-            ShowNotice(QStringLiteral("Can not start audio spectrum"));
-    }
+    audio->OpenAudio();
 }
 
 void TFrmSnvMain::ReleaseAudio()
 {
-    capture->stop();
-    capture->freeLoopback();
-    capture->freeDevice();
+    audio->ReleaseAudio();
 }
 
 void TFrmSnvMain::ReopenAudio()
 {
-    tmspect.stop();
-    ReleaseAudio();
-    OpenAudio();
-    if (capture->isStarted())
-        m_recoveringFromLoss = false;
-    tmspect.start();
-}
-
-void TFrmSnvMain::tmspectTimer()
-{
-    spectrumPoll.tick(*capture, *overlayForPoll);
-}
-
-void TFrmSnvMain::tmreloadbassTimer()
-{
-    tmreloadbass.stop();
-    ReopenAudio();
-    if (m_recoveringFromLoss)
-        tmreloadbass.start();  // the sound server is still away: keep trying quietly
+    audio->ReopenAudio();
 }
 
 void TFrmSnvMain::PowerBroadcast()
 {
-    m_recoveringFromLoss = false;
-    ReopenAudio();
-    tmreloadbass.start();
-}
-
-void TFrmSnvMain::CaptureLost()
-{
-    if (m_appClosing)
-        return;
-    // A sound server that restarts (an update, a crash) should not greet the
-    // user with a notice: retry at once and every 10 s without one.
-    m_recoveringFromLoss = true;
-    ReopenAudio();
-    if (m_recoveringFromLoss)
-        tmreloadbass.start();
+    audio->PowerBroadcast();
 }
 
 void TFrmSnvMain::PrepareTrayAndFirstRun()
@@ -283,13 +238,13 @@ void TFrmSnvMain::RefreshCaptions()
 
 void TFrmSnvMain::ShowThemeInOverlay(const QString &themeName)
 {
-    tmspect.stop();
+    audio->StopPoll();
     if (!overlay) {
         overlay = new TFrmSnvSpect;
         overlay->show();
     }
     overlay->LoadTheme(themeName, false);
-    tmspect.start();
+    audio->StartPoll();
 }
 
 void TFrmSnvMain::trayMouseDown(QSystemTrayIcon::ActivationReason reason)
@@ -427,7 +382,7 @@ void TFrmSnvMain::Restart1Click()
 void TFrmSnvMain::Exit1Click()
 {
     m_appClosing = true;
-    tmspect.stop();
+    audio->Close();
     tray->hide();
     // Not quit(): that first asks every visible window to close, and the
     // overlay refuses, so the program would stay on, unseen, while sound plays.
@@ -437,7 +392,7 @@ void TFrmSnvMain::Exit1Click()
 void TFrmSnvMain::closeEvent(QCloseEvent *event)
 {
     m_appClosing = true;
-    tmspect.stop();
+    audio->Close();
     tray->hide();
     event->accept();
 }

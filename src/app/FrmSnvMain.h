@@ -1,8 +1,7 @@
 #pragma once
-// The hidden main window: tray icon and menu, the program's timers and the
+// The hidden main window: tray icon and menu, the audio session, and the
 // one reference to each of its other windows.
-#include "capture/LoopbackCapture.h"
-#include "capture/SpectrumPoll.h"
+#include "capture/AudioSession.h"
 #include "update/UpdateCheck.h"
 
 #include <QAction>
@@ -63,10 +62,7 @@ private:
     void Restart1Click();
     void N111111Click();
     void tmuTimer();
-    void tmspectTimer();
-    void tmreloadbassTimer();
     void PowerBroadcast();
-    void CaptureLost();
     void ReleaseAudio();
     void ConnectUpdateCheck();
 
@@ -83,20 +79,14 @@ private:
     QAction *Restart1 = nullptr;
     QAction *Exit1 = nullptr;
     QAction *N111111 = nullptr;
-    QTimer tmspect;
     QTimer tmu;
-    QTimer tmreloadbass;
 
-    // The tick's buffers; fixed, so a tick allocates nothing.
-    SpectrumPoll spectrumPoll;
-    std::unique_ptr<LoopbackCapture> capture;
-    std::unique_ptr<SpectrumOverlay> overlayForPoll;
     PowerEvents *powerEvents = nullptr;
     QPointer<TFrmSnvSpect> overlay;
+    // Capture, spectrum poll and reopening; polls `overlay`, so comes after it.
+    std::unique_ptr<AudioSession> audio;
     QPointer<TFrmSnvDesigner> designer;
     QPointer<TFrmSnvTheme> themeManager;
-    // After a lost sound server: reopen quietly every 10 s until it is back.
-    bool m_recoveringFromLoss = false;
 
     HandOverServer *m_handOver = nullptr;
     bool m_appClosing = false;
