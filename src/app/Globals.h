@@ -5,6 +5,9 @@
 
 inline const QString ProductDisplayName = QStringLiteral("Sonalume");
 inline const QString ProductFolderName = QStringLiteral("Sonalume");
+// The files of a theme folder.
+inline const QString ThemeFileName = QStringLiteral("theme.snt");
+inline const QString PreviewFileName = QStringLiteral("preview.jpg");
 
 // Every folder string is absolute and ends with "/".
 struct ApplicationFolders {

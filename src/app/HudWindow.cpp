@@ -1,5 +1,7 @@
 #include "app/HudWindow.h"
 
+#include "app/HudPalette.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -13,7 +15,6 @@ constexpr qreal CornerRadius = 10;
 const QColor PanelTop(36, 40, 58, 246);
 const QColor PanelBottom(20, 22, 34, 246);
 const QColor Edge(255, 255, 255, 38);
-const QColor Accent(64, 200, 255);
 }
 
 HudWindow::HudWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -70,9 +71,9 @@ void HudWindow::paintEvent(QPaintEvent *)
     p.drawPath(panel);
     // A thin accent under the title strip.
     QLinearGradient accent(16, 0, width() - 16, 0);
-    accent.setColorAt(0, QColor(Accent.red(), Accent.green(), Accent.blue(), 0));
-    accent.setColorAt(0.5, QColor(Accent.red(), Accent.green(), Accent.blue(), 150));
-    accent.setColorAt(1, QColor(Accent.red(), Accent.green(), Accent.blue(), 0));
+    accent.setColorAt(0, HudAccentWithAlpha(0));
+    accent.setColorAt(0.5, HudAccentWithAlpha(150));
+    accent.setColorAt(1, HudAccentWithAlpha(0));
     p.fillRect(QRectF(16, TitleHeight - 1, width() - 32, 1), accent);
 }
 
@@ -103,25 +104,25 @@ void HudWindow::mouseReleaseEvent(QMouseEvent *event)
 
 QString HudWindow::styleSheetText()
 {
-    return QStringLiteral(R"(
+    return WithHudAccent(QStringLiteral(R"(
 QWidget { color: #dfe6f5; font-size: 10pt; }
 QLabel#hudTitle { font-weight: bold; color: #f2f5ff; }
 QToolButton#hudClose { border: none; border-radius: 12px; color: #aab4cc; font-size: 11pt; background: transparent; }
 QToolButton#hudClose:hover { background: #d9435a; color: white; }
 QCheckBox, QRadioButton { spacing: 8px; background: transparent; }
 QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid #5b6785; border-radius: 3px; background: #1a1e2c; }
-QCheckBox::indicator:checked { background: #40c8ff; border-color: #40c8ff; }
+QCheckBox::indicator:checked { background: @accent; border-color: @accent; }
 QComboBox, QSpinBox, QDoubleSpinBox, QLineEdit { background: #1a1e2c; border: 1px solid #3a4360; border-radius: 4px; padding: 1px 6px; selection-background-color: #2a7fb0; }
-QComboBox:hover, QSpinBox:hover, QDoubleSpinBox:hover { border-color: #40c8ff; }
+QComboBox:hover, QSpinBox:hover, QDoubleSpinBox:hover { border-color: @accent; }
 QComboBox QAbstractItemView { background: #1d2131; border: 1px solid #3a4360; selection-background-color: #2a7fb0; outline: none; }
 QPushButton { background: #2a3250; border: 1px solid #3e4a70; border-radius: 5px; padding: 4px 14px; }
-QPushButton:hover { background: #34406a; border-color: #40c8ff; }
+QPushButton:hover { background: #34406a; border-color: @accent; }
 QPushButton:pressed { background: #1f2640; }
 QTabWidget::pane { border: 1px solid #323a55; border-radius: 6px; top: -1px; background: rgba(255,255,255,6); }
 QTabBar::tab { background: transparent; border: none; padding: 6px 14px; color: #9aa5c2; }
-QTabBar::tab:selected { color: #ffffff; border-bottom: 2px solid #40c8ff; }
+QTabBar::tab:selected { color: #ffffff; border-bottom: 2px solid @accent; }
 QSlider::groove:horizontal { height: 4px; background: #323a55; border-radius: 2px; }
-QSlider::sub-page:horizontal { background: #40c8ff; border-radius: 2px; }
+QSlider::sub-page:horizontal { background: @accent; border-radius: 2px; }
 QSlider::handle:horizontal { width: 14px; margin: -6px 0; border-radius: 7px; background: #e8eeff; }
 QScrollBar:vertical { width: 10px; background: transparent; }
 QScrollBar::handle:vertical { background: #3a4360; border-radius: 5px; min-height: 24px; }
@@ -129,5 +130,5 @@ QScrollBar::add-line, QScrollBar::sub-line { height: 0; }
 QListView, QListWidget { background: transparent; border: none; }
 QMenu { background: #1d2131; border: 1px solid #3a4360; }
 QMenu::item:selected { background: #2a7fb0; }
-)");
+)"));
 }

@@ -1,5 +1,7 @@
 #include "app/ProductArt.h"
 
+#include "app/HudPalette.h"
+
 #include <QConicalGradient>
 #include <QLinearGradient>
 #include <QPainter>
@@ -43,8 +45,8 @@ QImage DrawProductLogo(int size)
 
     // A soft glow behind the ring.
     QRadialGradient glow(centre, s * 0.42);
-    glow.setColorAt(0, QColor(64, 200, 255, 90));
-    glow.setColorAt(1, QColor(64, 200, 255, 0));
+    glow.setColorAt(0, HudAccentWithAlpha(90));
+    glow.setColorAt(1, HudAccentWithAlpha(0));
     p.fillRect(QRectF(0, 0, s, s), glow);
 
     // Spokes of varying length, as the ring styles of the overlay draw them.

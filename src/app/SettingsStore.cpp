@@ -158,7 +158,7 @@ void LoadStartupSettings(const FolderSources &sources)
     SpectrumSensitivity = ReadIniInteger(Root, Sensitivity, 0);
     CurrentThemeName = ReadIniString(Root, ThemeName, QStringLiteral("Default"));
     CurrentThemeFolder = WithTrailingSlash(Folders.ThemesFolder + CurrentThemeName);
-    CurrentThemeFile = CurrentThemeFolder + QStringLiteral("theme.snt");
+    CurrentThemeFile = CurrentThemeFolder + ThemeFileName;
     AutoStartEnabled = ReadIniBool(Root, AutoStart, true);
     ::HighPerformanceMode = ReadIniBool(Root, SettingKey::HighPerformanceMode, false);
 }

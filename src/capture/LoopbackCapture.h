@@ -1,14 +1,11 @@
 #pragma once
 // Capture of whatever the default output device plays, with the FFT the
 // spectrum poll fetches. One backend per platform sits behind this class.
+#include "spectrum/FftFrame.h"
+
 #include <QObject>
 
-#include <array>
 #include <memory>
-
-constexpr int FftSize = 2048;
-constexpr int FftBinCount = FftSize / 2;
-using FftFrame = std::array<float, FftBinCount>;
 
 // What init and open report; the two failures get different notices.
 enum class CaptureStatus {

@@ -62,7 +62,7 @@ void TFrmSnvSpect::LoadTheme(const QString &themeName, bool remember)
         FlushSettingsFile();
     }
     CurrentThemeFolder = WithTrailingSlash(Folders.ThemesFolder + themeName);
-    CurrentThemeFile = CurrentThemeFolder + QStringLiteral("theme.snt");
+    CurrentThemeFile = CurrentThemeFolder + ThemeFileName;
     spectrumElement = {};
 
     if (!QFileInfo(CurrentThemeFile).isFile()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The spectrum widget: turns FFT frames into one length per item, draws the
 // items in one of ten styles with two pens, and lets peak blocks fall.
+#include "spectrum/FftFrame.h"
 #include "spectrum/VxControl.h"
 
 #include <QString>
@@ -30,7 +31,6 @@ public:
     // Counts above this are refused like negative ones: the designer offers
     // up to 4000, and every item costs a stroke per frame.
     static constexpr int MaxItemCount = 16384;
-    static constexpr int FftBinCount = 1024;
 
     TwsSpect();
 

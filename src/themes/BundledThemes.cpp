@@ -1,5 +1,7 @@
 #include "themes/BundledThemes.h"
 
+#include "app/Globals.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -29,7 +31,7 @@ bool ThemeLibraryHasTheme(const QString &themesFolder)
 {
     const QDir library(themesFolder);
     for (const QString &name : library.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (QFileInfo(library.filePath(name) + QStringLiteral("/theme.snt")).isFile())
+        if (QFileInfo(library.filePath(name) + QLatin1Char('/') + ThemeFileName).isFile())
             return true;
     return false;
 }

@@ -1,6 +1,7 @@
 #include "themes/FrmSnvDesigner.h"
 
 #include "app/Globals.h"
+#include "app/HudPalette.h"
 #include "app/HudWindow.h"
 #include "app/MessageBoxes.h"
 #include "app/ToolWindowHints.h"
@@ -171,18 +172,18 @@ void WriteAttrAlways(pugi::xml_node element, const char *name, int value)
 
 QString DesignerStyleSheet()
 {
-    return HudWindow::styleSheetText() + QStringLiteral(R"(
+    return HudWindow::styleSheetText() + WithHudAccent(QStringLiteral(R"(
 #FrmSnvDesigner { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #242a3c, stop:1 #141622); }
 QTabWidget#pcDesigner > QTabBar::tab { width: 120px; height: 23px; padding: 0px; border-bottom: 2px solid transparent; }
-QTabWidget#pcDesigner > QTabBar::tab:selected { color: #ffffff; border-bottom-color: #40c8ff; }
+QTabWidget#pcDesigner > QTabBar::tab:selected { color: #ffffff; border-bottom-color: @accent; }
 QTabWidget#pcDesigner > QTabBar::tab:hover { color: #ffffff; }
 QTabWidget#pcStyle::pane { border: none; background: transparent; top: 0px; }
 QTabWidget#pcStyle > QTabBar::tab { background: #2a3250; border: 1px solid #3e4a70; border-radius: 5px; padding: 4px 12px; margin: 10px 6px 0px 0px; color: #cfd7ea; }
-QTabWidget#pcStyle > QTabBar::tab:selected { background: #2a7fb0; border-color: #40c8ff; color: #ffffff; }
-QTabWidget#pcStyle > QTabBar::tab:hover { border-color: #40c8ff; }
+QTabWidget#pcStyle > QTabBar::tab:selected { background: #2a7fb0; border-color: @accent; color: #ffffff; }
+QTabWidget#pcStyle > QTabBar::tab:hover { border-color: @accent; }
 QGroupBox { border: 1px solid #323a55; border-radius: 6px; margin-top: 12px; padding-top: 4px; }
 QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0px 4px; color: #9aa5c2; }
-QSlider::handle:horizontal:hover { background: #40c8ff; }
+QSlider::handle:horizontal:hover { background: @accent; }
 QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: border; width: 18px; border: none; background: transparent; }
 QAbstractSpinBox::up-button { subcontrol-position: top right; }
 QAbstractSpinBox::down-button { subcontrol-position: bottom right; }
@@ -191,9 +192,9 @@ QAbstractSpinBox::up-arrow { image: url(:/designer/images/spin-up.png); width: 1
 QAbstractSpinBox::down-arrow { image: url(:/designer/images/spin-down.png); width: 10px; height: 6px; }
 QComboBox { combobox-popup: 0; }
 QPushButton { min-width: 72px; }
-QPushButton#btOK { background: #2a7fb0; border-color: #40c8ff; }
+QPushButton#btOK { background: #2a7fb0; border-color: @accent; }
 QPushButton#btOK:hover { background: #3490c4; }
-)");
+)"));
 }
 
 } // namespace

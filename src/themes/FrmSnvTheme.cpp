@@ -1,6 +1,7 @@
 #include "themes/FrmSnvTheme.h"
 
 #include "app/Globals.h"
+#include "app/HudPalette.h"
 #include "app/MessageBoxes.h"
 #include "settings/DesktopShell.h"
 #include "settings/MonitorChoice.h"
@@ -37,7 +38,6 @@ constexpr int TileGap = 8;
 // damaged or hostile and is not decoded.
 constexpr qint64 MaxPreviewPixels = 64LL * 1024 * 1024;
 constexpr int TagRole = Qt::UserRole;
-const QColor Accent(64, 200, 255);
 
 QSize ImageArea()
 {
@@ -49,7 +49,7 @@ QSize ImageArea()
 // theme has none or it cannot be read.
 QPixmap TilePicture(const QString &themeName)
 {
-    const QString path = Folders.ThemesFolder + themeName + QStringLiteral("/preview.jpg");
+    const QString path = Folders.ThemesFolder + themeName + QLatin1Char('/') + PreviewFileName;
     if (!QFileInfo(path).isFile())
         return {};
     QImageReader reader(path);
@@ -112,7 +112,7 @@ public:
                           painter->fontMetrics().elidedText(name, Qt::ElideRight, band.width() - 16));
 
         if (selected || hovered) {
-            QColor edge = Accent;
+            QColor edge = HudAccent;
             edge.setAlpha(selected ? 255 : 110);
             painter->setPen(QPen(edge, selected ? 2 : 1));
             painter->drawPath(outline);
@@ -331,7 +331,7 @@ void TFrmSnvTheme::MakePreviewImage1Click()
     source.overlayFrame = overlay->Scene().Image();
     source.overlayTopLeft = overlay->geometry().topLeft();
     // Silent either way; the list shows what is on disk now.
-    WritePreviewImage(source, CurrentThemeFolder + QStringLiteral("preview.jpg"));
+    WritePreviewImage(source, CurrentThemeFolder + PreviewFileName);
     FillThemeList();
 }
 

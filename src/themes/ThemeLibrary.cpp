@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString ThemeFileName = QStringLiteral("theme.snt");
-const QString PreviewFileName = QStringLiteral("preview.jpg");
 
 // One visible entry directly below a folder: anything else would lead out of
 // the library or make a theme that the list never shows.

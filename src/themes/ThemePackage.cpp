@@ -28,7 +28,6 @@ constexpr int DeflateLevel = 6;
 constexpr zip_uint32_t DosReadOnly = 0x01;
 constexpr zip_uint32_t DosDirectory = 0x10;
 
-const QString ThemeFileName = QStringLiteral("theme.snt");
 const QString SettingsFileName = QStringLiteral("Settings.ini");
 
 // Owns one file descriptor.

@@ -1,5 +1,6 @@
 #include "update/FrmCheckUpdate.h"
 
+#include "app/HudPalette.h"
 #include "settings/Translation.h"
 
 #include <QMouseEvent>
@@ -46,7 +47,7 @@ void TBusyIndicator::paintEvent(QPaintEvent *)
         // The newest line brightest, the ones behind it fading out.
         const int age = (m_step - i + IndicatorLines) % IndicatorLines;
         const int alpha = 255 - age * 200 / IndicatorLines;
-        p.setPen(QPen(QColor(64, 200, 255, alpha), side * 0.07, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(HudAccentWithAlpha(alpha), side * 0.07, Qt::SolidLine, Qt::RoundCap));
         const qreal angle = 2 * M_PI * i / IndicatorLines - M_PI / 2;
         const QPointF dir(std::cos(angle), std::sin(angle));
         p.drawLine(dir * inner, dir * outer);

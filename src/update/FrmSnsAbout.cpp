@@ -1,6 +1,7 @@
 #include "update/FrmSnsAbout.h"
 
 #include "app/Globals.h"
+#include "app/HudPalette.h"
 #include "app/ProductArt.h"
 #include "settings/Translation.h"
 #include "update/UpdateCheck.h"
@@ -17,8 +18,8 @@ namespace {
 // sheet after construction is not taken up.
 const QString NameStyle = QStringLiteral("font-size: 24pt; font-weight: bold; color: #f2f5ff;");
 const QString VersionStyle = QStringLiteral("font-size: 12pt; color: #9aa5c2;");
-const QString LinkStyle = QStringLiteral("QLabel { font-size: 12pt; color: #40c8ff; }"
-                                         "QLabel:hover { color: #8fe0ff; text-decoration: underline; }");
+const QString LinkStyle = WithHudAccent(QStringLiteral("QLabel { font-size: 12pt; color: @accent; }"
+                                                       "QLabel:hover { color: #8fe0ff; text-decoration: underline; }"));
 
 QLabel *CreateLabel(QWidget *parent, const char *name, QRect geometry, const QString &designText,
                     const QString &style)

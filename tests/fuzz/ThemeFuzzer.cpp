@@ -75,10 +75,10 @@ Look ReadLook(ThemeDocument &document)
 // Loud frames, then silence, so peak blocks rise and fall.
 void Draw(const pugi::xml_node element)
 {
-    std::array<float, TwsSpect::FftBinCount> loud{};
+    std::array<float, FftBinCount> loud{};
     for (size_t i = 0; i < loud.size(); ++i)
         loud[i] = 1.0f / float(1 + i % 7);
-    const std::array<float, TwsSpect::FftBinCount> silent{};
+    const std::array<float, FftBinCount> silent{};
     const float *frames[] = {loud.data(), loud.data(), silent.data(), silent.data()};
 
     TWispMain scene;
@@ -88,7 +88,7 @@ void Draw(const pugi::xml_node element)
     spectrum.SetAlign(vaClient);
     ReadSpectrumAttributes(element, spectrum, ThemeFolder);
     for (const float *frame : frames) {
-        spectrum.UpdateLevels(frame, TwsSpect::FftBinCount - 1);
+        spectrum.UpdateLevels(frame, FftBinCount - 1);
         QCoreApplication::sendPostedEvents(&scene, TWispMain::RedrawEvent);
     }
 }

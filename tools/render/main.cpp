@@ -2,6 +2,7 @@
 // FFT frames, as a PNG with its alpha. For theme authors, previews and tests.
 #include "WavReader.h"
 
+#include "app/Globals.h"
 #include "capture/CapturedSpectrum.h"
 #include "spectrum/OverlayPlacement.h"
 #include "spectrum/WispMain.h"
@@ -142,7 +143,7 @@ int main(int argc, char *argv[])
 
     const QString folder = QDir(parser.value(themeOption)).absolutePath() + QLatin1Char('/');
     ThemeDocument theme;
-    switch (theme.Load(folder + QStringLiteral("theme.snt"))) {
+    switch (theme.Load(folder + ThemeFileName)) {
     case ThemeParseResult::Ok: break;
     case ThemeParseResult::Unreadable: Fail(QStringLiteral("cannot read or parse %1theme.snt").arg(folder));
     case ThemeParseResult::NoRoot: Fail(QStringLiteral("%1theme.snt has no root element").arg(folder));
