@@ -1,5 +1,7 @@
 #include "capture/SpectrumPoll.h"
 
+#include "app/Logging.h"
+
 #include <cstring>
 
 namespace {
@@ -29,6 +31,7 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
         CaptureLock locked(capture);
         capture.fetchFft(CurrentBins.data());
     } catch (...) {
+        qCWarning(lcCapture) << "fetching the spectrum failed; the frame is compared as it is";
     }
 
     // Bytes, not floats: -0 differs from 0 and a repeated NaN repeats.
@@ -41,6 +44,7 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
                 overlay.updateLevels(CurrentBins.data(), FftBinCount - 1);
             }
         } catch (...) {
+            qCWarning(lcSpectrum) << "showing a changed frame failed";
         }
         return PollOutcome::Changed;
     }
@@ -48,6 +52,7 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
         if (overlay.overlayExists() && overlay.isVisible())
             overlay.setVisible(false);
     } catch (...) {
+        qCWarning(lcSpectrum) << "hiding the overlay on a repeated frame failed";
     }
     return PollOutcome::Repeated;
 }

@@ -1,5 +1,7 @@
 #include "spectrum/WispMain.h"
 
+#include "app/Logging.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -177,6 +179,7 @@ void TWispMain::DrawScene()
         PaintObjects();
         UpdateLayer();
     } catch (...) {
+        qCWarning(lcSpectrum) << "drawing a frame failed; the scene keeps its last image";
         canvas.End();
     }
     updateList.clear();

@@ -172,8 +172,35 @@ TEST_F(SettingsStoreTest, ReadOnlyFileIsMadeWritableAtStartUp)
     EXPECT_TRUE(QFileInfo(file).permissions() & QFileDevice::ReadGroup);
 }
 
+// Warnings of one logging category, collected while it lives.
+class CategoryWarnings {
+public:
+    explicit CategoryWarnings(const char *category) : m_category(category)
+    {
+        current = this;
+        m_previous = qInstallMessageHandler(&collect);
+    }
+    ~CategoryWarnings()
+    {
+        qInstallMessageHandler(m_previous);
+        current = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (current && type == QtWarningMsg && context.category && current->m_category == context.category)
+            current->lines << text;
+    }
+    static inline CategoryWarnings *current = nullptr;
+    QByteArray m_category;
+    QtMessageHandler m_previous;
+};
+
 TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFileAndTheNewValue)
 {
+    CategoryWarnings warnings("sonalume.files");
     const QByteArray old = Utf16Le(QStringLiteral("[Root]\r\nThemeName=Old\r\n\r\n"));
     writeSettings(old);
     startUp();
@@ -192,6 +219,11 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFileAndTheNewValue)
     WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Newer"), QString(), false);
     EXPECT_FALSE(FlushSettingsFile());
     EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()), QStringLiteral("Newer"));
+
+    // Nobody shows these failures: each leaves one line that names the file.
+    ASSERT_EQ(warnings.lines.size(), 2) << warnings.lines.join(QLatin1Char('\n')).toStdString();
+    for (const QString &line : warnings.lines)
+        EXPECT_TRUE(line.contains(QStringLiteral("Settings.ini"))) << line.toStdString();
 }
 
 TEST_F(SettingsStoreTest, BrokenFilesReadAsDefaults)
