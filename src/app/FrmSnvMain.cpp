@@ -3,13 +3,11 @@
 #include "app/BuiltInIcon.h"
 #include "app/Globals.h"
 #include "app/SettingsStore.h"
-#include "app/SingleInstance.h"
 #include "app/MessageBoxes.h"
 #include "app/ReleaseFreeMemory.h"
 #include "app/StartupArgument.h"
-#include "capture/PowerEvents.h"
 #include "platform/dbus/StatusNotifierClicks.h"
-#include "settings/DesktopIntegration.h"
+#include "platform/linux/SingleInstance.h"
 #include "settings/FrmSnvSettings.h"
 #include "settings/Translation.h"
 #include "spectrum/FrmSnvSpect.h"
@@ -79,7 +77,7 @@ private:
 
 } // namespace
 
-TFrmSnvMain::TFrmSnvMain()
+TFrmSnvMain::TFrmSnvMain(PlatformServices services) : platform(std::move(services))
 {
     setObjectName(QStringLiteral("TFrmSnvMain"));
     // Listening first stands for registering the window class: a second
@@ -99,8 +97,7 @@ TFrmSnvMain::TFrmSnvMain()
         else
             ShowNotice(QStringLiteral("Can not start audio spectrum"));
     });
-    powerEvents = new PowerEvents(this);
-    connect(powerEvents, &PowerEvents::powerEvent, this, &TFrmSnvMain::PowerBroadcast);
+    connect(platform.power.get(), &PowerEvents::powerEvent, this, &TFrmSnvMain::PowerBroadcast);
     CreateMenu();
     FormCreate();
 }
@@ -211,12 +208,12 @@ void TFrmSnvMain::PrepareTrayAndFirstRun()
     if (m_isFirstRun) {
         WriteIniBool(SettingKey::Root, SettingKey::IsFirstRun, false, true, false);
         FlushSettingsFile();
-        RegisterPackageFileType(QStringLiteral(".snp"), QStringLiteral("SonalumeThemePackage"),
-                                ProductFolderName, Folders.ExeFolder,
-                                Folders.ExeFolder + QStringLiteral("Res/Images/ThemePackage.png"));
+        platform.desktop->registerPackageType(
+            QStringLiteral(".snp"), QStringLiteral("SonalumeThemePackage"), ProductFolderName,
+            Folders.ExeFolder, Folders.ExeFolder + QStringLiteral("Res/Images/ThemePackage.png"));
         // The box in the settings window shows AutoStart ticked from the start:
         // the desktop must follow it without the user touching the box.
-        SetAutoStart(AutoStartEnabled, ProductDisplayName);
+        platform.desktop->setAutoStart(AutoStartEnabled, ProductDisplayName);
     }
 }
 
@@ -307,6 +304,7 @@ void TFrmSnvMain::nSettingsClick()
         hooks.refreshCaptions = [this] { RefreshCaptions(); };
         hooks.overlay = [this] { return Overlay(); };
         hooks.applySpectrumInterval = [this] { ApplySpectrumInterval(); };
+        hooks.desktop = platform.desktop.get();
         if (!QSystemTrayIcon::isSystemTrayAvailable()) {
             // Without a tray the menu cannot be reached: its main commands
             // come onto this window.

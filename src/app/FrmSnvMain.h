@@ -2,6 +2,7 @@
 // The hidden main window: tray icon and menu, the audio session, and the
 // one reference to each of its other windows.
 #include "capture/AudioSession.h"
+#include "platform/PlatformServices.h"
 #include "update/UpdateCheck.h"
 
 #include <QAction>
@@ -14,7 +15,6 @@
 #include <memory>
 
 class HandOverServer;
-class PowerEvents;
 class TFrmSnvDesigner;
 class TFrmSnvSpect;
 class TFrmSnvSettings;
@@ -25,7 +25,7 @@ class TFrmSnvTheme;
 class TFrmSnvMain : public QWidget {
     Q_OBJECT
 public:
-    TFrmSnvMain();
+    explicit TFrmSnvMain(PlatformServices services);
     ~TFrmSnvMain() override;
 
     void RefreshCaptions();
@@ -81,7 +81,7 @@ private:
     QAction *N111111 = nullptr;
     QTimer tmu;
 
-    PowerEvents *powerEvents = nullptr;
+    PlatformServices platform;
     QPointer<TFrmSnvSpect> overlay;
     // Capture, spectrum poll and reopening; polls `overlay`, so comes after it.
     std::unique_ptr<AudioSession> audio;

@@ -1,8 +1,3 @@
 #pragma once
-class QWidget;
-
-// For a framed tool window on X11: no taskbar or pager entry, and the window
-// manager's caption is the window title alone (Qt would append the program
-// name). Creates the native window; call before the first show. Does nothing
-// on other platforms.
-void ApplyToolWindowHints(QWidget *window);
+// Moved to the platform layer; kept for the windows that still include it here.
+#include "platform/ToolWindowHints.h"

@@ -2,9 +2,10 @@
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"
 #include "app/SettingsStore.h"
-#include "app/SingleInstance.h"
 #include "app/StartupArgument.h"
-#include "app/UnixSignals.h"
+#include "platform/PlatformServices.h"
+#include "platform/linux/SingleInstance.h"
+#include "platform/linux/UnixSignals.h"
 #include "settings/Translation.h"
 #include "themes/BundledThemes.h"
 #include "themes/PackageInstall.h"
@@ -96,7 +97,7 @@ int main(int argc, char *argv[])
         InstallThemePackage(argument);
     }
 
-    TFrmSnvMain mainWindow;
+    TFrmSnvMain mainWindow(CreateSystemPlatformServices());
     running = &mainWindow;
     // A request that came while start-up waited: the main loop would reset it.
     if (terminationRequested)

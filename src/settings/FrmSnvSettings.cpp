@@ -3,7 +3,7 @@
 #include "app/Globals.h"
 #include "app/ReleaseFreeMemory.h"
 #include "app/SettingsStore.h"
-#include "settings/DesktopIntegration.h"
+#include "platform/DesktopIntegration.h"
 #include "settings/Translation.h"
 #include "spectrum/FrmSnvSpect.h"
 
@@ -191,7 +191,7 @@ void TFrmSnvSettings::chbAutorunChange()
         return;
     AutoStartEnabled = chbAutorun->isChecked();
     WriteIniBool(SettingKey::Root, SettingKey::AutoStart, AutoStartEnabled, true, false);
-    SetAutoStart(AutoStartEnabled, ProductDisplayName);
+    m_hooks.desktop->setAutoStart(AutoStartEnabled, ProductDisplayName);
     FlushSettingsFile();
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class DesktopIntegration;
 class TFrmSnvSpect;
 
 // What a change must reach outside this window: the main window supplies
@@ -22,6 +23,8 @@ struct SettingsWindowHooks {
     std::function<TFrmSnvSpect *()> overlay;
     // Sets the poll timer's interval from SpectrumSensitivity.
     std::function<void()> applySpectrumInterval;
+    // Where the autorun box adds and removes the login entry.
+    DesktopIntegration *desktop = nullptr;
     // Given only where no tray icon can be shown: the menu's main commands
     // then appear as buttons on this window.
     std::function<void()> themeConfig;

@@ -2,7 +2,7 @@
 #include "common/FileSizeLimit.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
-#include "settings/DesktopIntegration.h"
+#include "platform/linux/XdgDesktopIntegration.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ protected:
 
     void registerType()
     {
-        XdgDesktopIntegration().RegisterPackageFileType(
+        XdgDesktopIntegration().registerPackageType(
             QStringLiteral(".snp"), QStringLiteral("SonalumeThemePackage"), QStringLiteral("Sonalume"),
             programFolder, programFolder + QStringLiteral("Res/Images/ThemePackage.ico"));
     }
@@ -133,14 +133,14 @@ TEST(DesktopExec, ArgumentsAreQuotedAndEscaped)
 TEST_F(DesktopIntegrationTest, AutostartIsWrittenOnceAndStartsTheProgram)
 {
     XdgDesktopIntegration desktop(program());
-    desktop.SetAutoStart(true, QStringLiteral("Sonalume"));
+    desktop.setAutoStart(true, QStringLiteral("Sonalume"));
     const QString written = QString::fromUtf8(TempTree::read(autostartFile()));
     EXPECT_TRUE(written.contains(QStringLiteral("\nExec=") + QuotedExecArgument(program()) + QLatin1Char('\n')))
         << written.toStdString();
     const Stamp first = StampOf(autostartFile());
     ASSERT_NE(first.inode, 0u);
 
-    desktop.SetAutoStart(true, QStringLiteral("Sonalume"));
+    desktop.setAutoStart(true, QStringLiteral("Sonalume"));
     EXPECT_EQ(StampOf(autostartFile()), first);
 
     // The path with its spaces and shell characters reaches the program whole.
@@ -154,25 +154,28 @@ TEST_F(DesktopIntegrationTest, AutostartKeepsAnEntryThatDiffersOnlyInCaseOrBlank
     const QByteArray mine = ("[Desktop Entry]\nType=Application\nExec=   "
                              + QuotedExecArgument(program()).toUpper().toUtf8() + "  \nHidden=false\n");
     TempTree::write(autostartFile(), mine);
-    desktop.SetAutoStart(true, QStringLiteral("Sonalume"));
+    desktop.setAutoStart(true, QStringLiteral("Sonalume"));
     EXPECT_EQ(TempTree::read(autostartFile()), mine);
+    EXPECT_TRUE(desktop.isAutoStartEnabled(QStringLiteral("Sonalume")));
 
     // Another program's path is replaced.
     TempTree::write(autostartFile(), "[Desktop Entry]\nExec=\"/usr/bin/other\"\n");
-    desktop.SetAutoStart(true, QStringLiteral("Sonalume"));
-    EXPECT_TRUE(RegistryValueMatches(autostartFile(), QStringLiteral("Desktop Entry/Exec"),
-                                     QuotedExecArgument(program())));
+    EXPECT_FALSE(desktop.isAutoStartEnabled(QStringLiteral("Sonalume")));
+    desktop.setAutoStart(true, QStringLiteral("Sonalume"));
+    EXPECT_TRUE(DesktopFileValueMatches(autostartFile(), QStringLiteral("Desktop Entry/Exec"),
+                                        QuotedExecArgument(program())));
 }
 
 TEST_F(DesktopIntegrationTest, DisablingRemovesTheEntryAndIsSilentWithoutOne)
 {
     XdgDesktopIntegration desktop(program());
-    desktop.SetAutoStart(false, QStringLiteral("Sonalume"));
+    desktop.setAutoStart(false, QStringLiteral("Sonalume"));
     EXPECT_FALSE(QFileInfo::exists(autostartFile()));
-    desktop.SetAutoStart(true, QStringLiteral("Sonalume"));
+    desktop.setAutoStart(true, QStringLiteral("Sonalume"));
     ASSERT_TRUE(QFileInfo::exists(autostartFile()));
-    desktop.SetAutoStart(false, QStringLiteral("Sonalume"));
+    desktop.setAutoStart(false, QStringLiteral("Sonalume"));
     EXPECT_FALSE(QFileInfo::exists(autostartFile()));
+    EXPECT_FALSE(desktop.isAutoStartEnabled(QStringLiteral("Sonalume")));
 }
 
 TEST_F(DesktopIntegrationTest, AutostartLeavesWhatItCannotWriteOrReadAlone)
@@ -181,20 +184,20 @@ TEST_F(DesktopIntegrationTest, AutostartLeavesWhatItCannotWriteOrReadAlone)
     QDir().mkpath(config(QString()));
     // The folder's place holds a file: nothing can be created under it.
     TempTree::write(config(QStringLiteral("autostart")), "not a folder");
-    desktop.SetAutoStart(true, QStringLiteral("Sonalume"));
+    desktop.setAutoStart(true, QStringLiteral("Sonalume"));
     EXPECT_TRUE(QFileInfo(config(QStringLiteral("autostart"))).isFile());
 
     // An entry that is no file is not an entry we may replace.
     QFile::remove(config(QStringLiteral("autostart")));
     QDir().mkpath(autostartFile());
-    desktop.SetAutoStart(true, QStringLiteral("Sonalume"));
+    desktop.setAutoStart(true, QStringLiteral("Sonalume"));
     EXPECT_TRUE(QFileInfo(autostartFile()).isDir());
 
     // A refused write ends silently and leaves no file behind.
     QDir(autostartFile()).removeRecursively();
     {
         FileSizeLimit limit(1);
-        desktop.SetAutoStart(true, QStringLiteral("Sonalume"));
+        desktop.setAutoStart(true, QStringLiteral("Sonalume"));
     }
     EXPECT_FALSE(QFileInfo::exists(autostartFile()));
     EXPECT_TRUE(QDir(config(QStringLiteral("autostart"))).isEmpty());
@@ -219,7 +222,7 @@ TEST_F(DesktopIntegrationTest, ValueMatchingReadsFilesAndEntries)
         {config(QString()), QString(), QString(), false},  // a folder cannot be read
     };
     for (const Case &c : cases)
-        EXPECT_EQ(RegistryValueMatches(c.key, c.value, c.expected), c.matches)
+        EXPECT_EQ(DesktopFileValueMatches(c.key, c.value, c.expected), c.matches)
             << c.key.toStdString() << " " << c.value.toStdString();
 }
 

@@ -1,7 +1,7 @@
 #include "common/ScopedEnv.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
-#include "settings/DesktopShell.h"
+#include "platform/linux/XdgWallpaper.h"
 
 #include <gtest/gtest.h>
 

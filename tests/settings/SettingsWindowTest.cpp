@@ -5,6 +5,7 @@
 #include "capture/SpectrumPoll.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
+#include "platform/test/TestDesktopIntegration.h"
 #include "settings/FrmSnvSettings.h"
 #include "settings/MonitorChoice.h"
 #include "settings/Translation.h"
@@ -14,7 +15,6 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -78,6 +78,7 @@ protected:
         };
         hooks.overlay = [this] { return &overlay; };
         hooks.applySpectrumInterval = [this] { poll.setInterval(IntervalForSensitivity(SpectrumSensitivity)); };
+        hooks.desktop = &desktop;
         if (programCommands) {
             hooks.themeConfig = [this] { commandsRun << QStringLiteral("themeConfig"); };
             hooks.changeTheme = [this] { commandsRun << QStringLiteral("changeTheme"); };
@@ -96,14 +97,10 @@ protected:
         return texts;
     }
 
-    QString autostartFile() const
-    {
-        return tree.path(QStringLiteral("home/.config/autostart/Sonalume.desktop"));
-    }
-
     TempTree tree;
     TFrmSnvSpect overlay;
     QTimer poll;
+    TestDesktopIntegration desktop;
     QPointer<TFrmSnvSettings> window;
     int captionRefreshes = 0;
     QString captionAtRefresh;
@@ -161,7 +158,7 @@ TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)
         delete window.data();
     }
     EXPECT_TRUE(settingsText().contains("MoniterIndex=5"));
-    EXPECT_FALSE(QFileInfo::exists(autostartFile()));
+    EXPECT_TRUE(desktop.autoStartCalls.isEmpty()) << "filling the box is no change";
 }
 
 TEST_F(SettingsWindowTest, LayoutAndEnglishTexts)
@@ -276,14 +273,14 @@ TEST_F(SettingsWindowTest, AutorunBoxAddsAndRemovesTheLoginEntry)
     window->chbAutorun->setChecked(false);
     EXPECT_FALSE(AutoStartEnabled);
     EXPECT_TRUE(settingsText().contains("AutoStart=0"));
-    EXPECT_FALSE(QFileInfo::exists(autostartFile()));
+    EXPECT_FALSE(desktop.isAutoStartEnabled(QStringLiteral("Sonalume")));
 
     window->chbAutorun->setChecked(true);
     EXPECT_TRUE(settingsText().contains("AutoStart=1"));
-    const QString entry = QString::fromUtf8(TempTree::read(autostartFile()));
-    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"") + QCoreApplication::applicationFilePath()
-                               + QStringLiteral("\"\n")))
-        << entry.toStdString();
+    EXPECT_TRUE(desktop.isAutoStartEnabled(QStringLiteral("Sonalume")));
+    const QList<std::pair<bool, QString>> calls{{false, QStringLiteral("Sonalume")},
+                                                {true, QStringLiteral("Sonalume")}};
+    EXPECT_EQ(desktop.autoStartCalls, calls);
 }
 
 TEST_F(SettingsWindowTest, ClosingDestroysTheWindow)

@@ -1,4 +1,4 @@
-#include "app/ToolWindowHints.h"
+#include "platform/ToolWindowHints.h"
 
 #include <QGuiApplication>
 #include <QWidget>

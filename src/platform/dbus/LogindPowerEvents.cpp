@@ -1,8 +1,8 @@
-#include "capture/PowerEvents.h"
+#include "platform/dbus/LogindPowerEvents.h"
 
 #include <QDBusConnection>
 
-PowerEvents::PowerEvents(QObject *parent) : QObject(parent)
+LogindPowerEvents::LogindPowerEvents(QObject *parent) : PowerEvents(parent)
 {
     // logind announces both directions with one signal; without a system bus
     // (containers, some test machines) there are simply no power events.
@@ -14,7 +14,7 @@ PowerEvents::PowerEvents(QObject *parent) : QObject(parent)
                 SLOT(onPrepareForSleep(bool)));
 }
 
-void PowerEvents::onPrepareForSleep(bool sleeping)
+void LogindPowerEvents::onPrepareForSleep(bool sleeping)
 {
     Q_UNUSED(sleeping);  // going down or coming back: both reopen
     Q_EMIT powerEvent();

@@ -1,6 +1,6 @@
-#include "settings/DesktopShell.h"
+#include "platform/linux/XdgWallpaper.h"
 
-#include "settings/DesktopIntegration.h"
+#include "platform/linux/XdgDesktopIntegration.h"
 
 #include <QFile>
 #include <QFileInfo>

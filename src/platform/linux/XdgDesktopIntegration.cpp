@@ -1,4 +1,4 @@
-#include "settings/DesktopIntegration.h"
+#include "platform/linux/XdgDesktopIntegration.h"
 
 #include "app/AtomicFile.h"
 
@@ -280,54 +280,70 @@ QString XdgDesktopIntegration::MimeTypeFor(const QString &typeName)
     return QStringLiteral("application/x-") + subtype;
 }
 
-bool XdgDesktopIntegration::RegistryValueMatches(const QString &keyPath, const QString &valueName,
-                                                 const QString &expected) const
+bool DesktopFileValueMatches(const QString &path, const QString &groupAndKey,
+                             const QString &expected)
 {
     QString text;
-    const ReadResult read = ReadText(keyPath, &text);
+    const ReadResult read = ReadText(path, &text);
     if (read == ReadResult::Failed)
         return false;
     QString stored = text;
-    if (!valueName.isEmpty()) {
-        const qsizetype slash = valueName.indexOf(QLatin1Char('/'));
+    if (!groupAndKey.isEmpty()) {
+        const qsizetype slash = groupAndKey.indexOf(QLatin1Char('/'));
         if (slash <= 0)
             return false;
-        stored = EntryValue(text, valueName.left(slash), valueName.mid(slash + 1)).value_or(QString());
+        stored = EntryValue(text, groupAndKey.left(slash), groupAndKey.mid(slash + 1)).value_or(QString());
     }
     return AsciiLower(stored.trimmed()) == AsciiLower(expected.trimmed());
 }
 
-void XdgDesktopIntegration::SetAutoStart(bool enable, const QString &valueName)
+QString XdgDesktopIntegration::AutostartFile(const QString &entryName)
 {
     // The name becomes a file name: it must not lead out of the folder.
-    if (valueName.isEmpty() || valueName.contains(QLatin1Char('/'))
-        || valueName.startsWith(QLatin1Char('.')))
+    if (entryName.isEmpty() || entryName.contains(QLatin1Char('/'))
+        || entryName.startsWith(QLatin1Char('.')))
+        return {};
+    return ConfigHome() + QStringLiteral("autostart/") + entryName + QStringLiteral(".desktop");
+}
+
+QString XdgDesktopIntegration::QuotedProgram() const
+{
+    return QuotedExecArgument(m_programFile.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                      : m_programFile);
+}
+
+bool XdgDesktopIntegration::isAutoStartEnabled(const QString &entryName) const
+{
+    const QString path = AutostartFile(entryName);
+    QString text;
+    if (path.isEmpty() || ReadText(path, &text) != ReadResult::Ok)
+        return false;
+    const QString current =
+        EntryValue(text, DesktopEntryGroup, QStringLiteral("Exec")).value_or(QString());
+    return current.trimmed().toLower() == QuotedProgram().trimmed().toLower();
+}
+
+void XdgDesktopIntegration::setAutoStart(bool enable, const QString &entryName)
+{
+    const QString path = AutostartFile(entryName);
+    if (path.isEmpty())
         return;
-    const QString path = ConfigHome() + QStringLiteral("autostart/") + valueName
-        + QStringLiteral(".desktop");
     if (!enable) {
         QFile::remove(path);
         return;
     }
-    QString text;
     // Something there that we cannot read as an entry is left alone.
-    if (ReadText(path, &text) == ReadResult::Failed)
+    QString text;
+    if (ReadText(path, &text) == ReadResult::Failed || isAutoStartEnabled(entryName))
         return;
-    const QString program =
-        m_programFile.isEmpty() ? QCoreApplication::applicationFilePath() : m_programFile;
-    const QString wanted = QuotedExecArgument(program);
-    const QString current =
-        EntryValue(text, DesktopEntryGroup, QStringLiteral("Exec")).value_or(QString());
-    if (current.trimmed().toLower() == wanted.trimmed().toLower())
-        return;
-    WriteText(path, AutostartEntry(valueName, wanted));
+    WriteText(path, AutostartEntry(entryName, QuotedProgram()));
 }
 
-void XdgDesktopIntegration::RegisterPackageFileType(const QString &extension,
-                                                    const QString &typeName,
-                                                    const QString &applicationId,
-                                                    const QString &programFolder,
-                                                    const QString &iconPath)
+void XdgDesktopIntegration::registerPackageType(const QString &extension,
+                                                const QString &typeName,
+                                                const QString &applicationId,
+                                                const QString &programFolder,
+                                                const QString &iconPath)
 {
     const QString className = applicationId + QLatin1Char('.') + typeName;
     const QString mimeType = MimeTypeFor(typeName);
@@ -346,7 +362,7 @@ void XdgDesktopIntegration::RegisterPackageFileType(const QString &extension,
 
     // Each step writes only what differs; the first failure ends the run.
     const QString packageXml = MimePackageXml(mimeType, className, glob);
-    const bool packageWritten = !RegistryValueMatches(packageFile, QString(), packageXml);
+    const bool packageWritten = !DesktopFileValueMatches(packageFile, QString(), packageXml);
     if (packageWritten && !WriteText(packageFile, packageXml))
         return;
 
@@ -357,7 +373,7 @@ void XdgDesktopIntegration::RegisterPackageFileType(const QString &extension,
         return;
 
     const QString entry = HandlerEntry(applicationId, command, iconPath, mimeType);
-    const bool entryWritten = !RegistryValueMatches(entryFile, QString(), entry);
+    const bool entryWritten = !DesktopFileValueMatches(entryFile, QString(), entry);
     if (entryWritten && !WriteText(entryFile, entry))
         return;
 
@@ -372,34 +388,10 @@ void XdgDesktopIntegration::RegisterPackageFileType(const QString &extension,
         return;
 
     const QString defaultValue = DefaultApplicationsGroup + QLatin1Char('/') + mimeType;
-    if (RegistryValueMatches(mimeApps, defaultValue, entryName))
+    if (DesktopFileValueMatches(mimeApps, defaultValue, entryName))
         return;
     QString list;
     if (ReadText(mimeApps, &list) == ReadResult::Failed)
         return;
     WriteText(mimeApps, WithEntryValue(list, DefaultApplicationsGroup, mimeType, entryName));
-}
-
-DesktopIntegration &PlatformDesktopIntegration()
-{
-    static XdgDesktopIntegration backend;
-    return backend;
-}
-
-void SetAutoStart(bool enable, const QString &valueName)
-{
-    PlatformDesktopIntegration().SetAutoStart(enable, valueName);
-}
-
-void RegisterPackageFileType(const QString &extension, const QString &typeName,
-                             const QString &applicationId, const QString &programFolder,
-                             const QString &iconPath)
-{
-    PlatformDesktopIntegration().RegisterPackageFileType(extension, typeName, applicationId,
-                                                         programFolder, iconPath);
-}
-
-bool RegistryValueMatches(const QString &keyPath, const QString &valueName, const QString &expected)
-{
-    return PlatformDesktopIntegration().RegistryValueMatches(keyPath, valueName, expected);
 }

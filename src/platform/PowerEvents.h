@@ -6,11 +6,8 @@
 class PowerEvents : public QObject {
     Q_OBJECT
 public:
-    explicit PowerEvents(QObject *parent = nullptr);
+    using QObject::QObject;
 
 Q_SIGNALS:
     void powerEvent();
-
-private Q_SLOTS:
-    void onPrepareForSleep(bool sleeping);
 };

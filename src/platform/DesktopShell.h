@@ -1,0 +1,24 @@
+#pragma once
+// The desktop services that the theme manager asks for: a file-browser window
+// showing a file, and the desktop wallpaper's picture. Each platform has its
+// own; tests put a stand-in in place to record the calls.
+#include <QString>
+
+class DesktopShell {
+public:
+    virtual ~DesktopShell() = default;
+
+    // Opens a file-browser window on the file's folder with the file selected
+    // (the folder alone when the file is missing). Returns at once; failures
+    // are not reported.
+    virtual void ShowFileInFolder(const QString &filePath) = 0;
+    // The wallpaper picture's file, or empty when none is set, it cannot be
+    // read, or it names no existing file.
+    virtual QString WallpaperPath() = 0;
+};
+
+// The shell in use: a test's stand-in when one is set, else the platform's.
+DesktopShell &PlatformDesktopShell();
+// Puts shell in place of the platform's (nullptr restores it); returns the
+// stand-in that was in place before.
+DesktopShell *SetDesktopShellStandIn(DesktopShell *shell);

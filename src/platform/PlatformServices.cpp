@@ -1,0 +1,34 @@
+// The one place that picks the Linux backends.
+#include "platform/PlatformServices.h"
+
+#include "platform/DesktopShell.h"
+#include "platform/dbus/LogindPowerEvents.h"
+#include "platform/dbus/XdgDesktopShell.h"
+#include "platform/linux/XdgDesktopIntegration.h"
+
+#include <utility>
+
+PlatformServices CreateSystemPlatformServices()
+{
+    PlatformServices services;
+    services.desktop = std::make_unique<XdgDesktopIntegration>();
+    services.power = std::make_unique<LogindPowerEvents>();
+    return services;
+}
+
+namespace {
+DesktopShell *shellStandIn = nullptr;
+}  // namespace
+
+DesktopShell &PlatformDesktopShell()
+{
+    if (shellStandIn)
+        return *shellStandIn;
+    static XdgDesktopShell shell;
+    return shell;
+}
+
+DesktopShell *SetDesktopShellStandIn(DesktopShell *shell)
+{
+    return std::exchange(shellStandIn, shell);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The platform services the tray window hands to its parts. main makes the
+// running desktop's set; a test makes its own from the test backends.
+#include "platform/DesktopIntegration.h"
+#include "platform/PowerEvents.h"
+
+#include <memory>
+
+struct PlatformServices {
+    std::unique_ptr<DesktopIntegration> desktop;
+    std::unique_ptr<PowerEvents> power;
+};
+
+// The backends of the desktop the program runs on.
+PlatformServices CreateSystemPlatformServices();

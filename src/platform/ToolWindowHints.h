@@ -1,0 +1,8 @@
+#pragma once
+class QWidget;
+
+// For a framed tool window on X11: no taskbar or pager entry, and the window
+// manager's caption is the window title alone (Qt would append the program
+// name). Creates the native window; call before the first show. Does nothing
+// on other platforms.
+void ApplyToolWindowHints(QWidget *window);

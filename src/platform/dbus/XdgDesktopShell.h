@@ -1,0 +1,10 @@
+#pragma once
+// The desktop shell on XDG desktops: the file manager's D-Bus interface,
+// else the desktop's handler for folders; the wallpaper from GNOME or Plasma.
+#include "platform/DesktopShell.h"
+
+class XdgDesktopShell : public DesktopShell {
+public:
+    void ShowFileInFolder(const QString &filePath) override;
+    QString WallpaperPath() override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// Power events that a test sends by hand.
+#include "platform/PowerEvents.h"
+
+class TestPowerEvents : public PowerEvents {
+public:
+    using PowerEvents::PowerEvents;
+    void sleepOrWake() { Q_EMIT powerEvent(); }
+};
