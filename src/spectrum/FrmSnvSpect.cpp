@@ -8,7 +8,6 @@
 #include "spectrum/OverlayPlacement.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -19,7 +18,9 @@ TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
                            | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
                            // A frame from the window manager would take the clicks and
                            // bring back a taskbar entry at every show.
-                           | Qt::X11BypassWindowManagerHint)
+                           | Qt::X11BypassWindowManagerHint),
+      AlignPercent(session.AlignPercent), AlignStyle(session.AlignStyle),
+      ExcludeTaskBarArea(session.ExcludeTaskBarArea)
 {
     setObjectName(QStringLiteral("FrmSnvSpect"));
     setWindowTitle(QStringLiteral("Sonalume Spectrum"));
@@ -41,15 +42,15 @@ TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
         setAttribute(Qt::WA_DontShowOnScreen);
     surface->onSizeChosen = [this](QSize size) { SurfaceSizeChosen(size); };
 
-    spectrum.SetParent(&wsmain.Root());
-    spectrum.SetAlign(vaClient);
-    wsmain.SetLayerTarget(this);  // pushes at once
+    // The window moves before the spectrum takes the theme's look.
+    session.onPlacementRead = [this] { PlaceWindow(); };
+    session.Scene().SetLayerTarget(this);  // pushes at once
 }
 
 TFrmSnvSpect::~TFrmSnvSpect()
 {
-    wsmain.SetLayerTarget(nullptr);
-    spectrum.SetParent(nullptr);
+    session.Scene().SetLayerTarget(nullptr);
+    session.Spectrum().SetParent(nullptr);
     surface.reset();  // before the widget it may point at
 }
 
@@ -63,40 +64,29 @@ void TFrmSnvSpect::LoadTheme(const QString &themeName, bool remember)
     }
     CurrentThemeFolder = WithTrailingSlash(Folders.ThemesFolder + themeName);
     CurrentThemeFile = CurrentThemeFolder + ThemeFileName;
-    spectrumElement = {};
 
-    if (!QFileInfo(CurrentThemeFile).isFile()) {
+    switch (session.Load(CurrentThemeFolder)) {
+    case ThemeLoadOutcome::MissingFile:
         ShowNotice(QStringLiteral("xul file not found: ") + CurrentThemeFile);
         return;
-    }
-    switch (themeDocument.Load(CurrentThemeFile)) {
-    case ThemeParseResult::Unreadable:
+    case ThemeLoadOutcome::Unreadable:
         ShowNotice(QStringLiteral("xml parse faild:") + CurrentThemeFile);
         return;
-    case ThemeParseResult::NoRoot:
+    case ThemeLoadOutcome::NoRoot:
         ShowNotice(QStringLiteral("xul root is null"));
         return;
-    case ThemeParseResult::NoSpectrum:
+    case ThemeLoadOutcome::NoSpectrum:
         ShowNotice(QStringLiteral("Invalide XML,Can not find spectrum node"));
         return;
-    case ThemeParseResult::Ok:
+    case ThemeLoadOutcome::Ok:
         break;
     }
-    spectrumElement = themeDocument.SpectrumElement();
-    const OverlayPlacement placement = ReadPlacementAttributes(spectrumElement);
-    AlignStyle = placement.alignStyle;
-    AlignPercent = placement.alignPercent;
-    ExcludeTaskBarArea = placement.excludeTaskBarArea;
-    PlaceWindow();
-    ReadSpectrumAttributes(spectrumElement, spectrum, CurrentThemeFolder);
-    spectrum.SetAlign(vaClient);
-    spectrum.Repaint();
     AssertOverlayStyle();
 }
 
 bool TFrmSnvSpect::SaveThemeFile()
 {
-    return themeDocument.Save(CurrentThemeFile);
+    return session.Save();
 }
 
 void TFrmSnvSpect::PlaceWindow()
@@ -109,16 +99,16 @@ void TFrmSnvSpect::PlaceWindow()
     surface->place({monitor->geometry(), area, bounds, AlignStyle, ExcludeTaskBarArea});
     move(bounds.topLeft());
     // The scene keeps its 32 x 32 minimum; the pushed image then sets the size.
-    wsmain.SetBounds(QRect(QPoint(0, 0), bounds.size()));
-    resize(wsmain.Bounds().size());
+    session.Scene().SetBounds(QRect(QPoint(0, 0), bounds.size()));
+    resize(session.Scene().Bounds().size());
 }
 
 void TFrmSnvSpect::SurfaceSizeChosen(QSize size)
 {
     // The desktop stretched the band between two edges (clear of its panels):
     // draw at the size it shows.
-    wsmain.SetBounds(QRect(QPoint(0, 0), size));
-    resize(wsmain.Bounds().size());
+    session.Scene().SetBounds(QRect(QPoint(0, 0), size));
+    resize(session.Scene().Bounds().size());
 }
 
 void TFrmSnvSpect::AssertOverlayStyle()
@@ -138,7 +128,7 @@ void TFrmSnvSpect::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QImage &frame = wsmain.Image();
+    const QImage &frame = session.Scene().Image();
     for (const QRect &rect : event->region())
         painter.drawImage(rect, frame, rect);
 }

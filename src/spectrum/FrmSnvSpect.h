@@ -2,10 +2,7 @@
 // The overlay: a borderless, always-on-top, click-through, per-pixel
 // transparent window over a band of one monitor that shows the spectrum.
 #include "platform/OverlaySurface.h"
-#include "spectrum/WispMain.h"
-#include "spectrum/WsSpect.h"
-#include "themes/ThemeReader.h"
-#include "themes/ThemeXml.h"
+#include "themes/ThemeSession.h"
 
 #include <QImage>
 #include <QWidget>
@@ -14,6 +11,9 @@
 
 class TFrmSnvSpect : public QWidget, public TvxLayerTarget {
     Q_OBJECT
+    // First: the placement fields below refer into it.
+    ThemeSession session;
+
 public:
     // Where the frames appear: by default the session's own kind of surface.
     explicit TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory = CreateSystemOverlaySurface);
@@ -25,14 +25,16 @@ public:
     void PlaceWindow();
     void AssertOverlayStyle();
 
-    TwsSpect &Spectrum() { return spectrum; }
-    ThemeDocument &Theme() { return themeDocument; }
-    pugi::xml_node SpectrumElement() const { return spectrumElement; }
-    TWispMain &Scene() { return wsmain; }
+    ThemeSession &Session() { return session; }
+    TwsSpect &Spectrum() { return session.Spectrum(); }
+    ThemeDocument &Theme() { return session.Theme(); }
+    pugi::xml_node SpectrumElement() const { return session.SpectrumElement(); }
+    TWispMain &Scene() { return session.Scene(); }
 
-    int AlignPercent = 100;
-    int AlignStyle = 0;
-    bool ExcludeTaskBarArea = true;
+    // The theme's placement, which the designer changes in place.
+    int &AlignPercent;
+    int &AlignStyle;
+    bool &ExcludeTaskBarArea;
 
     void PushLayer(const QImage &image, QPoint offset, quint8 constantAlpha) override;
 
@@ -45,9 +47,5 @@ protected:
 private:
     void SurfaceSizeChosen(QSize size);
 
-    TWispMain wsmain;
-    TwsSpect spectrum;
-    ThemeDocument themeDocument;
-    pugi::xml_node spectrumElement;
     std::unique_ptr<OverlaySurface> surface;
 };

@@ -11,6 +11,7 @@
 #include "spectrum/HatchTiles.h"
 #include "themes/DesignerColors.h"
 #include "themes/DesignerControls.h"
+#include "themes/ThemeAttributes.h"
 #include "themes/ThemeReader.h"
 #include "themes/ThemeXml.h"
 
@@ -35,6 +36,8 @@
 #include <initializer_list>
 
 namespace {
+
+using namespace ThemeAttrs;
 
 constexpr int LabelColumnWidth = 165;
 
@@ -162,12 +165,6 @@ void ShowColor(ColorComboBox *list, TrackBarEdit *alpha, TvxColor color)
 {
     list->setColor(color & 0x00FFFFFFu);
     alpha->setValue(PercentFromAlpha(int(color >> 24)));  // the slider raises 0 to its minimum
-}
-
-// Written whatever the value, never removed: an empty default matches no number.
-void WriteAttrAlways(pugi::xml_node element, const char *name, int value)
-{
-    WriteAttrString(element, name, QString::number(value), QString());
 }
 
 QString DesignerStyleSheet()
@@ -559,7 +556,7 @@ void TFrmSnvDesigner::combStyleChange()
             tbItemHeight->setValue(spectrum.ItemHeight());  // records it when the slider moves
         }
         ShowDotSize(style == spRingLineDotOut || style == spRingLineDotIn);
-        WriteAttrInteger(element, "style", style, 0);
+        WriteThemeInteger(element, ThemeAttrs::Style, style);
     });
 }
 
@@ -573,7 +570,7 @@ void TFrmSnvDesigner::combSizeChange()
         overlay->AlignStyle = alignStyle;
         overlay->PlaceWindow();
         overlay->AssertOverlayStyle();
-        WriteAttrInteger(element, "alignStyle", alignStyle, 1);
+        WriteThemeInteger(element, ThemeAttrs::AlignStyle, alignStyle);
     });
 }
 
@@ -583,7 +580,7 @@ void TFrmSnvDesigner::tbPerChange()
         overlay->AlignPercent = tbPer->value();
         overlay->PlaceWindow();
         overlay->AssertOverlayStyle();
-        WriteAttrInteger(element, "alignPercent", overlay->AlignPercent, 30);
+        WriteThemeInteger(element, ThemeAttrs::AlignPercent, overlay->AlignPercent);
     });
 }
 
@@ -593,7 +590,7 @@ void TFrmSnvDesigner::chbExcludeTaskBarClick()
         overlay->ExcludeTaskBarArea = chbExcludeTaskBar->isChecked();
         overlay->PlaceWindow();
         overlay->AssertOverlayStyle();
-        WriteAttrBool(element, "excludeTaskBarArea", overlay->ExcludeTaskBarArea, true);
+        WriteThemeBool(element, ThemeAttrs::ExcludeTaskBarArea, overlay->ExcludeTaskBarArea);
     });
 }
 
@@ -601,7 +598,7 @@ void TFrmSnvDesigner::tbItemCountChange()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         spectrum.SetItemCount(tbItemCount->value());
-        WriteAttrInteger(element, "itemCount", spectrum.ItemCount(), 20);
+        WriteThemeInteger(element, ThemeAttrs::ItemCount, spectrum.ItemCount());
     });
 }
 
@@ -609,7 +606,7 @@ void TFrmSnvDesigner::tbItemHeightChange()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         spectrum.SetItemHeight(tbItemHeight->value());
-        WriteAttrInteger(element, "itemHeight", spectrum.ItemHeight(), 100);
+        WriteThemeInteger(element, ThemeAttrs::ItemHeight, spectrum.ItemHeight());
     });
 }
 
@@ -617,7 +614,7 @@ void TFrmSnvDesigner::sedtLineSizeChange()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         spectrum.SetLineSize(float(sedtLineSize->value()));  // the pens keep the whole pixels
-        WriteAttrFloat(element, "lineSize", spectrum.LineSize(), 10);
+        WriteThemeFloat(element, ThemeAttrs::LineSize, spectrum.LineSize());
     });
 }
 
@@ -625,7 +622,7 @@ void TFrmSnvDesigner::sedtDotSizeChange()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         spectrum.SetDotSize(float(sedtDotSize->value()));
-        WriteAttrFloat(element, "dotSize", spectrum.DotSize(), 2.5);
+        WriteThemeFloat(element, ThemeAttrs::DotSize, spectrum.DotSize());
     });
 }
 
@@ -633,7 +630,7 @@ void TFrmSnvDesigner::chbTopBlockClick()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         spectrum.SetIsDisplayBlock(chbTopBlock->isChecked());
-        WriteAttrBool(element, "isDisplayBlock", spectrum.IsDisplayBlock(), false);
+        WriteThemeBool(element, ThemeAttrs::IsDisplayBlock, spectrum.IsDisplayBlock());
     });
 }
 
@@ -641,7 +638,7 @@ void TFrmSnvDesigner::sedtBlockSizeChange()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         spectrum.SetBlockSize(float(sedtBlockSize->value()));
-        WriteAttrFloat(element, "blockSize", spectrum.BlockSize(), 3);
+        WriteThemeFloat(element, ThemeAttrs::BlockSize, spectrum.BlockSize());
     });
 }
 
@@ -649,7 +646,7 @@ void TFrmSnvDesigner::sedtBlockSpeedChange()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         spectrum.SetBlockSpeed(sedtBlockSpeed->value());
-        WriteAttrInteger(element, "blockSpeed", spectrum.BlockSpeed(), 6);
+        WriteThemeInteger(element, ThemeAttrs::BlockSpeed, spectrum.BlockSpeed());
     });
 }
 
@@ -658,7 +655,7 @@ void TFrmSnvDesigner::pcStyleChange()
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         TvxPen &pen = spectrum.LinePen();
         pen.SetStyle(FillKindOfPage(pcStyle->currentIndex()));
-        WriteAttrInteger(element, "linePen.style", pen.Style(), vgBrushSolid);
+        WriteThemeInteger(element, {LinePen, PenStyle}, pen.Style());
     });
 }
 
@@ -667,7 +664,7 @@ void TFrmSnvDesigner::SolidColorColorChange()
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         TvxPen &pen = spectrum.LinePen();
         pen.SetSolidColor(ColorWithAlphaPercent(SolidColorColor->color(), tbSolidAlpha->value()));
-        WriteAttrString(element, "linePen.color", ColorToList(pen.SolidColor()), DefaultLinePenColor);
+        WriteThemeText(element, {LinePen, PenColor}, ColorToList(pen.SolidColor()));
     });
 }
 
@@ -677,8 +674,7 @@ void TFrmSnvDesigner::GradientStartColorChange()
         TvxGradient &gradient = spectrum.LinePen().Gradient();
         gradient.SetStartColor(ColorWithAlphaPercent(GradientStartColor->color(),
                                                      tbGradientStartColorAlpha->value()));
-        WriteAttrString(element, "linePen.gradient.startColor", ColorToList(gradient.StartColor()),
-                        QStringLiteral("0,255,0,255"));
+        WriteThemeText(element, {LinePen, PenGradientStartColor}, ColorToList(gradient.StartColor()));
     });
 }
 
@@ -688,8 +684,7 @@ void TFrmSnvDesigner::GradientStopColorChange()
         TvxGradient &gradient = spectrum.LinePen().Gradient();
         gradient.SetStopColor(ColorWithAlphaPercent(GradientStopColor->color(),
                                                     tbGradientStopColorAlpha->value()));
-        WriteAttrString(element, "linePen.gradient.stopColor", ColorToList(gradient.StopColor()),
-                        QStringLiteral("0,255,0,0"));
+        WriteThemeText(element, {LinePen, PenGradientStopColor}, ColorToList(gradient.StopColor()));
     });
 }
 
@@ -700,7 +695,7 @@ void TFrmSnvDesigner::GradientStyleChange()
         if (style < 0)
             return;
         spectrum.LinePen().Gradient().SetStyle(TvxGradientStyle(style));
-        WriteAttrAlways(element, "linePen.gradient.style", style);
+        WriteThemeInteger(element, {LinePen, PenGradientStyle}, style);
     });
 }
 
@@ -712,7 +707,7 @@ void TFrmSnvDesigner::GradientDirectionChange()
             return;
         TvxGradient &gradient = spectrum.LinePen().Gradient();
         ApplyGradientDirection(gradient, direction);  // new start and stop positions too
-        WriteAttrAlways(element, "linePen.gradient.direction", gradient.Direction());
+        WriteThemeInteger(element, {LinePen, PenGradientDirection}, gradient.Direction());
     });
 }
 
@@ -721,8 +716,7 @@ void TFrmSnvDesigner::PatternColorChange()
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         TvxPen &pen = spectrum.LinePen();
         pen.SetPatternColor(ColorWithAlphaPercent(PatternColor->color(), tbPatternColorAlpha->value()));
-        WriteAttrString(element, "linePen.patternColor", ColorToList(pen.PatternColor()),
-                        DefaultLinePenColor);
+        WriteThemeText(element, {LinePen, PenPatternColor}, ColorToList(pen.PatternColor()));
     });
 }
 
@@ -733,7 +727,7 @@ void TFrmSnvDesigner::PatternStyleChange()
         if (style < 0)
             return;
         spectrum.LinePen().SetPatternStyle(style);
-        WriteAttrAlways(element, "linePen.patternStyle", style);
+        WriteThemeInteger(element, {LinePen, PenPatternStyle}, style);
     });
 }
 
@@ -743,7 +737,7 @@ void TFrmSnvDesigner::combCapChange()
         if (combCap->currentIndex() < 0)
             return;
         spectrum.LinePen().SetCap(TvxStrokeCap(combCap->currentIndex()));
-        WriteAttrInteger(element, "linePen.cap", spectrum.LinePen().Cap(), vgCapFlat);
+        WriteThemeInteger(element, {LinePen, PenCap}, spectrum.LinePen().Cap());
     });
 }
 
@@ -753,7 +747,7 @@ void TFrmSnvDesigner::combJoinChange()
         if (combJoin->currentIndex() < 0)
             return;
         spectrum.LinePen().SetJoin(TvxStrokeJoin(combJoin->currentIndex()));
-        WriteAttrInteger(element, "linePen.join", spectrum.LinePen().Join(), vgJoinMiter);
+        WriteThemeInteger(element, {LinePen, PenJoin}, spectrum.LinePen().Join());
     });
 }
 
@@ -763,7 +757,7 @@ void TFrmSnvDesigner::combDashChange()
         if (combDash->currentIndex() < 0)
             return;
         spectrum.LinePen().SetDash(TvxStrokeDash(combDash->currentIndex()));
-        WriteAttrInteger(element, "linePen.dash", spectrum.LinePen().Dash(), vgDashSolid);
+        WriteThemeInteger(element, {LinePen, PenDash}, spectrum.LinePen().Dash());
     });
 }
 
@@ -772,7 +766,7 @@ void TFrmSnvDesigner::cbcBlockColorChange()
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         TvxPen &pen = spectrum.BlockPen();
         pen.SetSolidColor(ColorWithAlphaPercent(cbcBlockColor->color(), tbBlockColorAlpha->value()));
-        WriteAttrString(element, "blockPen.color", ColorToList(pen.SolidColor()), DefaultBlockPenColor);
+        WriteThemeText(element, {BlockPen, PenColor}, ColorToList(pen.SolidColor()));
     });
 }
 
@@ -782,6 +776,6 @@ void TFrmSnvDesigner::combBlockCapChange()
         if (combBlockCap->currentIndex() < 0)
             return;
         spectrum.BlockPen().SetCap(TvxStrokeCap(combBlockCap->currentIndex()));
-        WriteAttrInteger(element, "blockPen.cap", spectrum.BlockPen().Cap(), vgCapFlat);
+        WriteThemeInteger(element, {BlockPen, PenCap}, spectrum.BlockPen().Cap());
     });
 }

@@ -2,30 +2,15 @@
 
 #include "spectrum/ColorText.h"
 #include "spectrum/WsSpect.h"
+#include "themes/ThemeAttributes.h"
 #include "themes/ThemeXml.h"
 
-#include <string>
 
 namespace {
 
-// The attribute name with the pen's prefix in front.
-class PenAttr {
-public:
-    explicit PenAttr(const char *prefix) : m_prefix(prefix) {}
-    const char *operator()(const char *name)
-    {
-        m_name = m_prefix + name;
-        return m_name.c_str();
-    }
-
-private:
-    std::string m_prefix;
-    std::string m_name;
-};
-
-TvxColor GeneralColor(pugi::xml_node element, const char *name, const QString &defaultText)
+TvxColor GeneralColor(pugi::xml_node element, const ThemeField &field)
 {
-    return ColorFromText(ReadAttrString(element, name, defaultText));
+    return ColorFromText(ReadThemeText(element, field));
 }
 
 } // namespace
@@ -52,48 +37,49 @@ void ApplyGradientDirection(TvxGradient &gradient, int direction)
 
 OverlayPlacement ReadPlacementAttributes(pugi::xml_node element)
 {
+    using namespace ThemeAttrs;
     OverlayPlacement placement;
-    placement.alignStyle = ReadAttrInteger(element, "alignStyle", 1);
-    placement.alignPercent = ReadAttrInteger(element, "alignPercent", 30);
+    placement.alignStyle = ReadThemeInteger(element, AlignStyle);
+    placement.alignPercent = ReadThemeInteger(element, AlignPercent);
     if (placement.alignPercent <= 0)
         placement.alignPercent = 1;
-    placement.excludeTaskBarArea = ReadAttrBool(element, "excludeTaskBarArea", true);
+    placement.excludeTaskBarArea = ReadThemeBool(element, ExcludeTaskBarArea);
     return placement;
 }
 
-void ReadPenAttributes(pugi::xml_node element, TvxPen &pen, const char *prefix,
-                       const QString &defaultColorText)
+void ReadPenAttributes(pugi::xml_node element, TvxPen &pen, const ThemePen &from)
 {
-    PenAttr attr(prefix);
+    using namespace ThemeAttrs;
     // The fill.
-    pen.SetStyle(static_cast<TvxBrushStyle>(ReadAttrInteger(element, attr("style"), vgBrushSolid)));
-    const QString colorText = ReadAttrString(element, attr("color"), defaultColorText);
+    pen.SetStyle(static_cast<TvxBrushStyle>(ReadThemeInteger(element, {from, PenStyle})));
+    const QString colorText = ReadThemeText(element, {from, PenColor});
     pen.SetSolidColor(ColorFromList(colorText).value_or(0xFF000000));
-    pen.SetPatternStyle(ReadAttrInteger(element, attr("patternStyle"), 0));
-    pen.SetPatternColor(GeneralColor(element, attr("patternColor"), defaultColorText));
+    pen.SetPatternStyle(ReadThemeInteger(element, {from, PenPatternStyle}));
+    pen.SetPatternColor(GeneralColor(element, {from, PenPatternColor}));
     TvxGradient &gradient = pen.Gradient();
-    gradient.SetStartColor(GeneralColor(element, attr("gradient.startColor"), QStringLiteral("0,255,0,255")));
-    gradient.SetStopColor(GeneralColor(element, attr("gradient.stopColor"), QStringLiteral("0,255,0,0")));
-    gradient.SetStyle(static_cast<TvxGradientStyle>(ReadAttrInteger(element, attr("gradient.style"), 0)));
-    ApplyGradientDirection(gradient, ReadAttrInteger(element, attr("gradient.direction"), 0));
+    gradient.SetStartColor(GeneralColor(element, {from, PenGradientStartColor}));
+    gradient.SetStopColor(GeneralColor(element, {from, PenGradientStopColor}));
+    gradient.SetStyle(static_cast<TvxGradientStyle>(ReadThemeInteger(element, {from, PenGradientStyle})));
+    ApplyGradientDirection(gradient, ReadThemeInteger(element, {from, PenGradientDirection}));
     // The stroke. The width read here does not last: lineSize sets both pens.
-    pen.SetSize(ReadAttrInteger(element, attr("size"), 1));
-    pen.SetCap(static_cast<TvxStrokeCap>(ReadAttrInteger(element, attr("cap"), vgCapFlat)));
-    pen.SetDash(static_cast<TvxStrokeDash>(ReadAttrInteger(element, attr("dash"), vgDashSolid)));
-    pen.SetJoin(static_cast<TvxStrokeJoin>(ReadAttrInteger(element, attr("join"), vgJoinMiter)));
+    pen.SetSize(ReadThemeInteger(element, {from, PenSize}));
+    pen.SetCap(static_cast<TvxStrokeCap>(ReadThemeInteger(element, {from, PenCap})));
+    pen.SetDash(static_cast<TvxStrokeDash>(ReadThemeInteger(element, {from, PenDash})));
+    pen.SetJoin(static_cast<TvxStrokeJoin>(ReadThemeInteger(element, {from, PenJoin})));
 }
 
 void ReadSpectrumAttributes(pugi::xml_node element, TwsSpect &spectrum, const QString &themeFolder)
 {
-    spectrum.SetItemCount(ReadAttrInteger(element, "itemCount", 20));
-    spectrum.SetItemHeight(ReadAttrInteger(element, "itemHeight", 100));
-    ReadPenAttributes(element, spectrum.LinePen(), "linePen.", DefaultLinePenColor);
-    spectrum.SetLineSize(float(ReadAttrInteger(element, "lineSize", 10)));
-    spectrum.SetDotSize(float(ReadAttrFloat(element, "dotSize", 2.5)));
-    ReadPenAttributes(element, spectrum.BlockPen(), "blockPen.", DefaultBlockPenColor);
-    spectrum.SetIsDisplayBlock(ReadAttrBool(element, "isDisplayBlock", false));
-    spectrum.SetBlockSize(float(ReadAttrFloat(element, "blockSize", 3)));
-    spectrum.SetBlockSpeed(ReadAttrInteger(element, "blockSpeed", 6));
-    spectrum.SetStyle(static_cast<TSpectStyle>(ReadAttrInteger(element, "style", 0) & 0xFF));
-    spectrum.SetLineBmpSrc(ResolveThemePath(themeFolder, ReadAttrString(element, "linePen.bmp", QString())));
+    using namespace ThemeAttrs;
+    spectrum.SetItemCount(ReadThemeInteger(element, ItemCount));
+    spectrum.SetItemHeight(ReadThemeInteger(element, ItemHeight));
+    ReadPenAttributes(element, spectrum.LinePen(), LinePen);
+    spectrum.SetLineSize(float(ReadThemeInteger(element, LineSize)));
+    spectrum.SetDotSize(float(ReadThemeFloat(element, DotSize)));
+    ReadPenAttributes(element, spectrum.BlockPen(), BlockPen);
+    spectrum.SetIsDisplayBlock(ReadThemeBool(element, IsDisplayBlock));
+    spectrum.SetBlockSize(float(ReadThemeFloat(element, BlockSize)));
+    spectrum.SetBlockSpeed(ReadThemeInteger(element, BlockSpeed));
+    spectrum.SetStyle(static_cast<TSpectStyle>(ReadThemeInteger(element, Style) & 0xFF));
+    spectrum.SetLineBmpSrc(ResolveThemePath(themeFolder, ReadThemeText(element, LineBitmap)));
 }

@@ -7,6 +7,7 @@
 class TvxGradient;
 class TvxPen;
 class TwsSpect;
+struct ThemePen;
 
 // Where the overlay sits: read from the theme, applied by the overlay window.
 struct OverlayPlacement {
@@ -17,12 +18,8 @@ struct OverlayPlacement {
 
 OverlayPlacement ReadPlacementAttributes(pugi::xml_node element);
 void ReadSpectrumAttributes(pugi::xml_node element, TwsSpect &spectrum, const QString &themeFolder);
-void ReadPenAttributes(pugi::xml_node element, TvxPen &pen, const char *prefix,
-                       const QString &defaultColorText);
+void ReadPenAttributes(pugi::xml_node element, TvxPen &pen, const ThemePen &from);
 
 // Stores the direction and, for 0 to 3 in its low 8 bits, the start and stop
 // positions in unit coordinates of the filled box.
 void ApplyGradientDirection(TvxGradient &gradient, int direction);
-
-inline const QString DefaultLinePenColor = QStringLiteral("0,255,0,180");
-inline const QString DefaultBlockPenColor = QStringLiteral("0,255,0,255");

@@ -1,13 +1,10 @@
-// A theme file as the overlay loads it: parsed, applied to the spectrum
-// widget and drawn for a few frames on a small scene; then saved as it is
+// A theme file as the overlay loads it: parsed through a theme session and
+// drawn for a few frames on a small scene; then saved as it is
 // and as the designer saves it, and each saved file must give the same look.
 #include "FuzzSupport.h"
 
 #include "spectrum/OverlayPlacement.h"
-#include "spectrum/WispMain.h"
-#include "spectrum/WsSpect.h"
-#include "themes/ThemeReader.h"
-#include "themes/ThemeXml.h"
+#include "themes/ThemeSession.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -58,39 +55,36 @@ PenLook PenLookOf(const TvxPen &pen)
             g.StopPosition().X(), g.StopPosition().Y(), pen.Cap(), pen.Dash(), pen.Join(), pen.Size()};
 }
 
-// Reads as the overlay does; while the designer is open this also drops
-// the attributes that hold their default.
-Look ReadLook(ThemeDocument &document)
+// The look the session's last read gave; while the designer is open that
+// read also dropped the attributes that hold their default.
+Look LookOf(ThemeSession &session)
 {
-    const pugi::xml_node element = document.SpectrumElement();
-    const OverlayPlacement placement = ReadPlacementAttributes(element);
-    TwsSpect spectrum;
-    ReadSpectrumAttributes(element, spectrum, ThemeFolder);
-    return {placement.alignStyle, placement.alignPercent, placement.excludeTaskBarArea,
+    TwsSpect &spectrum = session.Spectrum();
+    return {session.AlignStyle, session.AlignPercent, session.ExcludeTaskBarArea,
             spectrum.ItemCount(), spectrum.ItemHeight(), spectrum.Style(),
             PenLookOf(spectrum.LinePen()), PenLookOf(spectrum.BlockPen()), spectrum.IsDisplayBlock(),
             spectrum.BlockSize(), spectrum.DotSize(), spectrum.BlockSpeed(), spectrum.LineBmpSrc()};
 }
 
 // Loud frames, then silence, so peak blocks rise and fall.
-void Draw(const pugi::xml_node element)
+void Draw(ThemeSession &session)
 {
     std::array<float, FftBinCount> loud{};
     for (size_t i = 0; i < loud.size(); ++i)
         loud[i] = 1.0f / float(1 + i % 7);
     const std::array<float, FftBinCount> silent{};
     const float *frames[] = {loud.data(), loud.data(), silent.data(), silent.data()};
-
-    TWispMain scene;
-    scene.SetBounds(QRect(0, 0, 64, 64));
-    TwsSpect spectrum;
-    spectrum.SetParent(&scene.Root());
-    spectrum.SetAlign(vaClient);
-    ReadSpectrumAttributes(element, spectrum, ThemeFolder);
     for (const float *frame : frames) {
-        spectrum.UpdateLevels(frame, FftBinCount - 1);
-        QCoreApplication::sendPostedEvents(&scene, TWispMain::RedrawEvent);
+        session.Spectrum().UpdateLevels(frame, FftBinCount - 1);
+        QCoreApplication::sendPostedEvents(&session.Scene(), TWispMain::RedrawEvent);
     }
+}
+
+// A small scene, sized before the theme's look is read, as on screen.
+ThemeLoadOutcome LoadSmall(ThemeSession &session, const QByteArray &bytes)
+{
+    session.onPlacementRead = [&session] { session.Scene().SetBounds(QRect(0, 0, 64, 64)); };
+    return session.LoadFromBytes(bytes, ThemeFolder);
 }
 
 } // namespace
@@ -113,23 +107,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > MaxThemeBytes)
         return -1;
     DesignerOpen = false;
-    ThemeDocument document;
-    if (document.LoadFromBytes(FuzzBytes(data, size)) != ThemeParseResult::Ok)
+    ThemeSession session;
+    if (LoadSmall(session, FuzzBytes(data, size)) != ThemeLoadOutcome::Ok)
         return 0;
 
-    const Look look = ReadLook(document);
+    const Look look = LookOf(session);
     (void)OverlayBounds(WorkArea, look.alignStyle, look.alignPercent);
-    Draw(document.SpectrumElement());
+    Draw(session);
 
-    ThemeDocument saved;
-    FUZZ_CHECK(saved.LoadFromBytes(document.Serialize()) == ThemeParseResult::Ok);
-    FUZZ_CHECK(ReadLook(saved) == look);
+    ThemeSession saved;
+    FUZZ_CHECK(LoadSmall(saved, session.Theme().Serialize()) == ThemeLoadOutcome::Ok);
+    FUZZ_CHECK(LookOf(saved) == look);
 
     DesignerOpen = true;
-    FUZZ_CHECK(ReadLook(document) == look);
+    session.ApplyTheme();
+    FUZZ_CHECK(LookOf(session) == look);
     DesignerOpen = false;
-    ThemeDocument shortened;
-    FUZZ_CHECK(shortened.LoadFromBytes(document.Serialize()) == ThemeParseResult::Ok);
-    FUZZ_CHECK(ReadLook(shortened) == look);
+    ThemeSession shortened;
+    FUZZ_CHECK(LoadSmall(shortened, session.Theme().Serialize()) == ThemeLoadOutcome::Ok);
+    FUZZ_CHECK(LookOf(shortened) == look);
     return 0;
 }

@@ -5,10 +5,7 @@
 #include "app/Globals.h"
 #include "capture/CapturedSpectrum.h"
 #include "spectrum/OverlayPlacement.h"
-#include "spectrum/WispMain.h"
-#include "spectrum/WsSpect.h"
-#include "themes/ThemeReader.h"
-#include "themes/ThemeXml.h"
+#include "themes/ThemeSession.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -142,23 +139,30 @@ int main(int argc, char *argv[])
         Fail(QStringLiteral("give exactly one of --frames and --wav"));
 
     const QString folder = QDir(parser.value(themeOption)).absolutePath() + QLatin1Char('/');
-    ThemeDocument theme;
-    switch (theme.Load(folder + ThemeFileName)) {
-    case ThemeParseResult::Ok: break;
-    case ThemeParseResult::Unreadable: Fail(QStringLiteral("cannot read or parse %1theme.snt").arg(folder));
-    case ThemeParseResult::NoRoot: Fail(QStringLiteral("%1theme.snt has no root element").arg(folder));
-    case ThemeParseResult::NoSpectrum: Fail(QStringLiteral("%1theme.snt has no spectrum element").arg(folder));
-    }
-
     // On a screen, the band goes where the overlay would sit on a monitor of that size.
     const bool onScreen = parser.isSet(screenOption);
-    const QSize screen = onScreen ? ParseSize(parser.value(screenOption)) : QSize();
-    const OverlayPlacement placement = ReadPlacementAttributes(theme.SpectrumElement());
-    const QRect band = onScreen ? OverlayBounds(QRect(QPoint(0, 0), screen), placement.alignStyle, placement.alignPercent)
-                                : QRect(QPoint(0, 0), ParseSize(parser.value(sizeOption)));
+    QSize screen;
+    QRect band;
+    FrameKeeper keeper;
+    ThemeSession session;
+    session.onPlacementRead = [&] {
+        screen = onScreen ? ParseSize(parser.value(screenOption)) : QSize();
+        band = onScreen ? OverlayBounds(QRect(QPoint(0, 0), screen), session.AlignStyle, session.AlignPercent)
+                        : QRect(QPoint(0, 0), ParseSize(parser.value(sizeOption)));
+        const QSize size = band.size();
+        if (size.width() < 1 || size.height() < 1 || size.width() > 16384 || size.height() > 16384)
+            Fail(QStringLiteral("the theme places a %1x%2 overlay, which cannot be drawn").arg(size.width()).arg(size.height()));
+        session.Scene().SetLayerTarget(&keeper);
+        session.Scene().SetBounds(QRect(QPoint(0, 0), size));
+    };
+    switch (session.Load(folder)) {
+    case ThemeLoadOutcome::Ok: break;
+    case ThemeLoadOutcome::MissingFile:
+    case ThemeLoadOutcome::Unreadable: Fail(QStringLiteral("cannot read or parse %1theme.snt").arg(folder));
+    case ThemeLoadOutcome::NoRoot: Fail(QStringLiteral("%1theme.snt has no root element").arg(folder));
+    case ThemeLoadOutcome::NoSpectrum: Fail(QStringLiteral("%1theme.snt has no spectrum element").arg(folder));
+    }
     const QSize size = band.size();
-    if (size.width() < 1 || size.height() < 1 || size.width() > 16384 || size.height() > 16384)
-        Fail(QStringLiteral("the theme places a %1x%2 overlay, which cannot be drawn").arg(size.width()).arg(size.height()));
 
     std::vector<Frame> frames;
     if (parser.isSet(framesOption)) {
@@ -173,14 +177,8 @@ int main(int argc, char *argv[])
         frames = FramesFromWav(parser.value(wavOption), start, interval, count);
     }
 
-    TWispMain scene;
-    FrameKeeper keeper;
-    scene.SetLayerTarget(&keeper);
-    scene.SetBounds(QRect(QPoint(0, 0), size));
-    TwsSpect spectrum;
-    spectrum.SetParent(&scene.Root());
-    spectrum.SetAlign(vaClient);
-    ReadSpectrumAttributes(theme.SpectrumElement(), spectrum, folder);
+    TWispMain &scene = session.Scene();
+    TwsSpect &spectrum = session.Spectrum();
 
     const QString output = parser.value(outputOption);
     const QString stem = QFileInfo(output).path() + QLatin1Char('/') + QFileInfo(output).completeBaseName();
@@ -201,6 +199,5 @@ int main(int argc, char *argv[])
     }
     if (!last.save(output, "PNG"))
         Fail(QStringLiteral("cannot write %1").arg(output));
-    spectrum.SetParent(nullptr);
     return 0;
 }

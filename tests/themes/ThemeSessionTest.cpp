@@ -1,0 +1,213 @@
+// The theme session: the shipped themes draw what they drew before the
+// session took over loading, failed loads leave the look alone, and the
+// designer's writes follow the attribute table.
+#include "common/TempTree.h"
+#include "spectrum/OverlayPlacement.h"
+#include "themes/ThemeAttributes.h"
+#include "themes/ThemeSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTextStream>
+
+#include <vector>
+
+namespace {
+
+const QString SourceDir = QStringLiteral(SONALUME_SOURCE_DIR);
+
+class FrameKeeper : public TvxLayerTarget {
+public:
+    QImage frame;
+    void PushLayer(const QImage &image, QPoint, quint8) override { frame = image.copy(); }
+};
+
+std::vector<std::vector<float>> ReferenceFrames()
+{
+    QFile file(SourceDir + QStringLiteral("/tests/themes/reference/frames.txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::vector<std::vector<float>> frames;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        std::vector<float> frame;
+        for (const QString &token : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            frame.push_back(token.toFloat());
+        frame.resize(FftBinCount, 0.0f);
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+// Each shipped theme for the frames of frames.txt, on a fixed band and on a
+// screen where the theme places the band, against the frames sonalume-render
+// drew with the code that came before the session.
+TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
+{
+    QStringList folders;
+    const QDir themes(SourceDir + QStringLiteral("/res/Res/Themes"));
+    for (const QString &name : themes.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << themes.filePath(name);
+    folders << SourceDir + QStringLiteral("/res/Res/Template");
+    ASSERT_GE(folders.size(), 8);
+    const auto frames = ReferenceFrames();
+    ASSERT_EQ(frames.size(), 3u);
+
+    struct Mode { const char *name; bool onScreen; QSize size; };
+    const Mode modes[] = {{"band", false, QSize(480, 160)}, {"screen", true, QSize(640, 400)}};
+    for (const QString &folder : folders) {
+        for (const Mode &mode : modes) {
+            const QString name = QDir(folder).dirName() + QLatin1Char('.') + QLatin1String(mode.name);
+            FrameKeeper keeper;
+            ThemeSession session;
+            QRect band;
+            session.onPlacementRead = [&] {
+                band = mode.onScreen ? OverlayBounds(QRect(QPoint(0, 0), mode.size), session.AlignStyle,
+                                                     session.AlignPercent)
+                                     : QRect(QPoint(0, 0), mode.size);
+                session.Scene().SetLayerTarget(&keeper);
+                session.Scene().SetBounds(QRect(QPoint(0, 0), band.size()));
+            };
+            ASSERT_EQ(session.Load(folder + QLatin1Char('/')), ThemeLoadOutcome::Ok) << qPrintable(name);
+            for (const auto &frame : frames) {
+                session.Spectrum().UpdateLevels(frame.data(), FftBinCount - 1);
+                session.Scene().DrawScene();
+            }
+            const QImage reference(SourceDir + QStringLiteral("/tests/themes/reference/")
+                                   + QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))
+                                   + QStringLiteral(".png"));
+            ASSERT_FALSE(reference.isNull()) << qPrintable(name);
+            const QImage expected = reference.copy(band).convertToFormat(QImage::Format_ARGB32);
+            const QImage drawn = keeper.frame.copy(QRect(QPoint(0, 0), band.size()))
+                                     .convertToFormat(QImage::Format_ARGB32);
+            EXPECT_TRUE(drawn == expected) << qPrintable(name) << " differs from its reference";
+        }
+    }
+}
+
+struct Tree {
+    TempTree temp;
+    QString folder(const char *name) const { return temp.path(QLatin1String(name)) + QLatin1Char('/'); }
+    void theme(const char *name, const QByteArray &content) const
+    {
+        QDir().mkpath(folder(name));
+        TempTree::write(folder(name) + QStringLiteral("theme.snt"), content);
+    }
+};
+
+TEST(ThemeSession, FailedLoadsSayWhyAndKeepTheLook)
+{
+    Tree tree;
+    tree.theme("Good", "<theme><spectrum itemCount='33' style='4' alignStyle='2' alignPercent='25'/></theme>");
+    tree.theme("Broken", "<theme><spectrum></theme>");
+    tree.theme("Rootless", "<?xml version='1.0'?>");
+    tree.theme("NoSpectrum", "<theme><other/></theme>");
+    QDir().mkpath(tree.folder("Empty"));
+    QDir().mkpath(tree.folder("FolderNamedLikeTheFile") + QStringLiteral("theme.snt"));
+
+    ThemeSession session;
+    int placements = 0;
+    session.onPlacementRead = [&] { ++placements; };
+    ASSERT_EQ(session.Load(tree.folder("Good")), ThemeLoadOutcome::Ok);
+    EXPECT_EQ(placements, 1);
+    EXPECT_EQ(session.File(), tree.folder("Good") + QStringLiteral("theme.snt"));
+
+    struct Case { const char *theme; ThemeLoadOutcome outcome; };
+    const Case cases[] = {
+        {"Missing", ThemeLoadOutcome::MissingFile},
+        {"Empty", ThemeLoadOutcome::MissingFile},
+        {"FolderNamedLikeTheFile", ThemeLoadOutcome::MissingFile},
+        {"Broken", ThemeLoadOutcome::Unreadable},
+        {"Rootless", ThemeLoadOutcome::NoRoot},
+        {"NoSpectrum", ThemeLoadOutcome::NoSpectrum},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(session.Load(tree.folder(c.theme)), c.outcome) << c.theme;
+        EXPECT_EQ(session.File(), tree.folder(c.theme) + QStringLiteral("theme.snt")) << c.theme;
+        EXPECT_FALSE(session.SpectrumElement()) << c.theme;
+        EXPECT_EQ(session.Spectrum().ItemCount(), 33) << c.theme;
+        EXPECT_EQ(session.Spectrum().Style(), spRingLineOut) << c.theme;
+        EXPECT_EQ(session.AlignStyle, 2) << c.theme;
+        EXPECT_EQ(session.AlignPercent, 25) << c.theme;
+    }
+    EXPECT_EQ(placements, 1);
+}
+
+TEST(ThemeSession, SaveWritesTheLoadedFileBack)
+{
+    Tree tree;
+    tree.theme("T", "<theme><spectrum itemCount='33'/></theme>");
+    ThemeSession session;
+    ASSERT_EQ(session.Load(tree.folder("T")), ThemeLoadOutcome::Ok);
+    WriteThemeInteger(session.SpectrumElement(), ThemeAttrs::ItemCount, 64);
+    ASSERT_TRUE(session.Save());
+    ThemeSession again;
+    ASSERT_EQ(again.Load(tree.folder("T")), ThemeLoadOutcome::Ok);
+    EXPECT_EQ(again.Spectrum().ItemCount(), 64);
+}
+
+// The designer writes through the table: the file text for a value, and for
+// the default while the designer is open, per kind of attribute.
+TEST(ThemeAttributes, DesignerWritesFollowTheTable)
+{
+    using namespace ThemeAttrs;
+    enum Kind { Int, Flag, Decimal, Text };
+    struct Case {
+        const char *what;
+        ThemeField field;
+        Kind kind;
+        double number;
+        const char *text;
+        const char *written;        // the attribute's text afterwards; nullptr: no attribute
+        const char *writtenAsDefault;  // after writing the default with the designer open
+    };
+    const Case cases[] = {
+        {"integer", ItemCount, Int, 64, nullptr, "64", nullptr},
+        {"integer, always", {LinePen, PenGradientStyle}, Int, 0, nullptr, "0", "0"},
+        {"flag", ExcludeTaskBarArea, Flag, 0, nullptr, "false", nullptr},
+        {"decimal, read whole", LineSize, Decimal, 2.5, nullptr, "2.5", nullptr},
+        {"decimal", DotSize, Decimal, 4, nullptr, "4", nullptr},
+        {"pen colour", {BlockPen, PenColor}, Text, 0, "1,2,3,4", "1,2,3,4", nullptr},
+        {"pattern colour", {LinePen, PenPatternColor}, Text, 0, "0,255,0,255", "0,255,0,255", nullptr},
+    };
+    auto write = [](const Case &c, pugi::xml_node element, bool asDefault) {
+        switch (c.kind) {
+        case Int: WriteThemeInteger(element, c.field, asDefault ? c.field.IntegerDefault() : int(c.number)); break;
+        case Flag: WriteThemeBool(element, c.field, asDefault ? c.field.BoolDefault() : c.number != 0); break;
+        case Decimal: WriteThemeFloat(element, c.field, asDefault ? c.field.FloatDefault() : c.number); break;
+        case Text: WriteThemeText(element, c.field, asDefault ? c.field.TextDefault() : QString::fromLatin1(c.text)); break;
+        }
+    };
+    for (const Case &c : cases) {
+        ThemeDocument document;
+        ASSERT_EQ(document.LoadFromBytes("<theme><spectrum/></theme>"), ThemeParseResult::Ok);
+        const pugi::xml_node element = document.SpectrumElement();
+        write(c, element, false);
+        EXPECT_STREQ(element.attribute(c.field.Name()).value(), c.written) << c.what;
+        DesignerOpen = true;
+        write(c, element, true);
+        DesignerOpen = false;
+        const pugi::xml_attribute attr = element.attribute(c.field.Name());
+        if (c.writtenAsDefault)
+            EXPECT_STREQ(attr.value(), c.writtenAsDefault) << c.what;
+        else
+            EXPECT_FALSE(attr) << c.what;
+    }
+}
+
+TEST(ThemeAttributes, PenAttributesTakeThePensPrefixAndColour)
+{
+    using namespace ThemeAttrs;
+    const ThemeField line(LinePen, PenPatternColor), block(BlockPen, PenColor), start(BlockPen, PenGradientStartColor);
+    EXPECT_STREQ(line.Name(), "linePen.patternColor");
+    EXPECT_EQ(line.TextDefault(), QStringLiteral("0,255,0,180"));
+    EXPECT_STREQ(block.Name(), "blockPen.color");
+    EXPECT_EQ(block.TextDefault(), QStringLiteral("0,255,0,255"));
+    EXPECT_EQ(start.TextDefault(), QStringLiteral("0,255,0,255"));
+}
+
+} // namespace
