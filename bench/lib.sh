@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the whole-program benchmarks: one private desktop and sound
 # server, and a program copy with its own HOME at the 25 ms poll.
 # Source with HERE set to bench/ and BUILD to the build folder.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Long run: the program at the 25 ms poll for SOAK_MINUTES (default 30) while
 # the audio keeps changing (sweeps, silence, short bursts, music, loud noise),
 # so the overlay shows and hides again and again. Each minute it samples the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-program cost: Sonalume with the Default theme at the 25 ms poll on a
 # 1920x1080 Xvfb screen while a music-like signal plays for 20 s; its CPU per
 # second, the X server's, its peak resident memory and the delay from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the spectrum road costs per timer tick: the FFT of a new frame, and
 // the tick that finds the frame unchanged (a silent system, most ticks).
 // "allocs" counts heap allocations per iteration; all three must read 0.

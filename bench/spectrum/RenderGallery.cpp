@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders every style with a few pens from a music-like spectrum over a
 // dark desktop, one PNG each, to judge the look by eye.
 //   render_gallery [output folder]

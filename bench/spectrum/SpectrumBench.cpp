@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the spectrum's frame: level computation, one paint per style, and
 // a whole scene redraw against its floor (clearing and handing over only).
 #include "SyntheticSpectrum.h"

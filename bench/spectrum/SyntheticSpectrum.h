@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FFT frames that look like music: a strong, moving bass, the harmonics of
 // a few notes, and a treble that falls off with frequency.

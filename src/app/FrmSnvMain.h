@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hidden main window: tray icon and menu, the audio session, and the
 // one reference to each of its other windows.

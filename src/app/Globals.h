@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Program-wide state: product constants, application folders and the
 // in-memory copies of the settings. Filled once at start-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own colours: the accent its windows, icons and progress
 // drawings share. Style sheets name it as "@accent".

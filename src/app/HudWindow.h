@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The look of the program's own windows: a dark, rounded, frameless panel
 // with a title strip that drags the window and carries its own close button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plain INI text behind Settings.ini and the language files: ordered
 // sections of ordered lines, read from any of the four encodings.

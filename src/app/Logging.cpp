@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Logging.h"
 
 Q_LOGGING_CATEGORY(lcCapture, "sonalume.capture", QtInfoMsg)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One logging category per subsystem. A failure that the program swallows
 // (the user sees nothing, by design) still leaves one warning line here;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one settings store behind Settings.ini. Values equal to their default
 // are never kept; every caller flushes right after its write.

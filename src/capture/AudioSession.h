@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's capture over its lifetime: open at start, the spectrum poll,
 // reopening after a lost sound server or a power event, release at exit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The newest captured samples, mixed to mono, and the FFT frame made from
 // them. Backends push what their capture thread receives and fetch under

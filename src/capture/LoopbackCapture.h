@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Capture of whatever the default output device plays, with the FFT the
 // spectrum poll fetches. One backend per platform sits behind this class.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loopback capture through a PulseAudio server (or PipeWire's pulse server):
 // a context is the device, a record stream on the default sink's monitor is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The spectrum timer's tick without any window: fetch a frame, compare it
 // with the last one, and show the overlay with new data or hide it on a

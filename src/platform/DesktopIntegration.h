@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start at login and the theme package file type. Both touch only the
 // user's own configuration, report nothing and stop at the first failure,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop services that the theme manager asks for: a file-browser window
 // showing a file, and the desktop wallpaper's picture. Each platform has its

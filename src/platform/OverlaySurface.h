@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the overlay's frames appear: an X11 window on X11 and XWayland, a
 // layer surface on Wayland compositors that offer one. The overlay window

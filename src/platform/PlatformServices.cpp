@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that picks the Linux backends.
 #include "platform/PlatformServices.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The platform services the tray window hands to its parts. main makes the
 // running desktop's set; a test makes its own from the test backends.

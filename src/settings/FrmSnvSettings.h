@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings window: login autostart, interface language, the overlay's
 // monitor and the poll speed. Every change is applied and saved at once;

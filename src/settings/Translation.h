@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every text the program shows passes through Translate; the English text is
 // the key and the language file in LangFilePath supplies its replacement.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The colour texts of theme files: "R,G,B,A", "#AARRGGBB", CSS keywords and
 // plain 32-bit integers.

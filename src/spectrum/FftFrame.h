@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One spectrum frame as capture delivers it and the widget reads it: the
 // magnitudes of a 2048-point FFT, bins 0 to 1023.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The overlay: a borderless, always-on-top, click-through, per-pixel
 // transparent window over a band of one monitor that shows the spectrum.

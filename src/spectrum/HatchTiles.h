@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 8 x 8 tiles of the hatch styles 0 to 52, repeating from the origin.
 #include "spectrum/VxTypes.h"

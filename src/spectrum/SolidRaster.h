@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Anti-aliased solid fills written straight into a premultiplied ARGB
 // image, source-over. QPainter blends translucent solid colours span by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What goes into a stroke or a fill (TvxBrush) and the stroke's geometry on
 // top of it (TvxPen). Every setter fires the owner's change callback once,

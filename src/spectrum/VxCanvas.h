@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawing surface of the scene. The stroke state lives here and is the
 // same for every implementation; implementations only turn one line or one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scene objects: a position in the parent, a size, an opacity, a paint
 // operation and children. The scene owns none of them; an object leaves its

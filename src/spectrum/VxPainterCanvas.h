@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The canvas that draws: anti-aliased QPainter strokes and fills on a
 // premultiplied ARGB image, source-over, pixel centres at half-integers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The transparent scene: objects report changed rectangles, one posted
 // event per batch redraws them into a premultiplied ARGB image that starts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The spectrum widget: turns FFT frames into one length per item, draws the
 // items in one of ten styles with two pens, and lets peak blocks fall.

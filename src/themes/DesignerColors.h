@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the designer's colour controls (an RGB colour and an alpha percentage
 // from 1 to 100) map to and from the pens' ARGB colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The designer's compound controls: a slider with its number box, and a
 // colour drop-down of named colours with "Custom..." opening the colour dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The theme designer: edits the current theme while the overlay shows it.
 // Every control acts at once on the overlay's widget, pens or placement and

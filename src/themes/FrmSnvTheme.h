@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The theme manager: the theme library as a grid of preview tiles. A click
 // makes a theme current; the context menu makes, deletes, previews and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A theme's preview picture: what the overlay shows on its monitor, over the
 // desktop wallpaper as the user sees it, scaled down to PreviewWidth and kept

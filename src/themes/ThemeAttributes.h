@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every attribute of a theme's spectrum element, once: its name, the type of
 // its value, its default and how the designer writes it back. The reader,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The theme library: the theme folders directly below ThemesFolder, and the
 // theme manager's changes to it. Nothing here shows a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Theme packages (".snp"): zip archives of theme folders. The theme manager
 // packs one theme into PackagedFolder; opening a package unpacks it into

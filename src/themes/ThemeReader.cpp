@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "themes/ThemeReader.h"
 
 #include "spectrum/ColorText.h"

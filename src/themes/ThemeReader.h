@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Applies the spectrum element of a theme document to the widget and its pens.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A theme as it is shown: the document, its spectrum element, the scene with
 // the spectrum widget that draws it, and where the overlay sits. The overlay

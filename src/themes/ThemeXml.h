@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The theme document and the typed access to the attributes of its spectrum
 // element. Names match without regard to case; defaults are elided while the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shown while a check that the user asked for runs; a click closes it, the
 // check itself goes on.

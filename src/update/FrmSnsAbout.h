@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Product logo, name, version and the home page link. Its texts are fixed
 // when it opens; every About command opens another one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One plain HTTP GET whose body arrives as text on the interface thread.
 // Nothing here blocks: the request runs on Qt's network event handling.

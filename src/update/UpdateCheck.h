@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asks the vendor's server for its version file and tells the user of a
 // newer version. Windows are not this library's: what it shows and opens

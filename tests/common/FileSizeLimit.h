@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Makes every write past `bytes` fail with EFBIG, the way a full disk does.
 // Tests run as root, which ignores permission bits, so this is how they get a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private PulseAudio server for tests that need real sound. Two null
 // sinks: MainSink (48 kHz, the default) and OtherSink (44.1 kHz). Runs in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A throw-away program folder and documents folder for start-up and settings tests.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Qt application object for every test of a program, with no display.
 #include <gtest/gtest.h>
 

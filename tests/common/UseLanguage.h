@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Switches the interface language the way the settings window does; an empty
 // file leaves the program in English.

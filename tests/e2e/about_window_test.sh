@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The about window: a new one for every command, the home page of the
 # interface language behind its link.
 source "$(dirname "$0")/lib.sh"

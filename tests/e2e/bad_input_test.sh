@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Broken settings and language files: the program starts, nothing crashes and
 # nothing is reported.
 source "$(dirname "$0")/lib.sh"

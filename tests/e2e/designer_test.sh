@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The designer from the tray: a double click opens it, a control moves the
 # overlay at once, "Close" keeps the file and "Save" writes the edits.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Parts of the desktop fail under the running program: the tray host restarts
 # (the icon comes back and its menu works), a monitor is removed (the overlay
 # moves to one that exists) and the X server goes away (the program ends

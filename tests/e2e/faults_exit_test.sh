@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # SIGTERM, SIGINT and SIGHUP end the program through its normal exit in any
 # state, a waiting message box included: status 0, the tray icon gone,
 # Settings.ini and the themes untouched, the lock released, and the next

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The user's files fail under the running program: AppData turns read-only
 # (changes still apply, nothing on disk is touched), the themes folder
 # vanishes while the theme manager shows it, and the language file in use is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The spectrum follows the default output: a second sink made default while a
 # tone plays into it brings up its bars, silence on the old sink does not hide
 # them, and when the followed sink goes away the spectrum moves on to the new

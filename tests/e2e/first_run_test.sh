@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first start makes theme packages open with the program and adds the
 # login entry; a later first start rewrites only what differs; a package
 # opened from the desktop starts the program with its path.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Small pixel questions about screenshots, answered with ImageMagick's raw output.
 
   image_tool.py tallest X Y W H R,G,B [tol]   x of the column (in the crop) whose

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for whole-program tests. Source after setting SONALUME_BIN_DIR and
 # E2E_STATE (ctest passes both); each test gets its own program copy, HOME and
 # runtime folder on the shared desktop.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without any tray host the user still has a way in: the settings window opens
 # by itself, carrying the menu's main commands, and its Exit ends the program.
 # A tray host that is there leaves the program quiet at start.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The live spectrum: a tone into the null sink shows the overlay at the
 # theme's place, above other windows, click-through, never focused, with the
 # tallest bar where the tone falls; silence hides it; it survives a sound

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A PipeWire sound system beside the desktop's PulseAudio, for a whole ctest
 # run: a session bus (WirePlumber needs one), pipewire, wireplumber and
 # pipewire-pulse, with two null sinks (pw_a the default, pw_b) and a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On PipeWire (through pipewire-pulse) the spectrum shows what the default
 # sink plays and never the microphone, which is the default source there, and
 # it follows the default sink when the user switches outputs.

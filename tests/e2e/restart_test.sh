@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Restart from the tray menu leaves exactly one running instance with a tray
 # icon, and that successor keeps the single-instance protection.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A second start tells the user the program runs, or hands its argument to the
 # first instance and waits until that one has handled it.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One desktop for a whole ctest run: Xvfb, openbox, a tint2 tray, a compositor
 # and PulseAudio with a null sink as default sink.
 #   session.sh start STATE_DIR   starts everything, writes STATE_DIR/session.env

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The settings window: one window however often it is asked for, opening it
 # writes nothing, and each change is applied and saved at once.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # First start: folders, the first Settings.ini, the tray icon and its menu;
 # then Exit ends the program and releases the single-instance lock.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One Wayland desktop for a whole ctest run: sway (headless, software
 # rendering) with XWayland and swaybar as the tray host, a session bus, a
 # virtual pointer and PulseAudio with a null sink.
@@ -73,12 +74,23 @@ start_sway() {
   # The namespaces' first process (bash) reaps sway's double-forked children;
   # when it ends, the kernel ends everything left in the process namespace.
   # shellcheck disable=SC2016
+  # A checkout or build folder under /tmp stays visible inside: it is bound
+  # back into the fresh /tmp (the tests run from there).
+  local keep=() path
+  for path in "$here" "$state"; do
+    case $path in /tmp/?*) keep+=("/tmp/$(cut -d/ -f3 <<<"$path")") ;; esac
+  done
+  mkdir -p "$shared/host-tmp"
   unshare --mount --net --pid --fork --kill-child -- bash -c '
+    mount --bind /tmp "$4" || exit 1
     mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 1
+    for top in $5; do
+      mkdir -p "$top" && mount --bind "$4/${top#/tmp/}" "$top" || exit 1
+    done
     ip link set lo up 2>/dev/null
-    setpriv --reuid="$1" --regid="$2" --clear-groups -- env -i "${@:4}" sway -c "$3" &
-    wait $!' sway-namespace "$SWAY_USER" "$SWAY_GROUP" "$shared/sway.conf" "${sway_env[@]}" \
-    >"$state/logs/sway.log" 2>&1 &
+    setpriv --reuid="$1" --regid="$2" --clear-groups -- env -i "${@:6}" sway -c "$3" &
+    wait $!' sway-namespace "$SWAY_USER" "$SWAY_GROUP" "$shared/sway.conf" "$shared/host-tmp" \
+    "${keep[*]}" "${sway_env[@]}" >"$state/logs/sway.log" 2>&1 &
   local unshare_pid=$! init="" sway=""
   echo "sway-unshare $unshare_pid" >> "$state/pids"
   wait_until 10 sh -c "pgrep -P $unshare_pid" || { echo "the namespaces did not start"; return 1; }

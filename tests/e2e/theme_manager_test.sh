@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The theme manager from the tray menu: tiles of the bundled themes, a click
 # that switches the overlay, a new theme with its preview, packing, deleting,
 # and installing the package by handing it to the running program or

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The update check against a version file server on 127.0.0.1: the automatic
 # check after start, "Check Update" with its progress window, the messages and
 # the pages opened (recorded by a stand-in for xdg-open).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A version file server on 127.0.0.1 for whole-program tests.
 
 version_server.py FOLDER: listens on a free port, writes it to FOLDER/port, and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Holds a virtual pointer on a wlroots compositor until killed.
 
   virtual_pointer.py WAYLAND_SOCKET_PATH

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Bounded waiting and stopping, shared by the desktop set-up and the tests.
 # shellcheck shell=bash
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # On a Wayland desktop (sway, the program's windows on XWayland): a tone shows
 # the spectrum on the bottom band of the output's usable area, clear of
 # swaybar and above a fullscreen window; clicks pass through it to the native

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour texts from theme attributes and the designer's colour fields.
 #include "FuzzSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the fuzz targets: one Qt application for the whole run, with no
 // display, and checks that end the run with the input kept as a crash.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A language file as the program loads it from the Lang folder, then asked
 // for every text the program shows and for every key the file itself holds.
 #include "FuzzSupport.h"

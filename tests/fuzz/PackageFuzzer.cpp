@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A theme package as the user opens it: imported into a fresh package root
 // that already holds a theme, the settings file and links that lead out of
 // it. Whatever the package holds, nothing outside the root may change, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings.ini as the program meets it at start: loaded, flushed back, and
 // loaded again by the next start, which must find the same settings.
 #include "FuzzSupport.h"

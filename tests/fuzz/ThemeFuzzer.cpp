@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A theme file as the overlay loads it: parsed through a theme session and
 // drawn for a few frames on a small scene; then saved as it is
 // and as the designer saves it, and each saved file must give the same look.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update server's version file and what the program decides from it.
 // Input, line by line: flags ("a" for the automatic check, then the digit of
 // the message box answer), the running version, the update host from the

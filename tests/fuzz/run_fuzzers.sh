@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets when needed and runs each in turn for a bounded
 # time, starting from the checked-in corpus. New inputs go to a scratch
 # corpus and crashes, hangs and leaks to a findings folder, both in the work

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The core library, which the unit tests link without a display, stays free of
 # Qt Widgets and X11; xcb, D-Bus and signal handling stay in src/platform.
 # Arguments: the core's linked libraries (a file, one a line), its sources

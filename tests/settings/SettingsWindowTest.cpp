@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window on two monitors (the offscreen platform's screen
 // configuration, set by ctest), with a real overlay window and poll timer.
 #include "app/Globals.h"

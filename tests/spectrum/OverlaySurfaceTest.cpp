@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The overlay window over a surface of its own (as a Wayland layer surface
 // is): what it asks of the surface, and how the layer surface is anchored.
 #include "app/Globals.h"

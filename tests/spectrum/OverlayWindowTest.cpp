@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The overlay window against real theme folders: what a failed load tells
 // the user and what it leaves in place.
 #include "app/Globals.h"

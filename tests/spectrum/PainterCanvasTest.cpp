@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the QPainter canvas puts into pixels for each kind of stroke.
 #include "spectrum/VxPainterCanvas.h"
 #include "spectrum/WsSpect.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A canvas that keeps every stroke and fill with its exact geometry and the
 // stroke state it was drawn with, so geometry can be compared exactly.

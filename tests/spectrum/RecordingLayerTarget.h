@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stands in for the overlay window: keeps what every hand-over carried.
 #include "spectrum/WispMain.h"

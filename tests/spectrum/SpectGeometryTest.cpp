@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where each style draws its items, blocks and dots, through the recording
 // canvas.
 #include "RecordingCanvas.h"

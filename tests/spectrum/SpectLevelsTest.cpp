@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Levels of the spectrum widget: band count, band edges, the level formula,
 // silence and the repaints that UpdateLevels asks for.
 #include "spectrum/WispMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transparent scene: update list, collapsed redraws, clearing and the
 // hand-over to the window.
 #include "RecordingLayerTarget.h"

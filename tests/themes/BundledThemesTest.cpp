@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/TempTree.h"
 #include "themes/BundledThemes.h"
 #include "themes/ThemeXml.h"

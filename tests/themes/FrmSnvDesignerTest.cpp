@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The designer driven through its real controls against a real overlay and
 // theme files in a temporary theme library.
 #include "common/FileSizeLimit.h"

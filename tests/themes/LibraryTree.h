@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A throw-away application data folder with a theme library and a program
 // Res folder holding the new-theme template; Folders point at it while it lives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The theme manager window driven through its real widgets, with a real
 // overlay window and settings file; only the desktop shell is a recorder.
 #include "app/Globals.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The theme session: the shipped themes draw what they drew before the
 // session took over loading, failed loads leave the look alone, and the
 // designer's writes follow the attribute table.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a zip the way another tool would, including hostile ones.
 
 usage: zipfixture.py OUT.zip JSON

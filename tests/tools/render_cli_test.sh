@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # sonalume-render: good input gives a PNG of the asked size with alpha; bad
 # arguments and files give one line on stderr and a non-zero exit.
 set -uo pipefail

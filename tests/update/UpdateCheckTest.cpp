@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/UseLanguage.h"
 #include "app/Globals.h"
 #include "app/MessageBoxes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about window and the update progress window.
 #include "common/UseLanguage.h"
 #include "app/Globals.h"

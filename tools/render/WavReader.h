@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a RIFF WAVE file (PCM 8/16/24/32-bit or 32-bit float, any channel
 // count) into mono float samples for offline spectrum frames.

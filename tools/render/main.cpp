@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sonalume-render: draws what the overlay would show for a theme and a few
 // FFT frames, as a PNG with its alpha. For theme authors, previews and tests.
 #include "WavReader.h"

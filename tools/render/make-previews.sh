@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Regenerates the shipped preview pictures: each bundled theme (and the
 # template) drawn by sonalume-render from a short music-like signal, over a
 # generated wallpaper, on a 1920x1080 screen scaled to 600 pixels wide.

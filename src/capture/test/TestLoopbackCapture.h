@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted capture for tests of its users: results and frames are set by
 // the test, calls are counted. Never linked into the program.

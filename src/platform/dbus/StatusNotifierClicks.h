@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tray hosts that speak StatusNotifierItem (swaybar, waybar, KDE, GNOME's
 // extension) send Activate and ContextMenu with the pointer's position, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop shell on XDG desktops: the file manager's D-Bus interface,
 // else the desktop's handler for folders; the wallpaper from GNOME or Plasma.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running instance per user: a lock file stands for the named mutex and a
 // local socket named after the main window class carries a second instance's

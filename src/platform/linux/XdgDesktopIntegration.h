@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Desktop integration on XDG desktops: an autostart entry, a shared-mime-info
 // package, a desktop entry and the default in mimeapps.list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Records what the program asks of the desktop and keeps the login entry's
 // state in memory; nothing on disk changes.

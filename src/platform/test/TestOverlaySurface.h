@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An overlay surface that keeps what it was asked to do, for the tests of
 // the overlay window; the program never links it.

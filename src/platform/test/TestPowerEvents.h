@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Power events that a test sends by hand.
 #include "platform/PowerEvents.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The overlay as a layer surface on the overlay layer of one output, over a
 // Wayland connection of its own. Through XWayland an X11 window would take

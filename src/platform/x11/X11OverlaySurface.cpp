@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/X11OverlaySurface.h"
 
 #include "app/ReleaseFreeMemory.h"

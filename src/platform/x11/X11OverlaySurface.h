@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The overlay as an X11 window: the overlay widget's own, override-redirect,
 // input-transparent, ARGB. Without a compositing manager clear pixels would
