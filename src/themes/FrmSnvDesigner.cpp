@@ -3,6 +3,7 @@
 
 #include "app/Globals.h"
 #include "app/HudPalette.h"
+#include "app/Logging.h"
 #include "app/HudWindow.h"
 #include "app/MessageBoxes.h"
 #include "app/ToolWindowHints.h"
@@ -521,6 +522,7 @@ void TFrmSnvDesigner::Edit(Work work)
         work(spectrum, overlay->SpectrumElement());
     } catch (...) {
         // What was applied stays; the overlay keeps running.
+        qCWarning(lcThemes) << "a designer edit failed part-way; what it applied stays";
     }
     spectrum.Repaint();  // shown now, not only with the next sound
 }

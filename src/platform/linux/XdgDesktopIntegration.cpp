@@ -2,6 +2,7 @@
 #include "platform/linux/XdgDesktopIntegration.h"
 
 #include "app/AtomicFile.h"
+#include "app/Logging.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -144,20 +145,29 @@ bool CacheIsCurrent(const QString &cache, const QString &source)
 bool RunTool(const QString &name, const QStringList &arguments)
 {
     const QString program = QStandardPaths::findExecutable(name);
-    if (program.isEmpty())
+    if (program.isEmpty()) {
+        qCWarning(lcDesktop) << name << "is not installed; the package file type stays unregistered";
         return false;
+    }
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(program, arguments);
-    if (!process.waitForStarted(ToolStartMs))
+    if (!process.waitForStarted(ToolStartMs)) {
+        qCWarning(lcDesktop) << name << "did not start:" << process.errorString();
         return false;
+    }
     if (!process.waitForFinished(ToolFinishMs)) {
+        qCWarning(lcDesktop) << name << "did not finish in time and was stopped";
         process.kill();
         process.waitForFinished(ToolStartMs);
         return false;
     }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qCWarning(lcDesktop) << name << "failed with exit code" << process.exitCode();
+        return false;
+    }
+    return true;
 }
 
 bool GlobsNameType(const QString &globsFile, const QString &mimeType, const QString &glob)
