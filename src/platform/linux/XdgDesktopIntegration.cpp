@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/XdgDesktopIntegration.h"
 
+#include "app/ApplicationFolders.h"
 #include "app/AtomicFile.h"
 #include "app/Logging.h"
 
@@ -42,11 +43,6 @@ QString AsciiLower(const QString &text)
         if (c.unicode() < 128)
             c = c.toLower();
     return lowered;
-}
-
-QString WithSlash(const QString &folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 enum class ReadResult { Ok, Missing, Failed };
@@ -360,7 +356,7 @@ void XdgDesktopIntegration::registerPackageType(const QString &extension,
     const QString mimeType = MimeTypeFor(typeName);
     const QString glob = QLatin1Char('*') + extension;
     // Named after the identifier whatever the running file is called.
-    const QString programFile = WithSlash(programFolder) + applicationId.toLower();
+    const QString programFile = WithTrailingSlash(programFolder) + applicationId.toLower();
     const QString command = QuotedExecArgument(programFile) + QStringLiteral(" %f");
 
     const QString mimeFolder = DataHome() + QStringLiteral("mime/");
