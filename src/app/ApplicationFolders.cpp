@@ -15,6 +15,12 @@ QString WithTrailingSlash(const QString &path)
     return path + QLatin1Char('/');
 }
 
+bool PathTaken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 FolderSources SystemFolderSources()
 {
     FolderSources sources;

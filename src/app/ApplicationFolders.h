@@ -21,3 +21,5 @@ void EnsureFolder(const QString &path);
 
 // Appends "/" when missing.
 QString WithTrailingSlash(const QString &path);
+// Something is there, a link that leads nowhere included: nothing may be put in its place.
+bool PathTaken(const QString &path);

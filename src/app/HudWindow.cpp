@@ -40,7 +40,7 @@ void HudWindow::setCaption(const QString &text)
     setWindowTitle(text);
 }
 
-void HudWindow::centerOnScreen()
+void CenterOnScreenUnderPointer(QWidget *window)
 {
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
@@ -48,7 +48,12 @@ void HudWindow::centerOnScreen()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
+    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+void HudWindow::centerOnScreen()
+{
+    CenterOnScreenUnderPointer(this);
 }
 
 void HudWindow::resizeEvent(QResizeEvent *event)

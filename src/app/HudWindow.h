@@ -8,6 +8,10 @@
 #include <QToolButton>
 #include <QWidget>
 
+// Centres a window in the work area of the screen under the mouse (or the
+// primary one).
+void CenterOnScreenUnderPointer(QWidget *window);
+
 class HudWindow : public QWidget {
     Q_OBJECT
 public:

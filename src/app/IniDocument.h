@@ -12,6 +12,8 @@
 QString DecodeMarkedText(const QByteArray &bytes);
 
 // Trims every character up to and including the space at both ends.
+// Every character up to and including the space goes at both ends, as a
+// file may end in any line break.
 QString TrimControlAndBlanks(const QString &text);
 
 struct IniSection {

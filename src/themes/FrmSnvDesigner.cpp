@@ -220,11 +220,7 @@ TFrmSnvDesigner::TFrmSnvDesigner(TFrmSnvSpect *overlay)
     FormCreate();
     ConnectHandlers();
 
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->availableGeometry().center() - QPoint(ClientWidth / 2, ClientHeight / 2));
+    CenterOnScreenUnderPointer(this);  // fixed at ClientWidth x ClientHeight above
     ApplyToolWindowHints(this);
 }
 

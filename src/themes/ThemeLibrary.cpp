@@ -26,12 +26,6 @@ bool IsPlainFolderName(const QString &name)
         && !name.contains(QChar(0));
 }
 
-bool PathTaken(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 // Never replaces what is there: rename() would take the place of an empty folder.
 bool MoveWithoutReplacing(const QString &from, const QString &to)
 {

@@ -82,12 +82,6 @@ private:
     zip_t *m_archive = nullptr;
 };
 
-bool PathTaken(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 // ---- packing ----
 
 QFileInfoList ThemeFiles(const QString &themeFolder)

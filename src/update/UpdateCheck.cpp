@@ -2,6 +2,7 @@
 #include "update/UpdateCheck.h"
 
 #include "app/Globals.h"
+#include "app/IniDocument.h"
 #include "app/MessageBoxes.h"
 #include "app/SettingsStore.h"
 #include "settings/Translation.h"
@@ -10,19 +11,6 @@
 #include <QCoreApplication>
 
 namespace {
-
-// Every character up to and including the space goes, as the server's file
-// may end in any line break.
-QString TrimBlanksAndControls(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= ' ')
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= ' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // Versions up to this one never report a newer one: an unreadable version
 // reads as 1.0.0.0 and must not nag.
@@ -118,7 +106,7 @@ void UpdateCheck::HandleVersionFile(int kind, const QString &body)
 {
     if (m_hooks.closeProgress)
         m_hooks.closeProgress();
-    const QString s = TrimBlanksAndControls(body);
+    const QString s = TrimControlAndBlanks(body);
     const qsizetype eq = s.indexOf(QLatin1Char('='));
     if (s.isEmpty() || eq < 0) {
         ReportNoNewVersion(kind);
@@ -131,7 +119,7 @@ void UpdateCheck::HandleVersionFile(int kind, const QString &body)
         : HomePageUrl();
     const DottedVersion remote = VersionNumber(newest);
 
-    const QString localText = TrimBlanksAndControls(ProgramVersionText());
+    const QString localText = TrimControlAndBlanks(ProgramVersionText());
     const DottedVersion local = VersionNumber(localText);
     if (localText.isEmpty() || local <= HighestSilentVersion || !(local < remote)) {
         ReportNoNewVersion(kind);
