@@ -3,10 +3,10 @@
 
 #include "app/Globals.h"
 #include "app/HudPalette.h"
-#include "app/Logging.h"
 #include "app/HudWindow.h"
+#include "app/Logging.h"
 #include "app/MessageBoxes.h"
-#include "app/ToolWindowHints.h"
+#include "platform/ToolWindowHints.h"
 #include "settings/Translation.h"
 #include "spectrum/ColorText.h"
 #include "spectrum/FrmSnvSpect.h"

@@ -4,7 +4,7 @@
 #include "app/Globals.h"
 #include "app/HudPalette.h"
 #include "app/MessageBoxes.h"
-#include "settings/DesktopShell.h"
+#include "platform/DesktopShell.h"
 #include "settings/MonitorChoice.h"
 #include "settings/Translation.h"
 #include "spectrum/FrmSnvSpect.h"

@@ -4,7 +4,7 @@
 #include "app/Globals.h"
 #include "app/SettingsStore.h"
 #include "common/QtPrinters.h"
-#include "settings/DesktopShell.h"
+#include "platform/DesktopShell.h"
 #include "spectrum/FrmSnvSpect.h"
 #include "themes/FrmSnvTheme.h"
 #include "themes/LibraryTree.h"
