@@ -17,6 +17,11 @@
 
 #include <functional>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -203,13 +208,40 @@ TEST_F(UpdateCheckTest, RepliesDecideWhatIsToldAndOpened)
     }
 }
 
+// A loopback port that refuses connections for as long as this lives: bound
+// but never listening, so no other test's server can take it meanwhile (a
+// port closed after use may be handed straight to a test running beside).
+class RefusingPort {
+public:
+    RefusingPort()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~RefusingPort()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    quint16 m_port = 1;
+};
+
 TEST_F(UpdateCheckTest, FailedDownloadsShowNothing)
 {
     TestServer hanging;  // accepts and never answers
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const QString refused = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
-    closed.close();
+    RefusingPort closed;
+    const QString refused = QStringLiteral("127.0.0.1:%1").arg(closed.port());
 
     struct Case {
         const char *name;
