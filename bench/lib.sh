@@ -6,8 +6,16 @@
 STATE=$(mktemp -d /tmp/sonalume-bench.XXXX)
 APP=$STATE/program/sonalume
 
+# Processes a benchmark started (the program, cava): ended by these ids.
+BENCH_PIDS=()
+bench_started() { BENCH_PIDS+=("$1"); }
+
 stop_bench_session() {
-  pkill -f "$APP" 2>/dev/null
+  local pid
+  # Only while still our child: an id already reaped may belong to anyone now.
+  for pid in "${BENCH_PIDS[@]}"; do
+    [ "$(ps -o ppid= -p "$pid" 2>/dev/null | tr -d ' ')" = "$$" ] && kill -TERM "$pid" 2>/dev/null
+  done
   bash "$HERE/../tests/e2e/session.sh" stop "$STATE/session"
   rm -rf "$STATE"
 }

@@ -42,6 +42,7 @@ play_forever() {
 
 "$APP" >"$STATE/app.log" 2>&1 &
 APP_PID=$!
+bench_started "$APP_PID"
 sleep 3
 kill -0 $APP_PID || { echo "the program did not start"; cat "$STATE/app.log"; exit 1; }
 # In its own process group, so the players end with it and nobody else's do.

@@ -31,6 +31,7 @@ measure() {  # label, default sink
   local label=$1 sink=$2 delays=() i start tone app quiet_state playing_state=""
   "$APP" >"$STATE/app-$label.log" 2>&1 &
   app=$!
+  bench_started "$app"
   sleep 3
   quiet_state=$(sink_state "$sink")
   sox -n -c 2 -r 48000 -t wav - synth 1 sine 1000 vol 0.5 2>/dev/null | paplay

@@ -12,7 +12,7 @@ BUILD=${1:-$HERE/../build}
 SECONDS_TO_RUN=${BENCH_SECONDS:-20}
 # shellcheck source=bench/lib.sh
 source "$HERE/lib.sh"
-trap 'pkill -x cava 2>/dev/null; stop_bench_session' EXIT
+trap stop_bench_session EXIT
 
 command -v cava >/dev/null || { echo "cava is not installed (apt-get install cava)"; exit 1; }
 start_bench_session || exit 1
@@ -21,8 +21,9 @@ ratio() { python3 -c "print(f'{$1 / $2:.2f}' if $2 else 'n/a')"; }
 
 "$APP" >"$STATE/app.log" 2>&1 &
 APP_PID=$!
+bench_started "$APP_PID"
 sleep 3
-XVFB=$(pgrep -f "Xvfb $DISPLAY" | head -n 1)
+XVFB=$(awk '$1 == "xvfb" {print $2}' "$STATE/session/pids")
 
 # Delay from a tone's start to the mapped overlay, over five tones.
 overlay() { xdotool search --name '^Sonalume Spectrum' 2>/dev/null | head -n 1; }
@@ -63,6 +64,7 @@ data_format = binary
 CONF
 cava -p "$STATE/cava.conf" >/dev/null 2>&1 &
 CAVA=$!
+bench_started "$CAVA"
 sleep 2
 c0=$(cpu_ticks "$CAVA"); t0=$(date +%s%N)
 music "$SECONDS_TO_RUN"

@@ -99,8 +99,13 @@ void TFrmSnvSpect::PlaceWindow()
     const QRect bounds = OverlayBounds(area, AlignStyle, AlignPercent);
     surface->place({monitor->geometry(), area, bounds, AlignStyle, ExcludeTaskBarArea});
     move(bounds.topLeft());
+    SizeScene(bounds.size());
+}
+
+void TFrmSnvSpect::SizeScene(QSize size)
+{
     // The scene keeps its 32 x 32 minimum; the pushed image then sets the size.
-    session.Scene().SetBounds(QRect(QPoint(0, 0), bounds.size()));
+    session.Scene().SetBounds(QRect(QPoint(0, 0), size));
     resize(session.Scene().Bounds().size());
 }
 
@@ -108,8 +113,7 @@ void TFrmSnvSpect::SurfaceSizeChosen(QSize size)
 {
     // The desktop stretched the band between two edges (clear of its panels):
     // draw at the size it shows.
-    session.Scene().SetBounds(QRect(QPoint(0, 0), size));
-    resize(session.Scene().Bounds().size());
+    SizeScene(size);
 }
 
 void TFrmSnvSpect::AssertOverlayStyle()

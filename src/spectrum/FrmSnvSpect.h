@@ -46,6 +46,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void SizeScene(QSize size);
     void SurfaceSizeChosen(QSize size);
 
     std::unique_ptr<OverlaySurface> surface;

@@ -66,7 +66,7 @@ app_pids() { pgrep -f "^$APP( |\$)" || true; }
 finish() {
   local pid
   for pid in $(app_pids); do kill -TERM "$pid" 2>/dev/null; done
-  wait_until 5 sh -c "! pgrep -f '^$APP( |\$)'" || pkill -KILL -f "^$APP( |\$)"
+  wait_until 5 sh -c "! pgrep -f '^$APP( |\$)'" || for pid in $(app_pids); do kill -KILL "$pid" 2>/dev/null; done
   # In a sanitizer build a report may not end the program; it still fails.
   if grep -qE "ERROR: [A-Za-z]+Sanitizer|runtime error:" "$T/app.log" 2>/dev/null; then
     fail "sanitizer report in the program's output (app.log)"

@@ -115,7 +115,8 @@ PA
 stop_session() {
   [ -f "$state/pids" ] || return 0
   # Programs a failed test left behind go first.
-  pkill -TERM -f "$state/.*sonalume" 2>/dev/null || true
+  local pid
+  for pid in $(pgrep -f "$state/.*sonalume"); do kill -TERM "$pid" 2>/dev/null; done
   tac "$state/pids" | while read -r name pid; do stop_pid "$pid"; done
   rm -f "$state/pids"
 }
