@@ -2,9 +2,9 @@
 // What the spectrum road costs per timer tick: the FFT of a new frame, and
 // the tick that finds the frame unchanged (a silent system, most ticks).
 // "allocs" counts heap allocations per iteration; all three must read 0.
-#include "capture/CapturedSpectrum.h"
-#include "capture/SpectrumPoll.h"
-#include "capture/test/TestLoopbackCapture.h"
+#include "core/capture/CapturedSpectrum.h"
+#include "core/capture/SpectrumPoll.h"
+#include "core/capture/test/TestLoopbackCapture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What one translated text costs: a file-existence test and two hash lookups.
-#include "app/Globals.h"
-#include "settings/Translation.h"
+#include "foundation/Globals.h"
+#include "foundation/Translation.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 //   render_gallery [output folder]
 #include "SyntheticSpectrum.h"
 
-#include "spectrum/WispMain.h"
-#include "spectrum/WsSpect.h"
+#include "core/spectrum/WispMain.h"
+#include "core/spectrum/WsSpect.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // a whole scene redraw against its floor (clearing and handing over only).
 #include "SyntheticSpectrum.h"
 
-#include "spectrum/WispMain.h"
-#include "spectrum/WsSpect.h"
+#include "core/spectrum/WispMain.h"
+#include "core/spectrum/WsSpect.h"
 
 #include <benchmark/benchmark.h>
 

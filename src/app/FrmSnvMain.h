@@ -2,9 +2,9 @@
 #pragma once
 // The hidden main window: tray icon and menu, the audio session, and the
 // one reference to each of its other windows.
-#include "capture/AudioSession.h"
+#include "core/capture/AudioSession.h"
 #include "platform/PlatformServices.h"
-#include "update/UpdateCheck.h"
+#include "core/update/UpdateCheck.h"
 
 #include <QAction>
 #include <QMenu>

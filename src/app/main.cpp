@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FrmSnvMain.h"
-#include "app/Globals.h"
-#include "app/MessageBoxes.h"
-#include "app/SettingsStore.h"
-#include "app/StartupArgument.h"
+#include "foundation/Globals.h"
+#include "ui/widgets/MessageBoxes.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StartupArgument.h"
 #include "platform/PlatformServices.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/UnixSignals.h"
-#include "settings/Translation.h"
-#include "themes/BundledThemes.h"
-#include "themes/PackageInstall.h"
+#include "foundation/Translation.h"
+#include "core/themes/BundledThemes.h"
+#include "ui/themes/PackageInstall.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/Globals.h"
-#include "app/MessageBoxes.h"
+#include "foundation/Globals.h"
+#include "ui/widgets/MessageBoxes.h"
 #include "common/TempTree.h"
-#include "settings/Translation.h"
+#include "foundation/Translation.h"
 
 #include <gtest/gtest.h>
 

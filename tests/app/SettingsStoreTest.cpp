@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/FileSizeLimit.h"
-#include "app/ApplicationFolders.h"
-#include "app/Globals.h"
-#include "app/SettingsStore.h"
+#include "foundation/ApplicationFolders.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
 #include "common/TempTree.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/StartupArgument.h"
+#include "foundation/StartupArgument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "capture/AudioSession.h"
-#include "capture/test/TestLoopbackCapture.h"
+#include "core/capture/AudioSession.h"
+#include "core/capture/test/TestLoopbackCapture.h"
 
 #include <gtest/gtest.h>
 

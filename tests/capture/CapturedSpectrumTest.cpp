@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "capture/CapturedSpectrum.h"
+#include "core/capture/CapturedSpectrum.h"
 
 #include <gtest/gtest.h>
 

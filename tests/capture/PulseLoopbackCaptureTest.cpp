@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "capture/PulseLoopbackCapture.h"
+#include "core/capture/PulseLoopbackCapture.h"
 #include "common/PulseServer.h"
 
 #include <gtest/gtest.h>

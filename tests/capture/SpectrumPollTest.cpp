@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "capture/SpectrumPoll.h"
-#include "capture/test/TestLoopbackCapture.h"
+#include "core/capture/SpectrumPoll.h"
+#include "core/capture/test/TestLoopbackCapture.h"
 
 #include <gtest/gtest.h>
 

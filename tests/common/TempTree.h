@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "app/ApplicationFolders.h"
+#include "foundation/ApplicationFolders.h"
 
 struct TempTree {
     QTemporaryDir root;

@@ -2,8 +2,8 @@
 #pragma once
 // Switches the interface language the way the settings window does; an empty
 // file leaves the program in English.
-#include "app/Globals.h"
-#include "settings/Translation.h"
+#include "foundation/Globals.h"
+#include "foundation/Translation.h"
 
 inline void UseLanguage(const QString &name, const QString &file)
 {

@@ -2,8 +2,8 @@
 // Colour texts from theme attributes and the designer's colour fields.
 #include "FuzzSupport.h"
 
-#include "spectrum/ColorText.h"
-#include "spectrum/VxBrush.h"
+#include "core/spectrum/ColorText.h"
+#include "core/spectrum/VxBrush.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // inside it only plain files and folders may appear.
 #include "FuzzSupport.h"
 
-#include "app/Globals.h"
-#include "themes/ThemePackage.h"
+#include "foundation/Globals.h"
+#include "core/themes/ThemePackage.h"
 
 #include <QDir>
 #include <QDirIterator>

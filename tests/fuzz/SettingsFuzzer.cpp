@@ -3,10 +3,10 @@
 // loaded again by the next start, which must find the same settings.
 #include "FuzzSupport.h"
 
-#include "app/ApplicationFolders.h"
-#include "app/Globals.h"
-#include "app/IniDocument.h"
-#include "app/SettingsStore.h"
+#include "foundation/ApplicationFolders.h"
+#include "foundation/Globals.h"
+#include "foundation/IniDocument.h"
+#include "foundation/SettingsStore.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 // and as the designer saves it, and each saved file must give the same look.
 #include "FuzzSupport.h"
 
-#include "spectrum/OverlayPlacement.h"
-#include "themes/ThemeSession.h"
+#include "core/spectrum/OverlayPlacement.h"
+#include "core/themes/ThemeSession.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -5,11 +5,11 @@
 // settings, then the reply body as the getter hands it over.
 #include "FuzzSupport.h"
 
-#include "app/MessageBoxes.h"
-#include "app/SettingsStore.h"
-#include "update/HttpGetter.h"
-#include "update/UpdateCheck.h"
-#include "update/VersionNumber.h"
+#include "ui/widgets/MessageBoxes.h"
+#include "foundation/SettingsStore.h"
+#include "core/update/HttpGetter.h"
+#include "core/update/UpdateCheck.h"
+#include "core/update/VersionNumber.h"
 
 #include <QUrl>
 

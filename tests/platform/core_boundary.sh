@@ -1,7 +1,8 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The core library, which the unit tests link without a display, stays free of
-# Qt Widgets and X11; xcb, D-Bus and signal handling stay in src/platform.
+# Qt Widgets and X11; xcb, D-Bus and signal handling stay in src/platform;
+# each layer of src/ includes only the layers below it.
 # Arguments: the core's linked libraries (a file, one a line), its sources
 # (a file, one a line), the built core library, the Qt Widgets library, the
 # Qt Widgets header folder, the src folder.
@@ -38,5 +39,15 @@ if grep -r -n -E '^\s*#\s*include\s*<(xcb/|X11/|QtDBus|QDBus|dbus/|csignal>|sign
         --include='*.h' --include='*.cpp' "$src" | grep -v "^$src/platform/"; then
     fail "xcb, D-Bus or signal headers outside src/platform"
 fi
+
+# Layers, bottom up: a file includes only its own layer and those below.
+layers=(foundation core platform ui app)
+for ((i = 0; i < ${#layers[@]}; i++)); do
+    above=$(IFS='|'; echo "${layers[*]:i+1}")
+    [ -n "$above" ] || continue
+    if grep -r -n -E "^\s*#\s*include\s*\"($above)/" --include='*.h' --include='*.cpp' "$src/${layers[i]}"; then
+        fail "${layers[i]} includes a layer above it"
+    fi
+done
 
 exit $failed

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window on two monitors (the offscreen platform's screen
 // configuration, set by ctest), with a real overlay window and poll timer.
-#include "app/Globals.h"
-#include "app/SettingsStore.h"
-#include "capture/SpectrumPoll.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "core/capture/SpectrumPoll.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
 #include "platform/test/TestDesktopIntegration.h"
-#include "settings/FrmSnvSettings.h"
-#include "settings/MonitorChoice.h"
-#include "settings/Translation.h"
-#include "spectrum/FrmSnvSpect.h"
+#include "ui/settings/FrmSnvSettings.h"
+#include "core/settings/MonitorChoice.h"
+#include "foundation/Translation.h"
+#include "ui/spectrum/FrmSnvSpect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/Globals.h"
+#include "foundation/Globals.h"
 #include "common/TempTree.h"
-#include "settings/MonitorChoice.h"
-#include "settings/Translation.h"
+#include "core/settings/MonitorChoice.h"
+#include "foundation/Translation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "spectrum/OverlayPlacement.h"
+#include "core/spectrum/OverlayPlacement.h"
 
 #include <gtest/gtest.h>
 

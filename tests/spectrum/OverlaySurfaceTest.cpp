@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The overlay window over a surface of its own (as a Wayland layer surface
 // is): what it asks of the surface, and how the layer surface is anchored.
-#include "app/Globals.h"
-#include "app/SettingsStore.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
 #include "common/TempTree.h"
 #include "platform/test/TestOverlaySurface.h"
 #include "platform/wayland/LayerShellOverlaySurface.h"
-#include "spectrum/FrmSnvSpect.h"
+#include "ui/spectrum/FrmSnvSpect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The overlay window against real theme folders: what a failed load tells
 // the user and what it leaves in place.
-#include "app/Globals.h"
-#include "app/SettingsStore.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
 #include "common/TempTree.h"
-#include "spectrum/FrmSnvSpect.h"
+#include "ui/spectrum/FrmSnvSpect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the QPainter canvas puts into pixels for each kind of stroke.
-#include "spectrum/VxPainterCanvas.h"
-#include "spectrum/WsSpect.h"
+#include "core/spectrum/VxPainterCanvas.h"
+#include "core/spectrum/WsSpect.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 // A canvas that keeps every stroke and fill with its exact geometry and the
 // stroke state it was drawn with, so geometry can be compared exactly.
-#include "spectrum/VxCanvas.h"
+#include "core/spectrum/VxCanvas.h"
 
 #include <ostream>
 #include <vector>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stands in for the overlay window: keeps what every hand-over carried.
-#include "spectrum/WispMain.h"
+#include "core/spectrum/WispMain.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // canvas.
 #include "RecordingCanvas.h"
 
-#include "spectrum/WsSpect.h"
+#include "core/spectrum/WsSpect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Levels of the spectrum widget: band count, band edges, the level formula,
 // silence and the repaints that UpdateLevels asks for.
-#include "spectrum/WispMain.h"
-#include "spectrum/WsSpect.h"
+#include "core/spectrum/WispMain.h"
+#include "core/spectrum/WsSpect.h"
 
 #include <gtest/gtest.h>
 

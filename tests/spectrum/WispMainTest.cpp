@@ -3,7 +3,7 @@
 // hand-over to the window.
 #include "RecordingLayerTarget.h"
 
-#include "spectrum/WsSpect.h"
+#include "core/spectrum/WsSpect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/TempTree.h"
-#include "themes/BundledThemes.h"
-#include "themes/ThemeXml.h"
+#include "core/themes/BundledThemes.h"
+#include "core/themes/ThemeXml.h"
 
 #include <gtest/gtest.h>
 

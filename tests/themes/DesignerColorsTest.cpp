@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "themes/DesignerColors.h"
+#include "core/themes/DesignerColors.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // The designer driven through its real controls against a real overlay and
 // theme files in a temporary theme library.
 #include "common/FileSizeLimit.h"
-#include "app/Globals.h"
+#include "foundation/Globals.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
-#include "settings/Translation.h"
-#include "spectrum/FrmSnvSpect.h"
-#include "themes/DesignerControls.h"
-#include "themes/FrmSnvDesigner.h"
-#include "themes/ThemeXml.h"
+#include "foundation/Translation.h"
+#include "ui/spectrum/FrmSnvSpect.h"
+#include "ui/themes/DesignerControls.h"
+#include "ui/themes/FrmSnvDesigner.h"
+#include "core/themes/ThemeXml.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 // A throw-away application data folder with a theme library and a program
 // Res folder holding the new-theme template; Folders point at it while it lives.
-#include "app/Globals.h"
+#include "foundation/Globals.h"
 #include "common/TempTree.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "themes/LibraryTree.h"
-#include "themes/PreviewImage.h"
+#include "core/themes/PreviewImage.h"
 
 #include <gtest/gtest.h>
 

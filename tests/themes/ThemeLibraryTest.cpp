@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "themes/LibraryTree.h"
-#include "themes/ThemeLibrary.h"
+#include "core/themes/ThemeLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The theme manager window driven through its real widgets, with a real
 // overlay window and settings file; only the desktop shell is a recorder.
-#include "app/Globals.h"
-#include "app/SettingsStore.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
 #include "common/QtPrinters.h"
 #include "platform/DesktopShell.h"
-#include "spectrum/FrmSnvSpect.h"
-#include "themes/FrmSnvTheme.h"
+#include "ui/spectrum/FrmSnvSpect.h"
+#include "ui/themes/FrmSnvTheme.h"
 #include "themes/LibraryTree.h"
-#include "themes/PackageInstall.h"
-#include "themes/PreviewImage.h"
-#include "themes/ThemeLibrary.h"
-#include "themes/ThemePackage.h"
+#include "ui/themes/PackageInstall.h"
+#include "core/themes/PreviewImage.h"
+#include "core/themes/ThemeLibrary.h"
+#include "core/themes/ThemePackage.h"
 
 #include <gtest/gtest.h>
 

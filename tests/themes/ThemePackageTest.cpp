@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/FileSizeLimit.h"
-#include "app/Globals.h"
+#include "foundation/Globals.h"
 #include "common/TempTree.h"
-#include "themes/ThemePackage.h"
+#include "core/themes/ThemePackage.h"
 
 #include <gtest/gtest.h>
 

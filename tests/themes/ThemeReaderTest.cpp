@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "spectrum/WsSpect.h"
-#include "themes/ThemeReader.h"
-#include "themes/ThemeXml.h"
+#include "core/spectrum/WsSpect.h"
+#include "core/themes/ThemeReader.h"
+#include "core/themes/ThemeXml.h"
 
 #include <gtest/gtest.h>
 

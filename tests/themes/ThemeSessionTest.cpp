@@ -3,9 +3,9 @@
 // session took over loading, failed loads leave the look alone, and the
 // designer's writes follow the attribute table.
 #include "common/TempTree.h"
-#include "spectrum/OverlayPlacement.h"
-#include "themes/ThemeAttributes.h"
-#include "themes/ThemeSession.h"
+#include "core/spectrum/OverlayPlacement.h"
+#include "core/themes/ThemeAttributes.h"
+#include "core/themes/ThemeSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/TempTree.h"
-#include "themes/ThemeXml.h"
+#include "core/themes/ThemeXml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/UseLanguage.h"
-#include "app/Globals.h"
-#include "app/MessageBoxes.h"
-#include "app/SettingsStore.h"
+#include "foundation/Globals.h"
+#include "ui/widgets/MessageBoxes.h"
+#include "foundation/SettingsStore.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
-#include "settings/Translation.h"
-#include "update/UpdateCheck.h"
+#include "foundation/Translation.h"
+#include "core/update/UpdateCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The about window and the update progress window.
 #include "common/UseLanguage.h"
-#include "app/Globals.h"
-#include "app/SettingsStore.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
-#include "settings/Translation.h"
-#include "update/FrmCheckUpdate.h"
-#include "update/FrmSnsAbout.h"
-#include "update/VersionNumber.h"
+#include "foundation/Translation.h"
+#include "ui/update/FrmCheckUpdate.h"
+#include "ui/update/FrmSnsAbout.h"
+#include "core/update/VersionNumber.h"
 
 #include <gtest/gtest.h>
 

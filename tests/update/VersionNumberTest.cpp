@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "update/VersionNumber.h"
+#include "core/update/VersionNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the drawn file icons that ship in Res/Images: sonalume-icons FOLDER.
-#include "app/ProductArt.h"
+#include "core/art/ProductArt.h"
 
 #include <QDir>
 #include <QGuiApplication>

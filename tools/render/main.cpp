@@ -3,10 +3,10 @@
 // FFT frames, as a PNG with its alpha. For theme authors, previews and tests.
 #include "WavReader.h"
 
-#include "app/Globals.h"
-#include "capture/CapturedSpectrum.h"
-#include "spectrum/OverlayPlacement.h"
-#include "themes/ThemeSession.h"
+#include "foundation/Globals.h"
+#include "core/capture/CapturedSpectrum.h"
+#include "core/spectrum/OverlayPlacement.h"
+#include "core/themes/ThemeSession.h"
 
 #include <QCommandLineParser>
 #include <QDir>

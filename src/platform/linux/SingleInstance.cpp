@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/SingleInstance.h"
 
-#include "app/ApplicationFolders.h"
-#include "app/Globals.h"
+#include "foundation/ApplicationFolders.h"
+#include "foundation/Globals.h"
 
 #include <QDir>
 #include <QLocalSocket>

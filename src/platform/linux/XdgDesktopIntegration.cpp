@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/XdgDesktopIntegration.h"
 
-#include "app/ApplicationFolders.h"
-#include "app/AtomicFile.h"
-#include "app/Logging.h"
+#include "foundation/ApplicationFolders.h"
+#include "foundation/AtomicFile.h"
+#include "foundation/Logging.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/X11OverlaySurface.h"
 
-#include "app/ReleaseFreeMemory.h"
+#include "foundation/ReleaseFreeMemory.h"
 #include "platform/x11/CompositorWatch.h"
 
 #include <QBitmap>

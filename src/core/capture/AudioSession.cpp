@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/capture/AudioSession.h"
+
+namespace {
+
+// A sound device that changed under a sleeping machine, or a server on its
+// way back, often needs a second try.
+constexpr int ReopenRetryMs = 10000;
+
+} // namespace
+
+AudioSession::AudioSession(std::unique_ptr<LoopbackCapture> capture,
+                           std::unique_ptr<SpectrumOverlay> overlay, QObject *parent)
+    : QObject(parent), m_capture(std::move(capture)), m_overlay(std::move(overlay))
+{
+    tmreloadbass.setInterval(ReopenRetryMs);
+    tmreloadbass.setSingleShot(true);
+    connect(&tmspect, &QTimer::timeout, this, &AudioSession::tmspectTimer);
+    connect(&tmreloadbass, &QTimer::timeout, this, &AudioSession::tmreloadbassTimer);
+    connect(m_capture.get(), &LoopbackCapture::captureLost, this, &AudioSession::CaptureLost);
+}
+
+void AudioSession::ApplySpectrumInterval(int sensitivity)
+{
+    tmspect.setInterval(IntervalForSensitivity(sensitivity));
+}
+
+void AudioSession::OpenAudio()
+{
+    if (m_capture->initDevice() != CaptureStatus::Ok) {
+        if (!m_recoveringFromLoss)
+            Q_EMIT openFailed(CaptureStatus::DeviceInitFailed);
+        return;
+    }
+    if (m_capture->openLoopback() != CaptureStatus::Ok) {
+        m_capture->freeLoopback();
+        if (!m_recoveringFromLoss)
+            Q_EMIT openFailed(CaptureStatus::LoopbackStartFailed);
+    }
+}
+
+void AudioSession::ReleaseAudio()
+{
+    m_capture->stop();
+    m_capture->freeLoopback();
+    m_capture->freeDevice();
+}
+
+void AudioSession::ReopenAudio()
+{
+    tmspect.stop();
+    ReleaseAudio();
+    OpenAudio();
+    if (m_capture->isStarted())
+        m_recoveringFromLoss = false;
+    tmspect.start();
+}
+
+void AudioSession::StartPoll()
+{
+    tmspect.start();
+}
+
+void AudioSession::StopPoll()
+{
+    tmspect.stop();
+}
+
+void AudioSession::Close()
+{
+    m_closing = true;
+    tmspect.stop();
+}
+
+void AudioSession::Shutdown()
+{
+    Close();
+    tmreloadbass.stop();
+}
+
+void AudioSession::tmspectTimer()
+{
+    m_poll.tick(*m_capture, *m_overlay);
+}
+
+void AudioSession::tmreloadbassTimer()
+{
+    tmreloadbass.stop();
+    ReopenAudio();
+    if (m_recoveringFromLoss)
+        tmreloadbass.start();  // the sound server is still away: keep trying quietly
+}
+
+void AudioSession::PowerBroadcast()
+{
+    m_recoveringFromLoss = false;
+    ReopenAudio();
+    tmreloadbass.start();
+}
+
+void AudioSession::CaptureLost()
+{
+    if (m_closing)
+        return;
+    // A sound server that restarts (an update, a crash) should not greet the
+    // user with a notice: retry at once and every 10 s without one.
+    m_recoveringFromLoss = true;
+    ReopenAudio();
+    if (m_recoveringFromLoss)
+        tmreloadbass.start();
+}

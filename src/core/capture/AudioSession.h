@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The program's capture over its lifetime: open at start, the spectrum poll,
+// reopening after a lost sound server or a power event, release at exit.
+// No windows: failures are signals, the overlay is a SpectrumOverlay.
+#include "core/capture/LoopbackCapture.h"
+#include "core/capture/SpectrumPoll.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class AudioSession : public QObject {
+    Q_OBJECT
+public:
+    // Both are owned: nothing else polls the capture or answers its loss, and
+    // the session dies before either, whatever order its owner tears down in.
+    AudioSession(std::unique_ptr<LoopbackCapture> capture, std::unique_ptr<SpectrumOverlay> overlay,
+                 QObject *parent = nullptr);
+
+    // Poll interval for the speed setting; a running poll keeps running.
+    void ApplySpectrumInterval(int sensitivity);
+    // Failures are reported by openFailed, except while recovering from a loss.
+    void OpenAudio();
+    void ReopenAudio();
+    void ReleaseAudio();
+    void StartPoll();
+    void StopPoll();
+    // The program is going away: the poll stops and a lost capture stays lost.
+    void Close();
+    // Close, and no retry either.
+    void Shutdown();
+
+    // The poll tick and the reopen retry's tick, also for tests.
+    void tmspectTimer();
+    void tmreloadbassTimer();
+    // The machine went to sleep or woke up: reopen now and once more 10 s later.
+    void PowerBroadcast();
+    void CaptureLost();
+
+    bool Recovering() const { return m_recoveringFromLoss; }
+    const QTimer &PollTimer() const { return tmspect; }
+    const QTimer &RetryTimer() const { return tmreloadbass; }
+
+Q_SIGNALS:
+    // DeviceInitFailed or LoopbackStartFailed; each gets its own notice.
+    void openFailed(CaptureStatus failure);
+
+private:
+    std::unique_ptr<LoopbackCapture> m_capture;
+    std::unique_ptr<SpectrumOverlay> m_overlay;
+    // The tick's buffers; fixed, so a tick allocates nothing.
+    SpectrumPoll m_poll;
+    QTimer tmspect;
+    QTimer tmreloadbass;
+    // After a lost sound server: reopen quietly every 10 s until it is back.
+    bool m_recoveringFromLoss = false;
+    bool m_closing = false;
+};

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Capture of whatever the default output device plays, with the FFT the
+// spectrum poll fetches. One backend per platform sits behind this class.
+#include "core/spectrum/FftFrame.h"
+
+#include <QObject>
+
+#include <memory>
+
+// What init and open report; the two failures get different notices.
+enum class CaptureStatus {
+    Ok,
+    DeviceInitFailed,     // no sound server: "Can not initialize audio spectrum device"
+    LoopbackStartFailed,  // no record stream: "Can not start audio spectrum"
+};
+
+class LoopbackCapture : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~LoopbackCapture() override = default;
+
+    // The connection to the sound system; needed before openLoopback.
+    virtual CaptureStatus initDevice() = 0;
+    // Opens and starts the loopback of the default output device. A failed
+    // open leaves the device initialised.
+    virtual CaptureStatus openLoopback() = 0;
+    virtual bool isStarted() const = 0;
+
+    // Between lock and unlock the capture thread does not change the samples
+    // the fetch reads.
+    virtual void lock() = 0;
+    virtual void unlock() = 0;
+    // Writes FftBinCount magnitudes of an FftSize-point FFT of the newest
+    // samples; the previous values again when nothing new was captured.
+    // False (and bins untouched) when there is nothing to fetch from.
+    virtual bool fetchFft(float *bins) = 0;
+
+    // Stops capture and drops the captured samples.
+    virtual void stop() = 0;
+    // Releases the loopback; the device stays initialised.
+    virtual void freeLoopback() = 0;
+    // Releases the device; initDevice may follow again.
+    virtual void freeDevice() = 0;
+
+Q_SIGNALS:
+    // The sound system went away or stopped delivering without being asked,
+    // e.g. the server died. Always delivered on this object's thread, at most
+    // once per initDevice; the owner reopens.
+    void captureLost();
+};
+
+// The backend this platform captures with.
+std::unique_ptr<LoopbackCapture> CreateSystemLoopbackCapture();

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Loopback capture through a PulseAudio server (or PipeWire's pulse server):
+// a context is the device, a record stream on the default sink's monitor is
+// the loopback. The monitor is named explicitly, as the server reports it,
+// and the stream follows the default sink when the user switches outputs.
+#include "core/capture/CapturedSpectrum.h"
+#include "core/capture/LoopbackCapture.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+class PulseLoopbackCapture final : public LoopbackCapture {
+    Q_OBJECT
+public:
+    explicit PulseLoopbackCapture(QObject *parent = nullptr);
+    ~PulseLoopbackCapture() override;
+
+    CaptureStatus initDevice() override;
+    CaptureStatus openLoopback() override;
+    bool isStarted() const override { return m_started; }
+    void lock() override;
+    void unlock() override;
+    bool fetchFft(float *bins) override;
+    void stop() override;
+    void freeLoopback() override;
+    void freeDevice() override;
+
+    // The stream now recorded: its sample rate (0 when none) and its source.
+    int sampleRate() const;
+    QString sourceName() const;
+
+private:
+    // All below run with the main loop's lock held.
+    template <typename Done> bool waitFor(Done done);
+    bool contextReady() const;
+    QByteArray queryDefaultSink();
+    QByteArray queryMonitorOf(const QByteArray &sink);
+    bool connectStream();
+    void closeStream();
+    bool askForDefaultSink();
+    void followDefaultSink(const char *sinkName);
+    void recordFrom(const QByteArray &monitor);
+    void keepOnMonitor();
+    void onStreamEnded();
+    void giveUp();
+    void reportLost();
+
+    friend struct PulseCallbacks;
+
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+    CapturedSpectrum m_spectrum;
+
+    QByteArray m_sinkName;          // the default sink whose monitor we record
+    QByteArray m_monitorName;       // that monitor; empty: "@DEFAULT_MONITOR@"
+    QByteArray m_queriedSink;
+    bool m_onPipeWire = false;      // its record streams want smaller fragments
+    QByteArray m_queriedMonitor;    // openLoopback's answer
+    QByteArray m_followedMonitor;   // the newest answer while following
+    int m_monitorQueries = 0;       // sink queries of the follower still unanswered
+    int m_moves = 0;                // moves back to the monitor for this stream
+    bool m_following = false;       // a stream on the default monitor is wanted
+    bool m_streamWasReady = false;  // the current stream delivered once
+    bool m_retriedStream = false;   // one reopen after a stream failure, then give up
+    bool m_forceReopen = false;
+    bool m_contextWasReady = false;
+    bool m_lostReported = false;
+    std::atomic<bool> m_started = false;
+    std::atomic<int> m_generation = 0;  // drops a loss report that outlived its device
+};

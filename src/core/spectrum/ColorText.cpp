@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/spectrum/ColorText.h"
+
+#include <QColor>
+
+namespace {
+
+std::optional<qint64> ParseInteger(QStringView text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+quint32 LowByte(qint64 value) { return static_cast<quint32>(value) & 0xFFu; }
+
+std::optional<TvxColor> ColorFromKeyword(QStringView text)
+{
+    // QColor knows the same 147 keywords plus "transparent", which is not one.
+    if (text.isEmpty() || text.compare(u"transparent", Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    for (QChar c : text)
+        if (!c.isLetter())
+            return std::nullopt;
+    const QColor color = QColor::fromString(text);
+    if (!color.isValid())
+        return std::nullopt;
+    return TvxColor(0xFF000000u | (color.rgb() & 0x00FFFFFFu));
+}
+
+} // namespace
+
+std::optional<TvxColor> ColorFromList(QStringView text)
+{
+    if (!text.contains(QLatin1Char(',')))
+        return std::nullopt;
+    quint32 parts[3] = {0, 0, 0};
+    quint32 alpha = 255;
+    int index = 0;
+    for (QStringView piece : text.tokenize(QLatin1Char(','))) {
+        if (index < 3) {
+            parts[index] = LowByte(ParseInteger(piece).value_or(0));
+        } else {
+            alpha = LowByte(ParseInteger(piece).value_or(255));
+            break;
+        }
+        ++index;
+    }
+    return (alpha << 24) | (parts[0] << 16) | (parts[1] << 8) | parts[2];
+}
+
+TvxColor ColorFromText(QStringView text)
+{
+    if (const auto listed = ColorFromList(text))
+        return *listed;
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        const qulonglong value = trimmed.mid(1).toULongLong(&ok, 16);
+        return ok ? static_cast<TvxColor>(value) : 0;
+    }
+    if (const auto named = ColorFromKeyword(trimmed))
+        return *named;
+    if (const auto number = ParseInteger(trimmed))
+        return static_cast<TvxColor>(*number);
+    return 0;
+}
+
+QString ColorToList(TvxColor color)
+{
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg((color >> 16) & 0xFF)
+        .arg((color >> 8) & 0xFF)
+        .arg(color & 0xFF)
+        .arg(color >> 24);
+}
+
+QString ColorToHexText(TvxColor color)
+{
+    return QStringLiteral("#%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
+}

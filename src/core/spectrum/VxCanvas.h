@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The drawing surface of the scene. The stroke state lives here and is the
+// same for every implementation; implementations only turn one line or one
+// ellipse into pixels (or into a record, in tests).
+#include "core/spectrum/VxBrush.h"
+
+#include <QRegion>
+#include <QTransform>
+
+#include <array>
+#include <span>
+
+// Single-precision geometry, as every item coordinate is computed.
+struct TvxPoint {
+    float X = 0;
+    float Y = 0;
+    bool operator==(const TvxPoint &) const = default;
+};
+
+// Left, top, right, bottom; not normalised.
+struct TvxRect {
+    float Left = 0;
+    float Top = 0;
+    float Right = 0;
+    float Bottom = 0;
+    bool operator==(const TvxRect &) const = default;
+};
+
+class TvxCanvas {
+public:
+    TvxCanvas();
+    TvxCanvas(const TvxCanvas &) = delete;
+    TvxCanvas &operator=(const TvxCanvas &) = delete;
+    virtual ~TvxCanvas() = default;
+
+    TvxBrush &Stroke() { return stroke; }
+    const TvxBrush &Stroke() const { return stroke; }
+    TvxBrush &Fill() { return fill; }
+    const TvxBrush &Fill() const { return fill; }
+    float StrokeThickness() const { return strokeThickness; }
+    void SetStrokeThickness(float value) { strokeThickness = value; }
+    TvxStrokeCap StrokeCap() const { return strokeCap; }
+    void SetStrokeCap(TvxStrokeCap value) { strokeCap = value; }
+    TvxStrokeJoin StrokeJoin() const { return strokeJoin; }
+    void SetStrokeJoin(TvxStrokeJoin value) { strokeJoin = value; }
+    TvxStrokeDash StrokeDash() const { return strokeDash; }
+    // In multiples of the stroke width.
+    std::span<const float> DashPattern() const { return {dashPattern.data(), dashCount}; }
+    float DashOffset() const { return dashOffset; }
+
+    // Picks the pattern of a preset dash; the custom one keeps what it has.
+    void SetStrokeDash(TvxStrokeDash dash);
+    // The pattern that the custom dash uses (at most six lengths).
+    void SetCustomDash(std::span<const float> pattern, float offset);
+    // Copies the pen: brush part into Stroke, then width, caps, joins, dash.
+    void ApplyPenToCanvas(const TvxPen &pen);
+    // The state every scene redraw starts from.
+    void ResetStrokeState();
+
+    // Strokes p1 to p2 with the current stroke state; a stroke of kind none
+    // draws nothing.
+    void DrawLine(TvxPoint p1, TvxPoint p2, float opacity);
+    // Fills the ellipse inscribed in rect with the current Fill.
+    void FillEllipse(const TvxRect &rect, float opacity);
+
+    // Scene set-up; the default implementation has no surface to set up.
+    virtual void SetMatrix(const QTransform &matrix) { (void)matrix; }
+    virtual void SetClipRegion(const QRegion &region) { (void)region; }
+    virtual void ResetClip() {}
+
+protected:
+    virtual void StrokeLine(TvxPoint p1, TvxPoint p2, float opacity) = 0;
+    virtual void FillEllipseRect(const TvxRect &rect, float opacity) = 0;
+
+private:
+    void SetDashPattern(std::span<const float> pattern, float offset);
+
+    TvxBrush stroke{vgBrushSolid, 0xFF000000};
+    TvxBrush fill{vgBrushSolid, 0xFFFFFFFF};
+    float strokeThickness = 1;
+    TvxStrokeCap strokeCap = vgCapFlat;
+    TvxStrokeJoin strokeJoin = vgJoinMiter;
+    TvxStrokeDash strokeDash = vgDashSolid;
+    std::array<float, 6> dashPattern{};
+    size_t dashCount = 0;
+    float dashOffset = 0;
+};

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/spectrum/WispMain.h"
+
+#include "foundation/Logging.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Beyond this the bitmap is not created (256 MiB); the scene then ignores
+// update requests until a smaller size succeeds.
+constexpr qint64 MaxScenePixels = qint64(64) * 1024 * 1024;
+constexpr int MaxSceneSide = 32767;
+
+// Truncates toward zero, with values far outside any scene pinned first so
+// the conversion stays defined.
+int TruncateCoordinate(float value)
+{
+    return static_cast<int>(std::clamp(value, -1.0e9f, 1.0e9f));
+}
+
+QImage TransparentImage(QSize size)
+{
+    if (qint64(size.width()) * size.height() > MaxScenePixels)
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (!image.isNull())
+        image.fill(0);
+    return image;
+}
+
+} // namespace
+
+TWispMain::TWispMain(QObject *parent) : QObject(parent)
+{
+    image = TransparentImage(size);
+    root.scene = this;
+    objects.push_back(&root);
+    root.SetBounds(0, 0, float(size.width()), float(size.height()));
+}
+
+TWispMain::~TWispMain()
+{
+    for (TvxControl *object : objects)
+        object->scene = nullptr;
+    objects.clear();
+}
+
+void TWispMain::SetLayerTarget(TvxLayerTarget *value)
+{
+    target = value;
+    if (!target)
+        return;
+    UpdateLayer();
+    AddUpdateRect(TvxRect{0, 0, 65535, 65535});
+}
+
+void TWispMain::SetBounds(const QRect &bounds)
+{
+    position = bounds.topLeft();
+    const QSize wanted(std::clamp(bounds.width(), MinimumSize, MaxSceneSide),
+                       std::clamp(bounds.height(), MinimumSize, MaxSceneSide));
+    if (wanted == size && !image.isNull())
+        return;
+    size = wanted;
+    // The old pixels go with the old size: nothing of them may show later.
+    updateList.clear();
+    image = QImage();
+    image = TransparentImage(size);
+    root.SetBounds(0, 0, float(size.width()), float(size.height()));
+}
+
+void TWispMain::SetOpacity(float value)
+{
+    if (!std::isfinite(value))
+        return;
+    value = std::max(value, 0.0f);
+    if (value == opacity)
+        return;
+    opacity = value;
+    UpdateLayer();
+}
+
+void TWispMain::SetLayerVisible(bool value)
+{
+    if (value == layerVisible)
+        return;
+    layerVisible = value;
+    UpdateLayer();
+}
+
+quint8 TWispMain::ConstantAlpha() const
+{
+    if (!layerVisible)
+        return 0;
+    if (opacity >= 1)
+        return 255;
+    // Halves go to the even neighbour, so 0.5 gives 128.
+    return static_cast<quint8>(std::nearbyint(double(opacity) * 255));
+}
+
+void TWispMain::AddObject(TvxControl *object)
+{
+    if (!object || object->parent || std::find(objects.begin(), objects.end(), object) != objects.end())
+        return;
+    object->scene = this;
+    objects.push_back(object);
+    object->Repaint();
+}
+
+void TWispMain::RemoveObject(TvxControl *object)
+{
+    const auto it = std::find(objects.begin(), objects.end(), object);
+    if (it == objects.end())
+        return;
+    object->Repaint();
+    object->scene = nullptr;
+    objects.erase(it);
+}
+
+void TWispMain::AddUpdateRect(const QRectF &rect)
+{
+    AddUpdateRect(TvxRect{float(rect.left()), float(rect.top()), float(rect.right()),
+                          float(rect.bottom())});
+}
+
+void TWispMain::AddUpdateRect(const TvxRect &rect)
+{
+    if (image.isNull())
+        return;
+    const float w = rect.Right - rect.Left;
+    const float h = rect.Bottom - rect.Top;
+    if (!(std::abs(w) > 0 && std::abs(h) > 0)) // also drops NaN
+        return;
+    const int left = TruncateCoordinate(rect.Left);
+    const int top = TruncateCoordinate(rect.Top);
+    const int right = TruncateCoordinate(rect.Right) + 1;
+    const int bottom = TruncateCoordinate(rect.Bottom) + 1;
+    const QRect pixels = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & image.rect();
+    if (pixels.isEmpty())
+        return;
+    updateList.push_back(pixels);
+    if (!redrawPosted) {
+        redrawPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(RedrawEvent));
+    }
+}
+
+bool TWispMain::event(QEvent *e)
+{
+    if (e->type() != RedrawEvent)
+        return QObject::event(e);
+    // Later requests of this batch ride on this redraw.
+    QCoreApplication::removePostedEvents(this, RedrawEvent);
+    redrawPosted = false;
+    DrawScene();
+    return true;
+}
+
+void TWispMain::DrawScene()
+{
+    if (drawing || updateList.empty())
+        return;
+    drawing = true;
+    try {
+        if (updateList.size() > MaxUpdateRects) {
+            QRect all;
+            for (const QRect &r : updateList)
+                all |= r;
+            updateList.assign(1, all);
+        }
+        // Clear first: writing the pixels detaches the image from any copy
+        // a target kept, and the painter must bind to the detached pixels.
+        for (const QRect &r : updateList)
+            ClearRect(r);
+        PaintObjects();
+        UpdateLayer();
+    } catch (...) {
+        qCWarning(lcSpectrum) << "drawing a frame failed; the scene keeps its last image";
+        canvas.End();
+    }
+    updateList.clear();
+    drawing = false;
+}
+
+void TWispMain::ClearRect(const QRect &rect)
+{
+    const QRect r = rect & image.rect();
+    if (r.isEmpty())
+        return;
+    const size_t bytes = size_t(r.width()) * sizeof(QRgb);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memset(reinterpret_cast<QRgb *>(image.scanLine(y)) + r.left(), 0, bytes);
+}
+
+void TWispMain::PaintObjects()
+{
+    if (!canvas.Begin(image))
+        return;
+    canvas.ResetClip();
+    canvas.SetMatrix(QTransform());
+    QRegion clip;
+    for (const QRect &r : updateList)
+        clip += r;
+    canvas.SetClipRegion(clip);
+    canvas.ResetStrokeState();
+    for (TvxControl *object : objects) {
+        if (!object->Visible())
+            continue;
+        const QRectF bounds = object->AbsoluteRect();
+        const bool touched = std::any_of(updateList.begin(), updateList.end(),
+                                         [&](const QRect &r) { return bounds.intersects(r); });
+        if (touched)
+            object->PaintTree(canvas);
+    }
+    canvas.End();
+}
+
+void TWispMain::UpdateLayer()
+{
+    if (target && !image.isNull())
+        target->PushLayer(image, position, ConstantAlpha());
+}

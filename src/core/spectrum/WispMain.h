@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The transparent scene: objects report changed rectangles, one posted
+// event per batch redraws them into a premultiplied ARGB image that starts
+// fully transparent, and the whole image goes to the window that shows it.
+#include "core/spectrum/VxControl.h"
+#include "core/spectrum/VxPainterCanvas.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+#include <vector>
+
+// What shows a finished scene image: the overlay window, or a test double.
+class TvxLayerTarget {
+public:
+    virtual ~TvxLayerTarget() = default;
+    // image is the whole scene, offset its top-left corner in the window's
+    // coordinates, constantAlpha the window's opacity from 0 to 255. Paint or
+    // upload the image during the call; a kept copy makes the next redraw
+    // copy the whole image before drawing into it.
+    virtual void PushLayer(const QImage &image, QPoint offset, quint8 constantAlpha) = 0;
+};
+
+class TWispMain : public QObject {
+    Q_OBJECT
+public:
+    static constexpr QEvent::Type RedrawEvent = QEvent::Type(QEvent::User + 123);
+    static constexpr int MinimumSize = 32;
+    // More rectangles than this are redrawn as their union.
+    static constexpr size_t MaxUpdateRects = 20;
+
+    explicit TWispMain(QObject *parent = nullptr);
+    ~TWispMain() override;
+
+    // The target gets the image at once and the whole scene is queued.
+    void SetLayerTarget(TvxLayerTarget *target);
+    // Position in the window and size; the size is at least 32 x 32. The
+    // image is recreated fully transparent and the root layer follows.
+    void SetBounds(const QRect &bounds);
+    QRect Bounds() const { return QRect(position, image.isNull() ? size : image.size()); }
+    float Opacity() const { return opacity; }
+    void SetOpacity(float value);
+    bool LayerVisible() const { return layerVisible; }
+    void SetLayerVisible(bool value);
+    // 255 at full opacity, round(Opacity x 255) below it, 0 when hidden.
+    quint8 ConstantAlpha() const;
+
+    // layRoot: sized to the scene, painted first.
+    TvxBackground &Root() { return root; }
+    // Further top-level objects, painted after the root in this order.
+    void AddObject(TvxControl *object);
+    void RemoveObject(TvxControl *object);
+
+    // Queues rect (left, top, right, bottom in scene pixels), widened to
+    // whole pixels and clipped to the scene, and posts one redraw event.
+    void AddUpdateRect(const TvxRect &rect);
+    void AddUpdateRect(const QRectF &rect);
+    const std::vector<QRect> &UpdateList() const { return updateList; }
+    bool RedrawPending() const { return redrawPosted; }
+
+    // Clears and repaints the queued rectangles, then pushes the image.
+    void DrawScene();
+    // Hands the image to the target.
+    void UpdateLayer();
+
+    const QImage &Image() const { return image; }
+    TvxCanvas &Canvas() { return canvas; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void ClearRect(const QRect &rect);
+    void PaintObjects();
+
+    QImage image;
+    QPoint position;
+    QSize size{MinimumSize, MinimumSize};
+    TvxPainterCanvas canvas;
+    TvxBackground root;
+    std::vector<TvxControl *> objects;
+    std::vector<QRect> updateList;
+    TvxLayerTarget *target = nullptr;
+    float opacity = 1;
+    bool layerVisible = true;
+    bool drawing = false;
+    bool redrawPosted = false;
+};

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The spectrum widget: turns FFT frames into one length per item, draws the
+// items in one of ten styles with two pens, and lets peak blocks fall.
+#include "core/spectrum/FftFrame.h"
+#include "core/spectrum/VxControl.h"
+
+#include <QString>
+
+#include <span>
+#include <vector>
+
+enum TSpectStyle : quint8 {
+    spHorzLineUp = 0,
+    spHorzLineDown = 1,
+    spHorzLineRight = 2,
+    spHorzLineLeft = 3,
+    spRingLineOut = 4,
+    spRingLineIn = 5,
+    spRingLineDotOut = 6,
+    spRingLineDotIn = 7,
+    spHorzLineUpAndDown = 8,
+    spHorzLineLeftAndRight = 9,
+};
+
+// How many bands the bins are split into for n items: n times 1.02 (bars),
+// 1.05 (rings) or 1.01 (unknown styles), in 64-bit-mantissa arithmetic.
+int SpectBandCount(int itemCount, TSpectStyle style);
+
+class TwsSpect : public TvxControl {
+public:
+    // Counts above this are refused like negative ones: the designer offers
+    // up to 4000, and every item costs a stroke per frame.
+    static constexpr int MaxItemCount = 16384;
+
+    TwsSpect();
+
+    TSpectStyle Style() const { return style; }
+    void SetStyle(TSpectStyle value);
+    int ItemCount() const { return int(itemLevels.size()); }
+    void SetItemCount(int value);
+    int ItemHeight() const { return itemHeight; }
+    void SetItemHeight(int value);
+    float LineSize() const { return float(linePen.Size()); }
+    // Sets the width of both pens, truncated toward zero.
+    void SetLineSize(float value);
+    float BlockSize() const { return blockSize; }
+    void SetBlockSize(float value);
+    TvxPen &LinePen() { return linePen; }
+    const TvxPen &LinePen() const { return linePen; }
+    void SetLinePen(const TvxPen &pen) { linePen.Assign(pen); }
+    TvxPen &BlockPen() { return blockPen; }
+    const TvxPen &BlockPen() const { return blockPen; }
+    void SetBlockPen(const TvxPen &pen) { blockPen.Assign(pen); }
+    bool IsDisplayBlock() const { return isDisplayBlock; }
+    void SetIsDisplayBlock(bool value) { isDisplayBlock = value; }
+    int BlockSpeed() const { return blockSpeed; }
+    void SetBlockSpeed(int value);
+    float DotSize() const { return dotSize; }
+    void SetDotSize(float value);
+    const QString &LineBmpSrc() const { return lineBmpSrc; }
+    void SetLineBmpSrc(const QString &value) { lineBmpSrc = value; }
+
+    // One FFT frame: values[0..highIndex], bin 0 the constant component.
+    // Bins the caller does not pass count as silent; bins above 1023 are
+    // never read. Allocates nothing.
+    void UpdateLevels(const float *values, int highIndex);
+    void UpdateLevels(std::span<const float> values);
+
+    std::span<const int> ItemLevels() const { return itemLevels; }
+    std::span<const int> PeakLevels() const { return peakLevels; }
+    // Puts lengths in place of the computed ones (previews, tests); the item
+    // count stays.
+    void SetItemLevels(std::span<const int> levels);
+    float MaxItemLength() const { return maxItemLength; }
+    bool IsSilent() const { return isSilent; }
+
+protected:
+    void Paint(TvxCanvas &canvas) override;
+
+private:
+    enum class Direction { Up, Down, Right, Left, Out, In, UpDown, LeftRight };
+
+    void LoadLineBitmap();
+    float ComputeMaxItemLength() const;
+    // Brings PeakLevels to the item count; true when that changed it.
+    bool PreparePeaks();
+    // Moves peak i; true when its block is to be drawn.
+    bool UpdatePeak(size_t i, bool reset);
+
+    void PaintBars(TvxCanvas &canvas, Direction direction);
+    void PaintMirroredBars(TvxCanvas &canvas, Direction direction);
+    void PaintRing(TvxCanvas &canvas, Direction direction);
+    void PaintDottedRing(TvxCanvas &canvas, Direction direction);
+
+    TSpectStyle style = spHorzLineUp;
+    int itemHeight = 100;
+    float blockSize = 3.0f;
+    TvxPen linePen{vgBrushSolid, 0xFF00FF00};
+    TvxPen blockPen{vgBrushSolid, 0xFF00FF00};
+    bool isDisplayBlock = false;
+    int blockSpeed = 6;
+    float dotSize = 2.5f;
+    QString lineBmpSrc;
+
+    std::vector<int> itemLevels = std::vector<int>(30, 0);
+    std::vector<int> peakLevels = std::vector<int>(30, 0);
+    float maxItemLength = 0;
+    bool isSilent = true;
+};

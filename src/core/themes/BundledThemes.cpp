@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/themes/BundledThemes.h"
+
+#include "foundation/Globals.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void CopyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir())
+            CopyFolder(entry.filePath(), target);
+        else if (!QFileInfo::exists(target))
+            QFile::copy(entry.filePath(), target);
+    }
+}
+
+} // namespace
+
+bool ThemeLibraryHasTheme(const QString &themesFolder)
+{
+    const QDir library(themesFolder);
+    for (const QString &name : library.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo(library.filePath(name) + QLatin1Char('/') + ThemeFileName).isFile())
+            return true;
+    return false;
+}
+
+void InstallBundledThemes(const QString &bundledFolder, const QString &themesFolder)
+{
+    if (!QFileInfo(themesFolder).isDir() || ThemeLibraryHasTheme(themesFolder))
+        return;
+    const QDir bundled(bundledFolder);
+    for (const QString &name : bundled.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        CopyFolder(bundled.filePath(name), QDir(themesFolder).filePath(name));
+}

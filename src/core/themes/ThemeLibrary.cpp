@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/themes/ThemeLibrary.h"
+
+#include "foundation/ApplicationFolders.h"
+#include "foundation/Globals.h"
+#include "foundation/Translation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+
+// One visible entry directly below a folder: anything else would lead out of
+// the library or make a theme that the list never shows.
+bool IsPlainFolderName(const QString &name)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.'))
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QChar(0));
+}
+
+// Never replaces what is there: rename() would take the place of an empty folder.
+bool MoveWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // File systems without the flag: the free name was just checked.
+    if (errno == EINVAL || errno == ENOSYS)
+        return !PathTaken(to) && std::rename(source.constData(), target.constData()) == 0;
+    return false;
+}
+
+}  // namespace
+
+QStringList ListThemes(const QString &themesFolder)
+{
+    QStringList names;
+    // No QDir::Hidden, no QDir::System; Unsorted keeps the file system's order.
+    const QDir library(themesFolder);
+    for (const QString &name : library.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+        if (QFileInfo(library.filePath(name) + QLatin1Char('/') + ThemeFileName).isFile())
+            names.append(name);
+    }
+    return names;
+}
+
+NewThemeOutcome CreateThemeFromTemplate(const QString &name, const QString &templateFolder)
+{
+    NewThemeOutcome outcome;
+    if (name.trimmed().isEmpty())
+        return outcome;
+    outcome.folder = Folders.ThemesFolder + name + QLatin1Char('/');
+    if (!IsPlainFolderName(name)) {
+        outcome.result = NewThemeResult::CreateFailed;
+        return outcome;
+    }
+    if (PathTaken(outcome.folder)) {
+        outcome.result = NewThemeResult::Exists;
+        return outcome;
+    }
+    if (::mkdir(QFile::encodeName(outcome.folder).constData(), 0777) != 0) {
+        outcome.result = NewThemeResult::CreateFailed;
+        return outcome;
+    }
+    const QString from = WithTrailingSlash(templateFolder);
+    // A missing template file is skipped; the folder then lacks it.
+    for (const QString &file : {PreviewFileName, ThemeFileName}) {
+        if (QFileInfo(from + file).isFile())
+            QFile::copy(from + file, outcome.folder + file);
+    }
+    outcome.result = NewThemeResult::Created;
+    return outcome;
+}
+
+QString ThemeExistsMessage()
+{
+    return Translate(QStringLiteral("The theme name already exists"));
+}
+
+QString CreateFolderFailedMessage(const QString &folder)
+{
+    return Translate(QStringLiteral("Create folder faild")) + QStringLiteral(" : ") + folder;
+}
+
+bool MoveThemeToBackup(const QString &name)
+{
+    if (!IsPlainFolderName(name))
+        return false;
+    const QString source = Folders.ThemesFolder + name;
+    if (!QFileInfo(source).isDir())
+        return false;
+    EnsureFolder(Folders.BackupFolder);
+    const QString base = Folders.BackupFolder + name;
+    QString target = base;
+    for (int n = 1; PathTaken(target); ++n)
+        target = base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+    return MoveWithoutReplacing(source, target);
+}
+
+QString DeleteThemeQuestion(const QString &name)
+{
+    return FormatPercentS(Translate(QStringLiteral("Delete theme \"%s\"? It is moved to the Backup folder.")),
+                          name);
+}

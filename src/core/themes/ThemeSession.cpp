@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/themes/ThemeSession.h"
+
+#include "foundation/Globals.h"
+#include "core/themes/ThemeReader.h"
+
+#include <QFileInfo>
+
+ThemeSession::ThemeSession()
+{
+    spectrum.SetParent(&scene.Root());
+    spectrum.SetAlign(vaClient);
+}
+
+ThemeSession::~ThemeSession()
+{
+    spectrum.SetParent(nullptr);
+}
+
+ThemeLoadOutcome ThemeSession::Load(const QString &themeFolder)
+{
+    folder = themeFolder;
+    file = folder + ThemeFileName;
+    spectrumElement = {};
+    if (!QFileInfo(file).isFile())
+        return ThemeLoadOutcome::MissingFile;
+    return Loaded(document.Load(file));
+}
+
+ThemeLoadOutcome ThemeSession::LoadFromBytes(const QByteArray &bytes, const QString &themeFolder)
+{
+    folder = themeFolder;
+    file.clear();
+    spectrumElement = {};
+    return Loaded(document.LoadFromBytes(bytes));
+}
+
+ThemeLoadOutcome ThemeSession::Loaded(ThemeParseResult result)
+{
+    switch (result) {
+    case ThemeParseResult::Unreadable: return ThemeLoadOutcome::Unreadable;
+    case ThemeParseResult::NoRoot: return ThemeLoadOutcome::NoRoot;
+    case ThemeParseResult::NoSpectrum: return ThemeLoadOutcome::NoSpectrum;
+    case ThemeParseResult::Ok: break;
+    }
+    spectrumElement = document.SpectrumElement();
+    ApplyTheme();
+    return ThemeLoadOutcome::Ok;
+}
+
+void ThemeSession::ApplyTheme()
+{
+    const OverlayPlacement placement = ReadPlacementAttributes(spectrumElement);
+    AlignStyle = placement.alignStyle;
+    AlignPercent = placement.alignPercent;
+    ExcludeTaskBarArea = placement.excludeTaskBarArea;
+    if (onPlacementRead)
+        onPlacementRead();
+    ReadSpectrumAttributes(spectrumElement, spectrum, folder);
+    spectrum.SetAlign(vaClient);
+    spectrum.Repaint();
+}
+
+bool ThemeSession::Save() const
+{
+    return document.Save(file);
+}

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A theme as it is shown: the document, its spectrum element, the scene with
+// the spectrum widget that draws it, and where the overlay sits. The overlay
+// window, the render tool and the fuzz target load themes through it.
+#include "core/spectrum/WispMain.h"
+#include "core/spectrum/WsSpect.h"
+#include "core/themes/ThemeXml.h"
+
+#include <QString>
+
+#include <functional>
+
+enum class ThemeLoadOutcome { Ok, MissingFile, Unreadable, NoRoot, NoSpectrum };
+
+class ThemeSession {
+public:
+    ThemeSession();
+    ~ThemeSession();
+    ThemeSession(const ThemeSession &) = delete;
+    ThemeSession &operator=(const ThemeSession &) = delete;
+
+    // The theme file in folder (ending in a separator). Unless Ok, the
+    // spectrum keeps its look and the placement stays as it was.
+    ThemeLoadOutcome Load(const QString &folder);
+    // The same for a document's bytes; path attributes resolve against folder.
+    ThemeLoadOutcome LoadFromBytes(const QByteArray &bytes, const QString &folder);
+    // Reads the placement and the spectrum again from the document, as a load does.
+    void ApplyTheme();
+    // Written whole or not at all, to the file last loaded.
+    bool Save() const;
+
+    // Called once the placement is read and before the spectrum takes the
+    // theme's look: the scene gets its size first, as on screen.
+    std::function<void()> onPlacementRead;
+
+    const QString &File() const { return file; }
+    TwsSpect &Spectrum() { return spectrum; }
+    TWispMain &Scene() { return scene; }
+    ThemeDocument &Theme() { return document; }
+    pugi::xml_node SpectrumElement() const { return spectrumElement; }
+
+    int AlignPercent = 100;
+    int AlignStyle = 0;
+    bool ExcludeTaskBarArea = true;
+
+private:
+    ThemeLoadOutcome Loaded(ThemeParseResult result);
+
+    TWispMain scene;
+    TwsSpect spectrum;
+    ThemeDocument document;
+    pugi::xml_node spectrumElement;
+    QString folder;
+    QString file;
+};

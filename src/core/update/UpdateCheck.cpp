@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/update/UpdateCheck.h"
+
+#include "foundation/Globals.h"
+#include "foundation/IniDocument.h"
+#include "foundation/MessageKinds.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/Translation.h"
+#include "core/update/VersionNumber.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Versions up to this one never report a newer one: an unreadable version
+// reads as 1.0.0.0 and must not nag.
+const DottedVersion HighestSilentVersion{{1, 0, 0}};
+
+QUrl WebAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return url;
+}
+
+bool BeginsAsWebAddress(const QString &text)
+{
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString UpdateHost()
+{
+    using namespace SettingKey;
+    return IsChineseUi() ? ReadIniString(Root, ChineseMirrorHost, DefaultChineseMirrorHost).trimmed()
+                         : ReadIniString(Root, UpdateServerHost, DefaultUpdateServerHost).trimmed();
+}
+
+QString HomePageUrl()
+{
+    return QStringLiteral("http://") + UpdateHost();
+}
+
+QString VersionFileUrl()
+{
+    return HomePageUrl() + QStringLiteral("/slx_update/ver.txt");
+}
+
+bool FormatOneText(const QString &format, const QString &argument, QString *result)
+{
+    QString out;
+    bool used = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] != QLatin1Char('%')) {
+            out += format[i];
+            continue;
+        }
+        const QChar next = i + 1 < format.size() ? format[i + 1] : QChar();
+        if (next == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+        } else if ((next == QLatin1Char('s') || next == QLatin1Char('S')) && !used) {
+            out += argument;
+            used = true;
+        } else {
+            return false;
+        }
+        ++i;
+    }
+    *result = out;
+    return true;
+}
+
+UpdateCheck::UpdateCheck(QObject *owner) : QObject(owner) {}
+
+UpdateCheck::~UpdateCheck() = default;
+
+void UpdateCheck::CheckForUpdate(bool automatic)
+{
+    if (!automatic && m_hooks.showProgress)
+        m_hooks.showProgress();
+    m_getter.reset();
+    const quint64 request = ++m_request;
+    const int kind = automatic ? ckAutomatic : ckManual;
+    m_getter = std::make_unique<THttpGetter>(&m_network);
+    m_getter->setTag(kind);
+    m_getter->setURL(VersionFileUrl());
+    m_getter->setTimeout(m_timeout);
+    // Queued, so that no getter is on the stack while a message box waits
+    // (a new check may then replace it); the number drops an answer that
+    // was already on its way when its request was replaced.
+    connect(m_getter.get(), &THttpGetter::OnDoneString, this,
+            [this, request, kind](THttpGetter *, const QString &body) {
+                if (request == m_request)
+                    HandleVersionFile(kind, body);
+            },
+            Qt::QueuedConnection);
+    m_getter->Start();
+}
+
+void UpdateCheck::HandleVersionFile(int kind, const QString &body)
+{
+    if (m_hooks.closeProgress)
+        m_hooks.closeProgress();
+    const QString s = TrimControlAndBlanks(body);
+    const qsizetype eq = s.indexOf(QLatin1Char('='));
+    if (s.isEmpty() || eq < 0) {
+        ReportNoNewVersion(kind);
+        return;
+    }
+    const QString downloadPage = s.left(eq);
+    const QString newest = s.mid(eq + 1).section(QLatin1Char('='), 0, 0);
+    const QString page = BeginsAsWebAddress(downloadPage) && !WebAddress(downloadPage).isEmpty()
+        ? downloadPage
+        : HomePageUrl();
+    const DottedVersion remote = VersionNumber(newest);
+
+    const QString localText = TrimControlAndBlanks(ProgramVersionText());
+    const DottedVersion local = VersionNumber(localText);
+    if (localText.isEmpty() || local <= HighestSilentVersion || !(local < remote)) {
+        ReportNoNewVersion(kind);
+        return;
+    }
+    QString sentence;
+    // A translation that does not fit its one argument shows nothing at all.
+    if (!FormatOneText(Translate(QStringLiteral("%s has been released,please download to upgrade")),
+                       newest, &sentence))
+        return;
+    ShowMessage(Translate(ProductDisplayName) + QLatin1Char(' ') + sentence, mbInformation);
+    // Whatever closed the box, and for the automatic check too.
+    OpenPage(page);
+}
+
+void UpdateCheck::ReportNoNewVersion(int kind)
+{
+    if (kind != ckManual)
+        return;
+    const QString message = Translate(QStringLiteral("Already the lastest version")) + QLatin1Char('\r')
+        + Translate(QStringLiteral("Visit the website to learn more?"));
+    if (ShowMessage(message, mbConfirm) == mrOk)
+        OpenPage(HomePageUrl());
+}
+
+int UpdateCheck::ShowMessage(const QString &text, int kind) const
+{
+    return m_hooks.showMessageBox ? m_hooks.showMessageBox(text, kind) : mrNone;
+}
+
+void UpdateCheck::OpenPage(const QString &url) const
+{
+    const QUrl address = WebAddress(url);
+    if (!address.isEmpty() && m_hooks.openUrl)
+        m_hooks.openUrl(address);
+}
+
+QString UpdateCheck::ProgramVersionText() const
+{
+    return m_hooks.programVersion ? m_hooks.programVersion()
+                                  : GetFileVersionText(QCoreApplication::applicationFilePath());
+}

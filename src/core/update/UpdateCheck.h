@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Asks the vendor's server for its version file and tells the user of a
+// newer version. Windows are not this library's: what it shows and opens
+// goes through hooks that the main window fills.
+#include "core/update/HttpGetter.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// `HomePageUrl` and `VersionFileUrl` ask the settings and `IsChineseUi` at each call.
+QString UpdateHost();
+QString HomePageUrl();
+QString VersionFileUrl();
+
+// The getter's Tag.
+enum UpdateCheckKind { ckAutomatic = 1, ckManual = 2 };
+
+struct UpdateCheckHooks {
+    // Message box of a kind of MessageBoxes.h; returns the button code.
+    std::function<int(const QString &text, int kind)> showMessageBox;
+    // Only http and https addresses ever reach it.
+    std::function<void(const QUrl &url)> openUrl;
+    // Create TFrmCheckUpdate if needed, show and raise it.
+    std::function<void()> showProgress;
+    // Hide and close TFrmCheckUpdate if it exists.
+    std::function<void()> closeProgress;
+    // The running program's four-part version; GetFileVersionText of it when unset.
+    std::function<QString()> programVersion;
+};
+
+class UpdateCheck : public QObject {
+    Q_OBJECT
+public:
+    explicit UpdateCheck(QObject *owner = nullptr);
+    ~UpdateCheck() override;
+
+    void setHooks(UpdateCheckHooks hooks) { m_hooks = std::move(hooks); }
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+
+    // Abandons the previous request, so that only the newest one answers.
+    void CheckForUpdate(bool automatic);
+    void HandleVersionFile(int kind, const QString &body);
+    void ReportNoNewVersion(int kind);
+
+    const THttpGetter *getter() const { return m_getter.get(); }
+
+private:
+    int ShowMessage(const QString &text, int kind) const;
+    void OpenPage(const QString &url) const;
+    QString ProgramVersionText() const;
+
+    UpdateCheckHooks m_hooks;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<THttpGetter> m_getter;
+    quint64 m_request = 0;
+    std::chrono::milliseconds m_timeout = THttpGetter::DefaultTimeout;
+};
+
+// format with its one "%s" replaced by argument and "%%" read as "%";
+// false when the format holds anything else that a single text cannot fill.
+bool FormatOneText(const QString &format, const QString &argument, QString *result);

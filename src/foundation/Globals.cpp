@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "foundation/Globals.h"
+
+ApplicationFolders Folders;
+
+QString CurrentLangName = QStringLiteral("Default");
+QString LangFilePath;
+int MonitorIndex = 0;
+int SpectrumSensitivity = 0;
+QString CurrentThemeName = QStringLiteral("Default");
+QString CurrentThemeFolder;
+QString CurrentThemeFile;
+bool AutoStartEnabled = true;
+bool HighPerformanceMode = false;

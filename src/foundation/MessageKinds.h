@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The kinds of modal question and their answers. The logic that asks (through a
+// hook) and the window that shows them share these codes.
+enum MessageBoxKind {
+    mbInformation = 0,
+    mbError = 1,
+    mbConfirm = 2,          // OK, Cancel; OK is the default
+    mbYesNoCancel = 3,      // Cancel is the default
+    mbCautiousConfirm = 4,  // OK, Cancel; Cancel is the default
+};
+
+enum MessageBoxResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };

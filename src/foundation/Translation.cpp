@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "foundation/Translation.h"
+
+#include "foundation/Globals.h"
+#include "foundation/IniDocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <memory>
+
+namespace {
+
+// Section and key names hashed upper-cased; a later section or key of the
+// same name replaces the earlier one.
+using LanguageSectionTable = QHash<QString, QString>;
+using LanguageTable = QHash<QString, LanguageSectionTable>;
+
+std::unique_ptr<LanguageTable> languageTable;
+QString languageDisplayName;
+
+LanguageTable BuildTable(const QByteArray &bytes)
+{
+    LanguageTable table;
+    const IniDocument document = IniDocument::parse(bytes);
+    for (const IniSection &section : document.sections()) {
+        LanguageSectionTable entries;
+        for (const QString &line : section.lines) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq >= 0)
+                entries.insert(line.left(eq).toUpper(), line.mid(eq + 1));
+        }
+        table.insert(section.name.toUpper(), entries);
+    }
+    return table;
+}
+
+} // namespace
+
+QString Translate(const QString &text, const QString &section)
+{
+    if (LangFilePath.isEmpty() || text.trimmed().isEmpty())
+        return text;
+    // Asked on every call so that a deleted file switches to English at once.
+    if (!QFileInfo::exists(LangFilePath))
+        return text;
+    if (!languageTable)
+        LoadLanguageFile();
+    if (!languageTable)
+        return text;
+    const auto s = languageTable->constFind(section.toUpper());
+    if (s == languageTable->constEnd())
+        return text;
+    const auto entry = s->constFind(text.toUpper());
+    return entry == s->constEnd() ? text : *entry;
+}
+
+void LoadLanguageFile(const QString &path)
+{
+    if (!path.isEmpty())
+        LangFilePath = path;
+    if (LangFilePath.isEmpty())
+        return;
+    QFile file(LangFilePath);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    languageTable = std::make_unique<LanguageTable>(BuildTable(bytes));
+    languageDisplayName = Translate(QStringLiteral("LangName"), LangSection);
+}
+
+bool IsChineseUi()
+{
+    if (languageDisplayName == QStringLiteral("简体中文"))
+        return true;
+    QString lowered = CurrentLangName;
+    for (QChar &c : lowered)
+        if (c.unicode() < 128)
+            c = c.toLower();
+    return lowered == QLatin1String("zh_cn");
+}
+
+QString LanguageDisplayName()
+{
+    return languageDisplayName;
+}
+
+void UnloadLanguageFile()
+{
+    languageTable.reset();
+    languageDisplayName.clear();
+}
+
+QString FormatPercentS(const QString &text, const QString &argument)
+{
+    QString result = text;
+    const qsizetype at = result.indexOf(QLatin1String("%s"));
+    if (at >= 0)
+        result.replace(at, 2, argument);
+    return result;
+}

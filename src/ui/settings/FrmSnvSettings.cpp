@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/settings/FrmSnvSettings.h"
+
+#include "foundation/Globals.h"
+#include "foundation/ReleaseFreeMemory.h"
+#include "foundation/SettingsStore.h"
+#include "platform/DesktopIntegration.h"
+#include "foundation/Translation.h"
+#include "ui/spectrum/FrmSnvSpect.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QListView>
+#include <QScopeGuard>
+
+
+namespace {
+
+constexpr int ListItemHeight = 19;
+
+// The lists drop below their box, as every HUD list does, with rows of one height.
+const QString ListStyle = QStringLiteral(
+    "QComboBox { combobox-popup: 0; }"
+    "QComboBox QAbstractItemView::item { min-height: %1px; padding: 0 6px; }");
+
+QComboBox *CreateList(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setView(new QListView(list));  // a plain view takes the row style
+    // On the list itself: a window's sheet that replaces the HUD sheet after
+    // construction is not taken up.
+    list->setStyleSheet(ListStyle.arg(ListItemHeight));
+    list->setGeometry(geometry);
+    list->setMaxVisibleItems(12);
+    return list;
+}
+
+QLabel *CreateLabel(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QCheckBox *CreateCheckBox(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *box = new QCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    return box;
+}
+
+} // namespace
+
+TFrmSnvSettings::TFrmSnvSettings(SettingsWindowHooks hooks, QWidget *parent)
+    : HudWindow(parent), m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("FrmSnvSettings"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(ClientWidth, ClientHeight);
+    CreateControls();
+    FormCreate();
+    centerOnScreen();
+}
+
+void TFrmSnvSettings::CreateControls()
+{
+    chbAutorun = CreateCheckBox(content(), "chbAutorun", QRect(55, 70, 491, 19));
+    chbHighPerf = CreateCheckBox(content(), "chbHighPerf", QRect(64, 363, 491, 19));
+    // Kept for the setting's sake; nothing in the program uses it.
+    chbHighPerf->setVisible(false);
+    lblang = CreateLabel(content(), "lblang", QRect(58, 116, 140, 20));
+    combLang = CreateList(content(), "combLang", QRect(198, 115, 348, 22));
+    lbmonitor = CreateLabel(content(), "lbmonitor", QRect(58, 167, 140, 15));
+    combMonitor = CreateList(content(), "combMonitor", QRect(198, 164, 348, 22));
+    lbSpir = CreateLabel(content(), "lbSpir", QRect(58, 215, 140, 15));
+    combSpir = CreateList(content(), "combSpir", QRect(198, 212, 348, 22));
+    // Item index = stored value: the texts are replaced in place, never reordered.
+    combSpir->addItems({QStringLiteral("Normal"), QStringLiteral("Low"), QStringLiteral("High"),
+                        QStringLiteral("Very High")});
+
+    connect(chbAutorun, &QCheckBox::toggled, this, &TFrmSnvSettings::chbAutorunChange);
+    connect(chbHighPerf, &QCheckBox::toggled, this, &TFrmSnvSettings::chbHighPerfChange);
+    connect(combLang, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combLangChange);
+    connect(combMonitor, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combMonitorChange);
+    connect(combSpir, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combSpirChange);
+    CreateProgramButtons();
+}
+
+void TFrmSnvSettings::CreateProgramButtons()
+{
+    if (!m_hooks.themeConfig || !m_hooks.changeTheme || !m_hooks.exitProgram)
+        return;
+    const auto button = [this](const char *name, int left, const std::function<void()> &command) {
+        auto *created = new QPushButton(content());
+        created->setObjectName(QLatin1String(name));
+        created->setGeometry(left, 290, 160, 30);
+        connect(created, &QPushButton::clicked, this, [command] { command(); });
+        return created;
+    };
+    btnThemeConfig = button("btnThemeConfig", 58, m_hooks.themeConfig);
+    btnChangeTheme = button("btnChangeTheme", 228, m_hooks.changeTheme);
+    btnExit = button("btnExit", 398, m_hooks.exitProgram);
+}
+
+void TFrmSnvSettings::FormCreate()
+{
+    RefreshSettingsTexts();
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    const auto done = qScopeGuard([this, wasFilling] { m_filling = wasFilling; });
+
+    chbAutorun->setChecked(AutoStartEnabled);
+    chbHighPerf->setChecked(HighPerformanceMode);
+    FillLanguageList();
+    FillMonitorList();
+    combSpir->setCurrentIndex(SpectrumSensitivity >= 0 && SpectrumSensitivity < combSpir->count()
+                                  ? SpectrumSensitivity
+                                  : 0);
+}
+
+void TFrmSnvSettings::RefreshSettingsTexts()
+{
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    const auto done = qScopeGuard([this, wasFilling] { m_filling = wasFilling; });
+
+    setCaption(Translate(QStringLiteral("Settings"), LangSection));
+    chbAutorun->setText(Translate(QStringLiteral("Auto run when Windows starts")));
+    chbHighPerf->setText(Translate(QStringLiteral("Enable High Performance Mode (Use more memory)")));
+    lblang->setText(Translate(QStringLiteral("Choose Language")));
+    lbmonitor->setText(Translate(QStringLiteral("Choose Monitor")));
+    lbSpir->setText(Translate(QStringLiteral("Spectrum spirituality")));
+    FillMonitorList();
+    if (btnThemeConfig) {
+        btnThemeConfig->setText(Translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
+        btnChangeTheme->setText(Translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
+        btnExit->setText(Translate(QStringLiteral("Exit")));
+    }
+    const char *const speeds[] = {"Normal", "Low", "High", "Very High"};
+    for (int i = 0; i < combSpir->count() && i < 4; ++i)
+        combSpir->setItemText(i, Translate(QLatin1String(speeds[i])));
+}
+
+void TFrmSnvSettings::FillLanguageList()
+{
+    combLang->clear();
+    // Case-sensitive: the file loaded is the item's text + ".txt". Sorted by
+    // name, as a raw directory read comes in no useful order.
+    const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive;
+    const QStringList files = QDir(Folders.LangFolder)
+                                  .entryList({QStringLiteral("*.txt")}, kinds, QDir::Name | QDir::IgnoreCase);
+    for (const QString &file : files)
+        combLang->addItem(file.chopped(4));
+    // The first item added became current by itself: select only a match.
+    combLang->setCurrentIndex(-1);
+    const QString current = CurrentLangName.trimmed();
+    if (current.isEmpty())
+        return;
+    for (int i = 0; i < combLang->count(); ++i) {
+        if (combLang->itemText(i).compare(current, Qt::CaseInsensitive) == 0) {
+            combLang->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void TFrmSnvSettings::FillMonitorList()
+{
+    combMonitor->clear();
+    const qsizetype count = QGuiApplication::screens().size();
+    const QString monitor = Translate(QStringLiteral("Monitor"));
+    for (qsizetype n = 1; n <= count; ++n)
+        combMonitor->addItem(monitor + QLatin1Char(' ') + QString::number(n));
+    // An index outside the list selects nothing.
+    combMonitor->setCurrentIndex(MonitorIndex >= 0 && MonitorIndex < combMonitor->count() ? MonitorIndex
+                                                                                          : -1);
+}
+
+bool TFrmSnvSettings::IgnoreChange() const
+{
+    return m_filling || !isVisible();
+}
+
+void TFrmSnvSettings::chbAutorunChange()
+{
+    if (IgnoreChange())
+        return;
+    AutoStartEnabled = chbAutorun->isChecked();
+    WriteIniBool(SettingKey::Root, SettingKey::AutoStart, AutoStartEnabled, true, false);
+    m_hooks.desktop->setAutoStart(AutoStartEnabled, ProductDisplayName);
+    FlushSettingsFile();
+}
+
+void TFrmSnvSettings::chbHighPerfChange()
+{
+    if (IgnoreChange())
+        return;
+    HighPerformanceMode = chbHighPerf->isChecked();
+    WriteIniBool(SettingKey::Root, SettingKey::HighPerformanceMode, HighPerformanceMode, false, false);
+    FlushSettingsFile();
+}
+
+void TFrmSnvSettings::combLangChange()
+{
+    if (IgnoreChange())
+        return;
+    const QString name = combLang->currentIndex() < 0 ? QStringLiteral("Default") : combLang->currentText();
+    if (name == CurrentLangName)
+        return;
+    CurrentLangName = name;
+    WriteIniString(SettingKey::Root, SettingKey::LangName, name, QStringLiteral("Default"), false);
+    FlushSettingsFile();
+    LangFilePath = Folders.LangFolder + name + QStringLiteral(".txt");
+    LoadLanguageFile();
+    if (m_hooks.refreshCaptions)
+        m_hooks.refreshCaptions();
+    RefreshSettingsTexts();
+}
+
+void TFrmSnvSettings::combMonitorChange()
+{
+    if (IgnoreChange())
+        return;
+    MonitorIndex = combMonitor->currentIndex();
+    WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, MonitorIndex, 0, false);
+    FlushSettingsFile();
+    TFrmSnvSpect *overlay = m_hooks.overlay ? m_hooks.overlay() : nullptr;
+    if (overlay) {
+        overlay->PlaceWindow();
+        overlay->AssertOverlayStyle();
+    }
+}
+
+void TFrmSnvSettings::combSpirChange()
+{
+    if (IgnoreChange())
+        return;
+    SpectrumSensitivity = combSpir->currentIndex();
+    WriteIniInteger(SettingKey::Root, SettingKey::Sensitivity, SpectrumSensitivity, 0, false);
+    FlushSettingsFile();
+    if (m_hooks.applySpectrumInterval)
+        m_hooks.applySpectrumInterval();
+}
+
+void TFrmSnvSettings::closeEvent(QCloseEvent *event)
+{
+    HudWindow::closeEvent(event);
+    // Give back what the window's texts and lists held.
+    ReleaseFreeMemory();
+}

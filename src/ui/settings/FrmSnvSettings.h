@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The settings window: login autostart, interface language, the overlay's
+// monitor and the poll speed. Every change is applied and saved at once;
+// there is no OK or Cancel.
+#include "ui/widgets/HudWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <functional>
+
+class DesktopIntegration;
+class TFrmSnvSpect;
+
+// What a change must reach outside this window: the main window supplies
+// these, tests bind them to their own objects.
+struct SettingsWindowHooks {
+    // Re-translates the tray menu and hint (the main window's RefreshCaptions).
+    std::function<void()> refreshCaptions;
+    // The overlay window, or null while it does not exist.
+    std::function<TFrmSnvSpect *()> overlay;
+    // Sets the poll timer's interval from SpectrumSensitivity.
+    std::function<void()> applySpectrumInterval;
+    // Where the autorun box adds and removes the login entry.
+    DesktopIntegration *desktop = nullptr;
+    // Given only where no tray icon can be shown: the menu's main commands
+    // then appear as buttons on this window.
+    std::function<void()> themeConfig;
+    std::function<void()> changeTheme;
+    std::function<void()> exitProgram;
+};
+
+class TFrmSnvSettings : public HudWindow {
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 617;
+    static constexpr int ClientHeight = 413;
+
+    explicit TFrmSnvSettings(SettingsWindowHooks hooks, QWidget *parent = nullptr);
+
+    // Re-applies every translated text and rebuilds the monitor list.
+    void RefreshSettingsTexts();
+
+    QCheckBox *chbAutorun = nullptr;
+    QCheckBox *chbHighPerf = nullptr;
+    QLabel *lblang = nullptr;
+    QComboBox *combLang = nullptr;
+    QLabel *lbmonitor = nullptr;
+    QComboBox *combMonitor = nullptr;
+    QLabel *lbSpir = nullptr;
+    QComboBox *combSpir = nullptr;
+    // Present only with the commands above.
+    QPushButton *btnThemeConfig = nullptr;
+    QPushButton *btnChangeTheme = nullptr;
+    QPushButton *btnExit = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;  // FormClose
+
+private:
+    void CreateControls();
+    void CreateProgramButtons();
+    void FormCreate();
+    void FillLanguageList();
+    void FillMonitorList();
+    // True while filling or before the window shows: selections made by code
+    // raise the same change events as the user's.
+    bool IgnoreChange() const;
+
+    void chbAutorunChange();
+    void chbHighPerfChange();
+    void combLangChange();
+    void combMonitorChange();
+    void combSpirChange();
+
+    SettingsWindowHooks m_hooks;
+    bool m_filling = false;
+};

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/spectrum/FrmSnvSpect.h"
+
+#include "foundation/ApplicationFolders.h"
+#include "foundation/Globals.h"
+#include "ui/widgets/MessageBoxes.h"
+#include "foundation/SettingsStore.h"
+#include "core/settings/MonitorChoice.h"
+#include "core/spectrum/OverlayPlacement.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
+                           | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
+                           // A frame from the window manager would take the clicks and
+                           // bring back a taskbar entry at every show.
+                           | Qt::X11BypassWindowManagerHint),
+      AlignPercent(session.AlignPercent), AlignStyle(session.AlignStyle),
+      ExcludeTaskBarArea(session.ExcludeTaskBarArea)
+{
+    setObjectName(QStringLiteral("FrmSnvSpect"));
+    setWindowTitle(QStringLiteral("Sonalume Spectrum"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);  // sound starting must not steal the user's focus
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(0, 0, 1, 1);
+
+    // A removed monitor may have held the overlay: place it again, after Qt
+    // has moved the window to a monitor that remains.
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TFrmSnvSpect::PlaceWindow,
+            Qt::QueuedConnection);
+
+    surface = surfaceFactory(this);
+    // A surface of its own (a layer surface): this widget keeps the overlay's
+    // state, geometry and visibility for the rest of the program, unmapped.
+    if (!surface->usesWidgetWindow())
+        setAttribute(Qt::WA_DontShowOnScreen);
+    surface->onSizeChosen = [this](QSize size) { SurfaceSizeChosen(size); };
+
+    // The window moves before the spectrum takes the theme's look.
+    session.onPlacementRead = [this] { PlaceWindow(); };
+    session.Scene().SetLayerTarget(this);  // pushes at once
+}
+
+TFrmSnvSpect::~TFrmSnvSpect()
+{
+    session.Scene().SetLayerTarget(nullptr);
+    session.Spectrum().SetParent(nullptr);
+    surface.reset();  // before the widget it may point at
+}
+
+void TFrmSnvSpect::LoadTheme(const QString &themeName, bool remember)
+{
+    CurrentThemeName = themeName;
+    if (remember) {
+        // Stored before the theme is examined: a theme that fails is still the choice.
+        WriteIniString(SettingKey::Root, SettingKey::ThemeName, themeName, QString(), false);
+        FlushSettingsFile();
+    }
+    CurrentThemeFolder = WithTrailingSlash(Folders.ThemesFolder + themeName);
+    CurrentThemeFile = CurrentThemeFolder + ThemeFileName;
+
+    switch (session.Load(CurrentThemeFolder)) {
+    case ThemeLoadOutcome::MissingFile:
+        ShowNotice(QStringLiteral("xul file not found: ") + CurrentThemeFile);
+        return;
+    case ThemeLoadOutcome::Unreadable:
+        ShowNotice(QStringLiteral("xml parse faild:") + CurrentThemeFile);
+        return;
+    case ThemeLoadOutcome::NoRoot:
+        ShowNotice(QStringLiteral("xul root is null"));
+        return;
+    case ThemeLoadOutcome::NoSpectrum:
+        ShowNotice(QStringLiteral("Invalide XML,Can not find spectrum node"));
+        return;
+    case ThemeLoadOutcome::Ok:
+        break;
+    }
+    AssertOverlayStyle();
+}
+
+bool TFrmSnvSpect::SaveThemeFile()
+{
+    return session.Save();
+}
+
+void TFrmSnvSpect::PlaceWindow()
+{
+    QScreen *monitor = CurrentMonitor();
+    if (!monitor)
+        return;
+    const QRect area = ExcludeTaskBarArea ? monitor->availableGeometry() : monitor->geometry();
+    const QRect bounds = OverlayBounds(area, AlignStyle, AlignPercent);
+    surface->place({monitor->geometry(), area, bounds, AlignStyle, ExcludeTaskBarArea});
+    move(bounds.topLeft());
+    SizeScene(bounds.size());
+}
+
+void TFrmSnvSpect::SizeScene(QSize size)
+{
+    // The scene keeps its 32 x 32 minimum; the pushed image then sets the size.
+    session.Scene().SetBounds(QRect(QPoint(0, 0), size));
+    resize(session.Scene().Bounds().size());
+}
+
+void TFrmSnvSpect::SurfaceSizeChosen(QSize size)
+{
+    // The desktop stretched the band between two edges (clear of its panels):
+    // draw at the size it shows.
+    SizeScene(size);
+}
+
+void TFrmSnvSpect::AssertOverlayStyle()
+{
+    surface->raise();
+}
+
+void TFrmSnvSpect::PushLayer(const QImage &image, QPoint offset, quint8 constantAlpha)
+{
+    Q_UNUSED(offset);
+    if (size() != image.size())
+        resize(image.size());
+    surface->present(image, constantAlpha);
+}
+
+void TFrmSnvSpect::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QImage &frame = session.Scene().Image();
+    for (const QRect &rect : event->region())
+        painter.drawImage(rect, frame, rect);
+}
+
+void TFrmSnvSpect::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
+
+void TFrmSnvSpect::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    surface->setShown(true);
+    AssertOverlayStyle();
+}
+
+void TFrmSnvSpect::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    surface->setShown(false);
+}

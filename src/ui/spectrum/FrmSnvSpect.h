@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The overlay: a borderless, always-on-top, click-through, per-pixel
+// transparent window over a band of one monitor that shows the spectrum.
+#include "platform/OverlaySurface.h"
+#include "core/themes/ThemeSession.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+class TFrmSnvSpect : public QWidget, public TvxLayerTarget {
+    Q_OBJECT
+    // First: the placement fields below refer into it.
+    ThemeSession session;
+
+public:
+    // Where the frames appear: by default the session's own kind of surface.
+    explicit TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory = CreateSystemOverlaySurface);
+    ~TFrmSnvSpect() override;
+
+    void LoadTheme(const QString &themeName, bool remember);
+    // False when the file could not be replaced; the old file then stays whole.
+    bool SaveThemeFile();
+    void PlaceWindow();
+    void AssertOverlayStyle();
+
+    ThemeSession &Session() { return session; }
+    TwsSpect &Spectrum() { return session.Spectrum(); }
+    ThemeDocument &Theme() { return session.Theme(); }
+    pugi::xml_node SpectrumElement() const { return session.SpectrumElement(); }
+    TWispMain &Scene() { return session.Scene(); }
+
+    // The theme's placement, which the designer changes in place.
+    int &AlignPercent;
+    int &AlignStyle;
+    bool &ExcludeTaskBarArea;
+
+    void PushLayer(const QImage &image, QPoint offset, quint8 constantAlpha) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;  // FormCloseQuery: the user cannot close it
+    void showEvent(QShowEvent *event) override;    // FormShow
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void SizeScene(QSize size);
+    void SurfaceSizeChosen(QSize size);
+
+    std::unique_ptr<OverlaySurface> surface;
+};

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/themes/DesignerControls.h"
+
+#include "foundation/Translation.h"
+
+#include <QColorDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace {
+
+enum EntryKind { FixedColor, SystemColor, CustomColor, CustomDialog };
+constexpr int KindRole = Qt::UserRole;
+constexpr int ValueRole = Qt::UserRole + 1;
+
+struct NamedColor { const char *name; QRgb rgb; };
+
+// The sixteen standard colours and the four extended ones, by name.
+constexpr NamedColor StandardColors[] = {
+    {"Black", 0x000000},   {"Maroon", 0x800000},      {"Green", 0x008000},    {"Olive", 0x808000},
+    {"Navy", 0x000080},    {"Purple", 0x800080},      {"Teal", 0x008080},     {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0},  {"Red", 0xFF0000},         {"Lime", 0x00FF00},     {"Yellow", 0xFFFF00},
+    {"Blue", 0x0000FF},    {"Fuchsia", 0xFF00FF},     {"Aqua", 0x00FFFF},     {"White", 0xFFFFFF},
+    {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xA6CAF0}, {"Cream", 0xFFFBF0},   {"Med Gray", 0xA0A0A4},
+};
+
+struct SystemEntry { const char *name; QPalette::ColorRole role; };
+
+// The desktop's own colours; their values are taken when chosen.
+constexpr SystemEntry SystemColors[] = {
+    {"Window", QPalette::Window},           {"Window Text", QPalette::WindowText},
+    {"Base", QPalette::Base},               {"Alternate Base", QPalette::AlternateBase},
+    {"Text", QPalette::Text},               {"Button", QPalette::Button},
+    {"Button Text", QPalette::ButtonText},  {"Bright Text", QPalette::BrightText},
+    {"Light", QPalette::Light},             {"Midlight", QPalette::Midlight},
+    {"Mid", QPalette::Mid},                 {"Dark", QPalette::Dark},
+    {"Shadow", QPalette::Shadow},           {"Highlight", QPalette::Highlight},
+    {"Highlighted Text", QPalette::HighlightedText}, {"Link", QPalette::Link},
+    {"Link Visited", QPalette::LinkVisited}, {"Tool Tip Base", QPalette::ToolTipBase},
+    {"Tool Tip Text", QPalette::ToolTipText}, {"Placeholder Text", QPalette::PlaceholderText},
+};
+
+QRgb ResolveSystemColor(int role)
+{
+    return QGuiApplication::palette().color(QPalette::ColorRole(role)).rgb() & 0x00FFFFFFu;
+}
+
+QIcon Swatch(QRgb rgb)
+{
+    QPixmap pixmap(22, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(255, 255, 255, 90));
+    painter.setBrush(QColor::fromRgb(rgb));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 21, 13), 3, 3);
+    return QIcon(pixmap);
+}
+
+QString CustomText(QRgb rgb)
+{
+    return QStringLiteral("%1,%2,%3").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb));
+}
+
+} // namespace
+
+TrackBarEdit::TrackBarEdit(int minimum, int maximum, QWidget *parent)
+    : QWidget(parent), m_slider(new QSlider(Qt::Horizontal, this)), m_box(new QSpinBox(this))
+{
+    m_slider->setRange(minimum, maximum);
+    m_box->setRange(minimum, maximum);
+    m_box->setFixedWidth(72);
+    m_box->setAlignment(Qt::AlignRight);
+    // Long ranges step in tenths with the page keys, like the short ones.
+    m_slider->setPageStep(std::max(1, (maximum - minimum) / 10));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(m_slider, 1);
+    row->addWidget(m_box);
+    setFocusProxy(m_slider);
+
+    // The slider is the one source of the signal; the box only follows.
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
+        const QSignalBlocker blocker(m_box);
+        m_box->setValue(value);
+        Q_EMIT valueChanged(value);
+    });
+    connect(m_box, &QSpinBox::valueChanged, m_slider, &QSlider::setValue);
+}
+
+int TrackBarEdit::value() const { return m_slider->value(); }
+void TrackBarEdit::setValue(int value) { m_slider->setValue(value); }
+int TrackBarEdit::minimum() const { return m_slider->minimum(); }
+int TrackBarEdit::maximum() const { return m_slider->maximum(); }
+
+ColorComboBox::ColorComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setMaxVisibleItems(16);
+    for (const NamedColor &entry : StandardColors) {
+        addItem(Swatch(entry.rgb), QLatin1String(entry.name));
+        setItemData(count() - 1, FixedColor, KindRole);
+        setItemData(count() - 1, entry.rgb, ValueRole);
+    }
+    for (const SystemEntry &entry : SystemColors) {
+        addItem(Swatch(ResolveSystemColor(entry.role)), QLatin1String(entry.name));
+        setItemData(count() - 1, SystemColor, KindRole);
+        setItemData(count() - 1, int(entry.role), ValueRole);
+    }
+    addItem(Translate(QStringLiteral("Custom")) + QStringLiteral("..."));
+    setItemData(count() - 1, CustomDialog, KindRole);
+    setColor(0xFFFFFF);
+    connect(this, &QComboBox::activated, this, &ColorComboBox::OnActivated);
+}
+
+QRgb ColorComboBox::color() const
+{
+    const int index = std::max(currentIndex(), 0);
+    const int value = itemData(index, ValueRole).toInt();
+    switch (itemData(index, KindRole).toInt()) {
+    case SystemColor: return ResolveSystemColor(value);
+    case FixedColor:
+    case CustomColor: return QRgb(itemData(index, ValueRole).toUInt()) & 0x00FFFFFFu;
+    default: return 0xFFFFFF;
+    }
+}
+
+int ColorComboBox::customEntryIndex() const
+{
+    for (int i = 0; i < count(); ++i)
+        if (itemData(i, KindRole).toInt() == CustomColor)
+            return i;
+    return -1;
+}
+
+void ColorComboBox::setColor(QRgb rgb)
+{
+    rgb &= 0x00FFFFFFu;
+    for (int i = 0; i < count(); ++i) {
+        if (itemData(i, KindRole).toInt() == FixedColor && itemData(i, ValueRole).toUInt() == rgb) {
+            setCurrentIndex(i);
+            m_lastIndex = i;
+            return;
+        }
+    }
+    ShowCustomColor(rgb);
+}
+
+void ColorComboBox::ShowCustomColor(QRgb rgb)
+{
+    int index = customEntryIndex();
+    if (index < 0) {
+        // One entry for the colour that has no name, kept just above "Custom...".
+        index = count() - 1;
+        insertItem(index, QString());
+        setItemData(index, CustomColor, KindRole);
+    }
+    setItemText(index, CustomText(rgb));
+    setItemIcon(index, Swatch(rgb));
+    setItemData(index, rgb, ValueRole);
+    setCurrentIndex(index);
+    m_lastIndex = index;
+}
+
+void ColorComboBox::OnActivated(int index)
+{
+    if (itemData(index, KindRole).toInt() == CustomDialog) {
+        PickCustomColor();
+        return;
+    }
+    m_lastIndex = index;
+    Q_EMIT colorChanged();
+}
+
+void ColorComboBox::PickCustomColor()
+{
+    const QRgb previous = m_lastIndex >= 0 ? color() : 0xFFFFFF;
+    const int previousIndex = m_lastIndex;
+    setCurrentIndex(previousIndex);  // while the dialog is open the box shows the colour in use
+    QColorDialog dialog(QColor::fromRgb(previous), this);
+    dialog.setObjectName(QStringLiteral("customColorDialog"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
+        return;
+    ShowCustomColor(dialog.selectedColor().rgb());
+    Q_EMIT colorChanged();
+}

@@ -1,0 +1,780 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/themes/FrmSnvDesigner.h"
+
+#include "foundation/Globals.h"
+#include "core/art/HudPalette.h"
+#include "ui/widgets/HudWindow.h"
+#include "foundation/Logging.h"
+#include "ui/widgets/MessageBoxes.h"
+#include "platform/ToolWindowHints.h"
+#include "foundation/Translation.h"
+#include "core/spectrum/ColorText.h"
+#include "ui/spectrum/FrmSnvSpect.h"
+#include "core/spectrum/HatchTiles.h"
+#include "core/themes/DesignerColors.h"
+#include "ui/themes/DesignerControls.h"
+#include "core/themes/ThemeAttributes.h"
+#include "core/themes/ThemeReader.h"
+#include "core/themes/ThemeXml.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+
+namespace {
+
+using namespace ThemeAttrs;
+
+constexpr int LabelColumnWidth = 165;
+
+const char *const StyleTexts[] = {
+    "HorzLine Up", "HorzLine Down", "HorzLine Right", "HorzLine Left", "RingLine Out",
+    "RingLine In", "RingLine with Dot Out", "RingLine with Dot In", "HorzLine In, Up and Down",
+    "HorzLine In, Left and Right",
+};
+const char *const PlacementTexts[] = {
+    "Full Screen", "Screen Bottom", "Screen Top", "Screen Left", "Screen Right",
+    "Screen Center", "Screen Horz Center", "Screen Vert Center",
+};
+// Numbered as the hatch styles of theme files; shown untranslated.
+const char *const HatchNames[HatchStyleCount] = {
+    "Horizontal", "Vertical", "ForwardDiagonal", "BackwardDiagonal", "Cross", "DiagonalCross",
+    "05Percent", "10Percent", "20Percent", "25Percent", "30Percent", "40Percent", "50Percent",
+    "60Percent", "70Percent", "75Percent", "80Percent", "90Percent", "LightDownwardDiagonal",
+    "LightUpwardDiagonal", "DarkDownwardDiagonal", "DarkUpwardDiagonal", "WideDownwardDiagonal",
+    "WideUpwardDiagonal", "LightVertical", "LightHorizontal", "NarrowVertical", "NarrowHorizontal",
+    "DarkVertical", "DarkHorizontal", "DashedDownwardDiagonal", "DashedUpwardDiagonal",
+    "DashedHorizontal", "DashedVertical", "SmallConfetti", "LargeConfetti", "ZigZag", "Wave",
+    "DiagonalBrick", "HorizontalBrick", "Weave", "Plaid", "Divot", "DottedGrid", "DottedDiamond",
+    "Shingle", "Trellis", "Sphere", "SmallGrid", "SmallCheckerBoard", "LargeCheckerBoard",
+    "OutlinedDiamond", "SolidDiamond",
+};
+
+// The fill pages in order, and the pen fill kind each stands for.
+constexpr TvxBrushStyle FillPageKinds[] = {vgBrushNone, vgBrushSolid, vgBrushGradient, vgBrushPattern};
+
+int FillPageOfKind(TvxBrushStyle kind)
+{
+    for (int page = 0; page < 4; ++page)
+        if (FillPageKinds[page] == kind)
+            return page;
+    return -1;
+}
+
+TvxBrushStyle FillKindOfPage(int page)
+{
+    return page >= 0 && page < 4 ? FillPageKinds[page] : vgBrushSolid;
+}
+
+QString Tr(const char *text)
+{
+    return Translate(QString::fromUtf8(text));
+}
+
+QComboBox *MakeList(const char *name, std::initializer_list<const char *> texts)
+{
+    auto *list = new QComboBox;
+    list->setObjectName(QLatin1String(name));
+    for (const char *text : texts)
+        list->addItem(Tr(text));
+    return list;
+}
+
+QDoubleSpinBox *MakeDecimalBox(const char *name)
+{
+    auto *box = new QDoubleSpinBox;
+    box->setObjectName(QLatin1String(name));
+    box->setRange(1, 9999);
+    box->setDecimals(1);
+    box->setFixedWidth(110);
+    return box;
+}
+
+TrackBarEdit *MakeTrackBar(const char *name, int minimum, int maximum)
+{
+    auto *bar = new TrackBarEdit(minimum, maximum);
+    bar->setObjectName(QLatin1String(name));
+    return bar;
+}
+
+ColorComboBox *MakeColorList(const char *name)
+{
+    auto *list = new ColorComboBox;
+    list->setObjectName(QLatin1String(name));
+    return list;
+}
+
+QIcon HatchIcon(int style)
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(26, 30, 44));
+    const HatchTile &tile = *HatchTileOf(style);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (tile[y % 8] & (0x80 >> (x % 8)))
+                image.setPixel(x, y, qRgb(223, 230, 245));
+    return QIcon(QPixmap::fromImage(image));
+}
+
+QGridLayout *MakeGrid(QWidget *parent)
+{
+    auto *grid = new QGridLayout(parent);
+    grid->setContentsMargins(14, 12, 14, 12);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(7);
+    grid->setColumnMinimumWidth(0, LabelColumnWidth);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+// A label and its control in the next row; a fixed-width control keeps to the left.
+QLabel *AddRow(QGridLayout *grid, const QString &text, QWidget *control)
+{
+    const int row = grid->rowCount();
+    auto *label = new QLabel(text);
+    label->setBuddy(control);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(control, row, 1, Qt::AlignVCenter | (control->maximumWidth() < QWIDGETSIZE_MAX
+                                                             ? Qt::AlignLeft : Qt::Alignment()));
+    return label;
+}
+
+// Hidden rows keep their place, so the rows below do not jump.
+void KeepPlaceWhenHidden(QWidget *widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+void ShowColor(ColorComboBox *list, TrackBarEdit *alpha, TvxColor color)
+{
+    list->setColor(color & 0x00FFFFFFu);
+    alpha->setValue(PercentFromAlpha(int(color >> 24)));  // the slider raises 0 to its minimum
+}
+
+QString DesignerStyleSheet()
+{
+    return HudWindow::styleSheetText() + WithHudAccent(QStringLiteral(R"(
+#FrmSnvDesigner { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #242a3c, stop:1 #141622); }
+QTabWidget#pcDesigner > QTabBar::tab { width: 120px; height: 23px; padding: 0px; border-bottom: 2px solid transparent; }
+QTabWidget#pcDesigner > QTabBar::tab:selected { color: #ffffff; border-bottom-color: @accent; }
+QTabWidget#pcDesigner > QTabBar::tab:hover { color: #ffffff; }
+QTabWidget#pcStyle::pane { border: none; background: transparent; top: 0px; }
+QTabWidget#pcStyle > QTabBar::tab { background: #2a3250; border: 1px solid #3e4a70; border-radius: 5px; padding: 4px 12px; margin: 10px 6px 0px 0px; color: #cfd7ea; }
+QTabWidget#pcStyle > QTabBar::tab:selected { background: #2a7fb0; border-color: @accent; color: #ffffff; }
+QTabWidget#pcStyle > QTabBar::tab:hover { border-color: @accent; }
+QGroupBox { border: 1px solid #323a55; border-radius: 6px; margin-top: 12px; padding-top: 4px; }
+QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0px 4px; color: #9aa5c2; }
+QSlider::handle:horizontal:hover { background: @accent; }
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: border; width: 18px; border: none; background: transparent; }
+QAbstractSpinBox::up-button { subcontrol-position: top right; }
+QAbstractSpinBox::down-button { subcontrol-position: bottom right; }
+QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background: #2a3250; }
+QAbstractSpinBox::up-arrow { image: url(:/designer/images/spin-up.png); width: 10px; height: 6px; }
+QAbstractSpinBox::down-arrow { image: url(:/designer/images/spin-down.png); width: 10px; height: 6px; }
+QComboBox { combobox-popup: 0; }
+QPushButton { min-width: 72px; }
+QPushButton#btOK { background: #2a7fb0; border-color: @accent; }
+QPushButton#btOK:hover { background: #3490c4; }
+)"));
+}
+
+} // namespace
+
+// The resources live in a static library: nothing else would pull them in.
+static void InitDesignerResources()
+{
+    Q_INIT_RESOURCE(Designer);
+}
+
+TFrmSnvDesigner::TFrmSnvDesigner(TFrmSnvSpect *overlay)
+    // A tool window of its own: no owner, no taskbar button, only the close box.
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint),
+      overlay(overlay)
+{
+    InitDesignerResources();
+    setObjectName(QStringLiteral("FrmSnvDesigner"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_StyledBackground);
+    setWindowTitle(QStringLiteral("Designer"));
+    setFixedSize(ClientWidth, ClientHeight);
+    setStyleSheet(DesignerStyleSheet());
+    FormCreate();
+    ConnectHandlers();
+
+    CenterOnScreenUnderPointer(this);  // fixed at ClientWidth x ClientHeight above
+    ApplyToolWindowHints(this);
+}
+
+TFrmSnvDesigner::~TFrmSnvDesigner()
+{
+    DesignerOpen = false;
+}
+
+void TFrmSnvDesigner::FormCreate()
+{
+    pcDesigner = new QTabWidget;
+    pcDesigner->setObjectName(QStringLiteral("pcDesigner"));
+    pcDesigner->addTab(CreateSpectrumPage(), Tr("Spectrum"));
+    pcDesigner->addTab(CreateFillPage(), Tr("Fill Color"));
+    pcDesigner->addTab(CreateTopBlockPage(), Tr("Top Block"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pcDesigner, 1);
+    layout->addWidget(CreateBottomStrip());
+}
+
+QWidget *TFrmSnvDesigner::CreateSpectrumPage()
+{
+    auto *page = new QWidget;
+    auto *grid = MakeGrid(page);
+    grid->setContentsMargins(14, 12, 14, 8);
+
+    combStyle = new QComboBox;
+    combStyle->setObjectName(QStringLiteral("combStyle"));
+    for (const char *text : StyleTexts)
+        combStyle->addItem(Tr(text));
+    AddRow(grid, Tr("Style"), combStyle);
+    combSize = new QComboBox;
+    combSize->setObjectName(QStringLiteral("combSize"));
+    for (const char *text : PlacementTexts)
+        combSize->addItem(Tr(text));
+    AddRow(grid, Tr("Size"), combSize);
+    tbPer = MakeTrackBar("tbPer", 0, 100);
+    lbPer = AddRow(grid, Tr("Size Percent") + QStringLiteral("(%)"), tbPer);
+    KeepPlaceWhenHidden(tbPer);
+    KeepPlaceWhenHidden(lbPer);
+    chbExcludeTaskBar = new QCheckBox(Tr("Exclude the taskBar area"));
+    chbExcludeTaskBar->setObjectName(QStringLiteral("chbExcludeTaskBar"));
+    grid->addWidget(chbExcludeTaskBar, grid->rowCount(), 0, 1, 2);
+
+    gbItem = new QGroupBox(Tr("Line"));
+    gbItem->setObjectName(QStringLiteral("gbItem"));
+    auto *line = MakeGrid(gbItem);
+    line->setColumnMinimumWidth(0, LabelColumnWidth - 11);  // the frame's inset: columns line up
+    line->setContentsMargins(10, 10, 10, 8);
+    sedtLineSize = MakeDecimalBox("sedtLineSize");
+    AddRow(line, Tr("Line Size"), sedtLineSize);
+    combDash = MakeList("combDash", {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"});
+    AddRow(line, Tr("Line Style"), combDash);
+    tbItemCount = MakeTrackBar("tbItemCount", 2, 4000);
+    AddRow(line, Tr("Line Count"), tbItemCount);
+    tbItemHeight = MakeTrackBar("tbItemHeight", 0, 100);
+    AddRow(line, Tr("Line Length Percent") + QStringLiteral("(%)"), tbItemHeight);
+    combCap = MakeList("combCap", {"Flat", "Round"});
+    AddRow(line, Tr("Line Endpoint"), combCap);
+    combJoin = MakeList("combJoin", {"Miter", "Round", "Bevel"});
+    AddRow(line, Tr("Line Join"), combJoin);
+    sedtDotSize = MakeDecimalBox("sedtDotSize");
+    lbDotSize = AddRow(line, Tr("Dot Size"), sedtDotSize);
+    lbDotSize->setObjectName(QStringLiteral("lbDotSize"));
+    KeepPlaceWhenHidden(sedtDotSize);
+    KeepPlaceWhenHidden(lbDotSize);
+    ShowDotSize(false);
+
+    grid->addWidget(gbItem, grid->rowCount(), 0, 1, 2);
+    grid->setRowStretch(grid->rowCount(), 1);
+    return page;
+}
+
+QWidget *TFrmSnvDesigner::CreateFillPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(14, 4, 14, 8);
+    pcStyle = new QTabWidget;
+    pcStyle->setObjectName(QStringLiteral("pcStyle"));
+    layout->addWidget(pcStyle);
+
+    pcStyle->addTab(new QWidget, Tr("None"));
+
+    auto *solid = new QWidget;
+    auto *solidGrid = MakeGrid(solid);
+    solidGrid->setContentsMargins(0, 14, 0, 0);
+    SolidColorColor = MakeColorList("SolidColorColor");
+    AddRow(solidGrid, Tr("Color"), SolidColorColor);
+    tbSolidAlpha = MakeTrackBar("tbSolidAlpha", 1, 100);
+    AddRow(solidGrid, Tr("Alpha"), tbSolidAlpha);
+    solidGrid->setRowStretch(solidGrid->rowCount(), 1);
+    pcStyle->addTab(solid, Tr("Solid Color"));
+
+    auto *gradient = new QWidget;
+    auto *gradientGrid = MakeGrid(gradient);
+    gradientGrid->setContentsMargins(0, 14, 0, 0);
+    GradientStartColor = MakeColorList("GradientStartColor");
+    AddRow(gradientGrid, Tr("Start Color"), GradientStartColor);
+    tbGradientStartColorAlpha = MakeTrackBar("tbGradientStartColorAlpha", 1, 100);
+    AddRow(gradientGrid, Tr("Alpha"), tbGradientStartColorAlpha);
+    GradientStopColor = MakeColorList("GradientStopColor");
+    AddRow(gradientGrid, Tr("End Color"), GradientStopColor);
+    tbGradientStopColorAlpha = MakeTrackBar("tbGradientStopColorAlpha", 1, 100);
+    AddRow(gradientGrid, Tr("Alpha"), tbGradientStopColorAlpha);
+    GradientStyle = MakeList("GradientStyle", {"Linear Gradient", "Radial Gradient"});
+    AddRow(gradientGrid, Tr("Style"), GradientStyle);
+    GradientDirection = MakeList("GradientDirection",
+                                 {"Vertical", "Horizontal", "ForwardDiagonal", "BackwardDiagonal"});
+    AddRow(gradientGrid, Tr("Direction"), GradientDirection);
+    gradientGrid->setRowStretch(gradientGrid->rowCount(), 1);
+    pcStyle->addTab(gradient, Tr("Gradient Color"));
+
+    auto *pattern = new QWidget;
+    auto *patternGrid = MakeGrid(pattern);
+    patternGrid->setContentsMargins(0, 14, 0, 0);
+    PatternColor = MakeColorList("PatternColor");
+    AddRow(patternGrid, Tr("Color"), PatternColor);
+    tbPatternColorAlpha = MakeTrackBar("tbPatternColorAlpha", 1, 100);
+    AddRow(patternGrid, Tr("Alpha"), tbPatternColorAlpha);
+    PatternStyle = new QComboBox;
+    PatternStyle->setObjectName(QStringLiteral("PatternStyle"));
+    PatternStyle->setMaxVisibleItems(16);
+    for (int style = 0; style < HatchStyleCount; ++style)
+        PatternStyle->addItem(HatchIcon(style), QLatin1String(HatchNames[style]));
+    AddRow(patternGrid, Tr("Style"), PatternStyle);
+    patternGrid->setRowStretch(patternGrid->rowCount(), 1);
+    pcStyle->addTab(pattern, Tr("Pattern"));
+    return page;
+}
+
+QWidget *TFrmSnvDesigner::CreateTopBlockPage()
+{
+    auto *page = new QWidget;
+    auto *grid = MakeGrid(page);
+    chbTopBlock = new QCheckBox(Tr("Display Top Block"));
+    chbTopBlock->setObjectName(QStringLiteral("chbTopBlock"));
+    grid->addWidget(chbTopBlock, 0, 0, 1, 2);
+    sedtBlockSize = MakeDecimalBox("sedtBlockSize");
+    AddRow(grid, Tr("Block Size"), sedtBlockSize);
+    sedtBlockSpeed = new QSpinBox;
+    sedtBlockSpeed->setObjectName(QStringLiteral("sedtBlockSpeed"));
+    sedtBlockSpeed->setRange(1, 9999);
+    sedtBlockSpeed->setFixedWidth(110);
+    AddRow(grid, Tr("Block Fall Speed"), sedtBlockSpeed);
+    combBlockCap = MakeList("combBlockCap", {"Flat", "Round"});
+    AddRow(grid, Tr("Block Endpoint"), combBlockCap);
+    cbcBlockColor = MakeColorList("cbcBlockColor");
+    AddRow(grid, Tr("Color"), cbcBlockColor);
+    tbBlockColorAlpha = MakeTrackBar("tbBlockColorAlpha", 1, 100);
+    AddRow(grid, Tr("Alpha"), tbBlockColorAlpha);
+    grid->setRowStretch(grid->rowCount(), 1);
+    return page;
+}
+
+QWidget *TFrmSnvDesigner::CreateBottomStrip()
+{
+    auto *strip = new QWidget;
+    strip->setFixedHeight(48);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addStretch(1);
+    btOK = new QPushButton(Tr("Save"));
+    btOK->setObjectName(QStringLiteral("btOK"));
+    btOK->setDefault(true);
+    btClose = new QPushButton(Tr("Close"));
+    btClose->setObjectName(QStringLiteral("btClose"));
+    row->addWidget(btOK);
+    row->addWidget(btClose);
+    return strip;
+}
+
+void TFrmSnvDesigner::ConnectHandlers()
+{
+    using D = TFrmSnvDesigner;
+    connect(btOK, &QPushButton::clicked, this, &D::btOKClick);
+    connect(btClose, &QPushButton::clicked, this, &D::btCloseClick);
+    connect(combStyle, &QComboBox::currentIndexChanged, this, &D::combStyleChange);
+    connect(combSize, &QComboBox::currentIndexChanged, this, &D::combSizeChange);
+    connect(tbPer, &TrackBarEdit::valueChanged, this, &D::tbPerChange);
+    connect(chbExcludeTaskBar, &QCheckBox::toggled, this, &D::chbExcludeTaskBarClick);
+    connect(tbItemCount, &TrackBarEdit::valueChanged, this, &D::tbItemCountChange);
+    connect(tbItemHeight, &TrackBarEdit::valueChanged, this, &D::tbItemHeightChange);
+    connect(sedtLineSize, &QDoubleSpinBox::valueChanged, this, &D::sedtLineSizeChange);
+    connect(sedtDotSize, &QDoubleSpinBox::valueChanged, this, &D::sedtDotSizeChange);
+    connect(chbTopBlock, &QCheckBox::toggled, this, &D::chbTopBlockClick);
+    connect(sedtBlockSize, &QDoubleSpinBox::valueChanged, this, &D::sedtBlockSizeChange);
+    connect(sedtBlockSpeed, &QSpinBox::valueChanged, this, &D::sedtBlockSpeedChange);
+    connect(pcStyle, &QTabWidget::currentChanged, this, &D::pcStyleChange);
+    connect(SolidColorColor, &ColorComboBox::colorChanged, this, &D::SolidColorColorChange);
+    connect(tbSolidAlpha, &TrackBarEdit::valueChanged, this, &D::SolidColorColorChange);
+    connect(GradientStartColor, &ColorComboBox::colorChanged, this, &D::GradientStartColorChange);
+    connect(tbGradientStartColorAlpha, &TrackBarEdit::valueChanged, this, &D::GradientStartColorChange);
+    connect(GradientStopColor, &ColorComboBox::colorChanged, this, &D::GradientStopColorChange);
+    connect(tbGradientStopColorAlpha, &TrackBarEdit::valueChanged, this, &D::GradientStopColorChange);
+    connect(GradientStyle, &QComboBox::currentIndexChanged, this, &D::GradientStyleChange);
+    connect(GradientDirection, &QComboBox::currentIndexChanged, this, &D::GradientDirectionChange);
+    connect(PatternColor, &ColorComboBox::colorChanged, this, &D::PatternColorChange);
+    connect(tbPatternColorAlpha, &TrackBarEdit::valueChanged, this, &D::PatternColorChange);
+    connect(PatternStyle, &QComboBox::currentIndexChanged, this, &D::PatternStyleChange);
+    connect(combCap, &QComboBox::currentIndexChanged, this, &D::combCapChange);
+    connect(combJoin, &QComboBox::currentIndexChanged, this, &D::combJoinChange);
+    connect(combDash, &QComboBox::currentIndexChanged, this, &D::combDashChange);
+    connect(cbcBlockColor, &ColorComboBox::colorChanged, this, &D::cbcBlockColorChange);
+    connect(tbBlockColorAlpha, &TrackBarEdit::valueChanged, this, &D::cbcBlockColorChange);
+    connect(combBlockCap, &QComboBox::currentIndexChanged, this, &D::combBlockCapChange);
+}
+
+void TFrmSnvDesigner::ShowDotSize(bool shown)
+{
+    lbDotSize->setVisible(shown);
+    sedtDotSize->setVisible(shown);
+}
+
+void TFrmSnvDesigner::ShowPercent(bool shown)
+{
+    lbPer->setVisible(shown);
+    tbPer->setVisible(shown);
+}
+
+void TFrmSnvDesigner::LoadDesignerValues()
+{
+    loading = true;
+    const auto done = qScopeGuard([this] { loading = false; });
+    if (!overlay || !overlay->SpectrumElement())
+        return;
+    TwsSpect &spectrum = overlay->Spectrum();
+
+    combStyle->setCurrentIndex(spectrum.Style());
+    combSize->setCurrentIndex(overlay->AlignStyle);
+    ShowPercent(overlay->AlignStyle != 0);
+    tbPer->setValue(overlay->AlignPercent);
+    chbExcludeTaskBar->setChecked(overlay->ExcludeTaskBarArea);
+
+    tbItemHeight->setValue(spectrum.ItemHeight());
+    tbItemCount->setValue(spectrum.ItemCount());
+    sedtLineSize->setValue(spectrum.LineSize());
+    sedtDotSize->setValue(spectrum.DotSize());
+    ShowDotSize(spectrum.Style() == spRingLineDotOut || spectrum.Style() == spRingLineDotIn);
+
+    chbTopBlock->setChecked(spectrum.IsDisplayBlock());
+    sedtBlockSize->setValue(spectrum.BlockSize());
+    sedtBlockSpeed->setValue(spectrum.BlockSpeed());
+
+    const TvxPen &linePen = spectrum.LinePen();
+    const TvxPen &blockPen = spectrum.BlockPen();
+    if (const int page = FillPageOfKind(linePen.Style()); page >= 0)
+        pcStyle->setCurrentIndex(page);  // a bitmap fill has no page: the page stays
+    ShowColor(SolidColorColor, tbSolidAlpha, linePen.SolidColor());
+    ShowColor(GradientStartColor, tbGradientStartColorAlpha, linePen.Gradient().StartColor());
+    ShowColor(GradientStopColor, tbGradientStopColorAlpha, linePen.Gradient().StopColor());
+    ShowColor(PatternColor, tbPatternColorAlpha, linePen.PatternColor());
+    ShowColor(cbcBlockColor, tbBlockColorAlpha, blockPen.SolidColor());
+
+    GradientStyle->setCurrentIndex(linePen.Gradient().Style());
+    GradientDirection->setCurrentIndex(linePen.Gradient().Direction());
+    PatternStyle->setCurrentIndex(linePen.PatternStyle());
+    combCap->setCurrentIndex(linePen.Cap());
+    combJoin->setCurrentIndex(linePen.Join());
+    combDash->setCurrentIndex(linePen.Dash());
+    combBlockCap->setCurrentIndex(blockPen.Cap());
+}
+
+void TFrmSnvDesigner::showEvent(QShowEvent *event)
+{
+    DesignerOpen = true;
+    QWidget::showEvent(event);
+}
+
+void TFrmSnvDesigner::closeEvent(QCloseEvent *event)
+{
+    DesignerOpen = false;
+    if (overlay)
+        overlay->AssertOverlayStyle();
+    QWidget::closeEvent(event);  // accepted: the window is destroyed
+}
+
+bool TFrmSnvDesigner::Ready() const
+{
+    // The element is looked up on every edit: a theme loaded meanwhile is the one edited.
+    return !loading && overlay && overlay->SpectrumElement();
+}
+
+template <typename Work>
+void TFrmSnvDesigner::Edit(Work work)
+{
+    if (!Ready())
+        return;
+    TwsSpect &spectrum = overlay->Spectrum();
+    try {
+        work(spectrum, overlay->SpectrumElement());
+    } catch (...) {
+        // What was applied stays; the overlay keeps running.
+        qCWarning(lcThemes) << "a designer edit failed part-way; what it applied stays";
+    }
+    spectrum.Repaint();  // shown now, not only with the next sound
+}
+
+void TFrmSnvDesigner::btOKClick()
+{
+    if (!Ready())
+        return;
+    if (overlay->SaveThemeFile()) {
+        close();
+        return;
+    }
+    // The old file is still whole; the edits stay here for another try.
+    ShowMessageBox(Tr("Can not save the theme file") + QStringLiteral(":\n") + CurrentThemeFile,
+                   mbError);
+}
+
+void TFrmSnvDesigner::btCloseClick()
+{
+    close();
+}
+
+void TFrmSnvDesigner::combStyleChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        const int style = combStyle->currentIndex();
+        if (style < 0)
+            return;
+        spectrum.SetStyle(TSpectStyle(style));
+        if (style == spRingLineOut || style == spRingLineDotOut) {
+            // Rings outwards need room inside: half length is where they start.
+            if (spectrum.ItemHeight() <= 100)
+                spectrum.SetItemHeight(50);
+            tbItemHeight->setValue(spectrum.ItemHeight());  // records it when the slider moves
+        }
+        ShowDotSize(style == spRingLineDotOut || style == spRingLineDotIn);
+        WriteThemeInteger(element, ThemeAttrs::Style, style);
+    });
+}
+
+void TFrmSnvDesigner::combSizeChange()
+{
+    Edit([this](TwsSpect &, pugi::xml_node element) {
+        const int alignStyle = combSize->currentIndex();
+        if (alignStyle < 0)
+            return;
+        ShowPercent(alignStyle != 0);
+        overlay->AlignStyle = alignStyle;
+        overlay->PlaceWindow();
+        overlay->AssertOverlayStyle();
+        WriteThemeInteger(element, ThemeAttrs::AlignStyle, alignStyle);
+    });
+}
+
+void TFrmSnvDesigner::tbPerChange()
+{
+    Edit([this](TwsSpect &, pugi::xml_node element) {
+        overlay->AlignPercent = tbPer->value();
+        overlay->PlaceWindow();
+        overlay->AssertOverlayStyle();
+        WriteThemeInteger(element, ThemeAttrs::AlignPercent, overlay->AlignPercent);
+    });
+}
+
+void TFrmSnvDesigner::chbExcludeTaskBarClick()
+{
+    Edit([this](TwsSpect &, pugi::xml_node element) {
+        overlay->ExcludeTaskBarArea = chbExcludeTaskBar->isChecked();
+        overlay->PlaceWindow();
+        overlay->AssertOverlayStyle();
+        WriteThemeBool(element, ThemeAttrs::ExcludeTaskBarArea, overlay->ExcludeTaskBarArea);
+    });
+}
+
+void TFrmSnvDesigner::tbItemCountChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        spectrum.SetItemCount(tbItemCount->value());
+        WriteThemeInteger(element, ThemeAttrs::ItemCount, spectrum.ItemCount());
+    });
+}
+
+void TFrmSnvDesigner::tbItemHeightChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        spectrum.SetItemHeight(tbItemHeight->value());
+        WriteThemeInteger(element, ThemeAttrs::ItemHeight, spectrum.ItemHeight());
+    });
+}
+
+void TFrmSnvDesigner::sedtLineSizeChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        spectrum.SetLineSize(float(sedtLineSize->value()));  // the pens keep the whole pixels
+        WriteThemeFloat(element, ThemeAttrs::LineSize, spectrum.LineSize());
+    });
+}
+
+void TFrmSnvDesigner::sedtDotSizeChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        spectrum.SetDotSize(float(sedtDotSize->value()));
+        WriteThemeFloat(element, ThemeAttrs::DotSize, spectrum.DotSize());
+    });
+}
+
+void TFrmSnvDesigner::chbTopBlockClick()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        spectrum.SetIsDisplayBlock(chbTopBlock->isChecked());
+        WriteThemeBool(element, ThemeAttrs::IsDisplayBlock, spectrum.IsDisplayBlock());
+    });
+}
+
+void TFrmSnvDesigner::sedtBlockSizeChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        spectrum.SetBlockSize(float(sedtBlockSize->value()));
+        WriteThemeFloat(element, ThemeAttrs::BlockSize, spectrum.BlockSize());
+    });
+}
+
+void TFrmSnvDesigner::sedtBlockSpeedChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        spectrum.SetBlockSpeed(sedtBlockSpeed->value());
+        WriteThemeInteger(element, ThemeAttrs::BlockSpeed, spectrum.BlockSpeed());
+    });
+}
+
+void TFrmSnvDesigner::pcStyleChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        TvxPen &pen = spectrum.LinePen();
+        pen.SetStyle(FillKindOfPage(pcStyle->currentIndex()));
+        WriteThemeInteger(element, {LinePen, PenStyle}, pen.Style());
+    });
+}
+
+void TFrmSnvDesigner::SolidColorColorChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        TvxPen &pen = spectrum.LinePen();
+        pen.SetSolidColor(ColorWithAlphaPercent(SolidColorColor->color(), tbSolidAlpha->value()));
+        WriteThemeText(element, {LinePen, PenColor}, ColorToList(pen.SolidColor()));
+    });
+}
+
+void TFrmSnvDesigner::GradientStartColorChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        TvxGradient &gradient = spectrum.LinePen().Gradient();
+        gradient.SetStartColor(ColorWithAlphaPercent(GradientStartColor->color(),
+                                                     tbGradientStartColorAlpha->value()));
+        WriteThemeText(element, {LinePen, PenGradientStartColor}, ColorToList(gradient.StartColor()));
+    });
+}
+
+void TFrmSnvDesigner::GradientStopColorChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        TvxGradient &gradient = spectrum.LinePen().Gradient();
+        gradient.SetStopColor(ColorWithAlphaPercent(GradientStopColor->color(),
+                                                    tbGradientStopColorAlpha->value()));
+        WriteThemeText(element, {LinePen, PenGradientStopColor}, ColorToList(gradient.StopColor()));
+    });
+}
+
+void TFrmSnvDesigner::GradientStyleChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        const int style = GradientStyle->currentIndex();
+        if (style < 0)
+            return;
+        spectrum.LinePen().Gradient().SetStyle(TvxGradientStyle(style));
+        WriteThemeInteger(element, {LinePen, PenGradientStyle}, style);
+    });
+}
+
+void TFrmSnvDesigner::GradientDirectionChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        const int direction = GradientDirection->currentIndex();
+        if (direction < 0)
+            return;
+        TvxGradient &gradient = spectrum.LinePen().Gradient();
+        ApplyGradientDirection(gradient, direction);  // new start and stop positions too
+        WriteThemeInteger(element, {LinePen, PenGradientDirection}, gradient.Direction());
+    });
+}
+
+void TFrmSnvDesigner::PatternColorChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        TvxPen &pen = spectrum.LinePen();
+        pen.SetPatternColor(ColorWithAlphaPercent(PatternColor->color(), tbPatternColorAlpha->value()));
+        WriteThemeText(element, {LinePen, PenPatternColor}, ColorToList(pen.PatternColor()));
+    });
+}
+
+void TFrmSnvDesigner::PatternStyleChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        const int style = PatternStyle->currentIndex();
+        if (style < 0)
+            return;
+        spectrum.LinePen().SetPatternStyle(style);
+        WriteThemeInteger(element, {LinePen, PenPatternStyle}, style);
+    });
+}
+
+void TFrmSnvDesigner::combCapChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        if (combCap->currentIndex() < 0)
+            return;
+        spectrum.LinePen().SetCap(TvxStrokeCap(combCap->currentIndex()));
+        WriteThemeInteger(element, {LinePen, PenCap}, spectrum.LinePen().Cap());
+    });
+}
+
+void TFrmSnvDesigner::combJoinChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        if (combJoin->currentIndex() < 0)
+            return;
+        spectrum.LinePen().SetJoin(TvxStrokeJoin(combJoin->currentIndex()));
+        WriteThemeInteger(element, {LinePen, PenJoin}, spectrum.LinePen().Join());
+    });
+}
+
+void TFrmSnvDesigner::combDashChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        if (combDash->currentIndex() < 0)
+            return;
+        spectrum.LinePen().SetDash(TvxStrokeDash(combDash->currentIndex()));
+        WriteThemeInteger(element, {LinePen, PenDash}, spectrum.LinePen().Dash());
+    });
+}
+
+void TFrmSnvDesigner::cbcBlockColorChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        TvxPen &pen = spectrum.BlockPen();
+        pen.SetSolidColor(ColorWithAlphaPercent(cbcBlockColor->color(), tbBlockColorAlpha->value()));
+        WriteThemeText(element, {BlockPen, PenColor}, ColorToList(pen.SolidColor()));
+    });
+}
+
+void TFrmSnvDesigner::combBlockCapChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        if (combBlockCap->currentIndex() < 0)
+            return;
+        spectrum.BlockPen().SetCap(TvxStrokeCap(combBlockCap->currentIndex()));
+        WriteThemeInteger(element, {BlockPen, PenCap}, spectrum.BlockPen().Cap());
+    });
+}

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/themes/PackageInstall.h"
+
+#include "foundation/Globals.h"
+#include "ui/widgets/MessageBoxes.h"
+#include "foundation/SettingsStore.h"
+#include "core/themes/ThemePackage.h"
+
+QString InstallThemePackage(const QString &packagePath)
+{
+    PackageImportHooks hooks;
+    hooks.confirmReplace = [](const QString &question) { return ShowMessageBox(question, mbConfirm) == mrOk; };
+    hooks.reportFailure = [](const QString &message) { ShowMessageBox(message, mbInformation); };
+    const QString name = ImportedThemeName(ImportThemePackage(packagePath, hooks));
+    if (name.isEmpty())
+        return {};
+    CurrentThemeName = name;
+    WriteIniString(SettingKey::Root, SettingKey::ThemeName, name, QString(), false);
+    FlushSettingsFile();
+    return name;
+}

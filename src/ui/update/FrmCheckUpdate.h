@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Shown while a check that the user asked for runs; a click closes it, the
+// check itself goes on.
+#include "ui/widgets/HudWindow.h"
+
+#include <QLabel>
+#include <QTimer>
+
+// A ring of short lines whose bright end turns: work is going on.
+class TBusyIndicator : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBusyIndicator(QWidget *parent = nullptr);
+    bool isAnimating() const { return m_timer.isActive(); }
+    int step() const { return m_step; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QTimer m_timer;
+    int m_step = 0;
+};
+
+class TFrmCheckUpdate : public HudWindow {
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 310;
+    static constexpr int ClientHeight = 150;
+
+    explicit TFrmCheckUpdate(QWidget *parent = nullptr);
+
+    QLabel *lbcheck = nullptr;
+    TBusyIndicator *AniIndicator1 = nullptr;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_closeOnRelease = false;
+};

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/widgets/MessageBoxes.h"
+
+#include "foundation/Globals.h"
+#include "foundation/Translation.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+struct KindLayout {
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton;
+};
+
+constexpr KindLayout Layouts[] = {
+    {QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok},
+    {QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok},
+    {QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok},
+    {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel},
+    {QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel},
+};
+
+int ResultCode(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return mrNone;
+    }
+}
+
+int RunBox(QMessageBox &box)
+{
+    // No visible main window owns it, so it must stand above the user's windows.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return ResultCode(box.standardButton(box.clickedButton()));
+}
+
+} // namespace
+
+int ShowMessageBox(const QString &text, int kind)
+{
+    if (kind < mbInformation || kind > mbCautiousConfirm)
+        return mrNone;
+    const KindLayout &layout = Layouts[kind];
+    QMessageBox box(layout.icon, Translate(ProductDisplayName), text, layout.buttons);
+    box.setDefaultButton(layout.defaultButton);
+    box.setEscapeButton(layout.buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
+                                                                      : QMessageBox::Ok);
+    return RunBox(box);
+}
+
+void ShowNotice(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, ProductDisplayName, text, QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    RunBox(box);
+}

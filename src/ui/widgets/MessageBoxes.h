@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include <QString>
+#include "foundation/MessageKinds.h"
+
+// Modal, always on top, captioned with the translated product name.
+// Escape and the close box give Cancel where there is one.
+int ShowMessageBox(const QString &text, int kind);
+
+// A plain modal notice with the untranslated product name and one OK button.
+void ShowNotice(const QString &text);
