@@ -45,7 +45,8 @@ namespace {
 
 class AllocationCount {
 public:
-    explicit AllocationCount(benchmark::State &state) : m_state(state), m_start(Allocations.load()) {}
+    explicit AllocationCount(benchmark::State &state) : m_state(state), m_start(Allocations.load())
+    { }
     ~AllocationCount()
     {
         m_state.counters["allocs"] = benchmark::Counter(double(Allocations.load() - m_start),
@@ -62,14 +63,15 @@ std::vector<float> StereoChunk()
 {
     std::vector<float> chunk(720 * 2);
     for (std::size_t n = 0; n < 720; ++n)
-        chunk[2 * n] = chunk[2 * n + 1] = float(0.5 * std::sin(2 * std::numbers::pi * 1000 * n / 48000));
+        chunk[2 * n] = chunk[2 * n + 1]
+            = float(0.5 * std::sin(2 * std::numbers::pi * 1000 * n / 48000));
     return chunk;
 }
 
 struct QuietOverlay : SpectrumOverlay {
     bool overlayExists() const override { return true; }
     bool isVisible() const override { return false; }
-    void setVisible(bool) override {}
+    void setVisible(bool) override { }
     void updateLevels(const float *values, int) override { benchmark::DoNotOptimize(values); }
 };
 

@@ -99,34 +99,44 @@ int main(int argc, char **argv)
     const QString stripe = WriteStripeImage(scratch.path());
 
     const Look looks[] = {
-        {"00-bars-up-solid-blocks", {1280, 300}, [](TwsSpect &s) {
+        {"00-bars-up-solid-blocks",
+         {1280, 300},
+         [](TwsSpect &s) {
              s.SetStyle(spHorzLineUp);
              s.SetItemCount(64);
              s.SetLineSize(12);
              s.LinePen().SetSolidColor(0xD800D8FF);
              Blocks(s, 0xFFFFFFFF, 4, 3);
          }},
-        {"01-bars-down-gradient", {1280, 300}, [](TwsSpect &s) {
+        {"01-bars-down-gradient",
+         {1280, 300},
+         [](TwsSpect &s) {
              s.SetStyle(spHorzLineDown);
              s.SetItemCount(48);
              s.SetLineSize(18);
              Gradient(s.LinePen(), 0xFFFF3CAC, 0x10784BA0, {0.5, 0}, {0.5, 1});
          }},
-        {"02-bars-up-vertical-gradient", {1280, 300}, [](TwsSpect &s) {
+        {"02-bars-up-vertical-gradient",
+         {1280, 300},
+         [](TwsSpect &s) {
              s.SetStyle(spHorzLineUp);
              s.SetItemCount(48);
              s.SetLineSize(18);
              s.LinePen().SetCap(vgCapRound);
              Gradient(s.LinePen(), 0xFF00F5A0, 0x3000D9F5, {0.5, 0}, {0.5, 1});
          }},
-        {"03-bars-right-hatch", {600, 400}, [](TwsSpect &s) {
+        {"03-bars-right-hatch",
+         {600, 400},
+         [](TwsSpect &s) {
              s.SetStyle(spHorzLineRight);
              s.SetItemCount(24);
              s.SetLineSize(12);
              Hatch(s.LinePen(), 20, 0xFFFF9F1C);
              Blocks(s, 0xFFFFE8C2, 3, 4);
          }},
-        {"04-bars-left-dotted", {600, 400}, [](TwsSpect &s) {
+        {"04-bars-left-dotted",
+         {600, 400},
+         [](TwsSpect &s) {
              s.SetStyle(spHorzLineLeft);
              s.SetItemCount(32);
              s.SetLineSize(8);
@@ -134,7 +144,9 @@ int main(int argc, char **argv)
              s.LinePen().SetDash(vgDashDot);
              s.LinePen().SetCap(vgCapRound);
          }},
-        {"05-ring-out-blocks", {600, 600}, [](TwsSpect &s) {
+        {"05-ring-out-blocks",
+         {600, 600},
+         [](TwsSpect &s) {
              s.SetStyle(spRingLineOut);
              s.SetItemCount(120);
              s.SetItemHeight(62);
@@ -142,7 +154,9 @@ int main(int argc, char **argv)
              s.LinePen().SetSolidColor(0xE07CFF4F);
              Blocks(s, 0xFFE8FFD9, 3, 2);
          }},
-        {"06-ring-in-radial", {600, 600}, [](TwsSpect &s) {
+        {"06-ring-in-radial",
+         {600, 600},
+         [](TwsSpect &s) {
              s.SetStyle(spRingLineIn);
              s.SetItemCount(90);
              s.SetLineSize(5);
@@ -150,7 +164,9 @@ int main(int argc, char **argv)
              Gradient(s.LinePen(), 0xFFFF4E50, 0xFFF9D423, {0, 0}, {1, 1});
              s.LinePen().Gradient().SetStyle(vgRadialGradient);
          }},
-        {"07-ring-dot-out", {600, 600}, [](TwsSpect &s) {
+        {"07-ring-dot-out",
+         {600, 600},
+         [](TwsSpect &s) {
              s.SetStyle(spRingLineDotOut);
              s.SetItemCount(72);
              s.SetItemHeight(60);
@@ -159,7 +175,9 @@ int main(int argc, char **argv)
              Gradient(s.LinePen(), 0xFF00D2FF, 0x203A7BD5, {0, 0}, {1, 1});
              s.LinePen().SetSolidColor(0xFFFFFFFF);
          }},
-        {"08-ring-dot-in", {600, 600}, [](TwsSpect &s) {
+        {"08-ring-dot-in",
+         {600, 600},
+         [](TwsSpect &s) {
              s.SetStyle(spRingLineDotIn);
              s.SetItemCount(60);
              s.SetItemHeight(70);
@@ -167,7 +185,9 @@ int main(int argc, char **argv)
              s.SetDotSize(3);
              s.LinePen().SetSolidColor(0xE0FF6FD8);
          }},
-        {"09-mirror-up-and-down", {1280, 300}, [](TwsSpect &s) {
+        {"09-mirror-up-and-down",
+         {1280, 300},
+         [](TwsSpect &s) {
              s.SetStyle(spHorzLineUpAndDown);
              s.SetItemCount(80);
              s.SetItemHeight(90);
@@ -175,20 +195,26 @@ int main(int argc, char **argv)
              s.LinePen().SetSolidColor(0xD0B388FF);
              Blocks(s, 0xFFFFFFFF, 2, 2);
          }},
-        {"10-mirror-left-and-right", {600, 400}, [](TwsSpect &s) {
+        {"10-mirror-left-and-right",
+         {600, 400},
+         [](TwsSpect &s) {
              s.SetStyle(spHorzLineLeftAndRight);
              s.SetItemCount(40);
              s.SetLineSize(7);
              Hatch(s.LinePen(), 12, 0xFF4DD0E1);
          }},
-        {"11-bars-up-bitmap", {1280, 300}, [&stripe](TwsSpect &s) {
+        {"11-bars-up-bitmap",
+         {1280, 300},
+         [&stripe](TwsSpect &s) {
              s.SetStyle(spHorzLineUp);
              s.SetItemCount(40);
              s.SetLineSize(20);
              s.LinePen().SetStyle(vgBrushBitmap);
              s.SetLineBmpSrc(stripe);
          }},
-        {"12-ring-4000-items", {1080, 1080}, [](TwsSpect &s) {
+        {"12-ring-4000-items",
+         {1080, 1080},
+         [](TwsSpect &s) {
              s.SetStyle(spRingLineOut);
              s.SetItemCount(4000);
              s.SetItemHeight(70);
@@ -213,7 +239,8 @@ int main(int argc, char **argv)
         }
         QImage picture = Desktop(look.size);
         QPainter(&picture).drawImage(0, 0, target.last);
-        const QString file = out + QLatin1Char('/') + QLatin1String(look.name) + QStringLiteral(".png");
+        const QString file
+            = out + QLatin1Char('/') + QLatin1String(look.name) + QStringLiteral(".png");
         std::printf("%s %s\n", qPrintable(file), picture.save(file) ? "" : "(not written)");
         spect.SetParent(nullptr);
     }

@@ -15,7 +15,10 @@ namespace {
 
 // The window's side of the hand-over is not measured here.
 struct NullTarget : TvxLayerTarget {
-    void PushLayer(const QImage &image, QPoint, quint8) override { benchmark::DoNotOptimize(image.constBits()); }
+    void PushLayer(const QImage &image, QPoint, quint8) override
+    {
+        benchmark::DoNotOptimize(image.constBits());
+    }
 };
 
 // The look of the bundled default theme.

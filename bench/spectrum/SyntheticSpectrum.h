@@ -18,7 +18,7 @@ inline SpectrumFrame MusicLikeFrame(int frameIndex)
     };
     const float t = float(frameIndex) * 0.09f;
     const float beat = std::pow(0.5f + 0.5f * std::cos(t * 2.7f), 6.0f); // kick drum
-    const float notes[] = {5.1f, 6.4f, 7.6f};                             // bins of three notes
+    const float notes[] = {5.1f, 6.4f, 7.6f};                            // bins of three notes
     for (int k = 1; k < 1024; ++k) {
         const float f = float(k);
         float m = 0.11f * std::pow(f / 3.0f, -1.15f);

@@ -2,22 +2,22 @@
 #include "app/FrmSnvMain.h"
 
 #include "core/art/BuiltInIcon.h"
+#include "core/themes/BundledThemes.h"
 #include "foundation/Globals.h"
-#include "foundation/SettingsStore.h"
-#include "ui/widgets/MessageBoxes.h"
 #include "foundation/ReleaseFreeMemory.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/StartupArgument.h"
+#include "foundation/Translation.h"
 #include "platform/dbus/StatusNotifierClicks.h"
 #include "platform/linux/SingleInstance.h"
 #include "ui/settings/FrmSnvSettings.h"
-#include "foundation/Translation.h"
 #include "ui/spectrum/FrmSnvSpect.h"
 #include "ui/themes/FrmSnvDesigner.h"
-#include "core/themes/BundledThemes.h"
-#include "ui/update/FrmCheckUpdate.h"
-#include "ui/update/FrmSnsAbout.h"
 #include "ui/themes/FrmSnvTheme.h"
 #include "ui/themes/PackageInstall.h"
+#include "ui/update/FrmCheckUpdate.h"
+#include "ui/update/FrmSnsAbout.h"
+#include "ui/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -63,7 +63,7 @@ QIcon TrayIconOverride()
 // The overlay and its widget as the poll tick sees them.
 class OverlayPollTarget : public SpectrumOverlay {
 public:
-    explicit OverlayPollTarget(const QPointer<TFrmSnvSpect> &overlay) : m_overlay(overlay) {}
+    explicit OverlayPollTarget(const QPointer<TFrmSnvSpect> &overlay) : m_overlay(overlay) { }
     bool overlayExists() const override { return !m_overlay.isNull(); }
     bool isVisible() const override { return m_overlay->isVisible(); }
     void setVisible(bool visible) override { m_overlay->setVisible(visible); }
@@ -111,7 +111,7 @@ TFrmSnvMain::~TFrmSnvMain()
     if (tray)
         tray->hide();
     ReleaseAudio();
-    delete designer.data();  // it edits the overlay's document: goes first
+    delete designer.data(); // it edits the overlay's document: goes first
     delete overlay.data();
     delete settings.data();
     delete checkUpdate.data();
@@ -122,18 +122,22 @@ void TFrmSnvMain::CreateMenu()
 {
     pm = new QMenu(this);
     pm->setObjectName(QStringLiteral("pm"));
-    themeConfig1 = AddMenuItem("themeConfig1", QStringLiteral("Theme Config..."), &TFrmSnvMain::themeConfig1Click);
-    ChangeTheme1 = AddMenuItem("ChangeTheme1", QStringLiteral("Change Theme..."), &TFrmSnvMain::ChangeTheme1Click);
+    themeConfig1 = AddMenuItem("themeConfig1", QStringLiteral("Theme Config..."),
+                               &TFrmSnvMain::themeConfig1Click);
+    ChangeTheme1 = AddMenuItem("ChangeTheme1", QStringLiteral("Change Theme..."),
+                               &TFrmSnvMain::ChangeTheme1Click);
     pm->addSeparator();
-    nSettings = AddMenuItem("nSettings", QStringLiteral("Settings..."), &TFrmSnvMain::nSettingsClick);
-    CheckUpdate1 = AddMenuItem("CheckUpdate1", QStringLiteral("Check Update"), &TFrmSnvMain::CheckUpdate1Click);
+    nSettings
+        = AddMenuItem("nSettings", QStringLiteral("Settings..."), &TFrmSnvMain::nSettingsClick);
+    CheckUpdate1 = AddMenuItem("CheckUpdate1", QStringLiteral("Check Update"),
+                               &TFrmSnvMain::CheckUpdate1Click);
     About1 = AddMenuItem("About1", QStringLiteral("About"), &TFrmSnvMain::About1Click);
     pm->addSeparator();
     Restart1 = AddMenuItem("Restart1", QStringLiteral("Restart"), &TFrmSnvMain::Restart1Click);
     Exit1 = AddMenuItem("Exit1", QStringLiteral("Exit"), &TFrmSnvMain::Exit1Click);
     N111111 = AddMenuItem("N111111", QStringLiteral("11111"), &TFrmSnvMain::N111111Click);
     N111111->setVisible(false);
-    pm->setDefaultAction(themeConfig1);  // shown bold; a double click runs it
+    pm->setDefaultAction(themeConfig1); // shown bold; a double click runs it
 
     tray = new QSystemTrayIcon(BuiltInTrayIcon(), this);
     tray->setContextMenu(pm);
@@ -248,8 +252,9 @@ void TFrmSnvMain::ShowThemeInOverlay(const QString &themeName)
 void TFrmSnvMain::trayMouseDown(QSystemTrayIcon::ActivationReason reason)
 {
     // The user's windows first, the overlay last so it stays on top of them.
-    for (QWidget *window : {static_cast<QWidget *>(designer.data()), static_cast<QWidget *>(settings.data()),
-                            static_cast<QWidget *>(about.data()), static_cast<QWidget *>(themeManager.data())})
+    for (QWidget *window :
+         {static_cast<QWidget *>(designer.data()), static_cast<QWidget *>(settings.data()),
+          static_cast<QWidget *>(about.data()), static_cast<QWidget *>(themeManager.data())})
         if (window && window->isVisible())
             window->raise();
     if (overlay) {
@@ -273,7 +278,8 @@ void TFrmSnvMain::ShowMenuAtPointer()
     // Through XWayland the X pointer has not followed a click on a Wayland
     // panel: the position the host sent is where the user clicked.
     QPoint where = QCursor::pos();
-    if (const auto clicked = TakeStatusNotifierClick(); clicked && QGuiApplication::screenAt(*clicked))
+    if (const auto clicked = TakeStatusNotifierClick();
+        clicked && QGuiApplication::screenAt(*clicked))
         where = *clicked;
     pm->popup(where);
 }
@@ -284,8 +290,8 @@ void TFrmSnvMain::themeConfig1Click()
         return;
     if (!designer)
         designer = new TFrmSnvDesigner(overlay);
-    designer->LoadDesignerValues();  // an open designer is filled again too
-    designer->showNormal();  // also back from minimized: it has no taskbar entry
+    designer->LoadDesignerValues(); // an open designer is filled again too
+    designer->showNormal();         // also back from minimized: it has no taskbar entry
     designer->raise();
     designer->activateWindow();
 }

@@ -3,8 +3,8 @@
 // The hidden main window: tray icon and menu, the audio session, and the
 // one reference to each of its other windows.
 #include "core/capture/AudioSession.h"
-#include "platform/PlatformServices.h"
 #include "core/update/UpdateCheck.h"
+#include "platform/PlatformServices.h"
 
 #include <QAction>
 #include <QMenu>
@@ -47,7 +47,7 @@ public Q_SLOTS:
     void Exit1Click();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;  // FormClose
+    void closeEvent(QCloseEvent *event) override; // FormClose
 
 private:
     void FormCreate();
@@ -94,7 +94,7 @@ private:
     bool m_isFirstRun = false;
 
     QPointer<TFrmSnvSettings> settings;
-    QPointer<TfrmSnsAbout> about;  // the newest one; older ones stay open on their own
+    QPointer<TfrmSnsAbout> about; // the newest one; older ones stay open on their own
     QPointer<TFrmCheckUpdate> checkUpdate;
     UpdateCheck updateCheck;
 };

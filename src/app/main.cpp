@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FrmSnvMain.h"
+#include "core/themes/BundledThemes.h"
 #include "foundation/Globals.h"
-#include "ui/widgets/MessageBoxes.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/StartupArgument.h"
+#include "foundation/Translation.h"
 #include "platform/PlatformServices.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/UnixSignals.h"
-#include "foundation/Translation.h"
-#include "core/themes/BundledThemes.h"
 #include "ui/themes/PackageInstall.h"
+#include "ui/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -23,7 +23,8 @@ bool DisplayAvailable()
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return true;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 void PreferXWayland()
@@ -45,7 +46,9 @@ void PreferXWayland()
 int main(int argc, char *argv[])
 {
     if (!DisplayAvailable()) {
-        std::fprintf(stderr, "sonalume: no graphical display found (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+        std::fprintf(
+            stderr,
+            "sonalume: no graphical display found (DISPLAY and WAYLAND_DISPLAY are unset)\n");
         return 1;
     }
     PreferXWayland();
@@ -85,7 +88,7 @@ int main(int argc, char *argv[])
             running->close();
             running->Exit1Click();
         } else {
-            QCoreApplication::exit(0);  // ends the waiting notice's loop
+            QCoreApplication::exit(0); // ends the waiting notice's loop
         }
     });
 

@@ -36,7 +36,7 @@ void EnsureFolder(const QString &path)
         return;
     if (QFileInfo(path).isDir())
         return;
-    QDir().mkdir(path);  // one level only: a missing parent stays missing
+    QDir().mkdir(path); // one level only: a missing parent stays missing
 }
 
 void ResolveApplicationFolders(const FolderSources &sources)
@@ -66,9 +66,9 @@ void ResolveApplicationFolders(const FolderSources &sources)
 
     // The container comes before what it holds, so one missing level under
     // the documents folder is made before its children.
-    for (const QString &folder : {f.ResFolder, f.LangFolder, f.PackageRootFolder, f.AppDataFolder,
-                                  f.ThemesFolder, f.DataFolder, f.CacheFolder, f.PackagedFolder,
-                                  f.BackupFolder})
+    for (const QString &folder :
+         {f.ResFolder, f.LangFolder, f.PackageRootFolder, f.AppDataFolder, f.ThemesFolder,
+          f.DataFolder, f.CacheFolder, f.PackagedFolder, f.BackupFolder})
         EnsureFolder(folder);
 }
 

@@ -5,9 +5,9 @@
 // Where the folders come from; the real ones are read from the system, tests
 // pass their own.
 struct FolderSources {
-    QString exeFolder;        // folder of the running program
-    QString tempFolder;       // the system's temporary folder
-    QString documentsFolder;  // XDG documents folder, empty when unknown
+    QString exeFolder;       // folder of the running program
+    QString tempFolder;      // the system's temporary folder
+    QString documentsFolder; // XDG documents folder, empty when unknown
 };
 
 FolderSources SystemFolderSources();

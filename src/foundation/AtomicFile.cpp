@@ -15,12 +15,14 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
         return false;
     }
     if (file.write(bytes) != bytes.size()) {
-        qCWarning(lcFiles) << "writing" << path << "stopped short:" << file.errorString() << "; the old file stays";
+        qCWarning(lcFiles) << "writing" << path << "stopped short:" << file.errorString()
+                           << "; the old file stays";
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        qCWarning(lcFiles) << "cannot replace" << path << ":" << file.errorString() << "; the old file stays";
+        qCWarning(lcFiles) << "cannot replace" << path << ":" << file.errorString()
+                           << "; the old file stays";
         return false;
     }
     return true;

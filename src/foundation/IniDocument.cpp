@@ -8,7 +8,7 @@ namespace {
 QString decodeUtf16(const QByteArray &bytes, qsizetype from, bool bigEndian)
 {
     QString text;
-    const qsizetype units = (bytes.size() - from) / 2;  // an odd last byte is dropped
+    const qsizetype units = (bytes.size() - from) / 2; // an odd last byte is dropped
     text.reserve(units);
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData()) + from;
     for (qsizetype i = 0; i < units; ++i) {
@@ -86,13 +86,14 @@ IniDocument IniDocument::parse(const QString &text)
 
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')) && line.size() >= 2) {
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))
+            && line.size() >= 2) {
             doc.m_sections.append({TrimControlAndBlanks(line.mid(1, line.size() - 2)), {}});
             current = &doc.m_sections.last();
             continue;
         }
         if (!current)
-            continue;  // lines before the first section have no home
+            continue; // lines before the first section have no home
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
             current->lines.append(line);

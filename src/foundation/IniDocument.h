@@ -18,13 +18,16 @@ QString TrimControlAndBlanks(const QString &text);
 
 struct IniSection {
     QString name;
-    QStringList lines;  // "key=value" with both sides trimmed, or a line kept as it was
+    QStringList lines; // "key=value" with both sides trimmed, or a line kept as it was
 };
 
 class IniDocument {
 public:
     static IniDocument parse(const QString &text);
-    static IniDocument parse(const QByteArray &fileBytes) { return parse(DecodeMarkedText(fileBytes)); }
+    static IniDocument parse(const QByteArray &fileBytes)
+    {
+        return parse(DecodeMarkedText(fileBytes));
+    }
 
     // UTF-16LE with FF FE, CR LF line ends, one empty line after each section.
     QByteArray toUtf16LeBytes() const;

@@ -6,9 +6,9 @@
 enum MessageBoxKind {
     mbInformation = 0,
     mbError = 1,
-    mbConfirm = 2,          // OK, Cancel; OK is the default
-    mbYesNoCancel = 3,      // Cancel is the default
-    mbCautiousConfirm = 4,  // OK, Cancel; Cancel is the default
+    mbConfirm = 2,         // OK, Cancel; OK is the default
+    mbYesNoCancel = 3,     // Cancel is the default
+    mbCautiousConfirm = 4, // OK, Cancel; Cancel is the default
 };
 
 enum MessageBoxResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "foundation/ReleaseFreeMemory.h"
 
-#include <cstdlib>  // defines __GLIBC__ where glibc is the C library
+#include <cstdlib> // defines __GLIBC__ where glibc is the C library
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -18,7 +18,7 @@ inline const QString HighPerformanceMode = QStringLiteral("EnabledHighPerformanc
 inline const QString IsFirstRun = QStringLiteral("isFirstRun");
 inline const QString UpdateServerHost = QStringLiteral("UpdateServerHost");
 inline const QString ChineseMirrorHost = QStringLiteral("ChineseMirrorHost");
-}
+} // namespace SettingKey
 
 // Where the update check asks; a setting so that a mirror or a test server
 // can stand in without a rebuild.

@@ -17,5 +17,6 @@ public:
     // programFolder + the lower-cased applicationId, the file's path as argument.
     virtual void registerPackageType(const QString &extension, const QString &typeName,
                                      const QString &applicationId, const QString &programFolder,
-                                     const QString &iconPath) = 0;
+                                     const QString &iconPath)
+        = 0;
 };

@@ -45,7 +45,8 @@ public:
     std::function<void(QSize)> onSizeChosen;
 };
 
-using OverlaySurfaceFactory = std::function<std::unique_ptr<OverlaySurface>(QWidget *overlayWidget)>;
+using OverlaySurfaceFactory
+    = std::function<std::unique_ptr<OverlaySurface>(QWidget *overlayWidget)>;
 
 // The layer surface where the session offers one, else the widget's X11 window.
 std::unique_ptr<OverlaySurface> CreateSystemOverlaySurface(QWidget *overlayWidget);

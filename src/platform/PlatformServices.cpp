@@ -19,7 +19,7 @@ PlatformServices CreateSystemPlatformServices()
 
 namespace {
 DesktopShell *shellStandIn = nullptr;
-}  // namespace
+} // namespace
 
 DesktopShell &PlatformDesktopShell()
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "foundation/Globals.h"
 #include "ui/widgets/MessageBoxes.h"
 #include "common/TempTree.h"
+#include "foundation/Globals.h"
 #include "foundation/Translation.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +28,20 @@ void WhenShown(std::function<void(QMessageBox *)> answer)
 
 TEST(ShowMessageBox, KeysGiveTheButtonCodesOfEachKind)
 {
-    struct Case { int kind; Qt::Key key; int expected; };
+    struct Case {
+        int kind;
+        Qt::Key key;
+        int expected;
+    };
     const Case cases[] = {
-        {mbInformation, Qt::Key_Return, mrOk},   {mbInformation, Qt::Key_Escape, mrOk},
-        {mbError, Qt::Key_Return, mrOk},         {mbConfirm, Qt::Key_Return, mrOk},
-        {mbConfirm, Qt::Key_Escape, mrCancel},   {mbYesNoCancel, Qt::Key_Return, mrCancel},
-        {mbYesNoCancel, Qt::Key_Escape, mrCancel}, {mbCautiousConfirm, Qt::Key_Return, mrCancel},
+        {mbInformation, Qt::Key_Return, mrOk},
+        {mbInformation, Qt::Key_Escape, mrOk},
+        {mbError, Qt::Key_Return, mrOk},
+        {mbConfirm, Qt::Key_Return, mrOk},
+        {mbConfirm, Qt::Key_Escape, mrCancel},
+        {mbYesNoCancel, Qt::Key_Return, mrCancel},
+        {mbYesNoCancel, Qt::Key_Escape, mrCancel},
+        {mbCautiousConfirm, Qt::Key_Return, mrCancel},
         {mbCautiousConfirm, Qt::Key_Escape, mrCancel},
     };
     for (const Case &c : cases) {
@@ -45,7 +53,12 @@ TEST(ShowMessageBox, KeysGiveTheButtonCodesOfEachKind)
 
 TEST(ShowMessageBox, ButtonsIconsAndCloseBox)
 {
-    struct Case { int kind; QMessageBox::Icon icon; QMessageBox::StandardButton click; int expected; };
+    struct Case {
+        int kind;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton click;
+        int expected;
+    };
     const Case cases[] = {
         {mbError, QMessageBox::Critical, QMessageBox::Ok, mrOk},
         {mbYesNoCancel, QMessageBox::Question, QMessageBox::Yes, mrYes},
@@ -80,7 +93,10 @@ TEST(ShowMessageBox, CaptionIsTheTranslatedProductNameAtEachCall)
     TempTree::write(LangFilePath, "[Lang]\nSonalume=Sonalume X\n");
     LoadLanguageFile();
     QString boxCaption, noticeCaption;
-    WhenShown([&](QMessageBox *box) { boxCaption = box->windowTitle(); box->accept(); });
+    WhenShown([&](QMessageBox *box) {
+        boxCaption = box->windowTitle();
+        box->accept();
+    });
     ShowMessageBox(QStringLiteral("x"), mbInformation);
     WhenShown([&](QMessageBox *box) {
         noticeCaption = box->windowTitle();
@@ -90,11 +106,14 @@ TEST(ShowMessageBox, CaptionIsTheTranslatedProductNameAtEachCall)
     });
     ShowNotice(QStringLiteral("plain"));
     EXPECT_EQ(boxCaption, QStringLiteral("Sonalume X"));
-    EXPECT_EQ(noticeCaption, QStringLiteral("Sonalume"));  // the notice is never translated
+    EXPECT_EQ(noticeCaption, QStringLiteral("Sonalume")); // the notice is never translated
 
     TempTree::write(LangFilePath, "[Lang]\nSonalume=Sonalume Y\n");
     LoadLanguageFile();
-    WhenShown([&](QMessageBox *box) { boxCaption = box->windowTitle(); box->accept(); });
+    WhenShown([&](QMessageBox *box) {
+        boxCaption = box->windowTitle();
+        box->accept();
+    });
     ShowMessageBox(QStringLiteral("x"), mbInformation);
     EXPECT_EQ(boxCaption, QStringLiteral("Sonalume Y"));
     UnloadLanguageFile();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "foundation/SettingsStore.h"
 #include "common/FileSizeLimit.h"
+#include "common/TempTree.h"
 #include "foundation/ApplicationFolders.h"
 #include "foundation/Globals.h"
-#include "foundation/SettingsStore.h"
-#include "common/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,8 @@ TEST_F(SettingsStoreTest, FirstRunFlagIsTheOnlyLineOfANewFile)
     startUp();
     WriteIniBool(SettingKey::Root, SettingKey::IsFirstRun, false, true, false);
     ASSERT_TRUE(FlushSettingsFile());
-    EXPECT_EQ(TempTree::read(settingsFile()), Utf16Le(QStringLiteral("[Root]\r\nisFirstRun=0\r\n\r\n")));
+    EXPECT_EQ(TempTree::read(settingsFile()),
+              Utf16Le(QStringLiteral("[Root]\r\nisFirstRun=0\r\n\r\n")));
 }
 
 TEST_F(SettingsStoreTest, FoldersFollowTheDocumentsFolderOrThePortableLayout)
@@ -82,8 +83,8 @@ TEST_F(SettingsStoreTest, OtherEncodingsAreReadAndRewrittenAsUtf16Le)
 {
     const QString body = QStringLiteral("[Root]\r\nThemeName=Blüte\r\nMoniterIndex=0x2\r\n");
     const QByteArray encodings[] = {
-        QByteArray("\xEF\xBB\xBF") + body.toUtf8(),  // UTF-8 with mark
-        body.toUtf8(),                               // no mark
+        QByteArray("\xEF\xBB\xBF") + body.toUtf8(), // UTF-8 with mark
+        body.toUtf8(),                              // no mark
         Utf16Be(body),
         Utf16Le(body),
     };
@@ -113,25 +114,29 @@ TEST_F(SettingsStoreTest, DefaultsAndNonNumbersLeaveTheFileAtTheNextFlush)
     EXPECT_EQ(TempTree::read(settingsFile()), original);
     ASSERT_TRUE(FlushSettingsFile());
     EXPECT_EQ(TempTree::read(settingsFile()),
-              Utf16Le(QStringLiteral("[Root]\r\nThemeName=Neon\r\nEnabledHighPerformanceMode=7\r\n\r\n")));
+              Utf16Le(QStringLiteral(
+                  "[Root]\r\nThemeName=Neon\r\nEnabledHighPerformanceMode=7\r\n\r\n")));
 }
 
 TEST_F(SettingsStoreTest, WritesElideDefaultsExceptForFlags)
 {
     startUp();
     WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 1, 0, false);
-    WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Default"), QString(), false);
+    WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Default"), QString(),
+                   false);
     WriteIniBool(SettingKey::Root, SettingKey::AutoStart, true, true, false);
-    WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 1, 0, false);  // keeps its place
+    WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 1, 0, false); // keeps its place
     WriteIniString(SettingKey::Root, SettingKey::LangName, QStringLiteral("Default"),
                    QStringLiteral("Default"), true);
     EXPECT_EQ(TempTree::read(settingsFile()),
-              Utf16Le(QStringLiteral("[Root]\r\nMoniterIndex=1\r\nThemeName=Default\r\nAutoStart=1\r\n\r\n")));
+              Utf16Le(QStringLiteral(
+                  "[Root]\r\nMoniterIndex=1\r\nThemeName=Default\r\nAutoStart=1\r\n\r\n")));
     WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 0, 0, false);
     WriteIniString(SettingKey::Root, SettingKey::ThemeName, QString(), QString(), false);
     WriteIniBool(SettingKey::Root, SettingKey::AutoStart, false, true, true);
     // A section whose keys all went keeps its header and empty line.
-    EXPECT_EQ(TempTree::read(settingsFile()), Utf16Le(QStringLiteral("[Root]\r\nAutoStart=0\r\n\r\n")));
+    EXPECT_EQ(TempTree::read(settingsFile()),
+              Utf16Le(QStringLiteral("[Root]\r\nAutoStart=0\r\n\r\n")));
 }
 
 TEST_F(SettingsStoreTest, ARemovedKeyTakesItsDuplicatesAlong)
@@ -144,7 +149,8 @@ TEST_F(SettingsStoreTest, ARemovedKeyTakesItsDuplicatesAlong)
     EXPECT_TRUE(AutoStartEnabled);
     EXPECT_EQ(CurrentLangName, QStringLiteral("zh_CN"));
     // Choosing the default language must not bring back the second one.
-    WriteIniString(SettingKey::Root, SettingKey::LangName, QStringLiteral("Default"), QStringLiteral("Default"), true);
+    WriteIniString(SettingKey::Root, SettingKey::LangName, QStringLiteral("Default"),
+                   QStringLiteral("Default"), true);
     EXPECT_EQ(TempTree::read(settingsFile()), Utf16Le(QStringLiteral("[Root]\r\n\r\n")));
     startUp();
     EXPECT_TRUE(AutoStartEnabled);
@@ -158,9 +164,10 @@ TEST_F(SettingsStoreTest, ForeignSectionsAndKeysSurviveCommentsAndPreambleDoNot)
         "; another\r\nAlpha=1\r\n[Last]\r\n")));
     startUp();
     WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 3, 0, true);
-    EXPECT_EQ(TempTree::read(settingsFile()),
-              Utf16Le(QStringLiteral("[Other]\r\nb=2\r\nfree text\r\n\r\n[Root]\r\nZeta=9\r\nAlpha=1\r\n"
-                                     "MoniterIndex=3\r\n\r\n[Last]\r\n\r\n")));
+    EXPECT_EQ(
+        TempTree::read(settingsFile()),
+        Utf16Le(QStringLiteral("[Other]\r\nb=2\r\nfree text\r\n\r\n[Root]\r\nZeta=9\r\nAlpha=1\r\n"
+                               "MoniterIndex=3\r\n\r\n[Last]\r\n\r\n")));
 }
 
 TEST_F(SettingsStoreTest, ReadOnlyFileIsMadeWritableAtStartUp)
@@ -191,7 +198,8 @@ public:
 private:
     static void collect(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
-        if (current && type == QtWarningMsg && context.category && current->m_category == context.category)
+        if (current && type == QtWarningMsg && context.category
+            && current->m_category == context.category)
             current->lines << text;
     }
     static inline CategoryWarnings *current = nullptr;
@@ -207,19 +215,23 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFileAndTheNewValue)
     startUp();
     {
         FileSizeLimit limit(1);
-        WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("New"), QString(), false);
+        WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("New"), QString(),
+                       false);
         EXPECT_FALSE(FlushSettingsFile());
     }
     EXPECT_EQ(TempTree::read(settingsFile()), old);
-    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()), QStringLiteral("New"));
+    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+              QStringLiteral("New"));
     EXPECT_TRUE(QDir(tree.path(QStringLiteral("Documents/Sonalume"))).entryList(QDir::Files)
                 == QStringList{QStringLiteral("Settings.ini")});
 
     // A missing folder: nothing is written, the value stays in memory.
     QDir(tree.path(QStringLiteral("Documents/Sonalume"))).removeRecursively();
-    WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Newer"), QString(), false);
+    WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Newer"), QString(),
+                   false);
     EXPECT_FALSE(FlushSettingsFile());
-    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()), QStringLiteral("Newer"));
+    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+              QStringLiteral("Newer"));
 
     // Nobody shows these failures: each leaves one line that names the file.
     ASSERT_EQ(warnings.lines.size(), 2) << warnings.lines.join(QLatin1Char('\n')).toStdString();
@@ -245,10 +257,14 @@ TEST_F(SettingsStoreTest, BrokenFilesReadAsDefaults)
 
 TEST(IniInteger, ParsesDecimalAndHexadecimal)
 {
-    struct Case { const char *text; bool ok; int value; };
-    const Case cases[] = {{"0x2", true, 2}, {"0X1f", true, 31}, {"-3", true, -3}, {"12", true, 12},
-                          {"abc", false, 0}, {"", false, 0}, {"0x", false, 0}, {"1.5", false, 0},
-                          {"99999999999", false, 0}};
+    struct Case {
+        const char *text;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {{"0x2", true, 2}, {"0X1f", true, 31}, {"-3", true, -3},
+                          {"12", true, 12}, {"abc", false, 0},  {"", false, 0},
+                          {"0x", false, 0}, {"1.5", false, 0},  {"99999999999", false, 0}};
     for (const Case &c : cases) {
         int value = 0;
         EXPECT_EQ(ParseIniInteger(QString::fromLatin1(c.text), &value), c.ok) << c.text;

@@ -14,7 +14,7 @@ namespace {
 TEST(InstanceLock, SecondHolderIsRefusedUntilTheFirstLetsGo)
 {
     TempTree tree;
-    const QString folder = tree.path(QString()) ;
+    const QString folder = tree.path(QString());
     auto first = std::make_unique<InstanceLock>(folder);
     ASSERT_TRUE(first->tryAcquire());
     InstanceLock second(folder);
@@ -39,15 +39,18 @@ TEST(HandOver, SenderWaitsUntilTheHandlerHasRun)
     bool handlerDone = false;
     HandOverServer server([&](const QString &text) {
         received << text;
-        QThread::msleep(300);  // a slow import
+        QThread::msleep(300); // a slow import
         handlerDone = true;
     });
     ASSERT_TRUE(server.listen(folder));
-    EXPECT_EQ(QFileInfo(server.socketPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
+    EXPECT_EQ(QFileInfo(server.socketPath()).permissions()
+                  & (QFileDevice::ReadOther | QFileDevice::WriteOther),
+              0);
 
     bool sent = false, handledBeforeReturn = false;
     QThread *sender = QThread::create([&] {
-        sent = SendCopyDataToWindow(MainWindowClassName, QStringLiteral("/tmp/Ünï code.snp"), folder);
+        sent = SendCopyDataToWindow(MainWindowClassName, QStringLiteral("/tmp/Ünï code.snp"),
+                                    folder);
         handledBeforeReturn = handlerDone;
     });
     sender->start();
@@ -63,8 +66,10 @@ TEST(HandOver, SenderWaitsUntilTheHandlerHasRun)
 TEST(HandOver, NobodyListeningSendsNothing)
 {
     TempTree tree;
-    EXPECT_FALSE(SendCopyDataToWindow(MainWindowClassName, QStringLiteral("x"), tree.path(QString())));
-    EXPECT_FALSE(SendCopyDataToWindow(QStringLiteral("  "), QStringLiteral("x"), tree.path(QString())));
+    EXPECT_FALSE(
+        SendCopyDataToWindow(MainWindowClassName, QStringLiteral("x"), tree.path(QString())));
+    EXPECT_FALSE(
+        SendCopyDataToWindow(QStringLiteral("  "), QStringLiteral("x"), tree.path(QString())));
 }
 
 TEST(HandOver, OversizedMessageWithoutEndIsDropped)

@@ -47,8 +47,10 @@ struct Rig {
     }
     void FailOpening(CaptureStatus failure)
     {
-        capture->initResult = failure == CaptureStatus::DeviceInitFailed ? failure : CaptureStatus::Ok;
-        capture->openResult = failure == CaptureStatus::LoopbackStartFailed ? failure : CaptureStatus::Ok;
+        capture->initResult
+            = failure == CaptureStatus::DeviceInitFailed ? failure : CaptureStatus::Ok;
+        capture->openResult
+            = failure == CaptureStatus::LoopbackStartFailed ? failure : CaptureStatus::Ok;
     }
 
     TestLoopbackCapture *capture = nullptr;
@@ -61,7 +63,8 @@ using Failures = std::vector<CaptureStatus>;
 
 TEST(AudioSessionTest, AFailedFirstOpenIsReportedOnceWithItsCause)
 {
-    for (CaptureStatus failure : {CaptureStatus::DeviceInitFailed, CaptureStatus::LoopbackStartFailed}) {
+    for (CaptureStatus failure :
+         {CaptureStatus::DeviceInitFailed, CaptureStatus::LoopbackStartFailed}) {
         Rig rig;
         rig.FailOpening(failure);
         rig.Start();
@@ -70,7 +73,8 @@ TEST(AudioSessionTest, AFailedFirstOpenIsReportedOnceWithItsCause)
         EXPECT_FALSE(rig.session->RetryTimer().isActive()) << "a failed start is not retried";
         EXPECT_TRUE(rig.session->PollTimer().isActive());
         // A loopback that did not start is released; the device stays.
-        EXPECT_EQ(rig.capture->calls().freeLoopback, failure == CaptureStatus::LoopbackStartFailed ? 1 : 0);
+        EXPECT_EQ(rig.capture->calls().freeLoopback,
+                  failure == CaptureStatus::LoopbackStartFailed ? 1 : 0);
     }
 }
 
@@ -94,7 +98,8 @@ TEST(AudioSessionTest, ALostCaptureIsReopenedQuietlyEvery10sUntilItOpens)
     EXPECT_EQ(rig.session->RetryTimer().interval(), 10000);
     EXPECT_TRUE(rig.session->PollTimer().isActive());
 
-    for (CaptureStatus failure : {CaptureStatus::DeviceInitFailed, CaptureStatus::LoopbackStartFailed}) {
+    for (CaptureStatus failure :
+         {CaptureStatus::DeviceInitFailed, CaptureStatus::LoopbackStartFailed}) {
         rig.FailOpening(failure);
         rig.session->tmreloadbassTimer();
         EXPECT_TRUE(rig.session->RetryTimer().isActive()) << "still away: tried again later";

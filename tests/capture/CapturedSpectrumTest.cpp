@@ -12,13 +12,14 @@
 namespace {
 
 // Interleaved frames of a sine at the centre of FFT bin `bin`.
-std::vector<float> BinSine(int bin, double amplitude, int frames, int channels = 1, double phase = 0.3)
+std::vector<float> BinSine(int bin, double amplitude, int frames, int channels = 1,
+                           double phase = 0.3)
 {
     std::vector<float> samples(std::size_t(frames) * std::size_t(channels));
     for (int n = 0; n < frames; ++n)
         for (int c = 0; c < channels; ++c)
-            samples[std::size_t(n * channels + c)] =
-                float(amplitude * std::sin(2 * std::numbers::pi * bin * n / FftSize + phase));
+            samples[std::size_t(n * channels + c)]
+                = float(amplitude * std::sin(2 * std::numbers::pi * bin * n / FftSize + phase));
     return samples;
 }
 
@@ -39,7 +40,8 @@ TEST(SpectrumFftTest, SineAtABinCentreReadsItsAmplitude)
         double amplitude;
     };
     SpectrumFft fft;
-    for (const Case c : {Case{1, 1.0}, Case{43, 0.5}, Case{100, 1.0}, Case{512, 0.25}, Case{1023, 1.0}}) {
+    for (const Case c :
+         {Case{1, 1.0}, Case{43, 0.5}, Case{100, 1.0}, Case{512, 0.25}, Case{1023, 1.0}}) {
         const std::vector<float> sine = BinSine(c.bin, c.amplitude, FftSize);
         FftFrame bins{};
         fft.magnitudes(sine.data(), bins.data());
@@ -58,7 +60,7 @@ TEST(CapturedSpectrumTest, ChannelsAreAveragedToMono)
 {
     struct Case {
         int channels;
-        std::vector<double> gains;  // per channel, of a sine of amplitude 1
+        std::vector<double> gains; // per channel, of a sine of amplitude 1
         double expected;
     };
     const Case cases[] = {
@@ -90,7 +92,7 @@ TEST(CapturedSpectrumTest, NothingNewGivesThePreviousFrameAgain)
 
     const std::vector<float> sine = BinSine(200, 0.8, 3000, 2);
     spectrum.push(sine.data(), 3000, 2);
-    spectrum.push(nullptr, 10, 2);     // bad input changes nothing
+    spectrum.push(nullptr, 10, 2); // bad input changes nothing
     spectrum.push(sine.data(), 10, 0);
     FftFrame a{}, b{};
     spectrum.fetch(a.data());
@@ -99,7 +101,7 @@ TEST(CapturedSpectrumTest, NothingNewGivesThePreviousFrameAgain)
     EXPECT_TRUE(SameBytes(a, b));
 
     const float one[2] = {0.0f, 0.0f};
-    spectrum.push(one, 1, 2);  // a single new frame is a new frame
+    spectrum.push(one, 1, 2); // a single new frame is a new frame
     spectrum.fetch(b.data());
     EXPECT_FALSE(SameBytes(a, b));
 
@@ -115,7 +117,7 @@ TEST(CapturedSpectrumTest, TransformsTheNewestSamplesAcrossTheRingsWrap)
     const std::size_t totals[] = {100, FftSize, FftSize + 1, CapturedSpectrum::RingSize,
                                   3 * CapturedSpectrum::RingSize + 777};
     for (std::size_t total : totals) {
-        std::vector<float> sequence(FftSize, 0.0f);  // the zeros a fresh ring reads as
+        std::vector<float> sequence(FftSize, 0.0f); // the zeros a fresh ring reads as
         CapturedSpectrum spectrum;
         std::uint32_t noise = 12345;
         for (std::size_t pushed = 0; pushed < total;) {
@@ -167,7 +169,7 @@ TEST(CapturedSpectrumTest, ChunkedPeriodicToneKeepsChangingWhileItPlays)
         }
         if (paced) {
             EXPECT_EQ(repeats, 0);
-            EXPECT_EQ(PeakBin(current), 43);  // 1 kHz at 48 kHz
+            EXPECT_EQ(PeakBin(current), 43); // 1 kHz at 48 kHz
         } else {
             EXPECT_GT(repeats, 0) << "the fixture no longer shows the chunk alignment";
         }

@@ -67,21 +67,24 @@ protected:
 
     // Fetches as the poll does until the frame satisfies `wanted`; the first
     // data of a new stream may take two seconds on an idle null sink.
-    template <typename Wanted>
+    template<typename Wanted>
     bool fetchUntil(Wanted wanted, int timeoutMs = 4000)
     {
-        return QTest::qWaitFor([&] {
-            capture.lock();
-            const bool fetched = capture.fetchFft(frame.data());
-            capture.unlock();
-            return fetched && wanted(frame);
-        }, timeoutMs);
+        return QTest::qWaitFor(
+            [&] {
+                capture.lock();
+                const bool fetched = capture.fetchFft(frame.data());
+                capture.unlock();
+                return fetched && wanted(frame);
+            },
+            timeoutMs);
     }
 
     bool toneAt(int bin, int timeoutMs = 4000)
     {
-        return fetchUntil([bin](const FftFrame &f) { return PeakOf(f).bin == bin && PeakOf(f).value > 0.1f; },
-                          timeoutMs);
+        return fetchUntil(
+            [bin](const FftFrame &f) { return PeakOf(f).bin == bin && PeakOf(f).value > 0.1f; },
+            timeoutMs);
     }
 
     bool silent()
@@ -93,7 +96,8 @@ protected:
     QString moduleIndex(const QString &needle)
     {
         QByteArray modules;
-        Server->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")}, &modules);
+        Server->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")},
+                      &modules);
         for (const QByteArray &line : modules.split('\n'))
             if (line.contains(needle.toUtf8()))
                 return QString::fromUtf8(line.split('\t').value(0));
@@ -104,7 +108,9 @@ protected:
     QString ourSourceOutput()
     {
         QByteArray outputs;
-        Server->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")}, &outputs);
+        Server->pactl(
+            {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")},
+            &outputs);
         for (const QByteArray &line : outputs.split('\n'))
             if (line.contains("float32le"))
                 return QString::fromUtf8(line.split('\t').value(0));
@@ -149,12 +155,15 @@ TEST_F(PulseLoopbackCaptureTest, FollowsTheDefaultSinkWhenTheUserSwitchesOutputs
     ASSERT_TRUE(Server->playTone(1000, 0.5, QLatin1String(PulseServer::OtherSink)));
     EXPECT_TRUE(toneAt(ToneBin(3000, PulseServer::MainRate))) << "peak at " << PeakOf(frame).bin;
 
-    ASSERT_TRUE(Server->pactl({QStringLiteral("set-default-sink"), QLatin1String(PulseServer::OtherSink)}));
+    ASSERT_TRUE(
+        Server->pactl({QStringLiteral("set-default-sink"), QLatin1String(PulseServer::OtherSink)}));
     EXPECT_TRUE(toneAt(ToneBin(1000, PulseServer::OtherRate))) << "peak at " << PeakOf(frame).bin;
     EXPECT_EQ(capture.sampleRate(), PulseServer::OtherRate);
-    EXPECT_EQ(capture.sourceName(), QLatin1String(PulseServer::OtherSink) + QStringLiteral(".monitor"));
+    EXPECT_EQ(capture.sourceName(),
+              QLatin1String(PulseServer::OtherSink) + QStringLiteral(".monitor"));
 
-    ASSERT_TRUE(Server->pactl({QStringLiteral("set-default-sink"), QLatin1String(PulseServer::MainSink)}));
+    ASSERT_TRUE(
+        Server->pactl({QStringLiteral("set-default-sink"), QLatin1String(PulseServer::MainSink)}));
     EXPECT_TRUE(toneAt(ToneBin(1000, PulseServer::MainRate))) << "peak at " << PeakOf(frame).bin;
     EXPECT_EQ(capture.sampleRate(), PulseServer::MainRate);
     EXPECT_TRUE(capture.isStarted());
@@ -171,10 +180,12 @@ TEST_F(PulseLoopbackCaptureTest, RecordsTheDefaultSinksMonitorWhateverTheDefault
     ASSERT_TRUE(Server->playTone(1000, 0.5, QLatin1String(PulseServer::OtherSink)));
     open();
     EXPECT_EQ(capture.sourceName(), main);
-    EXPECT_FALSE(toneAt(ToneBin(1000, PulseServer::MainRate), 1500)) << "peak at " << PeakOf(frame).bin;
+    EXPECT_FALSE(toneAt(ToneBin(1000, PulseServer::MainRate), 1500))
+        << "peak at " << PeakOf(frame).bin;
 
     ASSERT_TRUE(Server->pactl({QStringLiteral("move-source-output"), ourSourceOutput(), other}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return capture.sourceName() == main; }, 3000)) << capture.sourceName().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return capture.sourceName() == main; }, 3000))
+        << capture.sourceName().toStdString();
     Server->stopTones();
     ASSERT_TRUE(Server->playTone(3000, 0.5));
     EXPECT_TRUE(toneAt(ToneBin(3000, PulseServer::MainRate))) << "peak at " << PeakOf(frame).bin;
@@ -192,7 +203,8 @@ TEST_F(PulseLoopbackCaptureTest, AKilledStreamOrARemovedSinkIsReplacedQuietly)
     ASSERT_FALSE(killed.isEmpty());
     const auto answer = Server->pacmd({QStringLiteral("kill-source-output"), killed});
     ASSERT_TRUE(answer && answer->isEmpty()) << answer.value_or("no answer").constData();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ourSourceOutput().isEmpty() && ourSourceOutput() != killed; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !ourSourceOutput().isEmpty() && ourSourceOutput() != killed; }, 3000));
     // Only the new stream can bring the tone.
     ASSERT_TRUE(Server->playTone(1000, 0.5));
     EXPECT_TRUE(toneAt(ToneBin(1000, PulseServer::MainRate)));
@@ -202,12 +214,15 @@ TEST_F(PulseLoopbackCaptureTest, AKilledStreamOrARemovedSinkIsReplacedQuietly)
     ASSERT_TRUE(Server->pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                                QStringLiteral("sink_name=ci_extra")}));
     ASSERT_TRUE(Server->pactl({QStringLiteral("set-default-sink"), QStringLiteral("ci_extra")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.sourceName() == QStringLiteral("ci_extra.monitor"); }, 3000));
-    ASSERT_TRUE(Server->pactl({QStringLiteral("unload-module"), moduleIndex(QStringLiteral("ci_extra"))}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return capture.sourceName() == QStringLiteral("ci_extra.monitor"); }, 3000));
+    ASSERT_TRUE(
+        Server->pactl({QStringLiteral("unload-module"), moduleIndex(QStringLiteral("ci_extra"))}));
     QByteArray fallback;
     Server->pactl({QStringLiteral("get-default-sink")}, &fallback);
     fallback = fallback.trimmed();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return capture.sourceName().toUtf8() == fallback + ".monitor"; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return capture.sourceName().toUtf8() == fallback + ".monitor"; }, 3000))
         << fallback.constData();
     Server->stopTones();
     ASSERT_TRUE(Server->playTone(2000, 0.5, QString::fromUtf8(fallback)));
@@ -253,8 +268,9 @@ TEST_F(PulseLoopbackCaptureTest, ServerDeathIsReportedOnceAndAReopenWorks)
 TEST_F(PulseLoopbackCaptureTest, NoDefaultSinkIsALoopbackFailure)
 {
     for (const char *sink : {PulseServer::MainSink, PulseServer::OtherSink})
-        ASSERT_TRUE(Server->pactl({QStringLiteral("unload-module"),
-                                   moduleIndex(QStringLiteral("sink_name=") + QLatin1String(sink))}));
+        ASSERT_TRUE(
+            Server->pactl({QStringLiteral("unload-module"),
+                           moduleIndex(QStringLiteral("sink_name=") + QLatin1String(sink))}));
     EXPECT_EQ(capture.initDevice(), CaptureStatus::Ok);
     EXPECT_EQ(capture.openLoopback(), CaptureStatus::LoopbackStartFailed);
     EXPECT_FALSE(capture.isStarted());
@@ -265,7 +281,7 @@ TEST_F(PulseLoopbackCaptureTest, NoDefaultSinkIsALoopbackFailure)
 
 TEST_F(PulseLoopbackCaptureTest, AnUnreachableServerFailsInitWithoutHanging)
 {
-    QLocalServer mute;  // accepts connections and never answers
+    QLocalServer mute; // accepts connections and never answers
     QTemporaryDir folder;
     ASSERT_TRUE(mute.listen(folder.filePath(QStringLiteral("mute"))));
     const QByteArray real = qgetenv("PULSE_SERVER");

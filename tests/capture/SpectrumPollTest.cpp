@@ -113,11 +113,18 @@ TEST_F(SpectrumPollTest, FramesAreComparedByTheirBytes)
         PollOutcome expected;
     };
     const Case cases[] = {
-        {"silence on the first tick repeats the zeros", FftFrame{}, FftFrame{}, PollOutcome::Repeated},
+        {"silence on the first tick repeats the zeros", FftFrame{}, FftFrame{},
+         PollOutcome::Repeated},
         {"-0 is not +0", Frame(0.0f, 0.0f), Frame(-0.0f, 0.0f), PollOutcome::Changed},
         {"a repeated NaN repeats", Frame(nan), Frame(nan), PollOutcome::Repeated},
-        {"the smallest step is a change", Frame(0.0f, 0.0f), Frame(tiny, 0.0f), PollOutcome::Changed},
-        {"the last bin counts", FftFrame{}, [] { FftFrame f{}; f[1023] = 1; return f; }(),
+        {"the smallest step is a change", Frame(0.0f, 0.0f), Frame(tiny, 0.0f),
+         PollOutcome::Changed},
+        {"the last bin counts", FftFrame{},
+         [] {
+             FftFrame f{};
+             f[1023] = 1;
+             return f;
+         }(),
          PollOutcome::Changed},
     };
     for (const Case &c : cases) {

@@ -42,8 +42,11 @@ public:
                                  "load-module module-null-sink sink_name=%3 rate=%4 channels=2\n"
                                  "set-default-sink %1\n"
                                  "set-default-source %1.monitor\n")
-                      .arg(QLatin1String(MainSink)).arg(MainRate)
-                      .arg(QLatin1String(OtherSink)).arg(OtherRate).toUtf8());
+                      .arg(QLatin1String(MainSink))
+                      .arg(MainRate)
+                      .arg(QLatin1String(OtherSink))
+                      .arg(OtherRate)
+                      .toUtf8());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_dir.path());
         env.insert(QStringLiteral("PULSE_STATE_PATH"), path(QStringLiteral("state")));
@@ -59,7 +62,8 @@ public:
                         {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                          QStringLiteral("--use-pid-file=yes"),
                          QStringLiteral("--log-target=file:") + path(QStringLiteral("pa.log")),
-                         QStringLiteral("-n"), QStringLiteral("-F"), path(QStringLiteral("ci.pa"))});
+                         QStringLiteral("-n"), QStringLiteral("-F"),
+                         path(QStringLiteral("ci.pa"))});
         if (!m_daemon->waitForStarted(5000))
             return false;
         QElapsedTimer clock;
@@ -130,10 +134,11 @@ public:
         if (!QFile::exists(file)) {
             const int made = QProcess::execute(
                 QStringLiteral("sox"),
-                {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-r"),
-                 QString::number(MainRate), QStringLiteral("-b"), QStringLiteral("16"), file,
-                 QStringLiteral("synth"), QStringLiteral("20"), QStringLiteral("sine"),
-                 QString::number(hz), QStringLiteral("vol"), QString::number(volume)});
+                {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("2"),
+                 QStringLiteral("-r"), QString::number(MainRate), QStringLiteral("-b"),
+                 QStringLiteral("16"), file, QStringLiteral("synth"), QStringLiteral("20"),
+                 QStringLiteral("sine"), QString::number(hz), QStringLiteral("vol"),
+                 QString::number(volume)});
             if (made != 0)
                 return false;
         }

@@ -15,7 +15,8 @@ public:
     void set(const char *name, const QString &value)
     {
         if (!m_saved.count(name))
-            m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+            m_saved[name]
+                = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
         qputenv(name, value.toUtf8());
     }
     ~ScopedEnv()

@@ -12,7 +12,10 @@
 struct TempTree {
     QTemporaryDir root;
 
-    QString path(const QString &relative) const { return root.path() + QLatin1Char('/') + relative; }
+    QString path(const QString &relative) const
+    {
+        return root.path() + QLatin1Char('/') + relative;
+    }
 
     FolderSources sources(bool withDocuments = true) const
     {

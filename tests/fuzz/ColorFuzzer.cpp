@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 4096)
-        return -1;  // colour texts are short; longer ones only cost time
+        return -1; // colour texts are short; longer ones only cost time
     const QByteArray bytes = FuzzBytes(data, size);
     // As a theme file brings it (UTF-8), and as any text the designer may hold.
     CheckText(QString::fromUtf8(bytes));

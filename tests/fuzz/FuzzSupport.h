@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 // Qt gets its own argument list: the fuzzer's flags are not Qt's business.
-template <typename Application>
+template<typename Application>
 void StartFuzzApplication(char *program)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -27,10 +27,10 @@ void StartFuzzApplication(char *program)
     std::abort();
 }
 
-#define FUZZ_CHECK(condition)                                   \
-    do {                                                        \
-        if (!(condition))                                       \
-            FuzzCheckFailed(#condition, __FILE__, __LINE__);    \
+#define FUZZ_CHECK(condition) \
+    do { \
+        if (!(condition)) \
+            FuzzCheckFailed(#condition, __FILE__, __LINE__); \
     } while (false)
 
 inline QByteArray FuzzBytes(const uint8_t *data, size_t size)

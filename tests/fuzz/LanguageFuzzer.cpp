@@ -3,10 +3,10 @@
 // for every text the program shows and for every key the file itself holds.
 #include "FuzzSupport.h"
 
+#include "core/update/UpdateCheck.h"
 #include "foundation/Globals.h"
 #include "foundation/IniDocument.h"
 #include "foundation/Translation.h"
-#include "core/update/UpdateCheck.h"
 
 #include <QTemporaryDir>
 

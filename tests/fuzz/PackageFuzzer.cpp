@@ -5,8 +5,8 @@
 // inside it only plain files and folders may appear.
 #include "FuzzSupport.h"
 
-#include "foundation/Globals.h"
 #include "core/themes/ThemePackage.h"
+#include "foundation/Globals.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,14 +22,14 @@ namespace {
 // costs the fuzzer time, and the caps' arithmetic is the same at any size.
 const PackageImportLimits Limits{4 << 20, 256};
 
-QString Base;     // holds the package, the root and the folder outside it
+QString Base; // holds the package, the root and the folder outside it
 QString Package;
 QString Root;
 QString Outside;
 
 const QString Victim = QStringLiteral("victim.txt");
 const QByteArray VictimBytes = "outside the package root";
-QMap<QString, QString> PlantedLinks;  // below the root: where each leads
+QMap<QString, QString> PlantedLinks; // below the root: where each leads
 
 void Put(const QString &path, const QByteArray &bytes)
 {
@@ -48,10 +48,12 @@ void PlantRoot()
         FUZZ_CHECK(QFile::link(link.value(), Root + link.key()));
 }
 
-QStringList Listing(const QString &folder, QDirIterator::IteratorFlags flags = QDirIterator::Subdirectories)
+QStringList Listing(const QString &folder,
+                    QDirIterator::IteratorFlags flags = QDirIterator::Subdirectories)
 {
     QStringList paths;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, flags);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    flags);
     while (it.hasNext())
         paths << it.next().mid(folder.size());
     paths.sort();
@@ -62,7 +64,7 @@ void CheckRoot()
 {
     for (const QString &relative : Listing(Root)) {
         const QString path = Root + relative;
-        struct stat status {};
+        struct stat status { };
         FUZZ_CHECK(::lstat(QFile::encodeName(path).constData(), &status) == 0);
         // A planted link stays as it was, or an entry replaced the link itself.
         if (S_ISLNK(status.st_mode)) {
@@ -116,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)ImportedThemeName(themeFile);
 
     FUZZ_CHECK(Listing(Base, QDirIterator::NoIteratorFlags)
-               == (QStringList{QStringLiteral("fuzzed.snp"), QStringLiteral("outside"), QStringLiteral("root")}));
+               == (QStringList{QStringLiteral("fuzzed.snp"), QStringLiteral("outside"),
+                               QStringLiteral("root")}));
     FUZZ_CHECK(Listing(Outside) == QStringList{Victim});
     QFile victim(Outside + Victim);
     FUZZ_CHECK(victim.open(QIODevice::ReadOnly) && victim.readAll() == VictimBytes);

@@ -31,10 +31,15 @@ struct Settings {
 Settings StartUp()
 {
     LoadStartupSettings(Sources);
-    return {CurrentLangName, MonitorIndex, SpectrumSensitivity, CurrentThemeName, AutoStartEnabled,
-            HighPerformanceMode,
-            ReadIniString(SettingKey::Root, SettingKey::UpdateServerHost, DefaultUpdateServerHost),
-            ReadIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, DefaultChineseMirrorHost)};
+    return {
+        CurrentLangName,
+        MonitorIndex,
+        SpectrumSensitivity,
+        CurrentThemeName,
+        AutoStartEnabled,
+        HighPerformanceMode,
+        ReadIniString(SettingKey::Root, SettingKey::UpdateServerHost, DefaultUpdateServerHost),
+        ReadIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, DefaultChineseMirrorHost)};
 }
 
 } // namespace
@@ -45,7 +50,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
     static QTemporaryDir tree;
     Sources = {tree.path() + QStringLiteral("/program"), tree.path() + QStringLiteral("/tmp"),
                tree.path() + QStringLiteral("/Documents")};
-    for (const QString &folder : {Sources.exeFolder, Sources.tempFolder, Sources.documentsFolder + QStringLiteral("/Sonalume")})
+    for (const QString &folder : {Sources.exeFolder, Sources.tempFolder,
+                                  Sources.documentsFolder + QStringLiteral("/Sonalume")})
         QDir().mkpath(folder);
     SettingsPath = Sources.documentsFolder + QStringLiteral("/Sonalume/Settings.ini");
     return 0;

@@ -51,9 +51,22 @@ struct Look {
 PenLook PenLookOf(const TvxPen &pen)
 {
     const TvxGradient &g = pen.Gradient();
-    return {pen.Style(), pen.SolidColor(), pen.PatternColor(), g.StartColor(), g.StopColor(),
-            pen.PatternStyle(), g.Style(), g.Direction(), g.StartPosition().X(), g.StartPosition().Y(),
-            g.StopPosition().X(), g.StopPosition().Y(), pen.Cap(), pen.Dash(), pen.Join(), pen.Size()};
+    return {pen.Style(),
+            pen.SolidColor(),
+            pen.PatternColor(),
+            g.StartColor(),
+            g.StopColor(),
+            pen.PatternStyle(),
+            g.Style(),
+            g.Direction(),
+            g.StartPosition().X(),
+            g.StartPosition().Y(),
+            g.StopPosition().X(),
+            g.StopPosition().Y(),
+            pen.Cap(),
+            pen.Dash(),
+            pen.Join(),
+            pen.Size()};
 }
 
 // The look the session's last read gave; while the designer is open that
@@ -61,10 +74,19 @@ PenLook PenLookOf(const TvxPen &pen)
 Look LookOf(ThemeSession &session)
 {
     TwsSpect &spectrum = session.Spectrum();
-    return {session.AlignStyle, session.AlignPercent, session.ExcludeTaskBarArea,
-            spectrum.ItemCount(), spectrum.ItemHeight(), spectrum.Style(),
-            PenLookOf(spectrum.LinePen()), PenLookOf(spectrum.BlockPen()), spectrum.IsDisplayBlock(),
-            spectrum.BlockSize(), spectrum.DotSize(), spectrum.BlockSpeed(), spectrum.LineBmpSrc()};
+    return {session.AlignStyle,
+            session.AlignPercent,
+            session.ExcludeTaskBarArea,
+            spectrum.ItemCount(),
+            spectrum.ItemHeight(),
+            spectrum.Style(),
+            PenLookOf(spectrum.LinePen()),
+            PenLookOf(spectrum.BlockPen()),
+            spectrum.IsDisplayBlock(),
+            spectrum.BlockSize(),
+            spectrum.DotSize(),
+            spectrum.BlockSpeed(),
+            spectrum.LineBmpSrc()};
 }
 
 // Loud frames, then silence, so peak blocks rise and fall.

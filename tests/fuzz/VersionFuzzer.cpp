@@ -5,11 +5,11 @@
 // settings, then the reply body as the getter hands it over.
 #include "FuzzSupport.h"
 
-#include "ui/widgets/MessageBoxes.h"
-#include "foundation/SettingsStore.h"
 #include "core/update/HttpGetter.h"
 #include "core/update/UpdateCheck.h"
 #include "core/update/VersionNumber.h"
+#include "foundation/SettingsStore.h"
+#include "ui/widgets/MessageBoxes.h"
 
 #include <QUrl>
 
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString local = QString::fromUtf8(TakeLine(rest));
     const QString host = QString::fromUtf8(TakeLine(rest));
     if (rest.size() > THttpGetter::MaxReplyBytes)
-        return -1;  // the getter never hands over more
+        return -1; // the getter never hands over more
     const QString body = QString::fromUtf8(rest);
     const int kind = flags.startsWith('a') ? ckAutomatic : ckManual;
     const int answer = flags.size() > 1 ? flags[1] - '0' : mrOk;
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)VersionNumber(body);
 
     // No store file: the host lives in memory only.
-    WriteIniString(SettingKey::Root, SettingKey::UpdateServerHost, host, DefaultUpdateServerHost, false);
+    WriteIniString(SettingKey::Root, SettingKey::UpdateServerHost, host, DefaultUpdateServerHost,
+                   false);
     int boxes = 0;
     int opened = 0;
     UpdateCheck checker;

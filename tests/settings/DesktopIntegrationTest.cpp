@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/ScopedEnv.h"
 #include "common/FileSizeLimit.h"
 #include "common/QtPrinters.h"
+#include "common/ScopedEnv.h"
 #include "common/TempTree.h"
 #include "platform/linux/XdgDesktopIntegration.h"
 
@@ -34,7 +34,7 @@ struct Stamp {
 
 Stamp StampOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st { };
     if (stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
     return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
@@ -54,19 +54,27 @@ protected:
         TempTree::write(programFolder + QStringLiteral("sonalume"),
                         "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$SONALUME_TEST_OUT\"\n");
         QFile::setPermissions(programFolder + QStringLiteral("sonalume"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                  | QFileDevice::ExeOwner);
     }
 
-    QString config(const QString &relative) const { return tree.path(QStringLiteral("home/config/") + relative); }
-    QString data(const QString &relative) const { return tree.path(QStringLiteral("home/data/") + relative); }
+    QString config(const QString &relative) const
+    {
+        return tree.path(QStringLiteral("home/config/") + relative);
+    }
+    QString data(const QString &relative) const
+    {
+        return tree.path(QStringLiteral("home/data/") + relative);
+    }
     QString autostartFile() const { return config(QStringLiteral("autostart/Sonalume.desktop")); }
     QString program() const { return programFolder + QStringLiteral("sonalume"); }
 
     void registerType()
     {
         XdgDesktopIntegration().registerPackageType(
-            QStringLiteral(".snp"), QStringLiteral("SonalumeThemePackage"), QStringLiteral("Sonalume"),
-            programFolder, programFolder + QStringLiteral("Res/Images/ThemePackage.ico"));
+            QStringLiteral(".snp"), QStringLiteral("SonalumeThemePackage"),
+            QStringLiteral("Sonalume"), programFolder,
+            programFolder + QStringLiteral("Res/Images/ThemePackage.ico"));
     }
 
     // Runs a tool with this test's XDG folders; returns its trimmed output.
@@ -115,11 +123,15 @@ protected:
 
 TEST(DesktopExec, ArgumentsAreQuotedAndEscaped)
 {
-    struct Case { QString argument; QString written; };
+    struct Case {
+        QString argument;
+        QString written;
+    };
     const Case cases[] = {
         {QStringLiteral("/opt/sonalume/sonalume"), QStringLiteral("\"/opt/sonalume/sonalume\"")},
         {QStringLiteral("/opt/My Apps/sonalume"), QStringLiteral("\"/opt/My Apps/sonalume\"")},
-        // Quoting escapes ", `, $ and \ with a backslash; the string escape then doubles every backslash.
+        // Quoting escapes ", `, $ and \ with a backslash; the string escape then doubles every
+        // backslash.
         {QStringLiteral("/a\"b"), QStringLiteral("\"/a\\\\\"b\"")},
         {QStringLiteral("/a$HOME`id`"), QStringLiteral("\"/a\\\\$HOME\\\\`id\\\\`\"")},
         {QStringLiteral("/a\\b"), QStringLiteral("\"/a\\\\\\\\b\"")},
@@ -136,7 +148,8 @@ TEST_F(DesktopIntegrationTest, AutostartIsWrittenOnceAndStartsTheProgram)
     XdgDesktopIntegration desktop(program());
     desktop.setAutoStart(true, QStringLiteral("Sonalume"));
     const QString written = QString::fromUtf8(TempTree::read(autostartFile()));
-    EXPECT_TRUE(written.contains(QStringLiteral("\nExec=") + QuotedExecArgument(program()) + QLatin1Char('\n')))
+    EXPECT_TRUE(written.contains(QStringLiteral("\nExec=") + QuotedExecArgument(program())
+                                 + QLatin1Char('\n')))
         << written.toStdString();
     const Stamp first = StampOf(autostartFile());
     ASSERT_NE(first.inode, 0u);
@@ -152,8 +165,9 @@ TEST_F(DesktopIntegrationTest, AutostartKeepsAnEntryThatDiffersOnlyInCaseOrBlank
 {
     XdgDesktopIntegration desktop(program());
     QDir().mkpath(config(QStringLiteral("autostart")));
-    const QByteArray mine = ("[Desktop Entry]\nType=Application\nExec=   "
-                             + QuotedExecArgument(program()).toUpper().toUtf8() + "  \nHidden=false\n");
+    const QByteArray mine
+        = ("[Desktop Entry]\nType=Application\nExec=   "
+           + QuotedExecArgument(program()).toUpper().toUtf8() + "  \nHidden=false\n");
     TempTree::write(autostartFile(), mine);
     desktop.setAutoStart(true, QStringLiteral("Sonalume"));
     EXPECT_EQ(TempTree::read(autostartFile()), mine);
@@ -208,19 +222,26 @@ TEST_F(DesktopIntegrationTest, ValueMatchingReadsFilesAndEntries)
 {
     const QString list = config(QStringLiteral("mimeapps.list"));
     QDir().mkpath(config(QString()));
-    TempTree::write(list, "[Added Associations]\nx/y=a.desktop\n[Default Applications]\n"
-                          "x/y = B.Desktop \n# x/z=c.desktop\n");
-    struct Case { QString key; QString value; QString expected; bool matches; };
+    TempTree::write(list,
+                    "[Added Associations]\nx/y=a.desktop\n[Default Applications]\n"
+                    "x/y = B.Desktop \n# x/z=c.desktop\n");
+    struct Case {
+        QString key;
+        QString value;
+        QString expected;
+        bool matches;
+    };
     const Case cases[] = {
         {list, QStringLiteral("Default Applications/x/y"), QStringLiteral(" b.desktop"), true},
         {list, QStringLiteral("Added Associations/x/y"), QStringLiteral("a.desktop"), true},
         {list, QStringLiteral("Default Applications/x/y"), QStringLiteral("a.desktop"), false},
-        {list, QStringLiteral("Default Applications/x/z"), QString(), true},  // comment: no value
-        {list, QStringLiteral("x/y"), QStringLiteral("b.desktop"), false},    // no such group
-        {list, QString(), QString::fromUtf8(TempTree::read(list)).toUpper() + QStringLiteral("\n\n"), true},
+        {list, QStringLiteral("Default Applications/x/z"), QString(), true}, // comment: no value
+        {list, QStringLiteral("x/y"), QStringLiteral("b.desktop"), false},   // no such group
+        {list, QString(),
+         QString::fromUtf8(TempTree::read(list)).toUpper() + QStringLiteral("\n\n"), true},
         {config(QStringLiteral("missing")), QString(), QString(), true},
         {config(QStringLiteral("missing")), QStringLiteral("G/k"), QStringLiteral("v"), false},
-        {config(QString()), QString(), QString(), false},  // a folder cannot be read
+        {config(QString()), QString(), QString(), false}, // a folder cannot be read
     };
     for (const Case &c : cases)
         EXPECT_EQ(DesktopFileValueMatches(c.key, c.value, c.expected), c.matches)
@@ -237,17 +258,23 @@ TEST_F(DesktopIntegrationTest, RegisteredTypeIsKnownToTheDesktopTools)
     const QString package = tree.path(QStringLiteral("my theme.snp"));
     TempTree::write(package, QByteArray("PK\x03\x04", 4) + QByteArray(60, '\0'));
     QProcessEnvironment gnome;
-    gnome.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));  // asks gio, which reads our database
-    EXPECT_EQ(run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), package}, gnome),
+    gnome.insert(QStringLiteral("XDG_CURRENT_DESKTOP"),
+                 QStringLiteral("GNOME")); // asks gio, which reads our database
+    EXPECT_EQ(run(QStringLiteral("xdg-mime"),
+                  {QStringLiteral("query"), QStringLiteral("filetype"), package}, gnome),
               MimeType);
-    EXPECT_EQ(run(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), MimeType}),
+    EXPECT_EQ(run(QStringLiteral("xdg-mime"),
+                  {QStringLiteral("query"), QStringLiteral("default"), MimeType}),
               QStringLiteral("sonalume.desktop"));
 
-    // Opening a package starts the program named after the identifier, the path as its one argument.
+    // Opening a package starts the program named after the identifier, the path as its one
+    // argument.
     EXPECT_EQ(launch(data(QStringLiteral("applications/sonalume.desktop")), {package}),
               (QStringList{program(), package}));
-    const QString entry = QString::fromUtf8(TempTree::read(data(QStringLiteral("applications/sonalume.desktop"))));
-    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=") + QuotedExecArgument(program()) + QStringLiteral(" %f\n")));
+    const QString entry
+        = QString::fromUtf8(TempTree::read(data(QStringLiteral("applications/sonalume.desktop"))));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=") + QuotedExecArgument(program())
+                               + QStringLiteral(" %f\n")));
     EXPECT_TRUE(entry.contains(QStringLiteral("\nMimeType=") + MimeType + QStringLiteral(";\n")));
 }
 
@@ -269,11 +296,13 @@ TEST_F(DesktopIntegrationTest, SecondRegistrationRewritesOnlyWhatDiffers)
 
     // The handler and the default changed by hand: those two come back, with
     // the handler cache rebuilt; the type and its database stay.
-    TempTree::write(entry, QString::fromUtf8(TempTree::read(entry))
-                               .replace(QStringLiteral("Exec="), QStringLiteral("Exec=/bin/true #"))
-                               .toUtf8());
-    TempTree::write(list, "[Default Applications]\ntext/plain=editor.desktop\n" + MimeType.toUtf8()
-                              + "=other.desktop\n");
+    TempTree::write(entry,
+                    QString::fromUtf8(TempTree::read(entry))
+                        .replace(QStringLiteral("Exec="), QStringLiteral("Exec=/bin/true #"))
+                        .toUtf8());
+    TempTree::write(list,
+                    "[Default Applications]\ntext/plain=editor.desktop\n" + MimeType.toUtf8()
+                        + "=other.desktop\n");
     const auto edited = stamps(files);
     registerType();
     const auto third = stamps(files);
@@ -281,8 +310,9 @@ TEST_F(DesktopIntegrationTest, SecondRegistrationRewritesOnlyWhatDiffers)
     EXPECT_EQ(third.at(mimeCache), first.at(mimeCache));
     EXPECT_NE(third.at(entry), edited.at(entry));
     EXPECT_NE(third.at(handlerCache), edited.at(handlerCache));
-    EXPECT_EQ(TempTree::read(list), "[Default Applications]\ntext/plain=editor.desktop\n" + MimeType.toUtf8()
-                                        + "=sonalume.desktop\n");
+    EXPECT_EQ(TempTree::read(list),
+              "[Default Applications]\ntext/plain=editor.desktop\n" + MimeType.toUtf8()
+                  + "=sonalume.desktop\n");
     EXPECT_TRUE(QString::fromUtf8(TempTree::read(entry)).contains(QStringLiteral("\nExec=\"")));
 }
 

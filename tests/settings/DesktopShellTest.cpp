@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/ScopedEnv.h"
 #include "common/QtPrinters.h"
+#include "common/ScopedEnv.h"
 #include "common/TempTree.h"
 #include "platform/linux/XdgWallpaper.h"
 
@@ -18,7 +18,9 @@ namespace {
 
 TEST(Wallpaper, GsettingsStringsAreUnquoted)
 {
-    const struct { const char *printed, *value; } cases[] = {
+    const struct {
+        const char *printed, *value;
+    } cases[] = {
         {"'file:///home/me/Pictures/sea.jpg'\n", "file:///home/me/Pictures/sea.jpg"},
         {"\"it's.png\"", "it's.png"},
         {"'a\\'b\\\\c'", "a'b\\c"},
@@ -34,13 +36,14 @@ TEST(Wallpaper, GsettingsStringsAreUnquoted)
 
 TEST(Wallpaper, PlasmaTakesTheFirstWallpaperImage)
 {
-    const QByteArray appletsrc =
-        "[ActionPlugins][0]\nRightButton;NoModifier=org.kde.contextmenu\n\n"
-        "[Containments][1][Applets][3][Configuration][General]\nImage=file:///not/this.png\n\n"
-        "[Containments][1][Wallpaper][org.kde.image][General]\n"
-        "Image=file:///usr/share/wallpapers/sea.jpg\nSlidePaths=/usr/share/wallpapers/\n\n"
-        "[Containments][2][Wallpaper][org.kde.image][General]\nImage=file:///second.jpg\n";
-    EXPECT_EQ(PlasmaWallpaperImage(appletsrc), QStringLiteral("file:///usr/share/wallpapers/sea.jpg"));
+    const QByteArray appletsrc
+        = "[ActionPlugins][0]\nRightButton;NoModifier=org.kde.contextmenu\n\n"
+          "[Containments][1][Applets][3][Configuration][General]\nImage=file:///not/this.png\n\n"
+          "[Containments][1][Wallpaper][org.kde.image][General]\n"
+          "Image=file:///usr/share/wallpapers/sea.jpg\nSlidePaths=/usr/share/wallpapers/\n\n"
+          "[Containments][2][Wallpaper][org.kde.image][General]\nImage=file:///second.jpg\n";
+    EXPECT_EQ(PlasmaWallpaperImage(appletsrc),
+              QStringLiteral("file:///usr/share/wallpapers/sea.jpg"));
     EXPECT_EQ(PlasmaWallpaperImage("[General]\nImage=x\n"), QString());
 }
 
@@ -49,16 +52,19 @@ TEST(Wallpaper, OnlyAnExistingPictureFileCounts)
     TempTree tree;
     const QString picture = tree.path(QStringLiteral("my sea.png"));
     QImage(8, 8, QImage::Format_RGB32).save(picture);
-    TempTree::write(tree.path(QStringLiteral("slideshow.xml")), "<background><static/></background>");
+    TempTree::write(tree.path(QStringLiteral("slideshow.xml")),
+                    "<background><static/></background>");
     const QString url = QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded);
     ASSERT_TRUE(url.contains(QLatin1String("%20")));
 
-    const struct { QString given, expected; } cases[] = {
+    const struct {
+        QString given, expected;
+    } cases[] = {
         {url, picture},
         {picture, picture},
-        {tree.path(QString()), QString()},                       // a folder
+        {tree.path(QString()), QString()}, // a folder
         {tree.path(QStringLiteral("missing.png")), QString()},
-        {tree.path(QStringLiteral("slideshow.xml")), QString()},  // no picture
+        {tree.path(QStringLiteral("slideshow.xml")), QString()}, // no picture
         {QStringLiteral("https://example.org/sea.png"), QString()},
         {QStringLiteral("relative/sea.png"), QString()},
         {QString(), QString()},
@@ -71,15 +77,15 @@ TEST(Wallpaper, OnlyAnExistingPictureFileCounts)
 // scheme when asked to.
 void WriteGsettings(const QString &folder, const QString &picture, const char *scheme, bool hang)
 {
-    const QString script = QStringLiteral(
-        "#!/bin/sh\n"
-        "case \"$3\" in\n"
-        "  color-scheme) %1echo \"'%2'\" ;;\n"
-        "  picture-uri) echo \"'file://%3'\" ;;\n"
-        "  picture-uri-dark) echo \"'file://%3.dark.png'\" ;;\n"
-        "  *) exit 1 ;;\n"
-        "esac\n")
-        .arg(hang ? QStringLiteral("exec /bin/sleep 30; ") : QString(), QLatin1String(scheme), picture);
+    const QString script = QStringLiteral("#!/bin/sh\n"
+                                          "case \"$3\" in\n"
+                                          "  color-scheme) %1echo \"'%2'\" ;;\n"
+                                          "  picture-uri) echo \"'file://%3'\" ;;\n"
+                                          "  picture-uri-dark) echo \"'file://%3.dark.png'\" ;;\n"
+                                          "  *) exit 1 ;;\n"
+                                          "esac\n")
+                               .arg(hang ? QStringLiteral("exec /bin/sleep 30; ") : QString(),
+                                    QLatin1String(scheme), picture);
     const QString path = folder + QStringLiteral("/gsettings");
     TempTree::write(path, script.toUtf8());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -103,7 +109,7 @@ TEST(Wallpaper, GnomeAsksGsettingsAndGivesUpOnAHang)
     WriteGsettings(tree.path(QString()), picture, "prefer-dark", true);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(XdgWallpaperPath(), picture);  // the scheme is unknown: the light picture
+    EXPECT_EQ(XdgWallpaperPath(), picture); // the scheme is unknown: the light picture
     EXPECT_LT(clock.elapsed(), 10000);
 
     env.set("PATH", tree.path(QStringLiteral("nothing-here")));
@@ -120,8 +126,9 @@ TEST(Wallpaper, PlasmaReadsItsAppletsFile)
     env.set("XDG_CONFIG_HOME", tree.path(QString()));
     EXPECT_EQ(XdgWallpaperPath(), QString());
     TempTree::write(tree.path(QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc")),
-                    "[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://" + picture.toUtf8() + "\n");
+                    "[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://"
+                        + picture.toUtf8() + "\n");
     EXPECT_EQ(XdgWallpaperPath(), picture);
 }
 
-}  // namespace
+} // namespace

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window on two monitors (the offscreen platform's screen
 // configuration, set by ctest), with a real overlay window and poll timer.
-#include "foundation/Globals.h"
-#include "foundation/SettingsStore.h"
-#include "core/capture/SpectrumPoll.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
+#include "core/capture/SpectrumPoll.h"
+#include "core/settings/MonitorChoice.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/Translation.h"
 #include "platform/test/TestDesktopIntegration.h"
 #include "ui/settings/FrmSnvSettings.h"
-#include "core/settings/MonitorChoice.h"
-#include "foundation/Translation.h"
 #include "ui/spectrum/FrmSnvSpect.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ protected:
         qputenv("HOME", tree.path(QStringLiteral("home")).toUtf8());
         qputenv("XDG_CONFIG_HOME", tree.path(QStringLiteral("home/.config")).toUtf8());
         QDir().mkpath(tree.path(QStringLiteral("program/Lang")));
-        QDir().mkpath(tree.path(QStringLiteral("program/AppData")));  // settings beside the program
+        QDir().mkpath(tree.path(QStringLiteral("program/AppData"))); // settings beside the program
         for (const char *language : {"zh_CN.txt", "English.txt"})
             QFile::copy(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/") + QLatin1String(language),
                         tree.path(QStringLiteral("program/Lang/")) + QLatin1String(language));
@@ -51,7 +51,10 @@ protected:
         CurrentLangName = QStringLiteral("Default");
     }
 
-    QString settingsFile() const { return tree.path(QStringLiteral("program/AppData/Settings.ini")); }
+    QString settingsFile() const
+    {
+        return tree.path(QStringLiteral("program/AppData/Settings.ini"));
+    }
     QByteArray settingsBytes() const { return TempTree::read(settingsFile()); }
     // The store writes UTF-16LE with its mark.
     QString settingsText() const
@@ -71,14 +74,15 @@ protected:
         TempTree::write(settingsFile(), "[Root]\nisFirstRun=0\n" + settings);
         UnloadLanguageFile();
         LoadStartupSettings(tree.sources());
-        overlay.PlaceWindow();  // as the start-up's theme load does
+        overlay.PlaceWindow(); // as the start-up's theme load does
         SettingsWindowHooks hooks;
         hooks.refreshCaptions = [this] {
             ++captionRefreshes;
             captionAtRefresh = Translate(QStringLiteral("Settings"));
         };
         hooks.overlay = [this] { return &overlay; };
-        hooks.applySpectrumInterval = [this] { poll.setInterval(IntervalForSensitivity(SpectrumSensitivity)); };
+        hooks.applySpectrumInterval
+            = [this] { poll.setInterval(IntervalForSensitivity(SpectrumSensitivity)); };
         hooks.desktop = &desktop;
         if (programCommands) {
             hooks.themeConfig = [this] { commandsRun << QStringLiteral("themeConfig"); };
@@ -116,11 +120,13 @@ TEST_F(SettingsWindowTest, WithoutATrayTheMenusMainCommandsAreButtons)
 
     open("LangName=zh_CN\n", true);
     ASSERT_NE(window->btnExit, nullptr);
-    EXPECT_EQ(window->btnThemeConfig->text(), Translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
+    EXPECT_EQ(window->btnThemeConfig->text(),
+              Translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
     EXPECT_NE(window->btnThemeConfig->text(), QStringLiteral("Theme Config...")) << "translated";
     for (QPushButton *button : {window->btnThemeConfig, window->btnChangeTheme, window->btnExit}) {
         EXPECT_TRUE(button->isVisible());
-        EXPECT_TRUE(window->rect().contains(button->geometry())) << button->objectName().toStdString();
+        EXPECT_TRUE(window->rect().contains(button->geometry()))
+            << button->objectName().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
     EXPECT_EQ(commandsRun, QStringList({"themeConfig", "changeTheme", "exit"}));
@@ -131,7 +137,7 @@ TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)
     struct Case {
         const char *settings;
         bool autorun;
-        int language;  // into English, zh_CN
+        int language; // into English, zh_CN
         int monitor;
         int speed;
     };
@@ -148,7 +154,8 @@ TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)
         const QByteArray before = settingsBytes();
         EXPECT_TRUE(window->chbAutorun->isChecked() == c.autorun) << c.settings;
         EXPECT_FALSE(window->chbHighPerf->isVisible());
-        EXPECT_EQ(items(window->combLang), (QStringList{QStringLiteral("English"), QStringLiteral("zh_CN")}));
+        EXPECT_EQ(items(window->combLang),
+                  (QStringList{QStringLiteral("English"), QStringLiteral("zh_CN")}));
         EXPECT_EQ(window->combLang->currentIndex(), c.language) << c.settings;
         EXPECT_EQ(window->combMonitor->count(), 2);
         EXPECT_EQ(window->combMonitor->currentIndex(), c.monitor) << c.settings;
@@ -172,16 +179,19 @@ TEST_F(SettingsWindowTest, LayoutAndEnglishTexts)
     EXPECT_EQ(window->lbSpir->text(), QStringLiteral("Spectrum spirituality"));
     EXPECT_EQ(window->combLang->geometry(), QRect(198, 115, 348, 22));
     EXPECT_EQ(window->combSpir->geometry(), QRect(198, 212, 348, 22));
-    EXPECT_EQ(items(window->combMonitor), (QStringList{QStringLiteral("Monitor 1"), QStringLiteral("Monitor 2")}));
-    EXPECT_EQ(items(window->combSpir), (QStringList{QStringLiteral("Normal"), QStringLiteral("Low"),
-                                                    QStringLiteral("High"), QStringLiteral("Very High")}));
+    EXPECT_EQ(items(window->combMonitor),
+              (QStringList{QStringLiteral("Monitor 1"), QStringLiteral("Monitor 2")}));
+    EXPECT_EQ(items(window->combSpir),
+              (QStringList{QStringLiteral("Normal"), QStringLiteral("Low"), QStringLiteral("High"),
+                           QStringLiteral("Very High")}));
 
     // The lists drop below their box, in rows of 19 pixels.
     window->combSpir->showPopup();
     QWidget *popup = window->combSpir->view()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
     EXPECT_GE(popup->geometry().top(), window->combSpir->mapToGlobal(QPoint(0, 21)).y());
-    EXPECT_EQ(window->combSpir->view()->visualRect(window->combSpir->model()->index(1, 0)).height(), 19);
+    EXPECT_EQ(window->combSpir->view()->visualRect(window->combSpir->model()->index(1, 0)).height(),
+              19);
     window->combSpir->hidePopup();
 }
 
@@ -199,9 +209,11 @@ TEST_F(SettingsWindowTest, ChoosingALanguageTranslatesAtOnceAndKeepsTheOtherChoi
     EXPECT_EQ(window->caption(), QStringLiteral("设置"));
     EXPECT_EQ(window->lblang->text(), QStringLiteral("选择语言"));
     EXPECT_EQ(window->chbAutorun->text(), QStringLiteral("登录桌面时自动运行"));
-    EXPECT_EQ(items(window->combMonitor), (QStringList{QStringLiteral("显示器 1"), QStringLiteral("显示器 2")}));
-    EXPECT_EQ(items(window->combSpir), (QStringList{QStringLiteral("普通"), QStringLiteral("低"),
-                                                    QStringLiteral("高"), QStringLiteral("很高")}));
+    EXPECT_EQ(items(window->combMonitor),
+              (QStringList{QStringLiteral("显示器 1"), QStringLiteral("显示器 2")}));
+    EXPECT_EQ(items(window->combSpir),
+              (QStringList{QStringLiteral("普通"), QStringLiteral("低"), QStringLiteral("高"),
+                           QStringLiteral("很高")}));
     EXPECT_FALSE(window->chbAutorun->isChecked());
     EXPECT_EQ(window->combMonitor->currentIndex(), 1);
     EXPECT_EQ(window->combSpir->currentIndex(), 2);
@@ -254,7 +266,7 @@ TEST_F(SettingsWindowTest, ChoosingAMonitorMovesTheOverlayThere)
 
     window->combMonitor->setCurrentIndex(0);
     EXPECT_TRUE(screens[0]->geometry().contains(overlay.geometry())) << overlay.geometry().x();
-    EXPECT_FALSE(settingsText().contains("MoniterIndex"));  // the default is not kept
+    EXPECT_FALSE(settingsText().contains("MoniterIndex")); // the default is not kept
 }
 
 TEST_F(SettingsWindowTest, SpeedChangesThePollIntervalWithoutStoppingIt)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "foundation/Globals.h"
+#include "foundation/Translation.h"
 #include "common/TempTree.h"
 #include "core/settings/MonitorChoice.h"
-#include "foundation/Translation.h"
+#include "foundation/Globals.h"
 
 #include <gtest/gtest.h>
 
@@ -35,28 +35,30 @@ protected:
 
 TEST_F(TranslationTest, LookupRules)
 {
-    useFile(QStringLiteral(
-                "Exit=ignored above the first section\n"
-                "[Lang]\n"
-                "settings=Einstellungen\n"
-                "About=Erste\n"
-                "About=Zweite\n"
-                "; Restart=Kommentar\n"
-                "Exit=\n"
-                "  Change Theme  =   Thema wechseln  \n"
-                "a line without an equals sign\n"
-                "[Other]\n"
-                "Restart=Anderer Abschnitt\n")
+    useFile(QStringLiteral("Exit=ignored above the first section\n"
+                           "[Lang]\n"
+                           "settings=Einstellungen\n"
+                           "About=Erste\n"
+                           "About=Zweite\n"
+                           "; Restart=Kommentar\n"
+                           "Exit=\n"
+                           "  Change Theme  =   Thema wechseln  \n"
+                           "a line without an equals sign\n"
+                           "[Other]\n"
+                           "Restart=Anderer Abschnitt\n")
                 .toUtf8());
-    struct Case { const char *text; const char *expected; };
+    struct Case {
+        const char *text;
+        const char *expected;
+    };
     const Case cases[] = {
-        {"Settings", "Einstellungen"},        // keys match in any letter case
-        {"About", "Zweite"},                  // the later duplicate wins
-        {"Exit", ""},                         // an empty value is a translation
-        {"Change Theme", "Thema wechseln"},   // both sides trimmed at load
-        {" Change Theme", " Change Theme"},   // outer blanks in the asked text never match
-        {"Restart", "Restart"},               // comments and other sections do not count
-        {"Check Update", "Check Update"},     // no entry: the English text
+        {"Settings", "Einstellungen"},      // keys match in any letter case
+        {"About", "Zweite"},                // the later duplicate wins
+        {"Exit", ""},                       // an empty value is a translation
+        {"Change Theme", "Thema wechseln"}, // both sides trimmed at load
+        {" Change Theme", " Change Theme"}, // outer blanks in the asked text never match
+        {"Restart", "Restart"},             // comments and other sections do not count
+        {"Check Update", "Check Update"},   // no entry: the English text
         {"a line without an equals sign", "a line without an equals sign"},
         {"   ", "   "},
     };
@@ -73,9 +75,10 @@ TEST_F(TranslationTest, LaterLangSectionReplacesTheEarlierOne)
 
 TEST_F(TranslationTest, AllFourEncodingsAndEveryLineEnd)
 {
-    const QString body = QStringLiteral("[Lang]\rAbout=关于\u2028Exit=退出\r\nRestart=重启\nSettings=设置");
-    const QByteArray encodings[] = {Utf16Le(body), Utf16Be(body),
-                                    QByteArray("\xEF\xBB\xBF") + body.toUtf8(), body.toUtf8()};
+    const QString body
+        = QStringLiteral("[Lang]\rAbout=关于\u2028Exit=退出\r\nRestart=重启\nSettings=设置");
+    const QByteArray encodings[]
+        = {Utf16Le(body), Utf16Be(body), QByteArray("\xEF\xBB\xBF") + body.toUtf8(), body.toUtf8()};
     for (const QByteArray &bytes : encodings) {
         useFile(bytes);
         EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("关于"));
@@ -114,7 +117,7 @@ TEST_F(TranslationTest, ChineseByDisplayNameOrByFileName)
     EXPECT_TRUE(IsChineseUi());
 
     CurrentLangName = QStringLiteral("Default");
-    LoadLanguageFile(tree.path(QStringLiteral("Default.txt")));  // no such file
+    LoadLanguageFile(tree.path(QStringLiteral("Default.txt"))); // no such file
     EXPECT_FALSE(IsChineseUi());
     EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("About"));
 }
@@ -124,7 +127,8 @@ TEST_F(TranslationTest, BinaryJunkTranslatesNothing)
     QByteArray junk;
     for (int i = 0; i < 8192; ++i)
         junk.append(char((i * 31337 + 7) % 251));
-    for (const QByteArray &prefix : {QByteArray(), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+    for (const QByteArray &prefix :
+         {QByteArray(), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
         useFile(prefix + junk);
         EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("About"));
     }
@@ -249,7 +253,8 @@ TEST_F(TranslationTest, ShippedChineseFileTranslatesEveryProgramText)
         if (key != ProductDisplayName) {
             EXPECT_NE(translated, key) << text;
         }
-        EXPECT_EQ(translated.contains(QLatin1String("%s")), key.contains(QLatin1String("%s"))) << text;
+        EXPECT_EQ(translated.contains(QLatin1String("%s")), key.contains(QLatin1String("%s")))
+            << text;
     }
 }
 
@@ -259,12 +264,17 @@ TEST(FormatPercentS, ReplacesTheFirstPlaceholderOnly)
               QStringLiteral("Sonalume is running"));
     EXPECT_EQ(FormatPercentS(QStringLiteral("%s 正在运行 %s"), QStringLiteral("X")),
               QStringLiteral("X 正在运行 %s"));
-    EXPECT_EQ(FormatPercentS(QStringLiteral("no slot"), QStringLiteral("X")), QStringLiteral("no slot"));
+    EXPECT_EQ(FormatPercentS(QStringLiteral("no slot"), QStringLiteral("X")),
+              QStringLiteral("no slot"));
 }
 
 TEST(MonitorChoice, OutOfRangeIndexMeansTheFirstMonitorInMemoryOnly)
 {
-    struct Case { int stored; int count; int expected; };
+    struct Case {
+        int stored;
+        int count;
+        int expected;
+    };
     const Case cases[] = {{5, 2, 0}, {-1, 2, 0}, {1, 2, 1}, {1, 1, 0}, {0, 1, 0}};
     for (const Case &c : cases) {
         MonitorIndex = c.stored;

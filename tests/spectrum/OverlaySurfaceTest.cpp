@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The overlay window over a surface of its own (as a Wayland layer surface
 // is): what it asks of the surface, and how the layer surface is anchored.
+#include "common/TempTree.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
-#include "common/TempTree.h"
 #include "platform/test/TestOverlaySurface.h"
 #include "platform/wayland/LayerShellOverlaySurface.h"
 #include "ui/spectrum/FrmSnvSpect.h"
@@ -23,7 +23,8 @@ protected:
         LoadStartupSettings(tree.sources());
         QDir().mkpath(Folders.ThemesFolder + QStringLiteral("Band"));
         TempTree::write(Folders.ThemesFolder + QStringLiteral("Band/theme.snt"),
-                        "<theme><spectrum itemCount='20' alignStyle='1' alignPercent='25' excludeTaskBarArea='0'/>"
+                        "<theme><spectrum itemCount='20' alignStyle='1' alignPercent='25' "
+                        "excludeTaskBarArea='0'/>"
                         "</theme>");
     }
     void TearDown() override { CloseSettingsFile(); }
@@ -68,7 +69,7 @@ TEST_F(OwnSurfaceOverlayTest, ASizeTheDesktopChoosesIsTheSizeDrawn)
     const int presents = log.presents;
     // Stretched between two edges clear of a panel: narrower than the monitor.
     surface->chooseSize(QSize(1000, 120));
-    QCoreApplication::processEvents();  // the scene redraws on a posted event
+    QCoreApplication::processEvents(); // the scene redraws on a posted event
     EXPECT_EQ(overlay.Scene().Bounds().size(), QSize(1000, 120));
     EXPECT_EQ(overlay.size(), QSize(1000, 120));
     EXPECT_GT(log.presents, presents);
@@ -87,16 +88,11 @@ TEST(LayerSurfaceGeometry, AnchorsSizesAndZonesFollowThePlacement)
         int zone;
     };
     const Case cases[] = {
-        {0, true, T | B | L | R, {0, 0}, 0},
-        {1, true, B | L | R, {0, 250}, 0},
-        {1, false, B | L | R, {0, 250}, -1},
-        {2, true, T | L | R, {0, 250}, 0},
-        {3, true, T | B | L, {1700, 0}, 0},
-        {4, false, T | B | R, {1700, 0}, -1},
-        {5, true, 0, {1700, 250}, 0},
-        {6, true, L | R, {0, 250}, 0},
-        {7, true, T | B, {1700, 0}, 0},
-        {99, true, T | B | L | R, {0, 0}, 0},
+        {0, true, T | B | L | R, {0, 0}, 0}, {1, true, B | L | R, {0, 250}, 0},
+        {1, false, B | L | R, {0, 250}, -1}, {2, true, T | L | R, {0, 250}, 0},
+        {3, true, T | B | L, {1700, 0}, 0},  {4, false, T | B | R, {1700, 0}, -1},
+        {5, true, 0, {1700, 250}, 0},        {6, true, L | R, {0, 250}, 0},
+        {7, true, T | B, {1700, 0}, 0},      {99, true, T | B | L | R, {0, 0}, 0},
     };
     for (const Case &c : cases) {
         OverlayPlace place;

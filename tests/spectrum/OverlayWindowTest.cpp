@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The overlay window against real theme folders: what a failed load tells
 // the user and what it leaves in place.
+#include "common/TempTree.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
-#include "common/TempTree.h"
 #include "ui/spectrum/FrmSnvSpect.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,9 @@ protected:
     void SetUp() override
     {
         LoadStartupSettings(tree.sources());
-        addTheme(QStringLiteral("Good"), "<theme><spectrum itemCount='33' style='4' alignStyle='2' alignPercent='25'/></theme>");
+        addTheme(
+            QStringLiteral("Good"),
+            "<theme><spectrum itemCount='33' style='4' alignStyle='2' alignPercent='25'/></theme>");
     }
     void TearDown() override { CloseSettingsFile(); }
 
@@ -57,11 +59,20 @@ TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)
     addTheme(QStringLiteral("Broken"), "<theme><spectrum></theme>");
     addTheme(QStringLiteral("Rootless"), "<?xml version='1.0'?>");
     addTheme(QStringLiteral("NoSpectrum"), "<theme><other/></theme>");
-    struct Case { const char *theme; QString message; };
+    struct Case {
+        const char *theme;
+        QString message;
+    };
     const Case cases[] = {
-        {"Empty", QStringLiteral("xul file not found: ") + Folders.ThemesFolder + QStringLiteral("Empty/theme.snt")},
-        {"Missing", QStringLiteral("xul file not found: ") + Folders.ThemesFolder + QStringLiteral("Missing/theme.snt")},
-        {"Broken", QStringLiteral("xml parse faild:") + Folders.ThemesFolder + QStringLiteral("Broken/theme.snt")},
+        {"Empty",
+         QStringLiteral("xul file not found: ") + Folders.ThemesFolder
+             + QStringLiteral("Empty/theme.snt")},
+        {"Missing",
+         QStringLiteral("xul file not found: ") + Folders.ThemesFolder
+             + QStringLiteral("Missing/theme.snt")},
+        {"Broken",
+         QStringLiteral("xml parse faild:") + Folders.ThemesFolder
+             + QStringLiteral("Broken/theme.snt")},
         {"Rootless", QStringLiteral("xul root is null")},
         {"NoSpectrum", QStringLiteral("Invalide XML,Can not find spectrum node")},
     };
@@ -79,14 +90,16 @@ TEST_F(OverlayWindowTest, RememberStoresTheNameEvenWhenTheThemeFails)
 {
     load(QStringLiteral("Missing"), true);
     CloseSettingsFile();
-    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()), QStringLiteral("Missing"));
+    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+              QStringLiteral("Missing"));
 }
 
 TEST_F(OverlayWindowTest, PlacementFollowsTheThemeOnTheCurrentMonitor)
 {
     load(QStringLiteral("Good"));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(overlay.geometry(), QRect(area.left(), area.top(), area.width(), qRound(area.height() * 0.25)));
+    EXPECT_EQ(overlay.geometry(),
+              QRect(area.left(), area.top(), area.width(), qRound(area.height() * 0.25)));
     EXPECT_EQ(overlay.AlignStyle, 2);
     EXPECT_EQ(overlay.AlignPercent, 25);
 }

@@ -41,7 +41,10 @@ protected:
     TwsSpect spect;
 };
 
-int Alpha(const QImage &image, int x, int y) { return qAlpha(image.pixel(x, y)); }
+int Alpha(const QImage &image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y));
+}
 
 bool IsBlank(const QImage &image)
 {
@@ -194,14 +197,31 @@ TEST_F(PainterCanvasTest, UndecodableOrEnormousBitmapPaintsNothing)
     QTemporaryDir dir;
     // A bitmap header that claims 100000 x 100000 pixels, and plain junk.
     QByteArray huge("BM", 2);
-    auto put32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) huge.append(char((v >> (8 * i)) & 0xFF)); };
-    auto put16 = [&](quint16 v) { huge.append(char(v & 0xFF)); huge.append(char(v >> 8)); };
-    put32(54 + 16); put32(0); put32(54);
-    put32(40); put32(100000); put32(100000); put16(1); put16(32); put32(0); put32(0);
-    put32(0); put32(0); put32(0); put32(0);
+    auto put32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            huge.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto put16 = [&](quint16 v) {
+        huge.append(char(v & 0xFF));
+        huge.append(char(v >> 8));
+    };
+    put32(54 + 16);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(100000);
+    put32(100000);
+    put16(1);
+    put16(32);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
     huge.append(QByteArray(16, '\x7f'));
-    const std::pair<const char *, QByteArray> files[] = {
-        {"huge.bmp", huge}, {"junk.png", QByteArray(300, 'x')}, {"empty.png", QByteArray()}};
+    const std::pair<const char *, QByteArray> files[]
+        = {{"huge.bmp", huge}, {"junk.png", QByteArray(300, 'x')}, {"empty.png", QByteArray()}};
     spect.LinePen().SetStyle(vgBrushBitmap);
     for (const auto &[name, bytes] : files) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
@@ -246,16 +266,31 @@ TEST_F(PainterCanvasTest, ExtremeSettingsStillPaint)
 {
     // Each of these once had a way to hang or crash a painter: far-off
     // coordinates, enormous strokes and dots, dash counts in the billions.
-    struct Case { const char *what; std::function<void()> set; };
+    struct Case {
+        const char *what;
+        std::function<void()> set;
+    };
     const Case cases[] = {
         {"rising peaks", [&] { spect.SetBlockSpeed(INT_MIN); }},
         {"huge block", [&] { spect.SetBlockSize(1e30f); }},
-        {"huge dots", [&] { spect.SetStyle(spRingLineDotOut); spect.SetDotSize(1e30f); }},
+        {"huge dots",
+         [&] {
+             spect.SetStyle(spRingLineDotOut);
+             spect.SetDotSize(1e30f);
+         }},
         {"huge width", [&] { spect.SetLineSize(1e9f); }},
-        {"dotted far-off block", [&] { spect.SetLineSize(0); spect.SetBlockSize(1e9f);
-                                       spect.BlockPen().SetDash(vgDashDot); }},
+        {"dotted far-off block",
+         [&] {
+             spect.SetLineSize(0);
+             spect.SetBlockSize(1e9f);
+             spect.BlockPen().SetDash(vgDashDot);
+         }},
         {"zero-size widget", [&] { spect.SetSize(0, 0); }},
-        {"many items", [&] { spect.SetStyle(spRingLineIn); spect.SetItemCount(TwsSpect::MaxItemCount); }},
+        {"many items",
+         [&] {
+             spect.SetStyle(spRingLineIn);
+             spect.SetItemCount(TwsSpect::MaxItemCount);
+         }},
     };
     spect.SetIsDisplayBlock(true);
     for (const Case &c : cases) {
@@ -315,8 +350,8 @@ protected:
 
 TEST_F(SolidPathTest, SlantedLinesMatchQPainter)
 {
-    const std::pair<TvxPoint, TvxPoint> lines[] = {
-        {{5.3f, 50.1f}, {58.7f, 9.4f}}, {{32, 4}, {33.5f, 60}}, {{2, 31}, {62, 33.25f}}};
+    const std::pair<TvxPoint, TvxPoint> lines[]
+        = {{{5.3f, 50.1f}, {58.7f, 9.4f}}, {{32, 4}, {33.5f, 60}}, {{2, 31}, {62, 33.25f}}};
     for (const auto &[a, b] : lines) {
         const QImage ours = Stroke(a, b);
         QImage theirs = Blank();

@@ -64,17 +64,38 @@ TEST_F(SpectGeometryTest, BarStyles)
         std::vector<Segment> lines;
     };
     const Case cases[] = {
-        {spHorzLineUp, 200, 100, {10, 20, 30, 40},
-         {{{0, 100}, {0, 90}}, {{50, 100}, {50, 80}}, {{100, 100}, {100, 70}}, {{150, 100}, {150, 60}}}},
-        {spHorzLineDown, 200, 100, {10, 20, 30, 40},
+        {spHorzLineUp,
+         200,
+         100,
+         {10, 20, 30, 40},
+         {{{0, 100}, {0, 90}},
+          {{50, 100}, {50, 80}},
+          {{100, 100}, {100, 70}},
+          {{150, 100}, {150, 60}}}},
+        {spHorzLineDown,
+         200,
+         100,
+         {10, 20, 30, 40},
          {{{0, 0}, {0, 10}}, {{50, 0}, {50, 20}}, {{100, 0}, {100, 30}}, {{150, 0}, {150, 40}}}},
-        {spHorzLineRight, 300, 90, {5, 6, 7},
+        {spHorzLineRight,
+         300,
+         90,
+         {5, 6, 7},
          {{{0, 0}, {5, 0}}, {{0, 30}, {6, 30}}, {{0, 60}, {7, 60}}}},
-        {spHorzLineLeft, 300, 90, {5, 6, 7},
+        {spHorzLineLeft,
+         300,
+         90,
+         {5, 6, 7},
          {{{300, 0}, {295, 0}}, {{300, 30}, {294, 30}}, {{300, 60}, {293, 60}}}},
-        {spHorzLineUpAndDown, 100, 100, {20, 20},
+        {spHorzLineUpAndDown,
+         100,
+         100,
+         {20, 20},
          {{{0, 100}, {0, 80}}, {{0, 0}, {0, 20}}, {{50, 100}, {50, 80}}, {{50, 0}, {50, 20}}}},
-        {spHorzLineLeftAndRight, 100, 60, {10, 15},
+        {spHorzLineLeftAndRight,
+         100,
+         60,
+         {10, 15},
          {{{100, 0}, {90, 0}}, {{0, 0}, {10, 0}}, {{100, 30}, {85, 30}}, {{0, 30}, {15, 30}}}},
         {TSpectStyle(10), 100, 100, {20, 20}, {}},
     };
@@ -95,14 +116,42 @@ TEST_F(SpectGeometryTest, RingStyles)
     };
     // Levels 10, 20, 30, 40 throughout.
     const Case cases[] = {
-        {"out, inner radius 50", spRingLineOut, 200, 200, 50,
-         {{{100, 50}, {100, 40}}, {{150, 100}, {170, 100}}, {{100, 150}, {100, 180}}, {{50, 100}, {10, 100}}}},
-        {"out, wide widget: centre in the left square", spRingLineOut, 400, 200, 50,
-         {{{100, 50}, {100, 40}}, {{150, 100}, {170, 100}}, {{100, 150}, {100, 180}}, {{50, 100}, {10, 100}}}},
-        {"out, full length: a starburst from the centre", spRingLineOut, 200, 200, 100,
-         {{{100, 100}, {100, 90}}, {{100, 100}, {120, 100}}, {{100, 100}, {100, 130}}, {{100, 100}, {60, 100}}}},
-        {"in, outer radius 100 - 10 / 2", spRingLineIn, 200, 200, 100,
-         {{{100, 5}, {100, 15}}, {{195, 100}, {175, 100}}, {{100, 195}, {100, 165}}, {{5, 100}, {45, 100}}}},
+        {"out, inner radius 50",
+         spRingLineOut,
+         200,
+         200,
+         50,
+         {{{100, 50}, {100, 40}},
+          {{150, 100}, {170, 100}},
+          {{100, 150}, {100, 180}},
+          {{50, 100}, {10, 100}}}},
+        {"out, wide widget: centre in the left square",
+         spRingLineOut,
+         400,
+         200,
+         50,
+         {{{100, 50}, {100, 40}},
+          {{150, 100}, {170, 100}},
+          {{100, 150}, {100, 180}},
+          {{50, 100}, {10, 100}}}},
+        {"out, full length: a starburst from the centre",
+         spRingLineOut,
+         200,
+         200,
+         100,
+         {{{100, 100}, {100, 90}},
+          {{100, 100}, {120, 100}},
+          {{100, 100}, {100, 130}},
+          {{100, 100}, {60, 100}}}},
+        {"in, outer radius 100 - 10 / 2",
+         spRingLineIn,
+         200,
+         200,
+         100,
+         {{{100, 5}, {100, 15}},
+          {{195, 100}, {175, 100}},
+          {{100, 195}, {100, 165}},
+          {{5, 100}, {45, 100}}}},
     };
     for (const Case &c : cases) {
         SetupRing(c.style, c.w, c.h, c.itemHeight, {10, 20, 30, 40});
@@ -143,8 +192,9 @@ TEST_F(SpectGeometryTest, DottedRingsEndInDotsOfTheLinePensColour)
         EXPECT_EQ(line.style, vgBrushGradient);
         EXPECT_EQ(dot.style, vgBrushSolid);
         EXPECT_EQ(dot.color, Red);
-        EXPECT_EQ(dot.rect, (TvxRect{line.p2.X - 2.5f, line.p2.Y - 2.5f, line.p2.X + 2.5f,
-                                     line.p2.Y + 2.5f}));
+        EXPECT_EQ(
+            dot.rect,
+            (TvxRect{line.p2.X - 2.5f, line.p2.Y - 2.5f, line.p2.X + 2.5f, line.p2.Y + 2.5f}));
     }
     EXPECT_NEAR(canvas.ops[1].rect.Top, 37.5, 1e-4);
 
@@ -159,13 +209,15 @@ TEST_F(SpectGeometryTest, DottedRingsHaveNoBlocksAndKeepPeaks)
     for (TSpectStyle style : {spRingLineDotOut, spRingLineDotIn}) {
         SetupRing(style, 200, 200, 50, {10, 20});
         spect.SetIsDisplayBlock(true);
-        const auto peaksBefore = std::vector<int>(spect.PeakLevels().begin(), spect.PeakLevels().end());
+        const auto peaksBefore
+            = std::vector<int>(spect.PeakLevels().begin(), spect.PeakLevels().end());
         for (int repaint = 0; repaint < 3; ++repaint) {
             const Drawing canvas = Paint();
             EXPECT_EQ(canvas.Lines().size(), 2u);
             spect.SetItemLevels(std::array{1, 1});
         }
-        EXPECT_EQ(std::vector<int>(spect.PeakLevels().begin(), spect.PeakLevels().end()), peaksBefore);
+        EXPECT_EQ(std::vector<int>(spect.PeakLevels().begin(), spect.PeakLevels().end()),
+                  peaksBefore);
     }
 }
 
@@ -203,10 +255,10 @@ TEST_F(PeakBlockTest, FallingBlockSequence)
             blocks.push_back({lines[1].p1, lines[1].p2});
         }
     }
-    const std::vector<Segment> expected = {
-        {{0, 6}, {0, 3}},   {{0, 12}, {0, 9}},  {{0, 18}, {0, 15}}, {{0, 24}, {0, 21}},
-        {{0, 30}, {0, 27}}, {{0, 36}, {0, 33}}, {{0, 42}, {0, 39}}, {{0, 48}, {0, 45}},
-        {{0, 54}, {0, 51}}, {{0, 60}, {0, 57}}};
+    const std::vector<Segment> expected
+        = {{{0, 6}, {0, 3}},   {{0, 12}, {0, 9}},  {{0, 18}, {0, 15}}, {{0, 24}, {0, 21}},
+           {{0, 30}, {0, 27}}, {{0, 36}, {0, 33}}, {{0, 42}, {0, 39}}, {{0, 48}, {0, 45}},
+           {{0, 54}, {0, 51}}, {{0, 60}, {0, 57}}};
     EXPECT_EQ(blocks, expected); // peaks 94, 88, ... 40, then the peak follows the item
     EXPECT_EQ(spect.PeakLevels()[0], 40);
 }

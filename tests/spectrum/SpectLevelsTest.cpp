@@ -19,7 +19,7 @@
 namespace {
 bool countAllocations = false;
 int allocations = 0;
-}
+} // namespace
 
 void *operator new(std::size_t size)
 {
@@ -29,14 +29,23 @@ void *operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
 using Frame = std::array<float, 1024>;
 
-Frame Silence() { return Frame{}; }
+Frame Silence()
+{
+    return Frame{};
+}
 
 Frame Impulse(int bin, float magnitude = 1.0f)
 {
@@ -77,13 +86,19 @@ protected:
 
 TEST(SpectBandCountTest, ExtendedPrecisionProduct)
 {
-    struct Case { int n; TSpectStyle style; int bands; };
+    struct Case {
+        int n;
+        TSpectStyle style;
+        int bands;
+    };
     const Case cases[] = {
-        {20, spHorzLineUp, 20},   {40, spHorzLineUp, 40},   {60, spHorzLineUp, 61},
-        {100, spHorzLineUp, 102}, {60, spHorzLineUpAndDown, 61},
-        {20, spRingLineOut, 21},  {40, spRingLineOut, 42},
-        {60, spRingLineOut, 62},  {100, spRingLineDotIn, 104}, // one below the decimal product
-        {100, TSpectStyle(10), 101}, {1, spRingLineIn, 1},     {4000, spHorzLineLeft, 4080},
+        {20, spHorzLineUp, 20},        {40, spHorzLineUp, 40},
+        {60, spHorzLineUp, 61},        {100, spHorzLineUp, 102},
+        {60, spHorzLineUpAndDown, 61}, {20, spRingLineOut, 21},
+        {40, spRingLineOut, 42},       {60, spRingLineOut, 62},
+        {100, spRingLineDotIn, 104}, // one below the decimal product
+        {100, TSpectStyle(10), 101},   {1, spRingLineIn, 1},
+        {4000, spHorzLineLeft, 4080},
     };
     for (const Case &c : cases)
         EXPECT_EQ(SpectBandCount(c.n, c.style), c.bands) << c.n << " items, style " << int(c.style);
@@ -91,10 +106,10 @@ TEST(SpectBandCountTest, ExtendedPrecisionProduct)
 
 TEST_F(SpectLevelsTest, TwentyBarItemsCoverTheListedBins)
 {
-    const std::vector<std::pair<int, int>> expected = {
-        {1, 1},     {2, 2},     {3, 3},     {4, 4},     {5, 5},       {6, 6},     {7, 8},
-        {9, 12},    {13, 18},   {19, 26},   {27, 38},   {39, 55},     {56, 79},   {80, 114},
-        {115, 165}, {166, 237}, {238, 342}, {343, 493}, {494, 710},   {711, 1023}};
+    const std::vector<std::pair<int, int>> expected
+        = {{1, 1},     {2, 2},     {3, 3},     {4, 4},     {5, 5},     {6, 6},     {7, 8},
+           {9, 12},    {13, 18},   {19, 26},   {27, 38},   {39, 55},   {56, 79},   {80, 114},
+           {115, 165}, {166, 237}, {238, 342}, {343, 493}, {494, 710}, {711, 1023}};
     EXPECT_EQ(BinGroups(spect), expected);
 }
 
@@ -129,7 +144,12 @@ TEST_F(SpectLevelsTest, LevelFormulaAndClamps)
 
 TEST_F(SpectLevelsTest, MaxItemLengthPerStyle)
 {
-    struct Case { TSpectStyle style; float w, h; int itemHeight; float expected; };
+    struct Case {
+        TSpectStyle style;
+        float w, h;
+        int itemHeight;
+        float expected;
+    };
     const Case cases[] = {
         {spHorzLineUp, 400, 200, 100, 200},
         {spHorzLineRight, 400, 200, 100, 200}, // sideways, yet the height

@@ -118,15 +118,18 @@ TEST_F(WispMainTest, MoreThanTwentyRectanglesBecomeTheirUnion)
 TEST_F(WispMainTest, UpdateRectanglesAreWidenedClippedOrDropped)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case { TvxRect rect; std::optional<QRect> queued; };
+    struct Case {
+        TvxRect rect;
+        std::optional<QRect> queued;
+    };
     const Case cases[] = {
         {{10.7f, 5.2f, 20.1f, 8.9f}, QRect(QPoint(10, 5), QPoint(20, 8))},
         {{190.5f, 90, 300, 300}, QRect(QPoint(190, 90), QPoint(199, 99))},
         {{-30, -20, 3.5f, 2}, QRect(QPoint(0, 0), QPoint(3, 2))},
         {{-50, -50, -10, -10}, std::nullopt}, // outside the scene
         {{300, 10, 400, 20}, std::nullopt},
-        {{5, 5, 5, 20}, std::nullopt},        // no width
-        {{5, 5, 20, 5}, std::nullopt},        // no height
+        {{5, 5, 5, 20}, std::nullopt}, // no width
+        {{5, 5, 20, 5}, std::nullopt}, // no height
         {{nan, 0, 10, 10}, std::nullopt},
         {{-1e30f, -1e30f, 1e30f, 1e30f}, QRect(0, 0, 200, 100)},
     };
@@ -153,7 +156,7 @@ TEST_F(WispMainTest, RedrawClearsItsRectanglesAndSkipsObjectsOutsideThem)
 
     a.SetVisible(false);
     Flush();
-    EXPECT_EQ(Pixel(10, 10), 0u); // cleared, not painted over
+    EXPECT_EQ(Pixel(10, 10), 0u);      // cleared, not painted over
     EXPECT_EQ(Pixel(120, 60), Opaque); // outside the rectangle: kept
     EXPECT_EQ(b.paints, 0);
     EXPECT_EQ(a.paints, 0);
@@ -176,12 +179,14 @@ TEST_F(WispMainTest, EveryRedrawStartsFromTheResetStrokeState)
 
 TEST_F(WispMainTest, ConstantAlphaFollowsOpacityAndLayerVisible)
 {
-    struct Case { float opacity; bool visible; quint8 alpha; };
+    struct Case {
+        float opacity;
+        bool visible;
+        quint8 alpha;
+    };
     const Case cases[] = {
-        {1, true, 255},     {0.5f, true, 128}, // 127.5 to the even neighbour
-        {0.25f, true, 64},  {0, true, 0},
-        {3, true, 255},     {0.5f, false, 0},
-        {1, false, 0},
+        {1, true, 255},    {0.5f, true, 128}, // 127.5 to the even neighbour
+        {0.25f, true, 64}, {0, true, 0},      {3, true, 255}, {0.5f, false, 0}, {1, false, 0},
     };
     for (const Case &c : cases) {
         scene.SetOpacity(c.opacity);
@@ -205,7 +210,10 @@ TEST_F(WispMainTest, ResizeStartsTransparentAndKeepsTheMinimumSize)
     Flush();
     ASSERT_EQ(Pixel(10, 10), Opaque);
 
-    struct Case { QRect bounds; QSize size; };
+    struct Case {
+        QRect bounds;
+        QSize size;
+    };
     const Case cases[] = {
         {QRect(0, 0, 300, 150), QSize(300, 150)},
         {QRect(0, 0, 300, 10), QSize(300, 32)},

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/TempTree.h"
 #include "core/themes/BundledThemes.h"
+#include "common/TempTree.h"
 #include "core/themes/ThemeXml.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,8 @@ TEST(BundledThemes, CopiedOnlyIntoALibraryWithoutThemes)
 {
     TempTree tree;
     const QString library = tree.path(QStringLiteral("Themes"));
-    QDir().mkpath(library + QStringLiteral("/NotATheme"));  // a folder without theme.snt does not count
+    QDir().mkpath(library
+                  + QStringLiteral("/NotATheme")); // a folder without theme.snt does not count
     InstallBundledThemes(Shipped, library);
     EXPECT_TRUE(QFileInfo(library + QStringLiteral("/Default/theme.snt")).isFile());
     EXPECT_EQ(QDir(library).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
@@ -25,7 +26,8 @@ TEST(BundledThemes, CopiedOnlyIntoALibraryWithoutThemes)
     TempTree::write(library + QStringLiteral("/Default/theme.snt"), "<mine/>");
     QDir(library + QStringLiteral("/Firefly")).removeRecursively();
     InstallBundledThemes(Shipped, library);
-    EXPECT_EQ(TempTree::read(library + QStringLiteral("/Default/theme.snt")), QByteArray("<mine/>"));
+    EXPECT_EQ(TempTree::read(library + QStringLiteral("/Default/theme.snt")),
+              QByteArray("<mine/>"));
     EXPECT_FALSE(QFileInfo::exists(library + QStringLiteral("/Firefly")));
 }
 
@@ -35,11 +37,13 @@ TEST(BundledThemes, EveryShippedThemeParses)
     EXPECT_GE(names.size(), 5);
     for (const QString &name : names) {
         ThemeDocument doc;
-        EXPECT_EQ(doc.Load(Shipped + QLatin1Char('/') + name + QStringLiteral("/theme.snt")), ThemeParseResult::Ok)
+        EXPECT_EQ(doc.Load(Shipped + QLatin1Char('/') + name + QStringLiteral("/theme.snt")),
+                  ThemeParseResult::Ok)
             << name.toStdString();
     }
     ThemeDocument templateDoc;
-    EXPECT_EQ(templateDoc.Load(QStringLiteral(SONALUME_SOURCE_DIR "/res/Res/Template/theme.snt")), ThemeParseResult::Ok);
+    EXPECT_EQ(templateDoc.Load(QStringLiteral(SONALUME_SOURCE_DIR "/res/Res/Template/theme.snt")),
+              ThemeParseResult::Ok);
 }
 
 } // namespace

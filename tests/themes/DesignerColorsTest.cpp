@@ -7,11 +7,14 @@ namespace {
 
 TEST(DesignerColors, PercentAndAlphaRoundToNearestWithHalvesToEven)
 {
-    struct Case { int percent; int alpha; };
+    struct Case {
+        int percent;
+        int alpha;
+    };
     const Case intoPen[] = {
-        {100, 255}, {250, 255}, {99, 252}, {50, 128},  // 127.5 goes to the even 128
-        {30, 76},                                      // 76.5 goes to the even 76
-        {10, 26}, {1, 3}, {0, 0}, {-5, 0},
+        {100, 255}, {250, 255}, {99, 252}, {50, 128}, // 127.5 goes to the even 128
+        {30, 76},                                     // 76.5 goes to the even 76
+        {10, 26},   {1, 3},     {0, 0},    {-5, 0},
     };
     for (const Case &c : intoPen)
         EXPECT_EQ(AlphaFromPercent(c.percent), c.alpha) << c.percent;
@@ -20,7 +23,8 @@ TEST(DesignerColors, PercentAndAlphaRoundToNearestWithHalvesToEven)
     for (const Case &c : intoControls)
         EXPECT_EQ(PercentFromAlpha(c.alpha), c.percent) << c.alpha;
 
-    EXPECT_EQ(ColorWithAlphaPercent(0xFF123456, 1), 0x03123456u);  // the colour's own alpha is dropped
+    EXPECT_EQ(ColorWithAlphaPercent(0xFF123456, 1),
+              0x03123456u); // the colour's own alpha is dropped
     EXPECT_EQ(ColorWithAlphaPercent(0x00FFFFFF, 100), 0xFFFFFFFFu);
 }
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The designer driven through its real controls against a real overlay and
 // theme files in a temporary theme library.
+#include "ui/themes/FrmSnvDesigner.h"
 #include "common/FileSizeLimit.h"
-#include "foundation/Globals.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
+#include "core/themes/ThemeXml.h"
+#include "foundation/Globals.h"
 #include "foundation/Translation.h"
 #include "ui/spectrum/FrmSnvSpect.h"
 #include "ui/themes/DesignerControls.h"
-#include "ui/themes/FrmSnvDesigner.h"
-#include "core/themes/ThemeXml.h"
 
 #include <gtest/gtest.h>
 
@@ -46,26 +46,42 @@ QByteArray HandMadeTheme(const char *extra = "")
     return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<!-- made by hand -->\n"
                       "<theme author=\"me\">\n"
-                      "\t<spectrum alignStyle=\"2\" alignPercent=\"40\" excludeTaskBarArea=\"0\" itemCount=\"4\""
+                      "\t<spectrum alignStyle=\"2\" alignPercent=\"40\" excludeTaskBarArea=\"0\" "
+                      "itemCount=\"4\""
                       " itemHeight=\"90\" linePen.style=\"2\" linePen.color=\"0, 0, 255, 200\""
-                      " linePen.gradient.startColor=\"255,0,0,255\" linePen.gradient.stopColor=\"0,0,255,255\""
+                      " linePen.gradient.startColor=\"255,0,0,255\" "
+                      "linePen.gradient.stopColor=\"0,0,255,255\""
                       " lineSize=\"40\" dotSize=\"3.5\" glow=\"soft\"")
-           + extra + " />\n\t<extra note=\"kept\">text</extra>\n</theme>\n";
+        + extra + " />\n\t<extra note=\"kept\">text</extra>\n</theme>\n";
 }
 
 // Every attribute the designer writes, with the default that a saved file never repeats.
 const std::pair<const char *, const char *> DesignerDefaults[] = {
-    {"alignStyle", "1"}, {"alignPercent", "30"}, {"excludeTaskBarArea", "true"},
-    {"itemCount", "20"}, {"itemHeight", "100"}, {"lineSize", "10"}, {"dotSize", "2.5"},
-    {"isDisplayBlock", "false"}, {"blockSize", "3"}, {"blockSpeed", "6"}, {"style", "0"},
-    {"linePen.style", "1"}, {"linePen.color", "0,255,0,180"}, {"linePen.patternColor", "0,255,0,180"},
-    {"linePen.gradient.startColor", "0,255,0,255"}, {"linePen.gradient.stopColor", "0,255,0,0"},
-    {"linePen.cap", "0"}, {"linePen.join", "0"}, {"linePen.dash", "0"},
-    {"blockPen.color", "0,255,0,255"}, {"blockPen.cap", "0"},
+    {"alignStyle", "1"},
+    {"alignPercent", "30"},
+    {"excludeTaskBarArea", "true"},
+    {"itemCount", "20"},
+    {"itemHeight", "100"},
+    {"lineSize", "10"},
+    {"dotSize", "2.5"},
+    {"isDisplayBlock", "false"},
+    {"blockSize", "3"},
+    {"blockSpeed", "6"},
+    {"style", "0"},
+    {"linePen.style", "1"},
+    {"linePen.color", "0,255,0,180"},
+    {"linePen.patternColor", "0,255,0,180"},
+    {"linePen.gradient.startColor", "0,255,0,255"},
+    {"linePen.gradient.stopColor", "0,255,0,0"},
+    {"linePen.cap", "0"},
+    {"linePen.join", "0"},
+    {"linePen.dash", "0"},
+    {"blockPen.color", "0,255,0,255"},
+    {"blockPen.cap", "0"},
 };
 
 // Runs `answer` on the modal window once it is shown, then lets the call return.
-template <typename Modal>
+template<typename Modal>
 void WhenShown(std::function<void(Modal *)> answer)
 {
     QTimer::singleShot(0, [answer] {
@@ -105,7 +121,7 @@ protected:
     static QByteArray themeWithAttributes(const char *attributes)
     {
         return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<theme>\n\t<spectrum ")
-               + attributes + " />\n</theme>\n";
+            + attributes + " />\n</theme>\n";
     }
 
     // As the tray's "Theme Config..." does it.
@@ -118,7 +134,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
     }
 
-    template <typename T = QWidget>
+    template<typename T = QWidget>
     T *control(const char *name) const
     {
         T *found = designer->findChild<T *>(QLatin1String(name));
@@ -130,7 +146,10 @@ protected:
     {
         return QString::fromUtf8(FindAttr(overlay->SpectrumElement(), name).value());
     }
-    bool hasAttr(const char *name) const { return bool(FindAttr(overlay->SpectrumElement(), name)); }
+    bool hasAttr(const char *name) const
+    {
+        return bool(FindAttr(overlay->SpectrumElement(), name));
+    }
 
     // Moves a list to an entry with the arrow keys, as a user on the closed list would.
     static void choose(QComboBox *list, int index)
@@ -147,11 +166,13 @@ protected:
     }
     static void tick(QCheckBox *box)
     {
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));  // on the box itself
+        QTest::mouseClick(box, Qt::LeftButton, {},
+                          QPoint(8, box->height() / 2)); // on the box itself
     }
     static void clickTab(QTabWidget *tabs, int index)
     {
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                          tabs->tabBar()->tabRect(index).center());
         ASSERT_EQ(tabs->currentIndex(), index);
     }
 
@@ -187,7 +208,8 @@ TEST_F(DesignerTest, WindowTabsAndControls)
     EXPECT_EQ(designer->minimumSize(), designer->maximumSize());
     EXPECT_EQ(designer->windowType(), Qt::Tool);
     EXPECT_EQ(designer->parentWidget(), nullptr);
-    EXPECT_FALSE(designer->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(designer->windowFlags()
+                 & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
     auto *pages = control<QTabWidget>("pcDesigner");
     ASSERT_EQ(pages->count(), 3);
@@ -197,10 +219,13 @@ TEST_F(DesignerTest, WindowTabsAndControls)
     ASSERT_EQ(fill->count(), 4);
     EXPECT_EQ(fill->tabText(3), QStringLiteral("Pattern"));
 
-    struct Range { const char *name; int minimum, maximum; };
-    for (const Range &r : {Range{"tbPer", 0, 100}, Range{"tbItemCount", 2, 4000},
-                           Range{"tbItemHeight", 0, 100}, Range{"tbSolidAlpha", 1, 100},
-                           Range{"tbBlockColorAlpha", 1, 100}}) {
+    struct Range {
+        const char *name;
+        int minimum, maximum;
+    };
+    for (const Range &r :
+         {Range{"tbPer", 0, 100}, Range{"tbItemCount", 2, 4000}, Range{"tbItemHeight", 0, 100},
+          Range{"tbSolidAlpha", 1, 100}, Range{"tbBlockColorAlpha", 1, 100}}) {
         auto *bar = control<TrackBarEdit>(r.name);
         EXPECT_EQ(bar->minimum(), r.minimum) << r.name;
         EXPECT_EQ(bar->maximum(), r.maximum) << r.name;
@@ -216,7 +241,8 @@ TEST_F(DesignerTest, WindowTabsAndControls)
     ASSERT_EQ(hatches->count(), 53);
     EXPECT_EQ(hatches->itemText(6), QStringLiteral("05Percent"));
     EXPECT_EQ(hatches->itemText(52), QStringLiteral("SolidDiamond"));
-    EXPECT_EQ(control<QComboBox>("combStyle")->itemText(9), QStringLiteral("HorzLine In, Left and Right"));
+    EXPECT_EQ(control<QComboBox>("combStyle")->itemText(9),
+              QStringLiteral("HorzLine In, Left and Right"));
     EXPECT_EQ(control<QComboBox>("combSize")->itemText(7), QStringLiteral("Screen Vert Center"));
     EXPECT_EQ(control<QComboBox>("combDash")->count(), 5);
     EXPECT_EQ(control<QComboBox>("combJoin")->itemText(2), QStringLiteral("Bevel"));
@@ -239,11 +265,11 @@ TEST_F(DesignerTest, ChineseTextsAreSetWhenCreated)
     CurrentLangName = savedName;
     LangFilePath = savedPath;
 
-    EXPECT_EQ(designer->windowTitle(), QStringLiteral("Designer"));  // never translated
+    EXPECT_EQ(designer->windowTitle(), QStringLiteral("Designer")); // never translated
     EXPECT_EQ(control<QTabWidget>("pcDesigner")->tabText(1), QStringLiteral("填充颜色"));
     EXPECT_EQ(control<QComboBox>("combSize")->itemText(0), QStringLiteral("全屏"));
-    EXPECT_EQ(control<QComboBox>("SolidColorColor")->itemText(
-                  control<QComboBox>("SolidColorColor")->count() - 1),
+    EXPECT_EQ(control<QComboBox>("SolidColorColor")
+                  ->itemText(control<QComboBox>("SolidColorColor")->count() - 1),
               QStringLiteral("自定义..."));
     EXPECT_EQ(control<QComboBox>("PatternStyle")->itemText(0), QStringLiteral("Horizontal"));
     bool percentLabel = false;
@@ -255,11 +281,12 @@ TEST_F(DesignerTest, ChineseTextsAreSetWhenCreated)
 TEST_F(DesignerTest, FillingTheControlsWritesNothing)
 {
     // Attributes at their default would be dropped by a handler that fires.
-    writeTheme(QStringLiteral("Hand"), HandMadeTheme(" blockSpeed=\"6\" style=\"0\" isDisplayBlock=\"false\""));
+    writeTheme(QStringLiteral("Hand"),
+               HandMadeTheme(" blockSpeed=\"6\" style=\"0\" isDisplayBlock=\"false\""));
     overlay->LoadTheme(QStringLiteral("Hand"), false);
     const QByteArray before = overlay->Theme().Serialize();
     openDesigner();
-    designer->LoadDesignerValues();  // filled again while open
+    designer->LoadDesignerValues(); // filled again while open
     EXPECT_TRUE(DesignerOpen);
     EXPECT_EQ(overlay->Theme().Serialize(), before);
 
@@ -271,7 +298,7 @@ TEST_F(DesignerTest, FillingTheControlsWritesNothing)
     EXPECT_EQ(control<QDoubleSpinBox>("sedtDotSize")->value(), 3.5);
     EXPECT_EQ(control<QTabWidget>("pcStyle")->currentIndex(), 2);
     EXPECT_EQ(control<ColorComboBox>("SolidColorColor")->color(), 0x0000FFu);
-    EXPECT_EQ(control<TrackBarEdit>("tbSolidAlpha")->value(), 78);  // 200 of 255
+    EXPECT_EQ(control<TrackBarEdit>("tbSolidAlpha")->value(), 78); // 200 of 255
     EXPECT_EQ(control<ColorComboBox>("GradientStartColor")->currentText(), QStringLiteral("Red"));
 }
 
@@ -286,7 +313,7 @@ TEST_F(DesignerTest, RingStylesSetTheLengthAndTheDotBoxFollows)
     ASSERT_EQ(length->value(), 100);
     EXPECT_TRUE(dotSize->isHidden());
 
-    choose(style, 4);  // "RingLine Out"
+    choose(style, 4); // "RingLine Out"
     EXPECT_EQ(overlay->Spectrum().ItemHeight(), 50);
     EXPECT_EQ(length->value(), 50);
     EXPECT_EQ(attr("itemHeight"), QStringLiteral("50"));
@@ -294,15 +321,15 @@ TEST_F(DesignerTest, RingStylesSetTheLengthAndTheDotBoxFollows)
     EXPECT_EQ(overlay->Spectrum().Style(), spRingLineOut);
 
     QTest::keyClick(length->slider(), Qt::Key_End);
-    choose(style, 5);  // "RingLine In" keeps the length
+    choose(style, 5); // "RingLine In" keeps the length
     EXPECT_EQ(overlay->Spectrum().ItemHeight(), 100);
     EXPECT_FALSE(hasAttr("itemHeight"));
     EXPECT_EQ(attr("style"), QStringLiteral("5"));
 
-    choose(style, 7);  // "RingLine with Dot In"
+    choose(style, 7); // "RingLine with Dot In"
     EXPECT_FALSE(dotSize->isHidden());
     EXPECT_FALSE(control<QLabel>("lbDotSize")->isHidden());
-    choose(style, 0);  // "HorzLine Up"
+    choose(style, 0); // "HorzLine Up"
     EXPECT_TRUE(dotSize->isHidden());
     EXPECT_TRUE(control<QLabel>("lbDotSize")->isHidden());
     EXPECT_FALSE(hasAttr("style"));
@@ -316,19 +343,21 @@ TEST_F(DesignerTest, PlacementMovesTheOverlayAtOnce)
     const QRect screen = overlay->screen()->availableGeometry();
     auto *size = control<QComboBox>("combSize");
     auto *percent = control<TrackBarEdit>("tbPer");
-    ASSERT_EQ(overlay->geometry(), QRect(0, screen.height() * 6 / 10, screen.width(), screen.height() * 4 / 10));
+    ASSERT_EQ(overlay->geometry(),
+              QRect(0, screen.height() * 6 / 10, screen.width(), screen.height() * 4 / 10));
 
-    choose(size, 0);  // "Full Screen"
+    choose(size, 0); // "Full Screen"
     EXPECT_TRUE(percent->isHidden());
     EXPECT_EQ(attr("alignStyle"), QStringLiteral("0"));
     EXPECT_EQ(overlay->geometry(), screen);
 
-    choose(size, 1);  // "Screen Bottom", the default
+    choose(size, 1); // "Screen Bottom", the default
     EXPECT_FALSE(percent->isHidden());
     EXPECT_FALSE(hasAttr("alignStyle"));
     type(percent->numberBox(), QStringLiteral("50"));
     EXPECT_EQ(attr("alignPercent"), QStringLiteral("50"));
-    EXPECT_EQ(overlay->geometry(), QRect(0, screen.height() / 2, screen.width(), screen.height() / 2));
+    EXPECT_EQ(overlay->geometry(),
+              QRect(0, screen.height() / 2, screen.width(), screen.height() / 2));
     type(percent->numberBox(), QStringLiteral("30"));
     EXPECT_FALSE(hasAttr("alignPercent"));
 
@@ -381,8 +410,9 @@ TEST_F(DesignerTest, LineAndBlockValues)
 
 TEST_F(DesignerTest, ColourAndAlphaPairs)
 {
-    writeTheme(QStringLiteral("T"), themeWithAttributes(
-        "linePen.style=\"2\" linePen.gradient.stopColor=\"255,0,0,0\" blockPen.color=\"1,2,3,255\""));
+    writeTheme(QStringLiteral("T"),
+               themeWithAttributes("linePen.style=\"2\" linePen.gradient.stopColor=\"255,0,0,0\" "
+                                   "blockPen.color=\"1,2,3,255\""));
     overlay->LoadTheme(QStringLiteral("T"), false);
     openDesigner();
     clickTab(control<QTabWidget>("pcDesigner"), 1);
@@ -390,7 +420,8 @@ TEST_F(DesignerTest, ColourAndAlphaPairs)
     auto *stop = control<ColorComboBox>("GradientStopColor");
     EXPECT_EQ(control<TrackBarEdit>("tbGradientStopColorAlpha")->value(), 1);
     EXPECT_EQ(stop->currentText(), QStringLiteral("Red"));
-    EXPECT_EQ(attr("linePen.gradient.stopColor"), QStringLiteral("255,0,0,0")) << "showing writes nothing";
+    EXPECT_EQ(attr("linePen.gradient.stopColor"), QStringLiteral("255,0,0,0"))
+        << "showing writes nothing";
     QTest::keyClick(stop, Qt::Key_Down);
     QTest::keyClick(stop, Qt::Key_Up);
     EXPECT_EQ(attr("linePen.gradient.stopColor"), QStringLiteral("255,0,0,3"));
@@ -421,9 +452,10 @@ TEST_F(DesignerTest, ColourAndAlphaPairs)
 
 TEST_F(DesignerTest, FillKindsAndGradientDirectionShowAtOnce)
 {
-    writeTheme(QStringLiteral("T"), themeWithAttributes(
-        "itemCount=\"4\" lineSize=\"40\" linePen.style=\"2\" linePen.gradient.startColor=\"255,0,0,255\""
-        " linePen.gradient.stopColor=\"0,0,255,255\""));
+    writeTheme(QStringLiteral("T"),
+               themeWithAttributes("itemCount=\"4\" lineSize=\"40\" linePen.style=\"2\" "
+                                   "linePen.gradient.startColor=\"255,0,0,255\""
+                                   " linePen.gradient.stopColor=\"0,0,255,255\""));
     overlay->LoadTheme(QStringLiteral("T"), false);
     openDesigner();
     clickTab(control<QTabWidget>("pcDesigner"), 1);
@@ -436,7 +468,7 @@ TEST_F(DesignerTest, FillKindsAndGradientDirectionShowAtOnce)
     };
     const auto vertical = sides();
     EXPECT_EQ(vertical.first, vertical.second);
-    choose(control<QComboBox>("GradientDirection"), 2);  // "ForwardDiagonal"
+    choose(control<QComboBox>("GradientDirection"), 2); // "ForwardDiagonal"
     EXPECT_EQ(attr("linePen.gradient.direction"), QStringLiteral("2"));
     const auto diagonal = sides();
     EXPECT_GT(std::abs(qRed(diagonal.first) - qRed(diagonal.second)), 20);
@@ -465,7 +497,8 @@ TEST_F(DesignerTest, FillKindsAndGradientDirectionShowAtOnce)
     choose(control<QComboBox>("combJoin"), 2);
     choose(control<QComboBox>("combDash"), 3);
     EXPECT_EQ(overlay->Spectrum().LinePen().Dash(), vgDashDashDot);
-    EXPECT_EQ(attr("linePen.cap") + attr("linePen.join") + attr("linePen.dash"), QStringLiteral("123"));
+    EXPECT_EQ(attr("linePen.cap") + attr("linePen.join") + attr("linePen.dash"),
+              QStringLiteral("123"));
 }
 
 TEST_F(DesignerTest, CloseKeepsTheLookAndTheFile)
@@ -497,8 +530,8 @@ TEST_F(DesignerTest, SaveWritesWhatReloadsToTheSameLook)
     writeTheme(QStringLiteral("Hand"), HandMadeTheme());
     overlay->LoadTheme(QStringLiteral("Hand"), false);
     openDesigner();
-    choose(control<QComboBox>("combSize"), 1);                           // back to its default
-    type(control<TrackBarEdit>("tbItemCount")->numberBox(), QStringLiteral("20"));  // default
+    choose(control<QComboBox>("combSize"), 1); // back to its default
+    type(control<TrackBarEdit>("tbItemCount")->numberBox(), QStringLiteral("20")); // default
     choose(control<QComboBox>("combStyle"), 2);
     type(control<TrackBarEdit>("tbItemHeight")->numberBox(), QStringLiteral("70"));
     clickTab(control<QTabWidget>("pcDesigner"), 1);
@@ -544,13 +577,14 @@ TEST_F(DesignerTest, FailedSaveKeepsTheWindowAndTheOldFile)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(designer.isNull());
     EXPECT_TRUE(designer->isVisible());
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Can not save the theme file"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Can not save the theme file")))
+        << message.toStdString();
     EXPECT_TRUE(message.contains(themeFile(QStringLiteral("Hand"))));
     EXPECT_EQ(TempTree::read(themeFile(QStringLiteral("Hand"))), HandMadeTheme());
     EXPECT_EQ(QDir(Folders.ThemesFolder + QStringLiteral("Hand")).entryList(QDir::Files),
               QStringList{QStringLiteral("theme.snt")});
 
-    QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);  // the next try succeeds
+    QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton); // the next try succeeds
     EXPECT_TRUE(TempTree::read(themeFile(QStringLiteral("Hand"))).contains("style=\"3\""));
 }
 
@@ -586,15 +620,17 @@ TEST_F(DesignerTest, NothingChangesWhileTheLastLoadFailed)
 TEST_F(DesignerTest, EditsGoToTheThemeLoadedLast)
 {
     writeTheme(QStringLiteral("First"), themeWithAttributes("itemCount=\"8\""));
-    writeTheme(QStringLiteral("Second"), themeWithAttributes("itemCount=\"16\" itemHeight=\"100\""));
+    writeTheme(QStringLiteral("Second"),
+               themeWithAttributes("itemCount=\"16\" itemHeight=\"100\""));
     overlay->LoadTheme(QStringLiteral("First"), false);
     openDesigner();
-    overlay->LoadTheme(QStringLiteral("Second"), false);  // as the theme manager does
+    overlay->LoadTheme(QStringLiteral("Second"), false); // as the theme manager does
     EXPECT_FALSE(hasAttr("itemHeight")) << "a load while the designer is open drops defaults";
 
     type(control<TrackBarEdit>("tbItemCount")->numberBox(), QStringLiteral("9"));
     EXPECT_EQ(attr("itemCount"), QStringLiteral("9"));
-    EXPECT_EQ(control<TrackBarEdit>("tbItemHeight")->value(), 100) << "the controls are not refilled";
+    EXPECT_EQ(control<TrackBarEdit>("tbItemHeight")->value(), 100)
+        << "the controls are not refilled";
     QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
     EXPECT_TRUE(TempTree::read(themeFile(QStringLiteral("Second"))).contains("itemCount=\"9\""));
     EXPECT_TRUE(TempTree::read(themeFile(QStringLiteral("First"))).contains("itemCount=\"8\""));

@@ -2,8 +2,8 @@
 #pragma once
 // A throw-away application data folder with a theme library and a program
 // Res folder holding the new-theme template; Folders point at it while it lives.
-#include "foundation/Globals.h"
 #include "common/TempTree.h"
+#include "foundation/Globals.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,17 +21,19 @@ struct LibraryTree {
         Folders.PackagedFolder = root + QStringLiteral("Packaged/");
         Folders.BackupFolder = root + QStringLiteral("Backup/");
         Folders.ResFolder = tree.path(QStringLiteral("program/Res/"));
-        for (const QString &folder : {Folders.ThemesFolder, Folders.PackagedFolder, Folders.BackupFolder,
-                                      Folders.ResFolder + QStringLiteral("Template")})
+        for (const QString &folder :
+             {Folders.ThemesFolder, Folders.PackagedFolder, Folders.BackupFolder,
+              Folders.ResFolder + QStringLiteral("Template")})
             QDir().mkpath(folder);
     }
     ~LibraryTree() { Folders = saved; }
 
     // Eight wide opaque red bars up from a band along the bottom 30 %.
-    static constexpr const char *ThemeText =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<theme>\n\t<spectrum alignStyle=\"1\" "
-        "alignPercent=\"30\" excludeTaskBarArea=\"false\" itemCount=\"8\" itemHeight=\"100\" "
-        "linePen.style=\"1\" linePen.color=\"255,0,0,255\" lineSize=\"40\" style=\"0\" />\n</theme>\n";
+    static constexpr const char *ThemeText
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<theme>\n\t<spectrum alignStyle=\"1\" "
+          "alignPercent=\"30\" excludeTaskBarArea=\"false\" itemCount=\"8\" itemHeight=\"100\" "
+          "linePen.style=\"1\" linePen.color=\"255,0,0,255\" lineSize=\"40\" style=\"0\" "
+          "/>\n</theme>\n";
 
     // ThemesFolder + name, with a theme file and, when given, a preview picture.
     QString addTheme(const QString &name, const QImage &preview = QImage()) const

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "themes/LibraryTree.h"
 #include "core/themes/PreviewImage.h"
+#include "themes/LibraryTree.h"
 
 #include <gtest/gtest.h>
 
@@ -23,26 +23,25 @@ QImage Frame(QSize size, QRect band, QColor colour)
 ::testing::AssertionResult Near(QRgb actual, QColor expected, int tolerance = 6)
 {
     const QColor a = QColor::fromRgb(actual);
-    if (qAbs(a.red() - expected.red()) <= tolerance && qAbs(a.green() - expected.green()) <= tolerance
+    if (qAbs(a.red() - expected.red()) <= tolerance
+        && qAbs(a.green() - expected.green()) <= tolerance
         && qAbs(a.blue() - expected.blue()) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << a.name().toStdString() << ", expected "
-                                         << expected.name().toStdString();
+    return ::testing::AssertionFailure()
+        << "got " << a.name().toStdString() << ", expected " << expected.name().toStdString();
 }
 
 TEST(PreviewImage, HeightIsInProportionRoundedHalfToEven)
 {
-    const struct { int width, height, expected; } cases[] = {
-        {1920, 1080, 338},  // 337.5
-        {1280, 1024, 480},
-        {1366, 768, 337},   // 337.3
-        {800, 600, 450},
-        {1200, 1, 0},       // 0.5
-        {1200, 3, 2},       // 1.5
-        {1200, 5, 2},       // 2.5
-        {600, 20000, 20000},
-        {0, 1080, 0},
-        {1920, 0, 0},
+    const struct {
+        int width, height, expected;
+    } cases[] = {
+        {1920, 1080, 338},                     // 337.5
+        {1280, 1024, 480},   {1366, 768, 337}, // 337.3
+        {800, 600, 450},     {1200, 1, 0},     // 0.5
+        {1200, 3, 2},                          // 1.5
+        {1200, 5, 2},                          // 2.5
+        {600, 20000, 20000}, {0, 1080, 0},     {1920, 0, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PreviewHeight(c.width, c.height), c.expected) << c.width << "x" << c.height;
@@ -75,8 +74,9 @@ TEST(PreviewImage, PositionsAreTakenRelativeToTheOverlaysMonitor)
     EXPECT_TRUE(Near(elsewhere.pixel(300, 300), Qt::white));
 
     // A second monitor below the first, 1280 x 1024.
-    const QImage lower = ComposePreview({0, 1080, 1280, 1024}, QImage(), Frame({1280, 100}, {0, 0, 1280, 100}, Qt::green),
-                                        {0, 1080 + 924});
+    const QImage lower
+        = ComposePreview({0, 1080, 1280, 1024}, QImage(),
+                         Frame({1280, 100}, {0, 0, 1280, 100}, Qt::green), {0, 1080 + 924});
     ASSERT_EQ(lower.size(), QSize(600, 480));
     EXPECT_TRUE(Near(lower.pixel(300, 470), Qt::green));
     EXPECT_TRUE(Near(lower.pixel(300, 400), Qt::white));
@@ -89,7 +89,8 @@ TEST(PreviewImage, TheWallpaperIsStretchedToTheMonitor)
     QImage wallpaper(100, 100, QImage::Format_RGB32);
     wallpaper.fill(Qt::black);
     QPainter(&wallpaper).fillRect(0, 0, 50, 100, Qt::green);
-    const QImage preview = ComposePreview({0, 0, 1920, 1080}, wallpaper, Frame({1920, 100}, {}, Qt::red), {0, 0});
+    const QImage preview
+        = ComposePreview({0, 0, 1920, 1080}, wallpaper, Frame({1920, 100}, {}, Qt::red), {0, 0});
     ASSERT_EQ(preview.size(), QSize(600, 338));
     EXPECT_TRUE(Near(preview.pixel(2, 2), Qt::green));
     EXPECT_TRUE(Near(preview.pixel(280, 330), Qt::green));
@@ -154,4 +155,4 @@ TEST(PreviewImage, WritingTakesTheWallpaperFileAndFailsOnABrokenOne)
     EXPECT_EQ(TempTree::read(output), kept);
 }
 
-}  // namespace
+} // namespace

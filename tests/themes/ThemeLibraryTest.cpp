@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "themes/LibraryTree.h"
 #include "core/themes/ThemeLibrary.h"
+#include "themes/LibraryTree.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,8 @@ TEST(ThemeLibrary, NewThemeCopiesTheTemplate)
     TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
     TempTree::write(templateFolder + QStringLiteral("preview.jpg"), "picture");
 
-    const NewThemeOutcome made = CreateThemeFromTemplate(QStringLiteral(" Spaced "), templateFolder);
+    const NewThemeOutcome made
+        = CreateThemeFromTemplate(QStringLiteral(" Spaced "), templateFolder);
     EXPECT_EQ(made.result, NewThemeResult::Created);
     // The answer is the folder's name as typed, blanks included.
     EXPECT_EQ(made.folder, Folders.ThemesFolder + QStringLiteral(" Spaced /"));
@@ -69,7 +70,10 @@ TEST(ThemeLibrary, NewThemeRefusesNamesThatAreNoPlainFolderName)
     TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
     const QStringList before = Below(library.tree.path(QString()));
 
-    struct Case { QString name; NewThemeResult result; };
+    struct Case {
+        QString name;
+        NewThemeResult result;
+    };
     const Case cases[] = {
         {QStringLiteral("   "), NewThemeResult::NoName},
         {QString(), NewThemeResult::NoName},
@@ -81,7 +85,7 @@ TEST(ThemeLibrary, NewThemeRefusesNamesThatAreNoPlainFolderName)
         {QStringLiteral("/tmp/x"), NewThemeResult::CreateFailed},
         {QStringLiteral("..\\Escape"), NewThemeResult::CreateFailed},
         {QStringLiteral(".hidden"), NewThemeResult::CreateFailed},
-        {QString(300, QLatin1Char('n')), NewThemeResult::CreateFailed},  // longer than a name can be
+        {QString(300, QLatin1Char('n')), NewThemeResult::CreateFailed}, // longer than a name can be
     };
     for (const Case &c : cases) {
         const NewThemeOutcome outcome = CreateThemeFromTemplate(c.name, templateFolder);
@@ -91,7 +95,8 @@ TEST(ThemeLibrary, NewThemeRefusesNamesThatAreNoPlainFolderName)
         }
     }
     EXPECT_EQ(Below(library.tree.path(QString())), before);
-    EXPECT_EQ(CreateFolderFailedMessage(QStringLiteral("/x/")), QStringLiteral("Create folder faild : /x/"));
+    EXPECT_EQ(CreateFolderFailedMessage(QStringLiteral("/x/")),
+              QStringLiteral("Create folder faild : /x/"));
 }
 
 TEST(ThemeLibrary, DeleteSetsTheFolderAsideUnderAFreeName)
@@ -109,7 +114,8 @@ TEST(ThemeLibrary, DeleteSetsTheFolderAsideUnderAFreeName)
     library.addTheme(QStringLiteral("Neon"));
     ASSERT_TRUE(MoveThemeToBackup(QStringLiteral("Neon")));
     EXPECT_TRUE(Below(Folders.BackupFolder + QStringLiteral("Neon(1)/")).isEmpty());
-    EXPECT_EQ(Below(Folders.BackupFolder + QStringLiteral("Neon(2)/")), QStringList{QStringLiteral("theme.snt")});
+    EXPECT_EQ(Below(Folders.BackupFolder + QStringLiteral("Neon(2)/")),
+              QStringList{QStringLiteral("theme.snt")});
 
     // A missing Backup folder is made first.
     QDir(Folders.BackupFolder).removeRecursively();
@@ -123,4 +129,4 @@ TEST(ThemeLibrary, DeleteSetsTheFolderAsideUnderAFreeName)
     EXPECT_EQ(Below(library.tree.path(QString())), before);
 }
 
-}  // namespace
+} // namespace

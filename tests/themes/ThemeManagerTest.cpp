@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The theme manager window driven through its real widgets, with a real
 // overlay window and settings file; only the desktop shell is a recorder.
-#include "foundation/Globals.h"
-#include "foundation/SettingsStore.h"
 #include "common/QtPrinters.h"
-#include "platform/DesktopShell.h"
-#include "ui/spectrum/FrmSnvSpect.h"
-#include "ui/themes/FrmSnvTheme.h"
-#include "themes/LibraryTree.h"
-#include "ui/themes/PackageInstall.h"
 #include "core/themes/PreviewImage.h"
 #include "core/themes/ThemeLibrary.h"
 #include "core/themes/ThemePackage.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "platform/DesktopShell.h"
+#include "themes/LibraryTree.h"
+#include "ui/spectrum/FrmSnvSpect.h"
+#include "ui/themes/FrmSnvTheme.h"
+#include "ui/themes/PackageInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,10 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
         m_timer.start(5);
     }
-    ~ModalAnswers() { EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " expected window(s) never shown"; }
+    ~ModalAnswers()
+    {
+        EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " expected window(s) never shown";
+    }
 
 private:
     void poll()
@@ -106,18 +109,20 @@ protected:
         library.addTheme(QStringLiteral("Neon"), LibraryTree::Picture({400, 300}, Qt::blue));
         library.addTheme(QStringLiteral("Plain"));
         library.addTheme(QStringLiteral("Broken"));
-        TempTree::write(Folders.ThemesFolder + QStringLiteral("Broken/preview.jpg"), "no picture at all");
+        TempTree::write(Folders.ThemesFolder + QStringLiteral("Broken/preview.jpg"),
+                        "no picture at all");
         library.addTheme(QStringLiteral(".Hidden"));
         QDir().mkpath(Folders.ThemesFolder + QStringLiteral("NoThemeFile"));
         const QString templateFolder = Folders.ResFolder + QStringLiteral("Template/");
         TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
-        LibraryTree::Picture({60, 40}, Qt::yellow).save(templateFolder + QStringLiteral("preview.jpg"));
+        LibraryTree::Picture({60, 40}, Qt::yellow)
+            .save(templateFolder + QStringLiteral("preview.jpg"));
 
         settingsPath = library.root + QStringLiteral("Settings.ini");
         OpenSettingsFile(settingsPath);
         savedThemeName = CurrentThemeName;
         overlay.LoadTheme(QStringLiteral("Neon"), false);
-        CurrentThemeName = QStringLiteral("neon");  // the folder's name in other letter case
+        CurrentThemeName = QStringLiteral("neon"); // the folder's name in other letter case
         savedShell = SetDesktopShellStandIn(&shell);
         window.show();
         QCoreApplication::processEvents();
@@ -130,7 +135,10 @@ protected:
     }
 
     QListWidget *lbox() const { return window.findChild<QListWidget *>(QStringLiteral("lbox")); }
-    QAction *item(const char *name) const { return window.findChild<QAction *>(QLatin1String(name)); }
+    QAction *item(const char *name) const
+    {
+        return window.findChild<QAction *>(QLatin1String(name));
+    }
 
     QStringList tiles() const
     {
@@ -191,25 +199,30 @@ TEST_F(ThemeManagerTest, TilesShowTheLibraryWithTheCurrentThemeSelected)
     EXPECT_EQ(window.size(), QSize(682, 507));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Theme Manage"));
     EXPECT_EQ(lbox()->geometry(), QRect(20, 45, 642, 432));
-    EXPECT_EQ(tiles(), (QStringList{QStringLiteral("Broken"), QStringLiteral("Neon"), QStringLiteral("Plain")}));
+    EXPECT_EQ(
+        tiles(),
+        (QStringList{QStringLiteral("Broken"), QStringLiteral("Neon"), QStringLiteral("Plain")}));
     EXPECT_EQ(selected(), QStringLiteral("Neon"));
 
     // The picture fits inside the margin with its shape kept; none for the others.
-    EXPECT_EQ(tile(QStringLiteral("Neon"))->data(Qt::DecorationRole).value<QPixmap>().size(), QSize(196, 147));
+    EXPECT_EQ(tile(QStringLiteral("Neon"))->data(Qt::DecorationRole).value<QPixmap>().size(),
+              QSize(196, 147));
     EXPECT_TRUE(tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
     EXPECT_TRUE(tile(QStringLiteral("Broken"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
 
     // Three tiles of 200 x 160 side by side, the picture drawn into its tile.
     const QImage shot = lbox()->viewport()->grab().toImage();
     std::vector<QRect> rects;
-    for (const QString &name : {QStringLiteral("Neon"), QStringLiteral("Plain"), QStringLiteral("Broken")})
+    for (const QString &name :
+         {QStringLiteral("Neon"), QStringLiteral("Plain"), QStringLiteral("Broken")})
         rects.push_back(lbox()->visualItemRect(tile(name)));
     for (const QRect &rect : rects) {
         EXPECT_EQ(rect.size(), QSize(200, 160));
         EXPECT_EQ(rect.top(), rects.front().top());
     }
     const QColor middle = shot.pixelColor(rects.front().center() - QPoint(0, 30));
-    EXPECT_TRUE(middle.blue() > 240 && middle.red() < 16 && middle.green() < 16) << middle.name().toStdString();
+    EXPECT_TRUE(middle.blue() > 240 && middle.red() < 16 && middle.green() < 16)
+        << middle.name().toStdString();
 
     // Each showing lists the library afresh.
     window.hide();
@@ -233,7 +246,8 @@ TEST_F(ThemeManagerTest, LeftClickMakesATileCurrentAndRemembersIt)
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
 
     // Clicking the current theme loads nothing.
-    WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Marker"), QString(), true);
+    WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Marker"), QString(),
+                   true);
     click(QStringLiteral("Plain"));
     EXPECT_EQ(storedThemeName(), QStringLiteral("Marker"));
 
@@ -241,8 +255,10 @@ TEST_F(ThemeManagerTest, LeftClickMakesATileCurrentAndRemembersIt)
     TFrmSnvTheme lonely([] { return nullptr; });
     lonely.FillThemeList();
     auto *list = lonely.findChild<QListWidget *>(QStringLiteral("lbox"));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->findItems(QStringLiteral("Neon"), Qt::MatchExactly).first()).center());
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, {},
+        list->visualItemRect(list->findItems(QStringLiteral("Neon"), Qt::MatchExactly).first())
+            .center());
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
 }
 
@@ -284,13 +300,18 @@ TEST_F(ThemeManagerTest, NewThemeMakesTheTemplateTheCurrentTheme)
 TEST_F(ThemeManagerTest, NewThemeThatCannotBeMadeChangesNothing)
 {
     const QStringList before = tiles();
-    struct Case { std::function<Answer()> answer; QString message; };
+    struct Case {
+        std::function<Answer()> answer;
+        QString message;
+    };
     const Case cases[] = {
-        {[] { return Dismiss(); }, QString()},  // Cancel is a refusal, not the default name
+        {[] { return Dismiss(); }, QString()}, // Cancel is a refusal, not the default name
         {[] { return Type(QStringLiteral("   ")); }, QString()},
-        {[] { return Type(QStringLiteral("Plain")); }, QStringLiteral("The theme name already exists")},
+        {[] { return Type(QStringLiteral("Plain")); },
+         QStringLiteral("The theme name already exists")},
         {[] { return Type(QStringLiteral("../Escape")); },
-         QStringLiteral("Create folder faild : ") + Folders.ThemesFolder + QStringLiteral("../Escape/")},
+         QStringLiteral("Create folder faild : ") + Folders.ThemesFolder
+             + QStringLiteral("../Escape/")},
         {[] { return Type(QStringLiteral("a/b")); },
          QStringLiteral("Create folder faild : ") + Folders.ThemesFolder + QStringLiteral("a/b/")},
         {[] { return Type(QStringLiteral("..")); },
@@ -320,7 +341,9 @@ TEST_F(ThemeManagerTest, DeleteAsksThenSetsTheThemeAsideInBackup)
         ModalAnswers answers{Press(QMessageBox::Cancel, &messages)};
         item("Delete1")->trigger();
     }
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Delete theme \"Plain\"? It is moved to the Backup folder.")});
+    EXPECT_EQ(
+        messages,
+        QStringList{QStringLiteral("Delete theme \"Plain\"? It is moved to the Backup folder.")});
     EXPECT_TRUE(tile(QStringLiteral("Plain")));
     EXPECT_TRUE(QFileInfo(Folders.ThemesFolder + QStringLiteral("Plain/theme.snt")).isFile());
 
@@ -357,8 +380,9 @@ TEST_F(ThemeManagerTest, PackWritesAPackageAndShowsItInTheFileBrowser)
         ModalAnswers answers{Press(QMessageBox::Ok, &messages)};
         item("PacktheTheme1")->trigger();
     }
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Theme path not exists: ") + Folders.ThemesFolder
-                                    + QStringLiteral("My Neon/")});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Theme path not exists: ") + Folders.ThemesFolder
+                          + QStringLiteral("My Neon/")});
     EXPECT_EQ(shell.shown, packages);
 }
 
@@ -372,12 +396,15 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
     ASSERT_TRUE(tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
 
     // Each monitor in turn: the first 1920 x 1080, the second 1280 x 1024 to its right.
-    const struct { int monitor; QSize size; } cases[] = {{0, {600, 338}}, {1, {600, 480}}};
+    const struct {
+        int monitor;
+        QSize size;
+    } cases[] = {{0, {600, 338}}, {1, {600, 480}}};
     for (const auto &c : cases) {
         MonitorIndex = c.monitor;
-        overlay.LoadTheme(QStringLiteral("Plain"), false);  // a band along the monitor's bottom
+        overlay.LoadTheme(QStringLiteral("Plain"), false); // a band along the monitor's bottom
         overlay.Spectrum().SetItemLevels(std::vector<int>(8, 100));
-        QCoreApplication::processEvents();  // the scene draws the bars
+        QCoreApplication::processEvents(); // the scene draws the bars
         item("MakePreviewImage1")->trigger();
         const QImage picture(preview);
         ASSERT_EQ(picture.size(), c.size) << "monitor " << c.monitor;
@@ -389,7 +416,8 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
             red += colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
         }
         EXPECT_GT(red, 60) << "monitor " << c.monitor;
-        EXPECT_FALSE(tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
+        EXPECT_FALSE(
+            tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
     }
     MonitorIndex = savedMonitor;
 
@@ -405,7 +433,7 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
     EXPECT_FALSE(QFileInfo::exists(preview));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -429,15 +457,17 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
     EXPECT_TRUE(QFileInfo(Folders.ThemesFolder + QStringLiteral("Neon/theme.snt")).isFile());
     CloseSettingsFile();
     OpenSettingsFile(settingsPath);
-    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()), QStringLiteral("Neon"));
+    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+              QStringLiteral("Neon"));
 
     CurrentThemeName = QStringLiteral("Default");
     {
         ModalAnswers answers{Press(QMessageBox::Cancel, &messages)};
         EXPECT_EQ(InstallThemePackage(package), QString());
     }
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Replace Exists Theme?\n \"") + Folders.ThemesFolder
-                                    + QStringLiteral("Neon/theme.snt\"")});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Replace Exists Theme?\n \"") + Folders.ThemesFolder
+                          + QStringLiteral("Neon/theme.snt\"")});
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
 
     messages.clear();
@@ -449,10 +479,11 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
     }
     EXPECT_EQ(messages, QStringList{QStringLiteral("UnCompress theme package failed")});
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
-    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()), QStringLiteral("Neon"));
+    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+              QStringLiteral("Neon"));
 
     CloseSettingsFile();
     CurrentThemeName = savedName;
 }
 
-}  // namespace
+} // namespace

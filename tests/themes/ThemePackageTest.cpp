@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/FileSizeLimit.h"
-#include "foundation/Globals.h"
-#include "common/TempTree.h"
 #include "core/themes/ThemePackage.h"
+#include "common/FileSizeLimit.h"
+#include "common/TempTree.h"
+#include "foundation/Globals.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ ToolRun RunTool(const QString &program, const QStringList &arguments,
 
 mode_t ModeOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status { };
     ::lstat(QFile::encodeName(path).constData(), &status);
     return status.st_mode & 07777;
 }
@@ -81,10 +81,11 @@ QMap<QString, QString> Snapshot(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        struct stat status {};
+        struct stat status { };
         ::lstat(QFile::encodeName(path).constData(), &status);
         QString description = QString::number(status.st_mode, 8) + QLatin1Char(' ')
-            + QString::number(status.st_mtim.tv_sec) + QLatin1Char('.') + QString::number(status.st_mtim.tv_nsec);
+            + QString::number(status.st_mtim.tv_sec) + QLatin1Char('.')
+            + QString::number(status.st_mtim.tv_nsec);
         if (S_ISLNK(status.st_mode))
             description += QStringLiteral(" -> ") + QFileInfo(path).symLinkTarget();
         else if (S_ISREG(status.st_mode))
@@ -98,7 +99,8 @@ QMap<QString, QString> Snapshot(const QString &folder)
 QStringList FilesBelow(const QString &folder)
 {
     QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next().mid(folder.size());
     files.sort();
@@ -137,7 +139,8 @@ protected:
         TempTree::write(path, bytes);
         QFile file(path);
         file.open(QIODevice::ReadWrite);
-        file.setFileTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 8)), QFileDevice::FileModificationTime);
+        file.setFileTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 8)),
+                         QFileDevice::FileModificationTime);
         ::chmod(QFile::encodeName(path).constData(), mode);
         return path;
     }
@@ -146,9 +149,10 @@ protected:
     QString makeZip(const QString &name, const QJsonArray &entries)
     {
         const QString path = tree.path(name);
-        const ToolRun run = RunTool(Python(),
-                                    {QStringLiteral(SONALUME_SOURCE_DIR "/tests/themes/zipfixture.py"), path,
-                                     QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact))});
+        const ToolRun run
+            = RunTool(Python(),
+                      {QStringLiteral(SONALUME_SOURCE_DIR "/tests/themes/zipfixture.py"), path,
+                       QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact))});
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
         return path;
     }
@@ -194,14 +198,18 @@ TEST(MakeUniqueFileName, CountsUpBeforeTheExtension)
     for (const char *taken : {"x.snp", "x(1).snp", "plain"})
         TempTree::write(folder + QLatin1String(taken), "1");
     QDir().mkpath(folder + QStringLiteral("dir.snp"));
-    const struct { const char *path, *expected; } cases[] = {
+    const struct {
+        const char *path, *expected;
+    } cases[] = {
         {"free.snp", "free.snp"},
         {"x.snp", "x(2).snp"},
-        {"plain", "plain(1)"},      // no extension: appended
-        {"dir.snp", "dir(1).snp"},  // a folder takes the name too
+        {"plain", "plain(1)"},     // no extension: appended
+        {"dir.snp", "dir(1).snp"}, // a folder takes the name too
     };
     for (const auto &c : cases)
-        EXPECT_EQ(MakeUniqueFileName(folder + QLatin1String(c.path)), folder + QLatin1String(c.expected)) << c.path;
+        EXPECT_EQ(MakeUniqueFileName(folder + QLatin1String(c.path)),
+                  folder + QLatin1String(c.expected))
+            << c.path;
 }
 
 TEST_F(ThemePackageTest, PackNamesCountUpAndTakeOnlyTopLevelVisibleFiles)
@@ -210,7 +218,8 @@ TEST_F(ThemePackageTest, PackNamesCountUpAndTakeOnlyTopLevelVisibleFiles)
     put(QStringLiteral("Themes/My Neon/preview.jpg"), "jpg");
     put(QStringLiteral("Themes/My Neon/.hidden"), "no");
     put(QStringLiteral("Themes/My Neon/sub/image.png"), "no");
-    QFile::link(root + QStringLiteral("Themes/My Neon/preview.jpg"), root + QStringLiteral("Themes/My Neon/link.jpg"));
+    QFile::link(root + QStringLiteral("Themes/My Neon/preview.jpg"),
+                root + QStringLiteral("Themes/My Neon/link.jpg"));
 
     const PackOutcome first = PackTheme(QStringLiteral("  My Neon "));
     const PackOutcome second = PackTheme(QStringLiteral("My Neon"));
@@ -219,7 +228,8 @@ TEST_F(ThemePackageTest, PackNamesCountUpAndTakeOnlyTopLevelVisibleFiles)
     EXPECT_EQ(second.result, PackResult::Written);
     EXPECT_EQ(second.packagePath, root + QStringLiteral("Packaged/My_Neon(1).snp"));
 
-    const ToolRun listing = RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), first.packagePath});
+    const ToolRun listing
+        = RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), first.packagePath});
     EXPECT_EQ(listing.output, "Themes/My Neon/preview.jpg\nThemes/My Neon/theme.snt\n");
 }
 
@@ -233,8 +243,9 @@ TEST_F(ThemePackageTest, PackagesAreStandardZipsWithDeflateTimesAndModes)
     const QString package = PackTheme(QStringLiteral("Neon")).packagePath;
 
     EXPECT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), package}).exitCode, 0);
-    const QByteArray zipinfo = RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z"), package}).output;
-    EXPECT_EQ(zipinfo.count("defN"), 2) << zipinfo.toStdString();  // deflate, normal level
+    const QByteArray zipinfo
+        = RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z"), package}).output;
+    EXPECT_EQ(zipinfo.count("defN"), 2) << zipinfo.toStdString(); // deflate, normal level
 
     const char *script = R"(
 import sys, zipfile
@@ -243,7 +254,8 @@ assert z.testzip() is None and z.comment == b''
 for i in z.infolist():
     print(i.filename, i.compress_type, i.create_system, oct(i.external_attr >> 16), i.date_time, len(z.read(i)))
 )";
-    const ToolRun python = RunTool(Python(), {QStringLiteral("-c"), QLatin1String(script), package});
+    const ToolRun python
+        = RunTool(Python(), {QStringLiteral("-c"), QLatin1String(script), package});
     EXPECT_EQ(python.output,
               "Themes/Neon/preview.jpg 8 3 0o100444 (2021, 3, 4, 5, 6, 8) 50000\n"
               "Themes/Neon/theme.snt 8 3 0o100644 (2021, 3, 4, 5, 6, 8) 26\n");
@@ -260,7 +272,8 @@ TEST_F(ThemePackageTest, PackReportsAMissingFolderAndLeavesNoPartOfAFailedWrite)
 
     put(QStringLiteral("Themes/Big/theme.snt"), "<theme/>");
     QByteArray noise(1 << 20, '\0');
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(noise.data()),
+                                          noise.size() / 4);
     put(QStringLiteral("Themes/Big/huge.png"), noise);
     PackOutcome failed;
     {
@@ -268,7 +281,8 @@ TEST_F(ThemePackageTest, PackReportsAMissingFolderAndLeavesNoPartOfAFailedWrite)
         failed = PackTheme(QStringLiteral("Big"));
     }
     EXPECT_EQ(failed.result, PackResult::WriteFailed);
-    EXPECT_EQ(failed.packagePath, root + QStringLiteral("Packaged/Big.snp"));  // the browser still shows it
+    EXPECT_EQ(failed.packagePath,
+              root + QStringLiteral("Packaged/Big.snp")); // the browser still shows it
     EXPECT_TRUE(FilesBelow(Folders.PackagedFolder).isEmpty());
 }
 
@@ -284,11 +298,13 @@ TEST_F(ThemePackageTest, PackedThemeInstallsOnAnotherComputer)
     const QString result = import(package);
     EXPECT_EQ(result, root + QStringLiteral("Themes/My Neon/theme.snt"));
     EXPECT_EQ(ImportedThemeName(result), QStringLiteral("My Neon"));
-    EXPECT_EQ(FilesBelow(root), (QStringList{QStringLiteral("Themes/My Neon/preview.jpg"),
-                                             QStringLiteral("Themes/My Neon/theme.snt")}));
+    EXPECT_EQ(FilesBelow(root),
+              (QStringList{QStringLiteral("Themes/My Neon/preview.jpg"),
+                           QStringLiteral("Themes/My Neon/theme.snt")}));
     EXPECT_EQ(TempTree::read(result), "<theme/>");
     EXPECT_EQ(ModeOf(result), 0640u);
-    EXPECT_EQ(ModeOf(root + QStringLiteral("Themes/My Neon/preview.jpg")), 0644u);  // owner may replace it
+    EXPECT_EQ(ModeOf(root + QStringLiteral("Themes/My Neon/preview.jpg")),
+              0644u); // owner may replace it
     EXPECT_EQ(MtimeOf(result), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 8)).toSecsSinceEpoch());
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_TRUE(failures.isEmpty());
@@ -302,33 +318,43 @@ TEST_F(ThemePackageTest, PackagesFromOtherToolsInstall)
     QDir().mkpath(stage + QStringLiteral("Themes/Neon/img"));
     TempTree::write(stage + QStringLiteral("Themes/Neon/Theme.SNT"), "<theme/>");
     TempTree::write(stage + QStringLiteral("Themes/Neon/img/a.png"), "png");
-    ASSERT_EQ(RunTool(QStringLiteral("zip"), {QStringLiteral("-qr"), QStringLiteral("../infozip.snp"),
-                                              QStringLiteral("Themes")}, stage).exitCode, 0);
+    ASSERT_EQ(
+        RunTool(QStringLiteral("zip"),
+                {QStringLiteral("-qr"), QStringLiteral("../infozip.snp"), QStringLiteral("Themes")},
+                stage)
+            .exitCode,
+        0);
 
     const struct {
         QString package, result;
         QStringList files;
     } cases[] = {
-        {tree.path(QStringLiteral("infozip.snp")), QStringLiteral("Themes/Neon/Theme.SNT"),
+        {tree.path(QStringLiteral("infozip.snp")),
+         QStringLiteral("Themes/Neon/Theme.SNT"),
          {QStringLiteral("Themes/Neon/Theme.SNT"), QStringLiteral("Themes/Neon/img/a.png")}},
-        {makeZip(QStringLiteral("bare.snp"), {Text("Bare/theme.snt")}), QStringLiteral("Bare/theme.snt"),
+        {makeZip(QStringLiteral("bare.snp"), {Text("Bare/theme.snt")}),
+         QStringLiteral("Bare/theme.snt"),
          {QStringLiteral("Bare/theme.snt")}},
         {makeZip(QStringLiteral("windows.snp"),
                  {QJsonObject{{"name", "Themes\\Win\\THEME.snt"}, {"data", "w"}, {"dos", 0x20}}}),
-         QStringLiteral("Themes/Win/THEME.snt"), {QStringLiteral("Themes/Win/THEME.snt")}},
-        {makeZip(QStringLiteral("two.snp"),
-                 {Text("Themes/A/readme.txt"), Text("Themes/A/theme.snt"),
-                  Text("Themes/B/theme.snt")}),
+         QStringLiteral("Themes/Win/THEME.snt"),
+         {QStringLiteral("Themes/Win/THEME.snt")}},
+        {makeZip(
+             QStringLiteral("two.snp"),
+             {Text("Themes/A/readme.txt"), Text("Themes/A/theme.snt"), Text("Themes/B/theme.snt")}),
          QStringLiteral("Themes/A/theme.snt"),
-         {QStringLiteral("Themes/A/readme.txt"), QStringLiteral("Themes/A/theme.snt"), QStringLiteral("Themes/B/theme.snt")}},
-        {makeZip(QStringLiteral("none.snp"), {Text("Data/notes.txt"), Text("Cache/")}), QString(),
+         {QStringLiteral("Themes/A/readme.txt"), QStringLiteral("Themes/A/theme.snt"),
+          QStringLiteral("Themes/B/theme.snt")}},
+        {makeZip(QStringLiteral("none.snp"), {Text("Data/notes.txt"), Text("Cache/")}),
+         QString(),
          {QStringLiteral("Data/notes.txt")}},
     };
     int n = 0;
     for (const auto &c : cases) {
         useRoot(tree.path(QStringLiteral("root%1/").arg(++n)));
         const QString result = import(c.package);
-        EXPECT_EQ(result, c.result.isEmpty() ? QString() : root + c.result) << c.package.toStdString();
+        EXPECT_EQ(result, c.result.isEmpty() ? QString() : root + c.result)
+            << c.package.toStdString();
         EXPECT_EQ(FilesBelow(root), c.files) << c.package.toStdString();
     }
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("Cache")).isDir());
@@ -340,16 +366,19 @@ TEST_F(ThemePackageTest, ReplacingAnExistingThemeAsksFirstAndCancelTouchesNothin
 {
     put(QStringLiteral("Themes/Neon/theme.snt"), "old");
     put(QStringLiteral("Themes/Neon/preview.jpg"), "old jpg", 0444);
-    const QString package = makeZip(QStringLiteral("neon.snp"),
-                                    {Text("Themes/Neon/extra.png", "png"), Text("Themes/Neon/theme.snt", "new"),
-                                     Text("Themes/Neon/preview.jpg", "new jpg")});
+    const QString package
+        = makeZip(QStringLiteral("neon.snp"),
+                  {Text("Themes/Neon/extra.png", "png"), Text("Themes/Neon/theme.snt", "new"),
+                   Text("Themes/Neon/preview.jpg", "new jpg")});
     const QString themeFile = root + QStringLiteral("Themes/Neon/theme.snt");
     const auto before = Snapshot(tree.path(QString()));
 
     answer = false;
     EXPECT_EQ(import(package), QString());
-    EXPECT_EQ(questions, QStringList{QStringLiteral("Replace Exists Theme?\n \"") + themeFile + QLatin1Char('"')});
-    EXPECT_EQ(ImportThemePackage(package, PackageImportHooks{}), QString());  // no answer is no OK
+    EXPECT_EQ(
+        questions,
+        QStringList{QStringLiteral("Replace Exists Theme?\n \"") + themeFile + QLatin1Char('"')});
+    EXPECT_EQ(ImportThemePackage(package, PackageImportHooks{}), QString()); // no answer is no OK
     EXPECT_EQ(Snapshot(tree.path(QString())), before);
 
     answer = true;
@@ -357,16 +386,23 @@ TEST_F(ThemePackageTest, ReplacingAnExistingThemeAsksFirstAndCancelTouchesNothin
     EXPECT_EQ(TempTree::read(themeFile), "new");
     EXPECT_EQ(TempTree::read(root + QStringLiteral("Themes/Neon/preview.jpg")), "new jpg");
     EXPECT_EQ(FilesBelow(root + QStringLiteral("Themes/Neon/")),
-              (QStringList{QStringLiteral("extra.png"), QStringLiteral("preview.jpg"), QStringLiteral("theme.snt")}));
+              (QStringList{QStringLiteral("extra.png"), QStringLiteral("preview.jpg"),
+                           QStringLiteral("theme.snt")}));
     EXPECT_TRUE(failures.isEmpty());
 }
 
 TEST_F(ThemePackageTest, StoredModesAndTimesApplyWithoutSpecialBits)
 {
-    const struct { const char *name; QJsonObject attributes; mode_t expected; } cases[] = {
-        {"Themes/M/theme.snt", {{"mode", 0100755}, {"date", QJsonArray{2019, 5, 6, 7, 8, 10}}}, 0755},
+    const struct {
+        const char *name;
+        QJsonObject attributes;
+        mode_t expected;
+    } cases[] = {
+        {"Themes/M/theme.snt",
+         {{"mode", 0100755}, {"date", QJsonArray{2019, 5, 6, 7, 8, 10}}},
+         0755},
         {"Themes/M/setuid", {{"mode", 0106755}}, 0755},
-        {"Themes/M/sticky", {{"mode", 0101777}}, 0755},  // umask 022 applies too
+        {"Themes/M/sticky", {{"mode", 0101777}}, 0755}, // umask 022 applies too
         {"Themes/M/readonly", {{"mode", 0100400}}, 0600},
         {"Themes/M/nomode", {{"mode", 0100000}}, 0644},
         {"Themes/M/windows", {{"dos", 0x01}}, 0644},
@@ -393,7 +429,8 @@ TEST_F(ThemePackageTest, HostileEntriesWriteNothingOutsideTheRules)
     put(QStringLiteral("Settings.ini"), "mine");
     // Links already in the tree must not lead writes out of it.
     QDir().mkpath(root + QStringLiteral("Themes/Neon"));
-    QFile::link(outside + QStringLiteral("victim.txt"), root + QStringLiteral("Themes/Neon/preview.jpg"));
+    QFile::link(outside + QStringLiteral("victim.txt"),
+                root + QStringLiteral("Themes/Neon/preview.jpg"));
     QFile::link(outside, root + QStringLiteral("Themes/Linked"));
 
     const QString hostile = makeZip(
@@ -402,11 +439,12 @@ TEST_F(ThemePackageTest, HostileEntriesWriteNothingOutsideTheRules)
          Text(QString(outside + QStringLiteral("abs.txt")).toUtf8().constData()), Text("C:\\x.txt"),
          Text("C:/x2.txt"), Text("c:x3.txt"), Text("..\\..\\back.txt"), Text("Themes/../../up.txt"),
          Text("Themes\\..\\..\\up2.txt"), Text("../Themes/Bad/theme.snt"),
-         QJsonObject{{"name", "Themes/Evil/link"}, {"data", QString(outside + QStringLiteral("victim.txt"))},
+         QJsonObject{{"name", "Themes/Evil/link"},
+                     {"data", QString(outside + QStringLiteral("victim.txt"))},
                      {"mode", 0120777}},
-         QJsonObject{{"name", "Themes/Evil/fifo"}, {"mode", 0010644}},
-         Text("Settings.ini", "evil"), Text("./settings.INI", "evil"),
-         Text("Themes/Neon/preview.jpg", "new jpg"), Text("Themes/Ok/theme.snt")});
+         QJsonObject{{"name", "Themes/Evil/fifo"}, {"mode", 0010644}}, Text("Settings.ini", "evil"),
+         Text("./settings.INI", "evil"), Text("Themes/Neon/preview.jpg", "new jpg"),
+         Text("Themes/Ok/theme.snt")});
     const auto outsideBefore = Snapshot(outside);
     const auto treeBefore = Snapshot(tree.path(QString())).keys();
 
@@ -419,7 +457,9 @@ TEST_F(ThemePackageTest, HostileEntriesWriteNothingOutsideTheRules)
     QStringList added = Snapshot(tree.path(QString())).keys();
     for (const QString &path : treeBefore)
         added.removeOne(path);
-    EXPECT_EQ(added, (QStringList{QStringLiteral("AppData/Themes/Ok"), QStringLiteral("AppData/Themes/Ok/theme.snt")}));
+    EXPECT_EQ(added,
+              (QStringList{QStringLiteral("AppData/Themes/Ok"),
+                           QStringLiteral("AppData/Themes/Ok/theme.snt")}));
 
     // A theme written through a linked folder fails instead of landing outside.
     EXPECT_EQ(import(makeZip(QStringLiteral("linked.snp"), {Text("Themes/Linked/theme.snt")})),
@@ -430,9 +470,13 @@ TEST_F(ThemePackageTest, HostileEntriesWriteNothingOutsideTheRules)
 
 TEST_F(ThemePackageTest, DamagedPackagesReportTheFailure)
 {
-    QJsonArray good{Text("Themes/T/theme.snt", "<theme/>"), QJsonObject{{"name", "Themes/T/p.jpg"}, {"random", 20000}}};
+    QJsonArray good{Text("Themes/T/theme.snt", "<theme/>"),
+                    QJsonObject{{"name", "Themes/T/p.jpg"}, {"random", 20000}}};
     const QByteArray whole = TempTree::read(makeZip(QStringLiteral("good.snp"), good));
-    const struct { const char *name; QByteArray bytes; } broken[] = {
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } broken[] = {
         {"text.snp", "this is not a zip archive\n"},
         {"empty.snp", ""},
         {"half.snp", whole.left(whole.size() / 2)},
@@ -453,20 +497,23 @@ TEST_F(ThemePackageTest, DamagedPackagesReportTheFailure)
 
     // Data that fails its check midway: what came before stays, the rest is not written.
     failures.clear();
-    const QString damaged = makeZip(QStringLiteral("damaged.snp"),
-                                    {Text("Themes/D/first.txt"),
-                                     QJsonObject{{"name", "Themes/D/theme.snt"}, {"random", 20000}, {"corrupt", true}},
-                                     Text("Themes/D/last.txt")});
+    const QString damaged = makeZip(
+        QStringLiteral("damaged.snp"),
+        {Text("Themes/D/first.txt"),
+         QJsonObject{{"name", "Themes/D/theme.snt"}, {"random", 20000}, {"corrupt", true}},
+         Text("Themes/D/last.txt")});
     EXPECT_EQ(import(damaged), root + QStringLiteral("Themes/D/theme.snt"));
     EXPECT_EQ(failures, unpackFailed);
-    EXPECT_EQ(FilesBelow(root + QStringLiteral("Themes/D/")), QStringList{QStringLiteral("first.txt")});
+    EXPECT_EQ(FilesBelow(root + QStringLiteral("Themes/D/")),
+              QStringList{QStringLiteral("first.txt")});
 }
 
 TEST_F(ThemePackageTest, AFailedWriteKeepsTheOldFile)
 {
     put(QStringLiteral("Themes/Neon/theme.snt"), "old");
-    const QString package = makeZip(QStringLiteral("big.snp"),
-                                    {QJsonObject{{"name", "Themes/Neon/theme.snt"}, {"random", 1 << 20}}});
+    const QString package
+        = makeZip(QStringLiteral("big.snp"),
+                  {QJsonObject{{"name", "Themes/Neon/theme.snt"}, {"random", 1 << 20}}});
     {
         FileSizeLimit limit(64 * 1024);
         import(package);
@@ -474,7 +521,8 @@ TEST_F(ThemePackageTest, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(failures, unpackFailed);
     EXPECT_EQ(TempTree::read(root + QStringLiteral("Themes/Neon/theme.snt")), "old");
-    EXPECT_EQ(FilesBelow(root + QStringLiteral("Themes/Neon/")), QStringList{QStringLiteral("theme.snt")});
+    EXPECT_EQ(FilesBelow(root + QStringLiteral("Themes/Neon/")),
+              QStringList{QStringLiteral("theme.snt")});
 }
 
 TEST_F(ThemePackageTest, AThousandEntriesImport)
@@ -482,7 +530,8 @@ TEST_F(ThemePackageTest, AThousandEntriesImport)
     QJsonArray entries{Text("Themes/Many/theme.snt")};
     for (int i = 0; i < 1000; ++i)
         entries.append(Text(QStringLiteral("Themes/Many/f%1.txt").arg(i).toUtf8().constData()));
-    EXPECT_EQ(import(makeZip(QStringLiteral("many.snp"), entries)), root + QStringLiteral("Themes/Many/theme.snt"));
+    EXPECT_EQ(import(makeZip(QStringLiteral("many.snp"), entries)),
+              root + QStringLiteral("Themes/Many/theme.snt"));
     EXPECT_EQ(FilesBelow(root).size(), 1001);
     EXPECT_TRUE(failures.isEmpty());
 }
@@ -495,13 +544,20 @@ TEST_F(ThemePackageTest, OversizedPackagesAreRefusedBeforeWriting)
     QJsonArray deep{Text("Themes/Deep/theme.snt")};
     deep.append(Text("a/b/c/d/e/f/g/h/i/j/k/l/deep.txt"));
 
-    const struct { const char *name; QJsonArray entries; PackageImportLimits limits; } cases[] = {
+    const struct {
+        const char *name;
+        QJsonArray entries;
+        PackageImportLimits limits;
+    } cases[] = {
         // Honest sizes that only together pass the cap.
         {"honest.snp",
          {QJsonObject{{"name", "Themes/Zero/a"}, {"zeros", 700 << 10}},
           QJsonObject{{"name", "Themes/Zero/b"}, {"zeros", 700 << 10}}},
          {1 << 20, MaxImportItems}},
-        {"2gb.snp", {Text("Themes/Big/theme.snt"), QJsonObject{{"name", "Themes/Big/a"}, {"declare", 2000000000}}}, {}},
+        {"2gb.snp",
+         {Text("Themes/Big/theme.snt"),
+          QJsonObject{{"name", "Themes/Big/a"}, {"declare", 2000000000}}},
+         {}},
         {"many.snp", tooMany, {MaxImportBytes, 10}},
     };
     const auto before = Snapshot(root);
@@ -523,15 +579,17 @@ TEST_F(ThemePackageTest, OversizedPackagesAreRefusedBeforeWriting)
 TEST_F(ThemePackageTest, ABombThatUnderstatesItsSizeStopsAtTheCap)
 {
     // 64 MiB of zeros whose headers claim a thousand bytes.
-    const QString bomb = makeZip(QStringLiteral("bomb.snp"),
-                                 {Text("Themes/Bomb/theme.snt"),
-                                  QJsonObject{{"name", "Themes/Bomb/zeros"}, {"zeros", 64 << 20}, {"declare", 1000}}});
+    const QString bomb = makeZip(
+        QStringLiteral("bomb.snp"),
+        {Text("Themes/Bomb/theme.snt"),
+         QJsonObject{{"name", "Themes/Bomb/zeros"}, {"zeros", 64 << 20}, {"declare", 1000}}});
     EXPECT_LT(QFileInfo(bomb).size(), 1 << 20);
     const qint64 writtenBefore = BytesWrittenByThisProcess();
     import(bomb);
-    EXPECT_LT(BytesWrittenByThisProcess() - writtenBefore, 1 << 20);  // stopped early, not cleaned up late
+    EXPECT_LT(BytesWrittenByThisProcess() - writtenBefore,
+              1 << 20); // stopped early, not cleaned up late
     EXPECT_EQ(failures, unpackFailed);
     EXPECT_EQ(FilesBelow(root), QStringList{QStringLiteral("Themes/Bomb/theme.snt")});
 }
 
-}  // namespace
+} // namespace

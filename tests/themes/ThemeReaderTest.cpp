@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/spectrum/WsSpect.h"
 #include "core/themes/ThemeReader.h"
+#include "core/spectrum/WsSpect.h"
 #include "core/themes/ThemeXml.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,8 @@ struct LoadedTheme {
     TwsSpect spectrum;
     OverlayPlacement placement;
 
-    explicit LoadedTheme(const QByteArray &xml, const QString &folder = QStringLiteral("/t/Themes/Neon/"))
+    explicit LoadedTheme(const QByteArray &xml,
+                         const QString &folder = QStringLiteral("/t/Themes/Neon/"))
     {
         EXPECT_EQ(doc.LoadFromBytes(xml), ThemeParseResult::Ok);
         placement = ReadPlacementAttributes(doc.SpectrumElement());
@@ -50,12 +51,17 @@ TEST(ThemeReader, PlacementPercentBelowOneReadsAsOne)
 {
     for (const char *percent : {"alignPercent='0'", "alignPercent='-5'"})
         EXPECT_EQ(LoadedTheme(Spectrum(percent)).placement.alignPercent, 1) << percent;
-    EXPECT_FALSE(LoadedTheme(Spectrum("excludeTaskBarArea='false' alignStyle='5'")).placement.excludeTaskBarArea);
+    EXPECT_FALSE(LoadedTheme(Spectrum("excludeTaskBarArea='false' alignStyle='5'"))
+                     .placement.excludeTaskBarArea);
 }
 
 TEST(ThemeReader, ColourTexts)
 {
-    struct Case { const char *attributes; TvxColor solid; TvxColor pattern; };
+    struct Case {
+        const char *attributes;
+        TvxColor solid;
+        TvxColor pattern;
+    };
     const Case cases[] = {
         {"linePen.color='0,255,0'", 0xFF00FF00u, 0xB400FF00u},
         {"linePen.color='300,0,0,255'", 0xFF2C0000u, 0xB400FF00u},
@@ -79,7 +85,10 @@ TEST(ThemeReader, GradientDirection)
     EXPECT_FLOAT_EQ(g.StartPosition().X(), TvxGradient().StartPosition().X());
     EXPECT_FLOAT_EQ(g.StopPosition().Y(), TvxGradient().StopPosition().Y());
 
-    struct Case { const char *attributes; float sx, sy, ex, ey; };
+    struct Case {
+        const char *attributes;
+        float sx, sy, ex, ey;
+    };
     const Case cases[] = {
         {"linePen.gradient.direction='256'", 0.5f, 0, 0.5f, 1},
         {"linePen.gradient.direction='1'", 0, 0.5f, 1, 0.5f},
@@ -104,7 +113,7 @@ TEST(ThemeReader, ValueSyntaxPerAttribute)
     EXPECT_EQ(LoadedTheme(Spectrum("lineSize='3'")).spectrum.LinePen().Size(), 3);
     EXPECT_EQ(LoadedTheme(Spectrum("lineSize='2.5'")).spectrum.LinePen().Size(), 10);
     EXPECT_FLOAT_EQ(LoadedTheme(Spectrum("blockSize='2.5'")).spectrum.BlockSize(), 2.5f);
-    EXPECT_EQ(LoadedTheme(Spectrum("style='260'")).spectrum.Style(), spRingLineOut);  // low 8 bits
+    EXPECT_EQ(LoadedTheme(Spectrum("style='260'")).spectrum.Style(), spRingLineOut); // low 8 bits
 }
 
 TEST(ThemeReader, NamesMatchInAnyCase)
@@ -124,8 +133,9 @@ TEST(ThemeReader, BitmapPathResolvesAgainstTheThemeFolder)
 
 TEST(ThemeReader, DesignerOpenDropsDefaultsAndTheShortElementReadsBackTheSame)
 {
-    const QByteArray xml = Spectrum("itemCount='20' style='4' lineSize='10' linePen.color='0,255,0,180' "
-                                    "blockSize='3' custom='keep' linePen.gradient.direction='0'");
+    const QByteArray xml
+        = Spectrum("itemCount='20' style='4' lineSize='10' linePen.color='0,255,0,180' "
+                   "blockSize='3' custom='keep' linePen.gradient.direction='0'");
     DesignerOpen = true;
     LoadedTheme open(xml);
     DesignerOpen = false;

@@ -2,10 +2,10 @@
 // The theme session: the shipped themes draw what they drew before the
 // session took over loading, failed loads leave the look alone, and the
 // designer's writes follow the attribute table.
+#include "core/themes/ThemeSession.h"
 #include "common/TempTree.h"
 #include "core/spectrum/OverlayPlacement.h"
 #include "core/themes/ThemeAttributes.h"
-#include "core/themes/ThemeSession.h"
 
 #include <gtest/gtest.h>
 
@@ -58,22 +58,28 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
     const auto frames = ReferenceFrames();
     ASSERT_EQ(frames.size(), 3u);
 
-    struct Mode { const char *name; bool onScreen; QSize size; };
+    struct Mode {
+        const char *name;
+        bool onScreen;
+        QSize size;
+    };
     const Mode modes[] = {{"band", false, QSize(480, 160)}, {"screen", true, QSize(640, 400)}};
     for (const QString &folder : folders) {
         for (const Mode &mode : modes) {
-            const QString name = QDir(folder).dirName() + QLatin1Char('.') + QLatin1String(mode.name);
+            const QString name
+                = QDir(folder).dirName() + QLatin1Char('.') + QLatin1String(mode.name);
             FrameKeeper keeper;
             ThemeSession session;
             QRect band;
             session.onPlacementRead = [&] {
-                band = mode.onScreen ? OverlayBounds(QRect(QPoint(0, 0), mode.size), session.AlignStyle,
-                                                     session.AlignPercent)
+                band = mode.onScreen ? OverlayBounds(QRect(QPoint(0, 0), mode.size),
+                                                     session.AlignStyle, session.AlignPercent)
                                      : QRect(QPoint(0, 0), mode.size);
                 session.Scene().SetLayerTarget(&keeper);
                 session.Scene().SetBounds(QRect(QPoint(0, 0), band.size()));
             };
-            ASSERT_EQ(session.Load(folder + QLatin1Char('/')), ThemeLoadOutcome::Ok) << qPrintable(name);
+            ASSERT_EQ(session.Load(folder + QLatin1Char('/')), ThemeLoadOutcome::Ok)
+                << qPrintable(name);
             for (const auto &frame : frames) {
                 session.Spectrum().UpdateLevels(frame.data(), FftBinCount - 1);
                 session.Scene().DrawScene();
@@ -92,7 +98,10 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
 
 struct Tree {
     TempTree temp;
-    QString folder(const char *name) const { return temp.path(QLatin1String(name)) + QLatin1Char('/'); }
+    QString folder(const char *name) const
+    {
+        return temp.path(QLatin1String(name)) + QLatin1Char('/');
+    }
     void theme(const char *name, const QByteArray &content) const
     {
         QDir().mkpath(folder(name));
@@ -103,7 +112,9 @@ struct Tree {
 TEST(ThemeSession, FailedLoadsSayWhyAndKeepTheLook)
 {
     Tree tree;
-    tree.theme("Good", "<theme><spectrum itemCount='33' style='4' alignStyle='2' alignPercent='25'/></theme>");
+    tree.theme(
+        "Good",
+        "<theme><spectrum itemCount='33' style='4' alignStyle='2' alignPercent='25'/></theme>");
     tree.theme("Broken", "<theme><spectrum></theme>");
     tree.theme("Rootless", "<?xml version='1.0'?>");
     tree.theme("NoSpectrum", "<theme><other/></theme>");
@@ -117,7 +128,10 @@ TEST(ThemeSession, FailedLoadsSayWhyAndKeepTheLook)
     EXPECT_EQ(placements, 1);
     EXPECT_EQ(session.File(), tree.folder("Good") + QStringLiteral("theme.snt"));
 
-    struct Case { const char *theme; ThemeLoadOutcome outcome; };
+    struct Case {
+        const char *theme;
+        ThemeLoadOutcome outcome;
+    };
     const Case cases[] = {
         {"Missing", ThemeLoadOutcome::MissingFile},
         {"Empty", ThemeLoadOutcome::MissingFile},
@@ -163,8 +177,8 @@ TEST(ThemeAttributes, DesignerWritesFollowTheTable)
         Kind kind;
         double number;
         const char *text;
-        const char *written;        // the attribute's text afterwards; nullptr: no attribute
-        const char *writtenAsDefault;  // after writing the default with the designer open
+        const char *written;          // the attribute's text afterwards; nullptr: no attribute
+        const char *writtenAsDefault; // after writing the default with the designer open
     };
     const Case cases[] = {
         {"integer", ItemCount, Int, 64, nullptr, "64", nullptr},
@@ -173,14 +187,30 @@ TEST(ThemeAttributes, DesignerWritesFollowTheTable)
         {"decimal, read whole", LineSize, Decimal, 2.5, nullptr, "2.5", nullptr},
         {"decimal", DotSize, Decimal, 4, nullptr, "4", nullptr},
         {"pen colour", {BlockPen, PenColor}, Text, 0, "1,2,3,4", "1,2,3,4", nullptr},
-        {"pattern colour", {LinePen, PenPatternColor}, Text, 0, "0,255,0,255", "0,255,0,255", nullptr},
+        {"pattern colour",
+         {LinePen, PenPatternColor},
+         Text,
+         0,
+         "0,255,0,255",
+         "0,255,0,255",
+         nullptr},
     };
     auto write = [](const Case &c, pugi::xml_node element, bool asDefault) {
         switch (c.kind) {
-        case Int: WriteThemeInteger(element, c.field, asDefault ? c.field.IntegerDefault() : int(c.number)); break;
-        case Flag: WriteThemeBool(element, c.field, asDefault ? c.field.BoolDefault() : c.number != 0); break;
-        case Decimal: WriteThemeFloat(element, c.field, asDefault ? c.field.FloatDefault() : c.number); break;
-        case Text: WriteThemeText(element, c.field, asDefault ? c.field.TextDefault() : QString::fromLatin1(c.text)); break;
+        case Int:
+            WriteThemeInteger(element, c.field,
+                              asDefault ? c.field.IntegerDefault() : int(c.number));
+            break;
+        case Flag:
+            WriteThemeBool(element, c.field, asDefault ? c.field.BoolDefault() : c.number != 0);
+            break;
+        case Decimal:
+            WriteThemeFloat(element, c.field, asDefault ? c.field.FloatDefault() : c.number);
+            break;
+        case Text:
+            WriteThemeText(element, c.field,
+                           asDefault ? c.field.TextDefault() : QString::fromLatin1(c.text));
+            break;
         }
     };
     for (const Case &c : cases) {
@@ -203,7 +233,8 @@ TEST(ThemeAttributes, DesignerWritesFollowTheTable)
 TEST(ThemeAttributes, PenAttributesTakeThePensPrefixAndColour)
 {
     using namespace ThemeAttrs;
-    const ThemeField line(LinePen, PenPatternColor), block(BlockPen, PenColor), start(BlockPen, PenGradientStartColor);
+    const ThemeField line(LinePen, PenPatternColor), block(BlockPen, PenColor),
+        start(BlockPen, PenGradientStartColor);
     EXPECT_STREQ(line.Name(), "linePen.patternColor");
     EXPECT_EQ(line.TextDefault(), QStringLiteral("0,255,0,180"));
     EXPECT_STREQ(block.Name(), "blockPen.color");

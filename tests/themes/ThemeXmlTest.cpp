@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/TempTree.h"
 #include "core/themes/ThemeXml.h"
+#include "common/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,15 @@ protected:
 
 TEST_F(ThemeXmlTest, DocumentShapes)
 {
-    struct Case { const char *xml; ThemeParseResult result; };
+    struct Case {
+        const char *xml;
+        ThemeParseResult result;
+    };
     const Case cases[] = {
         {"<theme><spectrum/></theme>", ThemeParseResult::Ok},
         {"<Anything><other/><Spectrum a='1'/></Anything>", ThemeParseResult::Ok},
         {"<theme><other/></theme>", ThemeParseResult::NoSpectrum},
-        {"<theme><a><spectrum/></a></theme>", ThemeParseResult::NoSpectrum},  // children only
+        {"<theme><a><spectrum/></a></theme>", ThemeParseResult::NoSpectrum}, // children only
         {"<?xml version='1.0'?><!-- nothing -->", ThemeParseResult::NoRoot},
         {"", ThemeParseResult::NoRoot},
         {"<theme><spectrum></theme>", ThemeParseResult::Unreadable},
@@ -56,17 +59,17 @@ TEST_F(ThemeXmlTest, TypedReadsFollowTheValueSyntax)
     EXPECT_EQ(ReadAttrFloat(e, "i", 1), 1.0);
     EXPECT_EQ(ReadAttrInteger(e, "j", 5), 5);
     EXPECT_EQ(ReadAttrFloat(e, "k", 0), 3.25);
-    EXPECT_EQ(e.attributes_begin()->name(), std::string("ItemCount"));  // reads never remove here
+    EXPECT_EQ(e.attributes_begin()->name(), std::string("ItemCount")); // reads never remove here
 }
 
 TEST_F(ThemeXmlTest, DefaultsAreElidedOnlyWhileTheDesignerIsOpen)
 {
     pugi::xml_node e = load("<t><spectrum itemCount='20' style='0' dotSize='2.5' bad='x'/></t>");
     WriteAttrInteger(e, "itemCount", 20, 20);
-    EXPECT_TRUE(FindAttr(e, "itemCount"));  // closed designer: a default write leaves it
+    EXPECT_TRUE(FindAttr(e, "itemCount")); // closed designer: a default write leaves it
 
     DesignerOpen = true;
-    EXPECT_EQ(ReadAttrInteger(e, "bad", 7), 7);  // unparsable equals the default too
+    EXPECT_EQ(ReadAttrInteger(e, "bad", 7), 7); // unparsable equals the default too
     EXPECT_EQ(ReadAttrInteger(e, "itemCount", 20), 20);
     EXPECT_EQ(ReadAttrFloat(e, "dotSize", 2.5), 2.5);
     EXPECT_EQ(ReadAttrInteger(e, "style", 4), 0);
@@ -88,7 +91,8 @@ TEST_F(ThemeXmlTest, DefaultsAreElidedOnlyWhileTheDesignerIsOpen)
 
 TEST_F(ThemeXmlTest, DroppingADefaultDropsItsDuplicates)
 {
-    pugi::xml_node e = load("<t><spectrum lineSize='' LINESIZE='2' itemCount='20' itemcount='7' style='4' Style='1'/></t>");
+    pugi::xml_node e = load("<t><spectrum lineSize='' LINESIZE='2' itemCount='20' itemcount='7' "
+                            "style='4' Style='1'/></t>");
     DesignerOpen = true;
     EXPECT_EQ(ReadAttrInteger(e, "lineSize", 10), 10);
     EXPECT_EQ(ReadAttrInteger(e, "itemCount", 20), 20);
@@ -111,24 +115,32 @@ TEST_F(ThemeXmlTest, ExistingAttributeKeepsItsPlaceAndSpelling)
 
 TEST_F(ThemeXmlTest, FloatsAreWrittenShort)
 {
-    struct Case { double value; const char *text; };
-    const Case cases[] = {{3, "3"}, {2.5, "2.5"}, {0.1, "0.1"}, {9999, "9999"}, {1.23456789, "1.23457"}, {-0.5, "-0.5"}};
+    struct Case {
+        double value;
+        const char *text;
+    };
+    const Case cases[]
+        = {{3, "3"},      {2.5, "2.5"}, {0.1, "0.1"}, {9999, "9999"}, {1.23456789, "1.23457"},
+           {-0.5, "-0.5"}};
     for (const Case &c : cases)
         EXPECT_EQ(FormatThemeFloat(c.value), QString::fromLatin1(c.text));
 }
 
 TEST_F(ThemeXmlTest, SaveDropsCommentsKeepsTheRestIndentedWithTabs)
 {
-    load("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- top --><theme v='1'><!-- c --><extra x='y'>text</extra>"
+    load("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- top --><theme v='1'><!-- c --><extra "
+         "x='y'>text</extra>"
          "<spectrum style='4' custom='keep'/></theme>");
     EXPECT_EQ(doc.Serialize(),
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<theme v=\"1\">\n"
-                         "\t<extra x=\"y\">text</extra>\n\t<spectrum style=\"4\" custom=\"keep\" />\n</theme>\n"));
+                         "\t<extra x=\"y\">text</extra>\n\t<spectrum style=\"4\" custom=\"keep\" "
+                         "/>\n</theme>\n"));
 }
 
 TEST_F(ThemeXmlTest, EncodingIsKeptOnSave)
 {
-    const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><t><spectrum name=\"Blüte\"/></t>");
+    const QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><t><spectrum name=\"Blüte\"/></t>");
     TempTree tree;
     const QString file = tree.path(QStringLiteral("theme.snt"));
     TempTree::write(file, Utf16Le(xml));
@@ -143,22 +155,30 @@ TEST_F(ThemeXmlTest, EncodingIsKeptOnSave)
     TempTree::write(file, QByteArray("\xEF\xBB\xBF<t><spectrum name=\"Blüte\"/></t>"));
     ASSERT_EQ(doc.Load(file), ThemeParseResult::Ok);
     ASSERT_TRUE(doc.Save(file));
-    EXPECT_EQ(TempTree::read(file).left(3), QByteArray("<?x"));  // UTF-8 without a mark
+    EXPECT_EQ(TempTree::read(file).left(3), QByteArray("<?x")); // UTF-8 without a mark
     EXPECT_TRUE(TempTree::read(file).contains("Blüte"));
 }
 
 TEST_F(ThemeXmlTest, SaveReadsBackInTheEncodingTheParserTook)
 {
-    struct Case { const char *what; QByteArray bytes; QByteArray savedText; };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QByteArray savedText;
+    };
     const Case cases[] = {
-        {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><t><spectrum name=\"Bl\xFCte\"/></t>",
+        {"declared Latin-1",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><t><spectrum name=\"Bl\xFCte\"/></t>",
          "Bl\xFCte"},
         // Only the declaration names the encoding; the same words elsewhere are text.
-        {"Latin-1 in a value", "<?xml version=\"1.0\"?><t><spectrum name=\"Blüte\" note=\"iso-8859-1\"/></t>", "Blüte"},
-        {"Latin-1 in an instruction", "<?xmlISO-8859-1?><t><spectrum name=\"Blüte\"/></t>", "Blüte"},
+        {"Latin-1 in a value",
+         "<?xml version=\"1.0\"?><t><spectrum name=\"Blüte\" note=\"iso-8859-1\"/></t>", "Blüte"},
+        {"Latin-1 in an instruction", "<?xmlISO-8859-1?><t><spectrum name=\"Blüte\"/></t>",
+         "Blüte"},
         // The mark wins over the declaration, on the next load too.
         {"marked UTF-8 declaring Latin-1",
-         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"latin1\"?><t><spectrum name=\"Blüte\"/></t>", "Blüte"},
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"latin1\"?><t><spectrum name=\"Blüte\"/></t>",
+         "Blüte"},
     };
     for (const Case &c : cases) {
         ASSERT_EQ(doc.LoadFromBytes(c.bytes), ThemeParseResult::Ok) << c.what;
@@ -166,13 +186,18 @@ TEST_F(ThemeXmlTest, SaveReadsBackInTheEncodingTheParserTook)
         EXPECT_TRUE(saved.contains(c.savedText)) << c.what << ": " << saved.toStdString();
         ThemeDocument again;
         ASSERT_EQ(again.LoadFromBytes(saved), ThemeParseResult::Ok) << c.what;
-        EXPECT_EQ(ReadAttrString(again.SpectrumElement(), "name", {}), QStringLiteral("Blüte")) << c.what;
+        EXPECT_EQ(ReadAttrString(again.SpectrumElement(), "name", {}), QStringLiteral("Blüte"))
+            << c.what;
     }
 }
 
 TEST(ResolveThemePath, RelativeAbsoluteAndWindowsForms)
 {
-    struct Case { const char *folder; const char *text; const char *expected; };
+    struct Case {
+        const char *folder;
+        const char *text;
+        const char *expected;
+    };
     const Case cases[] = {
         {"/d/Themes/Neon/", "img\\bars.png", "/d/Themes/Neon/img/bars.png"},
         {"/d/Themes/Neon/", " bars.png ", "/d/Themes/Neon/bars.png"},
@@ -186,7 +211,8 @@ TEST(ResolveThemePath, RelativeAbsoluteAndWindowsForms)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ResolveThemePath(QString::fromUtf8(c.folder), QString::fromUtf8(c.text)),
-                  QString::fromUtf8(c.expected)) << c.text;
+                  QString::fromUtf8(c.expected))
+            << c.text;
     EXPECT_EQ(ResolveThemePath(QStringLiteral("/d/"), QString(5000, QLatin1Char('a'))), QString());
 }
 

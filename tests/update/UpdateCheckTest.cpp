@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/UseLanguage.h"
-#include "foundation/Globals.h"
-#include "ui/widgets/MessageBoxes.h"
-#include "foundation/SettingsStore.h"
+#include "core/update/UpdateCheck.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
+#include "common/UseLanguage.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
-#include "core/update/UpdateCheck.h"
+#include "ui/widgets/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString NewerMessage = QStringLiteral("box 0: Sonalume %1 has been released,please download to upgrade");
-const QString NoNewMessage =
-    QStringLiteral("box 2: Already the lastest version\rVisit the website to learn more?");
+const QString NewerMessage
+    = QStringLiteral("box 0: Sonalume %1 has been released,please download to upgrade");
+const QString NoNewMessage
+    = QStringLiteral("box 2: Already the lastest version\rVisit the website to learn more?");
 
 // A web server on the loopback address that the test drives request by request.
 class TestServer {
@@ -112,10 +113,10 @@ protected:
                        DefaultChineseMirrorHost, true);
     }
 
-
     void answerWith(const QByteArray &body, int status = 200)
     {
-        server.onRequest = [body, status](QTcpSocket *socket, int) { TestServer::reply(socket, body, status); };
+        server.onRequest
+            = [body, status](QTcpSocket *socket, int) { TestServer::reply(socket, body, status); };
     }
 
     // One check to its end; the calls it made on the interface.
@@ -125,7 +126,7 @@ protected:
         progressShown = progressClosed = 0;
         checker.CheckForUpdate(automatic);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !checker.getter()->isRunning(); }, 5000));
-        QTest::qWait(30);  // the answer is handled from the event loop
+        QTest::qWait(30); // the answer is handled from the event loop
         return calls;
     }
 
@@ -144,15 +145,17 @@ protected:
 TEST_F(UpdateCheckTest, NewerVersionIsToldThenItsPageOpened)
 {
     answerWith("http://127.0.0.1:9/download/page.html=9.0.0.0");
-    EXPECT_EQ(check(false), (QStringList{NewerMessage.arg(QStringLiteral("9.0.0.0")),
-                                         QStringLiteral("open http://127.0.0.1:9/download/page.html")}));
+    EXPECT_EQ(check(false),
+              (QStringList{NewerMessage.arg(QStringLiteral("9.0.0.0")),
+                           QStringLiteral("open http://127.0.0.1:9/download/page.html")}));
     EXPECT_EQ(progressShown, 1);
     EXPECT_EQ(progressClosed, 1);
 
     ASSERT_EQ(server.requests.size(), 1);
     const QByteArray request = server.requests.first();
     EXPECT_TRUE(request.startsWith("GET /slx_update/ver.txt HTTP/1.1\r\n")) << request.constData();
-    EXPECT_TRUE(request.contains("\r\nUser-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Trident/5.0)\r\n"))
+    EXPECT_TRUE(request.contains(
+        "\r\nUser-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Trident/5.0)\r\n"))
         << request.constData();
     EXPECT_TRUE(request.toLower().contains("\r\npragma: no-cache\r\n")) << request.constData();
 }
@@ -165,37 +168,104 @@ TEST_F(UpdateCheckTest, RepliesDecideWhatIsToldAndOpened)
         QByteArray body;
         bool automatic;
         int answer;
-        QStringList expected;  // "%home" stands for the home page
+        QStringList expected; // "%home" stands for the home page
     };
     const QString newer9 = NewerMessage.arg(QStringLiteral("9.0.0.0"));
     const QString openHome = QStringLiteral("open %home");
-    const QByteArray padded = QByteArray("http://127.0.0.1:9/d=9.0.0.0").leftJustified(THttpGetter::MaxReplyBytes, ' ');
+    const QByteArray padded
+        = QByteArray("http://127.0.0.1:9/d=9.0.0.0").leftJustified(THttpGetter::MaxReplyBytes, ' ');
     const Case cases[] = {
-        {"automatic check tells too; any button opens", "1.2.0.0", "http://127.0.0.1:9/d=9.0.0.0", true, mrCancel,
+        {"automatic check tells too; any button opens",
+         "1.2.0.0",
+         "http://127.0.0.1:9/d=9.0.0.0",
+         true,
+         mrCancel,
          {newer9, QStringLiteral("open http://127.0.0.1:9/d")}},
-        {"page not http", "1.2.0.0", "ftp://127.0.0.1:9/d=9.0.0.0", false, mrOk, {newer9, openHome}},
-        {"http only further on", "1.2.0.0", "see http://127.0.0.1:9/d=9.0.0.0", false, mrOk, {newer9, openHome}},
+        {"page not http",
+         "1.2.0.0",
+         "ftp://127.0.0.1:9/d=9.0.0.0",
+         false,
+         mrOk,
+         {newer9, openHome}},
+        {"http only further on",
+         "1.2.0.0",
+         "see http://127.0.0.1:9/d=9.0.0.0",
+         false,
+         mrOk,
+         {newer9, openHome}},
         {"no page", "1.2.0.0", "=9.0.0.0", false, mrOk, {newer9, openHome}},
-        {"page not a valid address", "1.2.0.0", "http://bad host/d=9.0.0.0", false, mrOk, {newer9, openHome}},
-        {"https page", "1.2.0.0", "https://127.0.0.1:9/d=9.0.0.0", false, mrOk,
+        {"page not a valid address",
+         "1.2.0.0",
+         "http://bad host/d=9.0.0.0",
+         false,
+         mrOk,
+         {newer9, openHome}},
+        {"https page",
+         "1.2.0.0",
+         "https://127.0.0.1:9/d=9.0.0.0",
+         false,
+         mrOk,
          {newer9, QStringLiteral("open https://127.0.0.1:9/d")}},
-        {"blanks around, a second = ignored", "1.2.0.0", "\r\n  http://127.0.0.1:9/d=9.0.0.0=x\r\n", false, mrOk,
+        {"blanks around, a second = ignored",
+         "1.2.0.0",
+         "\r\n  http://127.0.0.1:9/d=9.0.0.0=x\r\n",
+         false,
+         mrOk,
          {newer9, QStringLiteral("open http://127.0.0.1:9/d")}},
-        {"version shown as written", "1.2.0.0", "=09.0", false, mrOk, {NewerMessage.arg(QStringLiteral("09.0")), openHome}},
-        {"reply of exactly the cap", "1.2.0.0", padded, false, mrOk, {newer9, QStringLiteral("open http://127.0.0.1:9/d")}},
-        {"equal, Cancel", "1.2.0.0", "http://127.0.0.1:9/d=1.2.0.0", false, mrCancel, {NoNewMessage}},
-        {"equal, OK", "1.2.0.0", "http://127.0.0.1:9/d=1.2.0.0", false, mrOk, {NoNewMessage, openHome}},
+        {"version shown as written",
+         "1.2.0.0",
+         "=09.0",
+         false,
+         mrOk,
+         {NewerMessage.arg(QStringLiteral("09.0")), openHome}},
+        {"reply of exactly the cap",
+         "1.2.0.0",
+         padded,
+         false,
+         mrOk,
+         {newer9, QStringLiteral("open http://127.0.0.1:9/d")}},
+        {"equal, Cancel",
+         "1.2.0.0",
+         "http://127.0.0.1:9/d=1.2.0.0",
+         false,
+         mrCancel,
+         {NoNewMessage}},
+        {"equal, OK",
+         "1.2.0.0",
+         "http://127.0.0.1:9/d=1.2.0.0",
+         false,
+         mrOk,
+         {NoNewMessage, openHome}},
         {"equal, automatic", "1.2.0.0", "http://127.0.0.1:9/d=1.2.0.0", true, mrOk, {}},
-        {"fourth component only", "1.2.3.4", "http://127.0.0.1:9/d=1.2.3.9", false, mrCancel, {NoNewMessage}},
-        {"1.10 is older than 2.0", "1.10.0.0", "=2.0.0.0", false, mrOk,
+        {"fourth component only",
+         "1.2.3.4",
+         "http://127.0.0.1:9/d=1.2.3.9",
+         false,
+         mrCancel,
+         {NoNewMessage}},
+        {"1.10 is older than 2.0",
+         "1.10.0.0",
+         "=2.0.0.0",
+         false,
+         mrOk,
          {NewerMessage.arg(QStringLiteral("2.0.0.0")), openHome}},
         {"2.0 is newer than 1.10", "2.0.0.0", "=1.10.0.0", false, mrCancel, {NoNewMessage}},
         {"1.0.0 never reports", "1.0.0.0", "=9.0.0.0", false, mrCancel, {NoNewMessage}},
         {"unreadable own version", "", "=9.0.0.0", false, mrCancel, {NoNewMessage}},
         {"no =", "1.2.0.0", "9.0.0.0", false, mrCancel, {NoNewMessage}},
         {"no =, automatic", "1.2.0.0", "9.0.0.0", true, mrOk, {}},
-        {"unparsable version", "1.2.0.0", "http://127.0.0.1:9/d=abc", false, mrCancel, {NoNewMessage}},
-        {"binary reply", "1.2.0.0", QByteArray("\x00\xff\xfe=\x01", 5), false, mrCancel, {NoNewMessage}},
+        {"unparsable version",
+         "1.2.0.0",
+         "http://127.0.0.1:9/d=abc",
+         false,
+         mrCancel,
+         {NoNewMessage}},
+        {"binary reply",
+         "1.2.0.0",
+         QByteArray("\x00\xff\xfe=\x01", 5),
+         false,
+         mrCancel,
+         {NoNewMessage}},
     };
     for (const Case &c : cases) {
         localVersion = c.local;
@@ -239,7 +309,7 @@ private:
 
 TEST_F(UpdateCheckTest, FailedDownloadsShowNothing)
 {
-    TestServer hanging;  // accepts and never answers
+    TestServer hanging; // accepts and never answers
     RefusingPort closed;
     const QString refused = QStringLiteral("127.0.0.1:%1").arg(closed.port());
 
@@ -248,14 +318,17 @@ TEST_F(UpdateCheckTest, FailedDownloadsShowNothing)
         std::function<void(QTcpSocket *, int)> respond;
         QString host;
     };
-    const QByteArray huge = QByteArray("http://127.0.0.1:9/d=9.0.0.0").leftJustified(10 * 1024 * 1024, ' ');
+    const QByteArray huge
+        = QByteArray("http://127.0.0.1:9/d=9.0.0.0").leftJustified(10 * 1024 * 1024, ' ');
     const Case cases[] = {
         {"empty reply", [](QTcpSocket *s, int) { TestServer::reply(s, ""); }, server.host()},
-        {"not found", [](QTcpSocket *s, int) { TestServer::reply(s, "=9.0.0.0", 404); }, server.host()},
+        {"not found", [](QTcpSocket *s, int) { TestServer::reply(s, "=9.0.0.0", 404); },
+         server.host()},
         {"closed without a reply", [](QTcpSocket *s, int) { s->close(); }, server.host()},
         {"one byte over the cap",
          [](QTcpSocket *s, int) {
-             TestServer::reply(s, QByteArray("=9.0.0.0").leftJustified(THttpGetter::MaxReplyBytes + 1, ' '));
+             TestServer::reply(
+                 s, QByteArray("=9.0.0.0").leftJustified(THttpGetter::MaxReplyBytes + 1, ' '));
          },
          server.host()},
         {"10 MB reply", [huge](QTcpSocket *s, int) { TestServer::reply(s, huge); }, server.host()},
@@ -291,12 +364,16 @@ TEST_F(UpdateCheckTest, ANewCheckAbandonsThePreviousOne)
     TestServer::reply(waiting[1], "=8.0.0.0");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !calls.isEmpty(); }, 5000));
     QTest::qWait(200);
-    EXPECT_EQ(calls, (QStringList{NewerMessage.arg(QStringLiteral("8.0.0.0")), QStringLiteral("open ") + home()}));
+    EXPECT_EQ(calls,
+              (QStringList{NewerMessage.arg(QStringLiteral("8.0.0.0")),
+                           QStringLiteral("open ") + home()}));
 
     // Two checks in a row, as a double click gives them.
     answerWith("=9.0.0.0");
     checker.CheckForUpdate(false);
-    EXPECT_EQ(check(false), (QStringList{NewerMessage.arg(QStringLiteral("9.0.0.0")), QStringLiteral("open ") + home()}));
+    EXPECT_EQ(check(false),
+              (QStringList{NewerMessage.arg(QStringLiteral("9.0.0.0")),
+                           QStringLiteral("open ") + home()}));
 }
 
 TEST_F(UpdateCheckTest, ChineseInterfaceAsksTheMirror)
@@ -310,10 +387,12 @@ TEST_F(UpdateCheckTest, ChineseInterfaceAsksTheMirror)
     UseLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     const QString mirrorHome = QStringLiteral("http://") + mirror.host();
 
-    EXPECT_EQ(check(false), (QStringList{QStringLiteral("box 0: Sonalume 9.0.0.0 已发布，请下载升级"),
-                                         QStringLiteral("open ") + mirrorHome}));
-    EXPECT_EQ(check(false), (QStringList{QStringLiteral("box 2: 已经是最新版本\r访问网站了解更多？"),
-                                         QStringLiteral("open ") + mirrorHome}));
+    EXPECT_EQ(check(false),
+              (QStringList{QStringLiteral("box 0: Sonalume 9.0.0.0 已发布，请下载升级"),
+                           QStringLiteral("open ") + mirrorHome}));
+    EXPECT_EQ(check(false),
+              (QStringList{QStringLiteral("box 2: 已经是最新版本\r访问网站了解更多？"),
+                           QStringLiteral("open ") + mirrorHome}));
     EXPECT_EQ(mirror.requests.size(), 2);
     EXPECT_EQ(server.requests.size(), 0);
     EXPECT_EQ(HomePageUrl(), mirrorHome);
@@ -326,19 +405,25 @@ TEST_F(UpdateCheckTest, ChineseInterfaceAsksTheMirror)
 
 TEST_F(UpdateCheckTest, TranslationThatDoesNotFitItsArgumentShowsNothing)
 {
-    struct Case { const char *translation; QStringList expected; };
+    struct Case {
+        const char *translation;
+        QStringList expected;
+    };
     const Case cases[] = {
         {"%s %s", {}},
         {"%d neu", {}},
-        {"Version %s (100%%)", {QStringLiteral("box 0: Sonalume Version 9.0.0.0 (100%)"),
-                                QStringLiteral("open http://127.0.0.1:9/d")}},
-        {"Neu!", {QStringLiteral("box 0: Sonalume Neu!"), QStringLiteral("open http://127.0.0.1:9/d")}},
+        {"Version %s (100%%)",
+         {QStringLiteral("box 0: Sonalume Version 9.0.0.0 (100%)"),
+          QStringLiteral("open http://127.0.0.1:9/d")}},
+        {"Neu!",
+         {QStringLiteral("box 0: Sonalume Neu!"), QStringLiteral("open http://127.0.0.1:9/d")}},
     };
     answerWith("http://127.0.0.1:9/d=9.0.0.0");
     for (const Case &c : cases) {
         const QString file = tree.path(QStringLiteral("Test.txt"));
-        TempTree::write(file, "[Lang]\n%s has been released,please download to upgrade="
-                                  + QByteArray(c.translation) + "\n");
+        TempTree::write(file,
+                        "[Lang]\n%s has been released,please download to upgrade="
+                            + QByteArray(c.translation) + "\n");
         UseLanguage(QStringLiteral("Test"), file);
         EXPECT_EQ(check(false), c.expected) << c.translation;
     }

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The about window and the update progress window.
-#include "common/UseLanguage.h"
-#include "foundation/Globals.h"
-#include "foundation/SettingsStore.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
+#include "common/UseLanguage.h"
+#include "core/update/VersionNumber.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
 #include "ui/update/FrmCheckUpdate.h"
 #include "ui/update/FrmSnsAbout.h"
-#include "core/update/VersionNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,10 @@ protected:
     {
         CloseSettingsFile();
         OpenSettingsFile(tree.path(QStringLiteral("Settings.ini")));
-        WriteIniString(SettingKey::Root, SettingKey::UpdateServerHost, International, DefaultUpdateServerHost, false);
-        WriteIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, Mirror, DefaultChineseMirrorHost, false);
+        WriteIniString(SettingKey::Root, SettingKey::UpdateServerHost, International,
+                       DefaultUpdateServerHost, false);
+        WriteIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, Mirror,
+                       DefaultChineseMirrorHost, false);
         UseLanguage(QStringLiteral("Default"), QString());
     }
     void TearDown() override
@@ -40,10 +42,14 @@ protected:
 
     static void useChinese()
     {
-        UseLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+        UseLanguage(QStringLiteral("zh_CN"),
+                    QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     }
 
-    static void deleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void deleteClosed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     TempTree tree;
 };
@@ -63,7 +69,8 @@ TEST_F(UpdateWindowsTest, AboutShowsNameVersionAndTheHomePageOfTheLanguage)
         if (c.chinese)
             useChinese();
         QList<QUrl> opened;
-        QPointer<TfrmSnsAbout> about = new TfrmSnsAbout([&opened](const QUrl &url) { opened << url; });
+        QPointer<TfrmSnsAbout> about
+            = new TfrmSnsAbout([&opened](const QUrl &url) { opened << url; });
         about->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
         EXPECT_EQ(about->size(), QSize(391, 452));
@@ -71,7 +78,9 @@ TEST_F(UpdateWindowsTest, AboutShowsNameVersionAndTheHomePageOfTheLanguage)
         EXPECT_EQ(about->lbName->text(), QStringLiteral("Sonalume"));
         // The running program carries the version it was built as, above 1.0.0.
         const QString version = about->lbVer->text();
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Ver \\d+\\.\\d+\\.\\d+\\.\\d+$")).match(version).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Ver \\d+\\.\\d+\\.\\d+\\.\\d+$"))
+                        .match(version)
+                        .hasMatch())
             << version.toStdString();
         EXPECT_GT(VersionNumber(version.mid(4)), VersionNumber(QStringLiteral("1.0.0")));
         EXPECT_EQ(about->lbHome->text(), c.home);
@@ -102,7 +111,8 @@ TEST_F(UpdateWindowsTest, ProgressWindowAnimatesAndAClickClosesIt)
         EXPECT_EQ(progress->size(), QSize(310, 150));
         EXPECT_FALSE(progress->closeButton()->isVisible());
         EXPECT_EQ(progress->lbcheck->text(),
-                  chinese ? QStringLiteral("正在检查更新...") : QStringLiteral("Checking update..."));
+                  chinese ? QStringLiteral("正在检查更新...")
+                          : QStringLiteral("Checking update..."));
         const int step = progress->AniIndicator1->step();
         EXPECT_TRUE(QTest::qWaitFor([&] { return progress->AniIndicator1->step() != step; }, 2000));
 

@@ -16,17 +16,20 @@ namespace {
 
 TEST(VersionNumber, ReadsTheFirstThreeComponents)
 {
-    struct Case { const char *text; DottedVersion expected; };
+    struct Case {
+        const char *text;
+        DottedVersion expected;
+    };
     const Case cases[] = {
         {"1.2.3.4", {{1, 2, 3}}},
         {"1.0.0.0", {{1, 0, 0}}},
         {"2.0", {{2, 0, 0}}},
         {"1.10.2", {{1, 10, 2}}},
-        {"3", {}},                  // one component is no version
+        {"3", {}}, // one component is no version
         {"", {}},
-        {" 1.\r\n 2", {{1, 2, 0}}},  // blanks and line breaks lead components
-        {"1..2", {{1, 2, 0}}},       // empty components drop out
-        {"1.x.3", {{1, 0, 0}}},      // reading stops at the first non-number
+        {" 1.\r\n 2", {{1, 2, 0}}}, // blanks and line breaks lead components
+        {"1..2", {{1, 2, 0}}},      // empty components drop out
+        {"1.x.3", {{1, 0, 0}}},     // reading stops at the first non-number
         {"x.1.2", {}},
         {"1.-2.3", {{1, 0, 0}}},
         {"1.+2.3", {{1, 0, 0}}},
@@ -57,11 +60,18 @@ TEST(FileVersion, OnlyTheRunningProgramCarriesTheBuiltVersion)
     EXPECT_EQ(GetFileVersionText(QStringLiteral("/bin/sh")), QStringLiteral("1.0.0.0"));
     EXPECT_EQ(GetFileVersionText(QString()), QStringLiteral("1.0.0.0"));
 
-    struct Case { const char *text; const char *expected; };
-    const Case cases[] = {{"1.1", "1.1.0.0"}, {"2.3.4.5", "2.3.4.5"}, {"", "1.0.0.0"},
-                          {"1.2.3.4.5", "1.0.0.0"}, {"1.a", "1.0.0.0"}};
+    struct Case {
+        const char *text;
+        const char *expected;
+    };
+    const Case cases[] = {{"1.1", "1.1.0.0"},
+                          {"2.3.4.5", "2.3.4.5"},
+                          {"", "1.0.0.0"},
+                          {"1.2.3.4.5", "1.0.0.0"},
+                          {"1.a", "1.0.0.0"}};
     for (const Case &c : cases)
-        EXPECT_EQ(FourPartVersion(QString::fromLatin1(c.text)), QString::fromLatin1(c.expected)) << c.text;
+        EXPECT_EQ(FourPartVersion(QString::fromLatin1(c.text)), QString::fromLatin1(c.expected))
+            << c.text;
 }
 
 } // namespace

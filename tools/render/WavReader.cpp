@@ -10,8 +10,18 @@
 
 namespace {
 
-quint32 U32(const char *p) { quint32 v; std::memcpy(&v, p, 4); return qFromLittleEndian(v); }
-quint16 U16(const char *p) { quint16 v; std::memcpy(&v, p, 2); return qFromLittleEndian(v); }
+quint32 U32(const char *p)
+{
+    quint32 v;
+    std::memcpy(&v, p, 4);
+    return qFromLittleEndian(v);
+}
+quint16 U16(const char *p)
+{
+    quint16 v;
+    std::memcpy(&v, p, 2);
+    return qFromLittleEndian(v);
+}
 
 float SampleAt(const char *p, int bits, bool isFloat)
 {
@@ -21,15 +31,19 @@ float SampleAt(const char *p, int bits, bool isFloat)
         return std::isfinite(f) ? f : 0.0f;
     }
     switch (bits) {
-    case 8: return (static_cast<unsigned char>(*p) - 128) / 128.0f;
-    case 16: return qint16(U16(p)) / 32768.0f;
+    case 8:
+        return (static_cast<unsigned char>(*p) - 128) / 128.0f;
+    case 16:
+        return qint16(U16(p)) / 32768.0f;
     case 24: {
         const qint32 v = qint32(quint32(static_cast<unsigned char>(p[0])) << 8
                                 | quint32(static_cast<unsigned char>(p[1])) << 16
-                                | quint32(static_cast<unsigned char>(p[2])) << 24) >> 8;
+                                | quint32(static_cast<unsigned char>(p[2])) << 24)
+            >> 8;
         return v / 8388608.0f;
     }
-    default: return qint32(U32(p)) / 2147483648.0f;
+    default:
+        return qint32(U32(p)) / 2147483648.0f;
     }
 }
 
@@ -60,17 +74,19 @@ bool ReadWavAsMono(const QString &path, MonoSamples *out, QString *error)
             out->sampleRate = int(U32(chunk + 12));
             bits = U16(chunk + 22);
             if (format == 0xFFFE && available >= 40)
-                format = U16(chunk + 32);  // WAVE_FORMAT_EXTENSIBLE: the sub-format's first field
+                format = U16(chunk + 32); // WAVE_FORMAT_EXTENSIBLE: the sub-format's first field
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             data = chunk + 8;
-            dataSize = available;  // a truncated file keeps what it has
+            dataSize = available; // a truncated file keeps what it has
         }
         at += 8 + size + (size & 1);
     }
     const bool isFloat = format == 3 && bits == 32;
     const bool isPcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     if (!data || channels < 1 || out->sampleRate < 1 || !(isFloat || isPcm)) {
-        *error = QStringLiteral("%1: unsupported WAVE layout (PCM 8/16/24/32-bit or float 32-bit needed)").arg(path);
+        *error = QStringLiteral(
+                     "%1: unsupported WAVE layout (PCM 8/16/24/32-bit or float 32-bit needed)")
+                     .arg(path);
         return false;
     }
     const int frameBytes = channels * bits / 8;

@@ -3,10 +3,10 @@
 // FFT frames, as a PNG with its alpha. For theme authors, previews and tests.
 #include "WavReader.h"
 
-#include "foundation/Globals.h"
 #include "core/capture/CapturedSpectrum.h"
 #include "core/spectrum/OverlayPlacement.h"
 #include "core/themes/ThemeSession.h"
+#include "foundation/Globals.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -39,7 +39,8 @@ public:
 
 QSize ParseSize(const QString &text)
 {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$")).match(text);
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$")).match(text);
     if (!m.hasMatch() || m.captured(1).toInt() < 1 || m.captured(2).toInt() < 1
         || m.captured(1).toInt() > 16384 || m.captured(2).toInt() > 16384)
         Fail(QStringLiteral("--size wants WIDTHxHEIGHT between 1 and 16384, not \"%1\"").arg(text));
@@ -63,12 +64,18 @@ std::vector<Frame> FramesFromText(const QString &path)
             bool ok = false;
             const float value = token.toFloat(&ok);
             if (!ok)
-                Fail(QStringLiteral("%1:%2: \"%3\" is not a number").arg(path).arg(lineNumber).arg(token));
+                Fail(QStringLiteral("%1:%2: \"%3\" is not a number")
+                         .arg(path)
+                         .arg(lineNumber)
+                         .arg(token));
             frame.push_back(value);
         }
         if (frame.size() > size_t(FftBinCount))
             Fail(QStringLiteral("%1:%2: %3 values, at most %4 per frame")
-                     .arg(path).arg(lineNumber).arg(frame.size()).arg(FftBinCount));
+                     .arg(path)
+                     .arg(lineNumber)
+                     .arg(frame.size())
+                     .arg(FftBinCount));
         frame.resize(FftBinCount, 0.0f);
         frames.push_back(std::move(frame));
     }
@@ -91,7 +98,8 @@ std::vector<Frame> FramesFromWav(const QString &path, double start, int interval
         const qint64 end = qint64((start + i * intervalMs / 1000.0) * wav.sampleRate);
         for (int k = 0; k < FftSize; ++k) {
             const qint64 at = end - FftSize + k;
-            window[size_t(k)] = at >= 0 && at < qint64(wav.samples.size()) ? wav.samples[size_t(at)] : 0.0f;
+            window[size_t(k)]
+                = at >= 0 && at < qint64(wav.samples.size()) ? wav.samples[size_t(at)] : 0.0f;
         }
         Frame frame(FftBinCount);
         fft.magnitudes(window.data(), frame.data());
@@ -115,18 +123,40 @@ int main(int argc, char *argv[])
         "file (one frame per poll interval from the start time, through the live capture's FFT).\n"
         "Every frame is drawn in turn, so peak blocks fall as they would on screen."));
     parser.addHelpOption();
-    const QCommandLineOption themeOption(QStringLiteral("theme"), QStringLiteral("Theme folder holding theme.snt."), QStringLiteral("folder"));
-    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Overlay size, e.g. 1920x324."), QStringLiteral("WxH"));
-    const QCommandLineOption screenOption(QStringLiteral("screen"), QStringLiteral("Instead of --size: a screen of this size, with the overlay placed on it as the theme says."), QStringLiteral("WxH"));
-    const QCommandLineOption framesOption(QStringLiteral("frames"), QStringLiteral("Text file of FFT frames."), QStringLiteral("file"));
-    const QCommandLineOption wavOption(QStringLiteral("wav"), QStringLiteral("WAV file to take frames from."), QStringLiteral("file"));
-    const QCommandLineOption startOption(QStringLiteral("start"), QStringLiteral("WAV: time of the first frame in seconds (default 1)."), QStringLiteral("seconds"), QStringLiteral("1"));
-    const QCommandLineOption intervalOption(QStringLiteral("interval"), QStringLiteral("WAV: poll interval in ms (default 50)."), QStringLiteral("ms"), QStringLiteral("50"));
-    const QCommandLineOption countOption(QStringLiteral("count"), QStringLiteral("WAV: number of frames (default 1)."), QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("PNG file for the last frame."), QStringLiteral("file"));
-    const QCommandLineOption sequenceOption(QStringLiteral("sequence"), QStringLiteral("Also write every frame as <output>-NNNN.png."));
-    parser.addOptions({themeOption, sizeOption, screenOption, framesOption, wavOption, startOption, intervalOption,
-                       countOption, outputOption, sequenceOption});
+    const QCommandLineOption themeOption(QStringLiteral("theme"),
+                                         QStringLiteral("Theme folder holding theme.snt."),
+                                         QStringLiteral("folder"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"),
+                                        QStringLiteral("Overlay size, e.g. 1920x324."),
+                                        QStringLiteral("WxH"));
+    const QCommandLineOption screenOption(
+        QStringLiteral("screen"),
+        QStringLiteral("Instead of --size: a screen of this size, with the overlay placed on it as "
+                       "the theme says."),
+        QStringLiteral("WxH"));
+    const QCommandLineOption framesOption(QStringLiteral("frames"),
+                                          QStringLiteral("Text file of FFT frames."),
+                                          QStringLiteral("file"));
+    const QCommandLineOption wavOption(QStringLiteral("wav"),
+                                       QStringLiteral("WAV file to take frames from."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption startOption(
+        QStringLiteral("start"),
+        QStringLiteral("WAV: time of the first frame in seconds (default 1)."),
+        QStringLiteral("seconds"), QStringLiteral("1"));
+    const QCommandLineOption intervalOption(
+        QStringLiteral("interval"), QStringLiteral("WAV: poll interval in ms (default 50)."),
+        QStringLiteral("ms"), QStringLiteral("50"));
+    const QCommandLineOption countOption(QStringLiteral("count"),
+                                         QStringLiteral("WAV: number of frames (default 1)."),
+                                         QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption outputOption(QStringLiteral("output"),
+                                          QStringLiteral("PNG file for the last frame."),
+                                          QStringLiteral("file"));
+    const QCommandLineOption sequenceOption(
+        QStringLiteral("sequence"), QStringLiteral("Also write every frame as <output>-NNNN.png."));
+    parser.addOptions({themeOption, sizeOption, screenOption, framesOption, wavOption, startOption,
+                       intervalOption, countOption, outputOption, sequenceOption});
     if (!parser.parse(QCoreApplication::arguments()))
         Fail(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -148,20 +178,27 @@ int main(int argc, char *argv[])
     ThemeSession session;
     session.onPlacementRead = [&] {
         screen = onScreen ? ParseSize(parser.value(screenOption)) : QSize();
-        band = onScreen ? OverlayBounds(QRect(QPoint(0, 0), screen), session.AlignStyle, session.AlignPercent)
-                        : QRect(QPoint(0, 0), ParseSize(parser.value(sizeOption)));
+        band = onScreen
+            ? OverlayBounds(QRect(QPoint(0, 0), screen), session.AlignStyle, session.AlignPercent)
+            : QRect(QPoint(0, 0), ParseSize(parser.value(sizeOption)));
         const QSize size = band.size();
         if (size.width() < 1 || size.height() < 1 || size.width() > 16384 || size.height() > 16384)
-            Fail(QStringLiteral("the theme places a %1x%2 overlay, which cannot be drawn").arg(size.width()).arg(size.height()));
+            Fail(QStringLiteral("the theme places a %1x%2 overlay, which cannot be drawn")
+                     .arg(size.width())
+                     .arg(size.height()));
         session.Scene().SetLayerTarget(&keeper);
         session.Scene().SetBounds(QRect(QPoint(0, 0), size));
     };
     switch (session.Load(folder)) {
-    case ThemeLoadOutcome::Ok: break;
+    case ThemeLoadOutcome::Ok:
+        break;
     case ThemeLoadOutcome::MissingFile:
-    case ThemeLoadOutcome::Unreadable: Fail(QStringLiteral("cannot read or parse %1theme.snt").arg(folder));
-    case ThemeLoadOutcome::NoRoot: Fail(QStringLiteral("%1theme.snt has no root element").arg(folder));
-    case ThemeLoadOutcome::NoSpectrum: Fail(QStringLiteral("%1theme.snt has no spectrum element").arg(folder));
+    case ThemeLoadOutcome::Unreadable:
+        Fail(QStringLiteral("cannot read or parse %1theme.snt").arg(folder));
+    case ThemeLoadOutcome::NoRoot:
+        Fail(QStringLiteral("%1theme.snt has no root element").arg(folder));
+    case ThemeLoadOutcome::NoSpectrum:
+        Fail(QStringLiteral("%1theme.snt has no spectrum element").arg(folder));
     }
     const QSize size = band.size();
 
@@ -173,8 +210,10 @@ int main(int argc, char *argv[])
         const double start = parser.value(startOption).toDouble(&okStart);
         const int interval = parser.value(intervalOption).toInt(&okInterval);
         const int count = parser.value(countOption).toInt(&okCount);
-        if (!okStart || start < 0 || !okInterval || interval < 1 || !okCount || count < 1 || count > 100000)
-            Fail(QStringLiteral("--start, --interval and --count want a time >= 0, an interval >= 1 and 1 to 100000 frames"));
+        if (!okStart || start < 0 || !okInterval || interval < 1 || !okCount || count < 1
+            || count > 100000)
+            Fail(QStringLiteral("--start, --interval and --count want a time >= 0, an interval >= "
+                                "1 and 1 to 100000 frames"));
         frames = FramesFromWav(parser.value(wavOption), start, interval, count);
     }
 
@@ -182,12 +221,14 @@ int main(int argc, char *argv[])
     TwsSpect &spectrum = session.Spectrum();
 
     const QString output = parser.value(outputOption);
-    const QString stem = QFileInfo(output).path() + QLatin1Char('/') + QFileInfo(output).completeBaseName();
+    const QString stem
+        = QFileInfo(output).path() + QLatin1Char('/') + QFileInfo(output).completeBaseName();
     for (size_t i = 0; i < frames.size(); ++i) {
         spectrum.UpdateLevels(frames[i].data(), FftBinCount - 1);
         scene.DrawScene();
         if (parser.isSet(sequenceOption)
-            && !keeper.frame.save(QStringLiteral("%1-%2.png").arg(stem).arg(i + 1, 4, 10, QLatin1Char('0'))))
+            && !keeper.frame.save(
+                QStringLiteral("%1-%2.png").arg(stem).arg(i + 1, 4, 10, QLatin1Char('0'))))
             Fail(QStringLiteral("cannot write the frame sequence beside %1").arg(output));
     }
     // A frame smaller than the scene's 32 x 32 minimum is cut to the asked size.

@@ -117,7 +117,8 @@ QImage DrawThemePackageIcon(int size)
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 5; ++i) {
         const qreal h = room * heights[i];
-        p.fillRect(QRectF(body.left() + margin + i * (barWidth + gap), floor - h, barWidth, h), barFill);
+        p.fillRect(QRectF(body.left() + margin + i * (barWidth + gap), floor - h, barWidth, h),
+                   barFill);
     }
 
     p.setPen(edge);

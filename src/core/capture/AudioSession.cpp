@@ -88,7 +88,7 @@ void AudioSession::tmreloadbassTimer()
     tmreloadbass.stop();
     ReopenAudio();
     if (m_recoveringFromLoss)
-        tmreloadbass.start();  // the sound server is still away: keep trying quietly
+        tmreloadbass.start(); // the sound server is still away: keep trying quietly
 }
 
 void AudioSession::PowerBroadcast()

@@ -38,7 +38,7 @@ SpectrumFft::~SpectrumFft()
 void SpectrumFft::magnitudes(const float *samples, float *bins)
 {
     Plan &p = *m_plan;
-    if (!p.cfg) {  // the plan's one allocation failed: nothing to transform with
+    if (!p.cfg) { // the plan's one allocation failed: nothing to transform with
         std::memset(bins, 0, FftBinCount * sizeof(float));
         return;
     }
@@ -56,7 +56,8 @@ namespace {
 qint64 SteadyNowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch()).count();
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 } // namespace
 
@@ -70,7 +71,8 @@ void CapturedSpectrum::fetch(float *bins)
     fetch(bins, SteadyNowNs());
 }
 
-void CapturedSpectrum::push(const float *interleaved, std::size_t frames, int channels, qint64 nowNs)
+void CapturedSpectrum::push(const float *interleaved, std::size_t frames, int channels,
+                            qint64 nowNs)
 {
     if (channels <= 0 || !interleaved || frames == 0)
         return;

@@ -61,8 +61,8 @@ private:
     FftFrame m_last{};
     quint64 m_written = 0;
     quint64 m_fetchedAt = 0;
-    quint64 m_lastChunk = 0;   // frames of the newest push
-    qint64 m_lastPushNs = 0;   // when it came
+    quint64 m_lastChunk = 0; // frames of the newest push
+    qint64 m_lastPushNs = 0; // when it came
     int m_rate = 0;
     SpectrumFft m_fft;
 };

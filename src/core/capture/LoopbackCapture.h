@@ -11,8 +11,8 @@
 // What init and open report; the two failures get different notices.
 enum class CaptureStatus {
     Ok,
-    DeviceInitFailed,     // no sound server: "Can not initialize audio spectrum device"
-    LoopbackStartFailed,  // no record stream: "Can not start audio spectrum"
+    DeviceInitFailed,    // no sound server: "Can not initialize audio spectrum device"
+    LoopbackStartFailed, // no record stream: "Can not start audio spectrum"
 };
 
 class LoopbackCapture : public QObject {

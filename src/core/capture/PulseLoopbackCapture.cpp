@@ -57,7 +57,8 @@ struct PulseCallbacks {
         }
     }
 
-    static void subscription(pa_context *, pa_subscription_event_type_t type, uint32_t, void *userdata)
+    static void subscription(pa_context *, pa_subscription_event_type_t type, uint32_t,
+                             void *userdata)
     {
         // A server event is what a change of the default sink looks like.
         if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER)
@@ -67,7 +68,8 @@ struct PulseCallbacks {
     static void serverInfoToFollow(pa_context *, const pa_server_info *info, void *userdata)
     {
         if (info)
-            static_cast<PulseLoopbackCapture *>(userdata)->followDefaultSink(info->default_sink_name);
+            static_cast<PulseLoopbackCapture *>(userdata)->followDefaultSink(
+                info->default_sink_name);
     }
 
     static void serverInfoQueried(pa_context *, const pa_server_info *info, void *userdata)
@@ -145,14 +147,15 @@ struct PulseCallbacks {
             size_t bytes = 0;
             if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
                 return;
-            if (data)  // null data is a hole in the stream: nothing to keep
-                self->m_spectrum.push(static_cast<const float *>(data), bytes / frameBytes, channels);
+            if (data) // null data is a hole in the stream: nothing to keep
+                self->m_spectrum.push(static_cast<const float *>(data), bytes / frameBytes,
+                                      channels);
             pa_stream_drop(stream);
         }
     }
 };
 
-PulseLoopbackCapture::PulseLoopbackCapture(QObject *parent) : LoopbackCapture(parent) {}
+PulseLoopbackCapture::PulseLoopbackCapture(QObject *parent) : LoopbackCapture(parent) { }
 
 PulseLoopbackCapture::~PulseLoopbackCapture()
 {
@@ -172,12 +175,12 @@ CaptureStatus PulseLoopbackCapture::initDevice()
         unlock();
         if (ready)
             return CaptureStatus::Ok;
-        freeDevice();  // a dead connection is replaced, not kept
+        freeDevice(); // a dead connection is replaced, not kept
     }
     ++m_generation;
     m_contextWasReady = false;
     m_lostReported = false;
-    m_monitorQueries = 0;  // a new context: no answers pending
+    m_monitorQueries = 0; // a new context: no answers pending
     m_followedMonitor.clear();
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop)
@@ -194,13 +197,14 @@ CaptureStatus PulseLoopbackCapture::initDevice()
     // No autospawn: a missing server is a failure to report, not to hide.
     bool ok = pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0
         && waitFor([this] {
-               const pa_context_state_t state = pa_context_get_state(m_context);
-               return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-           })
+                  const pa_context_state_t state = pa_context_get_state(m_context);
+                  return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+              })
         && contextReady();
     if (ok) {
         pa_context_set_subscribe_callback(m_context, &PulseCallbacks::subscription, this);
-        pa_operation *op = pa_context_subscribe(m_context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr);
+        pa_operation *op
+            = pa_context_subscribe(m_context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr);
         ok = op != nullptr;
         if (op)
             pa_operation_unref(op);
@@ -227,13 +231,14 @@ CaptureStatus PulseLoopbackCapture::openLoopback()
         ok = connectStream() && waitFor([this] {
                  const pa_stream_state_t state = pa_stream_get_state(m_stream);
                  return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-             }) && pa_stream_get_state(m_stream) == PA_STREAM_READY;
+             })
+            && pa_stream_get_state(m_stream) == PA_STREAM_READY;
     }
     if (ok) {
         m_following = true;
         m_retriedStream = false;
         m_started = true;
-        askForDefaultSink();  // the default may have changed while we opened
+        askForDefaultSink(); // the default may have changed while we opened
     } else {
         closeStream();
     }
@@ -337,13 +342,13 @@ QString PulseLoopbackCapture::sourceName() const
     return name;
 }
 
-template <typename Done>
+template<typename Done>
 bool PulseLoopbackCapture::waitFor(Done done)
 {
     // Bounded: a server that accepts and never answers must not hang the UI.
     WaitTimer timer{m_loop};
-    pa_time_event *event = pa_context_rttime_new(m_context, pa_rtclock_now() + WaitLimit,
-                                                 &OnWaitExpired, &timer);
+    pa_time_event *event
+        = pa_context_rttime_new(m_context, pa_rtclock_now() + WaitLimit, &OnWaitExpired, &timer);
     if (!event)
         return done();
     while (!done() && !timer.expired)
@@ -360,7 +365,8 @@ bool PulseLoopbackCapture::contextReady() const
 QByteArray PulseLoopbackCapture::queryDefaultSink()
 {
     m_queriedSink.clear();
-    pa_operation *op = pa_context_get_server_info(m_context, &PulseCallbacks::serverInfoQueried, this);
+    pa_operation *op
+        = pa_context_get_server_info(m_context, &PulseCallbacks::serverInfoQueried, this);
     if (!op)
         return {};
     waitFor([&] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING || !contextReady(); });
@@ -376,7 +382,8 @@ QByteArray PulseLoopbackCapture::queryMonitorOf(const QByteArray &sink)
     pa_operation *op = pa_context_get_sink_info_by_name(m_context, sink.constData(),
                                                         &PulseCallbacks::sinkInfoQueried, this);
     if (op) {
-        waitFor([&] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING || !contextReady(); });
+        waitFor(
+            [&] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING || !contextReady(); });
         if (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
             pa_operation_cancel(op);
         pa_operation_unref(op);
@@ -403,12 +410,13 @@ bool PulseLoopbackCapture::connectStream()
     attr.tlength = uint32_t(-1);
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
-    attr.fragsize = uint32_t(pa_usec_to_bytes(m_onPipeWire ? PipeWireFragmentTime : FragmentTime, &spec));
+    attr.fragsize
+        = uint32_t(pa_usec_to_bytes(m_onPipeWire ? PipeWireFragmentTime : FragmentTime, &spec));
     // DONT_INHIBIT_AUTO_SUSPEND: an idle sink may still sleep; no data then
     // just means an unchanged frame and a hidden overlay.
-    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE
-                                         | PA_STREAM_FIX_CHANNELS
-                                         | PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
+    const auto flags
+        = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE | PA_STREAM_FIX_CHANNELS
+                            | PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
     const char *device = m_monitorName.isEmpty() ? DefaultMonitor : m_monitorName.constData();
     return pa_stream_connect_record(m_stream, device, &attr, flags) >= 0;
 }
@@ -430,7 +438,8 @@ bool PulseLoopbackCapture::askForDefaultSink()
 {
     if (!m_following || !contextReady())
         return false;
-    pa_operation *op = pa_context_get_server_info(m_context, &PulseCallbacks::serverInfoToFollow, this);
+    pa_operation *op
+        = pa_context_get_server_info(m_context, &PulseCallbacks::serverInfoToFollow, this);
     if (!op)
         return false;
     pa_operation_unref(op);
@@ -466,7 +475,7 @@ void PulseLoopbackCapture::recordFrom(const QByteArray &monitor)
 {
     if (m_stream && monitor == m_monitorName && !monitor.isEmpty()
         && PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
-        return;  // already there (a default sink that changed and changed back)
+        return; // already there (a default sink that changed and changed back)
     m_monitorName = monitor;
     closeStream();
     if (!connectStream())
@@ -485,8 +494,8 @@ void PulseLoopbackCapture::keepOnMonitor()
     if ((device && m_monitorName == device) || m_moves >= MaxMovesBack)
         return;
     ++m_moves;
-    pa_operation *op = pa_context_move_source_output_by_name(m_context, pa_stream_get_index(m_stream),
-                                                             m_monitorName.constData(), nullptr, nullptr);
+    pa_operation *op = pa_context_move_source_output_by_name(
+        m_context, pa_stream_get_index(m_stream), m_monitorName.constData(), nullptr, nullptr);
     if (op)
         pa_operation_unref(op);
 }

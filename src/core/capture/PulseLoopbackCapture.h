@@ -38,7 +38,8 @@ public:
 
 private:
     // All below run with the main loop's lock held.
-    template <typename Done> bool waitFor(Done done);
+    template<typename Done>
+    bool waitFor(Done done);
     bool contextReady() const;
     QByteArray queryDefaultSink();
     QByteArray queryMonitorOf(const QByteArray &sink);
@@ -59,20 +60,20 @@ private:
     pa_stream *m_stream = nullptr;
     CapturedSpectrum m_spectrum;
 
-    QByteArray m_sinkName;          // the default sink whose monitor we record
-    QByteArray m_monitorName;       // that monitor; empty: "@DEFAULT_MONITOR@"
+    QByteArray m_sinkName;    // the default sink whose monitor we record
+    QByteArray m_monitorName; // that monitor; empty: "@DEFAULT_MONITOR@"
     QByteArray m_queriedSink;
-    bool m_onPipeWire = false;      // its record streams want smaller fragments
-    QByteArray m_queriedMonitor;    // openLoopback's answer
-    QByteArray m_followedMonitor;   // the newest answer while following
-    int m_monitorQueries = 0;       // sink queries of the follower still unanswered
-    int m_moves = 0;                // moves back to the monitor for this stream
-    bool m_following = false;       // a stream on the default monitor is wanted
-    bool m_streamWasReady = false;  // the current stream delivered once
-    bool m_retriedStream = false;   // one reopen after a stream failure, then give up
+    bool m_onPipeWire = false;     // its record streams want smaller fragments
+    QByteArray m_queriedMonitor;   // openLoopback's answer
+    QByteArray m_followedMonitor;  // the newest answer while following
+    int m_monitorQueries = 0;      // sink queries of the follower still unanswered
+    int m_moves = 0;               // moves back to the monitor for this stream
+    bool m_following = false;      // a stream on the default monitor is wanted
+    bool m_streamWasReady = false; // the current stream delivered once
+    bool m_retriedStream = false;  // one reopen after a stream failure, then give up
     bool m_forceReopen = false;
     bool m_contextWasReady = false;
     bool m_lostReported = false;
     std::atomic<bool> m_started = false;
-    std::atomic<int> m_generation = 0;  // drops a loss report that outlived its device
+    std::atomic<int> m_generation = 0; // drops a loss report that outlived its device
 };

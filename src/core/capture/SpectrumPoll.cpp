@@ -61,9 +61,13 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
 int IntervalForSensitivity(int sensitivity)
 {
     switch (sensitivity) {
-    case 1: return 75;   // "Low"
-    case 2: return 35;   // "High"
-    case 3: return 25;   // "Very High"
-    default: return 50;  // "Normal", and anything unknown
+    case 1:
+        return 75; // "Low"
+    case 2:
+        return 35; // "High"
+    case 3:
+        return 25; // "Very High"
+    default:
+        return 50; // "Normal", and anything unknown
     }
 }

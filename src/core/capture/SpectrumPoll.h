@@ -18,17 +18,17 @@ public:
 };
 
 enum class PollOutcome {
-    NotStarted,  // capture not running: nothing fetched, the overlay kept as it was
-    Changed,     // a new frame: overlay shown, levels updated
-    Repeated,    // the same frame again: overlay hidden
+    NotStarted, // capture not running: nothing fetched, the overlay kept as it was
+    Changed,    // a new frame: overlay shown, levels updated
+    Repeated,   // the same frame again: overlay hidden
 };
 
 class SpectrumPoll {
 public:
     PollOutcome tick(LoopbackCapture &capture, SpectrumOverlay &overlay);
 
-    FftFrame CurrentBins{};   // target of each fetch
-    FftFrame PreviousBins{};  // the last frame that differed from its predecessor
+    FftFrame CurrentBins{};  // target of each fetch
+    FftFrame PreviousBins{}; // the last frame that differed from its predecessor
 };
 
 // Poll interval in ms for the "Spirituality" setting.

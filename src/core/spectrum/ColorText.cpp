@@ -12,7 +12,10 @@ std::optional<qint64> ParseInteger(QStringView text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-quint32 LowByte(qint64 value) { return static_cast<quint32>(value) & 0xFFu; }
+quint32 LowByte(qint64 value)
+{
+    return static_cast<quint32>(value) & 0xFFu;
+}
 
 std::optional<TvxColor> ColorFromKeyword(QStringView text)
 {

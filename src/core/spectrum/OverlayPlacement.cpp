@@ -25,16 +25,24 @@ QRect OverlayBounds(const QRect &area, int alignStyle, int alignPercent)
     const int bandHeight = RoundHalfEven(double(H * p) / 100);
     const int bandWidth = RoundHalfEven(double(W * p) / 100);
     switch (alignStyle) {
-    case 1: return QRect(L, T + RoundHalfEven(double(H * (100 - p)) / 100), int(W), bandHeight);
-    case 2: return QRect(L, T, int(W), bandHeight);
-    case 3: return QRect(L, T, bandWidth, int(H));
-    case 4: return QRect(L + RoundHalfEven(double(W * (100 - p)) / 100), T, bandWidth, int(H));
+    case 1:
+        return QRect(L, T + RoundHalfEven(double(H * (100 - p)) / 100), int(W), bandHeight);
+    case 2:
+        return QRect(L, T, int(W), bandHeight);
+    case 3:
+        return QRect(L, T, bandWidth, int(H));
+    case 4:
+        return QRect(L + RoundHalfEven(double(W * (100 - p)) / 100), T, bandWidth, int(H));
     case 5:
         // The side comes from the width, so the square may reach past the area.
         return QRect(L + RoundHalfEven(double(W * (100 - p)) / 100 / 2),
-                     T + RoundHalfEven((double(H) - double(W * p) / 100) / 2), bandWidth, bandWidth);
-    case 6: return QRect(L, T + RoundHalfEven(double(H * (100 - p)) / 100 / 2), int(W), bandHeight);
-    case 7: return QRect(L + RoundHalfEven(double(W * (100 - p)) / 100 / 2), T, bandWidth, int(H));
-    default: return area;
+                     T + RoundHalfEven((double(H) - double(W * p) / 100) / 2), bandWidth,
+                     bandWidth);
+    case 6:
+        return QRect(L, T + RoundHalfEven(double(H * (100 - p)) / 100 / 2), int(W), bandHeight);
+    case 7:
+        return QRect(L + RoundHalfEven(double(W * (100 - p)) / 100 / 2), T, bandWidth, int(H));
+    default:
+        return area;
     }
 }

@@ -11,7 +11,7 @@ namespace {
 // already 128 MiB, and the line pen decodes its file at every repaint.
 constexpr qint64 MaxBrushImagePixels = 32 * 1024 * 1024;
 
-template <typename T>
+template<typename T>
 bool Store(T &field, const T &value)
 {
     if (field == value)
@@ -55,8 +55,7 @@ void TvxPosition::SetY(float value)
         Changed();
 }
 
-TvxGradient::TvxGradient()
-    : points{{0xFF000000, 0.0f}, {0xFFFFFFFF, 1.0f}}
+TvxGradient::TvxGradient() : points{{0xFF000000, 0.0f}, {0xFFFFFFFF, 1.0f}}
 {
     startPosition.OnChange = [this] { Changed(); };
     stopPosition.OnChange = [this] { Changed(); };
@@ -88,10 +87,22 @@ void TvxGradient::SetRadialTransform(const QTransform &value)
         Changed();
 }
 
-TvxColor TvxGradient::StartColor() const { return points.empty() ? 0 : points[0].Color; }
-TvxColor TvxGradient::StopColor() const { return points.size() < 2 ? 0 : points[1].Color; }
-void TvxGradient::SetStartColor(TvxColor value) { SetPointColor(0, value); }
-void TvxGradient::SetStopColor(TvxColor value) { SetPointColor(1, value); }
+TvxColor TvxGradient::StartColor() const
+{
+    return points.empty() ? 0 : points[0].Color;
+}
+TvxColor TvxGradient::StopColor() const
+{
+    return points.size() < 2 ? 0 : points[1].Color;
+}
+void TvxGradient::SetStartColor(TvxColor value)
+{
+    SetPointColor(0, value);
+}
+void TvxGradient::SetStopColor(TvxColor value)
+{
+    SetPointColor(1, value);
+}
 
 void TvxGradient::SetPointColor(size_t index, TvxColor value)
 {
@@ -119,8 +130,8 @@ void TvxGradient::Assign(const TvxGradient &source)
 
 void TvxBrushBitmap::SetBitmap(const QImage &value)
 {
-    QImage converted = value.isNull() ? QImage()
-                                      : value.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage converted
+        = value.isNull() ? QImage() : value.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (converted.isNull() && bitmap.isNull())
         return;
     bitmap = std::move(converted);
@@ -177,7 +188,10 @@ void TvxBrush::SetSolidColor(TvxColor value)
         Changed();
 }
 
-QString TvxBrush::Color() const { return ColorToHexText(solidColor); }
+QString TvxBrush::Color() const
+{
+    return ColorToHexText(solidColor);
+}
 
 void TvxBrush::SetColor(const QString &text)
 {
@@ -246,7 +260,7 @@ void TvxBrush::AssignBrushPart(const TvxBrush &source)
     patternColor = source.patternColor;
 }
 
-TvxPen::TvxPen(TvxBrushStyle style, TvxColor color) : TvxBrush(style, color) {}
+TvxPen::TvxPen(TvxBrushStyle style, TvxColor color) : TvxBrush(style, color) { }
 
 void TvxPen::SetCap(TvxStrokeCap value)
 {

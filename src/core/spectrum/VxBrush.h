@@ -32,7 +32,7 @@ private:
 // A point in unit coordinates of the stroked box.
 class TvxPosition : public TvxNotifier {
 public:
-    TvxPosition(float x = 0, float y = 0) : x(x), y(y) {}
+    TvxPosition(float x = 0, float y = 0) : x(x), y(y) { }
     float X() const { return x; }
     float Y() const { return y; }
     void SetX(float value);

@@ -67,7 +67,7 @@ public:
     // Scene set-up; the default implementation has no surface to set up.
     virtual void SetMatrix(const QTransform &matrix) { (void)matrix; }
     virtual void SetClipRegion(const QRegion &region) { (void)region; }
-    virtual void ResetClip() {}
+    virtual void ResetClip() { }
 
 protected:
     virtual void StrokeLine(TvxPoint p1, TvxPoint p2, float opacity) = 0;

@@ -53,7 +53,7 @@ public:
 
 protected:
     virtual void Paint(TvxCanvas &canvas) { (void)canvas; }
-    virtual void Resized() {}
+    virtual void Resized() { }
 
 private:
     friend class TWispMain;
@@ -73,4 +73,4 @@ private:
 
 // The root layer of a scene. The overlay's has no fill, so it paints
 // nothing itself and only carries its children.
-class TvxBackground : public TvxControl {};
+class TvxBackground : public TvxControl { };

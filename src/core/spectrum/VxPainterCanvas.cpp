@@ -12,7 +12,10 @@
 
 namespace {
 
-bool IsFinite(TvxPoint p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+bool IsFinite(TvxPoint p)
+{
+    return std::isfinite(p.X) && std::isfinite(p.Y);
+}
 
 std::optional<QBrush> SolidPaint(TvxColor color)
 {
@@ -72,7 +75,8 @@ QImage WrapTile(const QImage &image, TvxWrapMode mode)
 
 } // namespace
 
-std::optional<QBrush> TvxPaintFactory::Make(const TvxBrush &brush, const TvxRect &box, float opacity)
+std::optional<QBrush> TvxPaintFactory::Make(const TvxBrush &brush, const TvxRect &box,
+                                            float opacity)
 {
     switch (brush.Style()) {
     case vgBrushSolid:
@@ -268,9 +272,11 @@ bool TvxPainterCanvas::FillEllipseSolid(const TvxRect &rect, float opacity)
         return false;
     if (rx == 0 || ry == 0)
         return true;
-    const QPointF centre = QPointF((rect.Left + rect.Right) / 2.0, (rect.Top + rect.Bottom) / 2.0) + offset;
+    const QPointF centre
+        = QPointF((rect.Left + rect.Right) / 2.0, (rect.Top + rect.Bottom) / 2.0) + offset;
     // Enough corners that no edge strays a twentieth of a pixel inward.
-    const int corners = std::clamp(int(std::ceil(std::numbers::pi * std::sqrt(10 * std::max(rx, ry)))), 8, 96);
+    const int corners
+        = std::clamp(int(std::ceil(std::numbers::pi * std::sqrt(10 * std::max(rx, ry)))), 8, 96);
     // Dots of one size share one unit circle.
     if (int(circle.size()) != corners) {
         circle.resize(size_t(corners));
@@ -331,9 +337,9 @@ void TvxPainterCanvas::StrokeLine(TvxPoint p1, TvxPoint p2, float opacity)
 
     QPen pen(*paint, width);
     pen.setCapStyle(StrokeCap() == vgCapRound ? Qt::RoundCap : Qt::FlatCap);
-    pen.setJoinStyle(StrokeJoin() == vgJoinRound   ? Qt::RoundJoin
-                     : StrokeJoin() == vgJoinBevel ? Qt::BevelJoin
-                                                   : Qt::MiterJoin);
+    pen.setJoinStyle(StrokeJoin() == vgJoinRound       ? Qt::RoundJoin
+                         : StrokeJoin() == vgJoinBevel ? Qt::BevelJoin
+                                                       : Qt::MiterJoin);
     const auto pattern = DashPattern();
     bool dashed = !pattern.empty();
     for (float length : pattern)
@@ -353,7 +359,8 @@ void TvxPainterCanvas::StrokeLine(TvxPoint p1, TvxPoint p2, float opacity)
 
 void TvxPainterCanvas::FillEllipseRect(const TvxRect &rect, float opacity)
 {
-    if (!painter.isActive() || !IsFinite({rect.Left, rect.Top}) || !IsFinite({rect.Right, rect.Bottom}))
+    if (!painter.isActive() || !IsFinite({rect.Left, rect.Top})
+        || !IsFinite({rect.Right, rect.Bottom}))
         return;
     const QRectF ellipse(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
     if (!ellipse.normalized().intersects(visibleArea))

@@ -105,7 +105,8 @@ quint8 TWispMain::ConstantAlpha() const
 
 void TWispMain::AddObject(TvxControl *object)
 {
-    if (!object || object->parent || std::find(objects.begin(), objects.end(), object) != objects.end())
+    if (!object || object->parent
+        || std::find(objects.begin(), objects.end(), object) != objects.end())
         return;
     object->scene = this;
     objects.push_back(object);
@@ -124,8 +125,8 @@ void TWispMain::RemoveObject(TvxControl *object)
 
 void TWispMain::AddUpdateRect(const QRectF &rect)
 {
-    AddUpdateRect(TvxRect{float(rect.left()), float(rect.top()), float(rect.right()),
-                          float(rect.bottom())});
+    AddUpdateRect(
+        TvxRect{float(rect.left()), float(rect.top()), float(rect.right()), float(rect.bottom())});
 }
 
 void TWispMain::AddUpdateRect(const TvxRect &rect)

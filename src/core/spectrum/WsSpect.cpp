@@ -16,10 +16,14 @@ constexpr float MaxLineSize = 100000.0f;
 
 bool IsBarStyle(TSpectStyle style)
 {
-    return style <= spHorzLineLeft || style == spHorzLineUpAndDown || style == spHorzLineLeftAndRight;
+    return style <= spHorzLineLeft || style == spHorzLineUpAndDown
+        || style == spHorzLineLeftAndRight;
 }
 
-bool IsRingStyle(TSpectStyle style) { return style >= spRingLineOut && style <= spRingLineDotIn; }
+bool IsRingStyle(TSpectStyle style)
+{
+    return style >= spRingLineOut && style <= spRingLineDotIn;
+}
 
 int ClampToInt(double value)
 {
@@ -213,16 +217,36 @@ void TwsSpect::Paint(TvxCanvas &canvas)
     blockPen.SetSize(linePen.Size());
 
     switch (style) {
-    case spHorzLineUp: PaintBars(canvas, Direction::Up); break;
-    case spHorzLineDown: PaintBars(canvas, Direction::Down); break;
-    case spHorzLineRight: PaintBars(canvas, Direction::Right); break;
-    case spHorzLineLeft: PaintBars(canvas, Direction::Left); break;
-    case spRingLineOut: PaintRing(canvas, Direction::Out); break;
-    case spRingLineIn: PaintRing(canvas, Direction::In); break;
-    case spRingLineDotOut: PaintDottedRing(canvas, Direction::Out); break;
-    case spRingLineDotIn: PaintDottedRing(canvas, Direction::In); break;
-    case spHorzLineUpAndDown: PaintMirroredBars(canvas, Direction::UpDown); break;
-    case spHorzLineLeftAndRight: PaintMirroredBars(canvas, Direction::LeftRight); break;
+    case spHorzLineUp:
+        PaintBars(canvas, Direction::Up);
+        break;
+    case spHorzLineDown:
+        PaintBars(canvas, Direction::Down);
+        break;
+    case spHorzLineRight:
+        PaintBars(canvas, Direction::Right);
+        break;
+    case spHorzLineLeft:
+        PaintBars(canvas, Direction::Left);
+        break;
+    case spRingLineOut:
+        PaintRing(canvas, Direction::Out);
+        break;
+    case spRingLineIn:
+        PaintRing(canvas, Direction::In);
+        break;
+    case spRingLineDotOut:
+        PaintDottedRing(canvas, Direction::Out);
+        break;
+    case spRingLineDotIn:
+        PaintDottedRing(canvas, Direction::In);
+        break;
+    case spHorzLineUpAndDown:
+        PaintMirroredBars(canvas, Direction::UpDown);
+        break;
+    case spHorzLineLeftAndRight:
+        PaintMirroredBars(canvas, Direction::LeftRight);
+        break;
     }
 }
 
@@ -271,11 +295,20 @@ void TwsSpect::PaintBars(TvxCanvas &canvas, Direction direction)
     auto segment = [&](size_t i, float d0, float d1) {
         const float along = float(i) * spacing;
         switch (direction) {
-        case Direction::Up: canvas.DrawLine({along, h - d0}, {along, h - d1}, opacity); break;
-        case Direction::Down: canvas.DrawLine({along, d0}, {along, d1}, opacity); break;
-        case Direction::Right: canvas.DrawLine({d0, along}, {d1, along}, opacity); break;
-        case Direction::Left: canvas.DrawLine({w - d0, along}, {w - d1, along}, opacity); break;
-        default: break;
+        case Direction::Up:
+            canvas.DrawLine({along, h - d0}, {along, h - d1}, opacity);
+            break;
+        case Direction::Down:
+            canvas.DrawLine({along, d0}, {along, d1}, opacity);
+            break;
+        case Direction::Right:
+            canvas.DrawLine({d0, along}, {d1, along}, opacity);
+            break;
+        case Direction::Left:
+            canvas.DrawLine({w - d0, along}, {w - d1, along}, opacity);
+            break;
+        default:
+            break;
         }
     };
     for (size_t i = 0; i < n; ++i)

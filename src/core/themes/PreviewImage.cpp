@@ -24,7 +24,7 @@ QImage ReadStretched(const QString &path, QSize size)
     return image;
 }
 
-}  // namespace
+} // namespace
 
 int PreviewHeight(int width, int height)
 {
@@ -86,6 +86,7 @@ bool WritePreviewImage(const PreviewSource &source, const QString &outputPath)
         if (wallpaper.isNull())
             return false;
     }
-    const QImage preview = ComposePreview(source.monitor, wallpaper, source.overlayFrame, source.overlayTopLeft);
+    const QImage preview
+        = ComposePreview(source.monitor, wallpaper, source.overlayFrame, source.overlayTopLeft);
     return SaveImageAsJpeg(preview, outputPath, PreviewJpegQuality);
 }

@@ -27,10 +27,10 @@ QImage ComposePreview(const QRect &monitor, const QImage &wallpaper, const QImag
 bool SaveImageAsJpeg(const QImage &image, const QString &path, int quality);
 
 struct PreviewSource {
-    QRect monitor;          // the overlay's monitor, screen coordinates
-    QString wallpaperPath;  // empty: white
-    QImage overlayFrame;    // premultiplied ARGB, the overlay's client size
-    QPoint overlayTopLeft;  // screen coordinates
+    QRect monitor;         // the overlay's monitor, screen coordinates
+    QString wallpaperPath; // empty: white
+    QImage overlayFrame;   // premultiplied ARGB, the overlay's client size
+    QPoint overlayTopLeft; // screen coordinates
 };
 
 // Composes and writes the preview. A wallpaper file that is not a picture

@@ -41,19 +41,22 @@ void WriteThemeInteger(pugi::xml_node element, const ThemeField &field, int valu
 
 void WriteThemeBool(pugi::xml_node element, const ThemeField &field, bool value)
 {
-    Q_ASSERT(field.Attr().type == ThemeValue::Bool && field.Attr().write == ThemeWrite::UnlessDefault);
+    Q_ASSERT(field.Attr().type == ThemeValue::Bool
+             && field.Attr().write == ThemeWrite::UnlessDefault);
     WriteAttrBool(element, field.Name(), value, field.BoolDefault());
 }
 
 void WriteThemeFloat(pugi::xml_node element, const ThemeField &field, double value)
 {
-    Q_ASSERT((field.Attr().type == ThemeValue::Float && field.Attr().write == ThemeWrite::UnlessDefault)
-             || field.Attr().write == ThemeWrite::Decimal);
+    Q_ASSERT(
+        (field.Attr().type == ThemeValue::Float && field.Attr().write == ThemeWrite::UnlessDefault)
+        || field.Attr().write == ThemeWrite::Decimal);
     WriteAttrFloat(element, field.Name(), value, field.FloatDefault());
 }
 
 void WriteThemeText(pugi::xml_node element, const ThemeField &field, const QString &value)
 {
-    Q_ASSERT(field.Attr().type == ThemeValue::Text && field.Attr().write == ThemeWrite::UnlessDefault);
+    Q_ASSERT(field.Attr().type == ThemeValue::Text
+             && field.Attr().write == ThemeWrite::UnlessDefault);
     WriteAttrString(element, field.Name(), value, field.TextDefault());
 }

@@ -26,15 +26,15 @@ enum class ThemeWrite {
 struct ThemeAttr {
     const char *name;
     ThemeValue type;
-    double number;     // the default of a number or a flag
-    const char *text;  // the default of a text; nullptr: the colour of the pen it belongs to
+    double number;    // the default of a number or a flag
+    const char *text; // the default of a text; nullptr: the colour of the pen it belongs to
     ThemeWrite write = ThemeWrite::UnlessDefault;
 };
 
 // A pen's attributes are the pen attributes below behind its prefix.
 struct ThemePen {
     const char *prefix;
-    const char *color;  // the default of its solid and its pattern colour
+    const char *color; // the default of its solid and its pattern colour
 };
 
 namespace ThemeAttrs {
@@ -68,8 +68,9 @@ inline constexpr ThemeAttr PenPatternColor{"patternColor", Text, 0, nullptr};
 inline constexpr ThemeAttr PenGradientStartColor{"gradient.startColor", Text, 0, "0,255,0,255"};
 inline constexpr ThemeAttr PenGradientStopColor{"gradient.stopColor", Text, 0, "0,255,0,0"};
 inline constexpr ThemeAttr PenGradientStyle{"gradient.style", Integer, 0, "", ThemeWrite::Always};
-inline constexpr ThemeAttr PenGradientDirection{"gradient.direction", Integer, 0, "", ThemeWrite::Always};
-inline constexpr ThemeAttr PenSize{"size", Integer, 1, ""};  // lineSize overrides it
+inline constexpr ThemeAttr PenGradientDirection{"gradient.direction", Integer, 0, "",
+                                                ThemeWrite::Always};
+inline constexpr ThemeAttr PenSize{"size", Integer, 1, ""}; // lineSize overrides it
 inline constexpr ThemeAttr PenCap{"cap", Integer, vgCapFlat, ""};
 inline constexpr ThemeAttr PenDash{"dash", Integer, vgDashSolid, ""};
 inline constexpr ThemeAttr PenJoin{"join", Integer, vgJoinMiter, ""};
@@ -79,10 +80,11 @@ inline constexpr ThemeAttr PenJoin{"join", Integer, vgJoinMiter, ""};
 // with the pen's colour as the default where the table leaves it to the pen.
 class ThemeField {
 public:
-    ThemeField(const ThemeAttr &attr) : m_attr(attr), m_name(attr.name), m_text(attr.text) {}
+    ThemeField(const ThemeAttr &attr) : m_attr(attr), m_name(attr.name), m_text(attr.text) { }
     ThemeField(const ThemePen &pen, const ThemeAttr &attr)
         : m_attr(attr), m_name(std::string(pen.prefix) + attr.name),
-          m_text(attr.text ? attr.text : pen.color) {}
+          m_text(attr.text ? attr.text : pen.color)
+    { }
 
     const char *Name() const { return m_name.c_str(); }
     const ThemeAttr &Attr() const { return m_attr; }

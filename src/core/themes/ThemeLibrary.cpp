@@ -16,14 +16,12 @@
 
 namespace {
 
-
 // One visible entry directly below a folder: anything else would lead out of
 // the library or make a theme that the list never shows.
 bool IsPlainFolderName(const QString &name)
 {
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('.'))
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QChar(0));
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
+        && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
 // Never replaces what is there: rename() would take the place of an empty folder.
@@ -31,7 +29,8 @@ bool MoveWithoutReplacing(const QString &from, const QString &to)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
+        == 0)
         return true;
     // File systems without the flag: the free name was just checked.
     if (errno == EINVAL || errno == ENOSYS)
@@ -39,14 +38,15 @@ bool MoveWithoutReplacing(const QString &from, const QString &to)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 QStringList ListThemes(const QString &themesFolder)
 {
     QStringList names;
     // No QDir::Hidden, no QDir::System; Unsorted keeps the file system's order.
     const QDir library(themesFolder);
-    for (const QString &name : library.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+    for (const QString &name :
+         library.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
         if (QFileInfo(library.filePath(name) + QLatin1Char('/') + ThemeFileName).isFile())
             names.append(name);
     }
@@ -108,6 +108,6 @@ bool MoveThemeToBackup(const QString &name)
 
 QString DeleteThemeQuestion(const QString &name)
 {
-    return FormatPercentS(Translate(QStringLiteral("Delete theme \"%s\"? It is moved to the Backup folder.")),
-                          name);
+    return FormatPercentS(
+        Translate(QStringLiteral("Delete theme \"%s\"? It is moved to the Backup folder.")), name);
 }

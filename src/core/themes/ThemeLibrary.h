@@ -10,15 +10,15 @@
 QStringList ListThemes(const QString &themesFolder);
 
 enum class NewThemeResult {
-    NoName,        // blank answer: nothing to do
-    Exists,        // the caller tells the user
-    CreateFailed,  // the caller tells the user; nothing was made
+    NoName,       // blank answer: nothing to do
+    Exists,       // the caller tells the user
+    CreateFailed, // the caller tells the user; nothing was made
     Created,
 };
 
 struct NewThemeOutcome {
     NewThemeResult result = NewThemeResult::NoName;
-    QString folder;  // ThemesFolder + the name (untrimmed) + "/"
+    QString folder; // ThemesFolder + the name (untrimmed) + "/"
 };
 
 // Makes the folder ThemesFolder + name (one level) and copies the template's

@@ -34,8 +34,8 @@ const QString SettingsFileName = QStringLiteral("Settings.ini");
 // Owns one file descriptor.
 class Descriptor {
 public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    explicit Descriptor(int fd = -1) : m_fd(fd) { }
+    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) { }
     Descriptor &operator=(Descriptor &&other) noexcept
     {
         reset(std::exchange(other.m_fd, -1));
@@ -66,7 +66,8 @@ public:
         int error = 0;
         // CHECKCONS compares every local header with the central directory,
         // so a damaged package fails here rather than halfway through.
-        m_archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        m_archive
+            = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     }
     ~ReadArchive()
     {
@@ -101,11 +102,12 @@ zip_uint32_t ExternalAttributes(mode_t mode)
 
 bool AddFile(zip_t *archive, const QFileInfo &file)
 {
-    struct stat status {};
+    struct stat status { };
     const QByteArray path = QFile::encodeName(file.absoluteFilePath());
     if (::stat(path.constData(), &status) != 0)
         return false;
-    const QByteArray name = QDir(Folders.PackageRootFolder).relativeFilePath(file.absoluteFilePath()).toUtf8();
+    const QByteArray name
+        = QDir(Folders.PackageRootFolder).relativeFilePath(file.absoluteFilePath()).toUtf8();
     zip_source_t *source = zip_source_file(archive, path.constData(), 0, -1);
     if (!source)
         return false;
@@ -118,14 +120,16 @@ bool AddFile(zip_t *archive, const QFileInfo &file)
     return zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, DeflateLevel) == 0
         && zip_file_set_mtime(archive, at, status.st_mtime, 0) == 0
         && zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX,
-                                            ExternalAttributes(status.st_mode)) == 0;
+                                            ExternalAttributes(status.st_mode))
+        == 0;
 }
 
 bool WritePackage(const QString &packagePath, const QFileInfoList &files)
 {
     int error = 0;
     // EXCL: the name was just found free, and an existing package is never replaced.
-    zip_t *archive = zip_open(QFile::encodeName(packagePath).constData(), ZIP_CREATE | ZIP_EXCL, &error);
+    zip_t *archive
+        = zip_open(QFile::encodeName(packagePath).constData(), ZIP_CREATE | ZIP_EXCL, &error);
     if (!archive)
         return false;
     for (const QFileInfo &file : files) {
@@ -140,7 +144,7 @@ bool WritePackage(const QString &packagePath, const QFileInfoList &files)
         zip_discard(archive);
         return false;
     }
-    return QFileInfo(packagePath).isFile();  // an empty archive is not written at all
+    return QFileInfo(packagePath).isFile(); // an empty archive is not written at all
 }
 
 // ---- importing ----
@@ -150,8 +154,8 @@ enum class EntryKind { File, Folder, Skipped };
 struct Entry {
     zip_uint64_t index = 0;
     EntryKind kind = EntryKind::Skipped;
-    QStringList segments;       // below the root; empty when it must not be written
-    zip_uint64_t size = 0;      // as declared
+    QStringList segments;  // below the root; empty when it must not be written
+    zip_uint64_t size = 0; // as declared
     mode_t mode = 0644;
     time_t mtime = 0;
     bool hasMtime = false;
@@ -171,7 +175,7 @@ bool HasDrive(const QString &name)
 // user's settings).
 QStringList TargetSegments(QString name)
 {
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));  // Windows tools may write either
+    name.replace(QLatin1Char('\\'), QLatin1Char('/')); // Windows tools may write either
     if (name.startsWith(QLatin1Char('/')) || HasDrive(name) || name.size() > MaxEntryPathLength)
         return {};
     QStringList segments;
@@ -278,8 +282,7 @@ class Unpacker {
 public:
     Unpacker(zip_t *archive, int root, const PackageImportLimits &limits)
         : m_archive(archive), m_root(root), m_limits(limits), m_buffer(ReadChunkSize)
-    {
-    }
+    { }
 
     bool unpack(const Entry &entry)
     {
@@ -304,7 +307,7 @@ private:
         for (qsizetype i = 0; i < depth && folder.valid(); ++i) {
             const QByteArray name = QFile::encodeName(segments[i]);
             if (::mkdirat(folder.get(), name.constData(), 0777) == 0) {
-                if (!countItem())  // deep paths must not make folders without end
+                if (!countItem()) // deep paths must not make folders without end
                     return Descriptor();
             } else if (errno != EEXIST) {
                 return Descriptor();
@@ -339,7 +342,8 @@ private:
         if (ok && exists(folder.get(), name))
             ok = ::fsync(file.get()) == 0;
         ok = file.close() && ok;
-        ok = ok && ::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) == 0;
+        ok = ok
+            && ::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) == 0;
         if (!ok)
             ::unlinkat(folder.get(), temporary.constData(), 0);
         return ok;
@@ -347,7 +351,7 @@ private:
 
     static bool exists(int folder, const QByteArray &name)
     {
-        struct stat status {};
+        struct stat status { };
         return ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     }
 
@@ -398,7 +402,7 @@ bool UnpackAll(zip_t *archive, const std::vector<Entry> &entries, const PackageI
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString MakeUniqueFileName(const QString &path)
 {
@@ -411,7 +415,8 @@ QString MakeUniqueFileName(const QString &path)
     const QString base = path.left(dot);
     const QString extension = path.mid(dot);
     for (int n = 1;; ++n) {
-        const QString candidate = base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + extension;
+        const QString candidate
+            = base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + extension;
         if (!PathTaken(candidate))
             return candidate;
     }
@@ -471,7 +476,7 @@ QString ImportThemePackage(const QString &packagePath, const PackageImportHooks 
     const auto failed = [&] {
         if (hooks.reportFailure)
             hooks.reportFailure(UnpackFailedMessage());
-        return result;  // keeps what it had reached
+        return result; // keeps what it had reached
     };
     const ReadArchive archive(packagePath);
     std::vector<Entry> entries;

@@ -13,10 +13,10 @@
 // dozen files; these caps leave ample room for them while keeping a hostile
 // package from filling the disk or holding the interface for long.
 inline constexpr qint64 MaxImportBytes = 256LL * 1024 * 1024;
-inline constexpr qint64 MaxImportItems = 10000;  // files and created folders
+inline constexpr qint64 MaxImportItems = 10000; // files and created folders
 
 struct PackageImportLimits {
-    qint64 maxBytes = MaxImportBytes;  // decompressed bytes, declared and actual
+    qint64 maxBytes = MaxImportBytes; // decompressed bytes, declared and actual
     qint64 maxItems = MaxImportItems;
 };
 
@@ -52,15 +52,15 @@ QString ThemePackageFileName(const QString &themeName);
 
 enum class PackResult {
     Written,
-    NoTheme,             // empty name: nothing to do
-    ThemeFolderMissing,  // the caller tells the user
-    WriteFailed,         // silent; no package file is left behind
+    NoTheme,            // empty name: nothing to do
+    ThemeFolderMissing, // the caller tells the user
+    WriteFailed,        // silent; no package file is left behind
 };
 
 struct PackOutcome {
     PackResult result = PackResult::NoTheme;
-    QString themeFolder;  // with a trailing "/"
-    QString packagePath;  // where the package was (or would have been) written
+    QString themeFolder; // with a trailing "/"
+    QString packagePath; // where the package was (or would have been) written
 };
 
 // Packs the top-level, non-hidden regular files of ThemesFolder + name into

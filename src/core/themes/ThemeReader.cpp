@@ -6,7 +6,6 @@
 #include "core/themes/ThemeAttributes.h"
 #include "core/themes/ThemeXml.h"
 
-
 namespace {
 
 TvxColor GeneralColor(pugi::xml_node element, const ThemeField &field)
@@ -18,17 +17,19 @@ TvxColor GeneralColor(pugi::xml_node element, const ThemeField &field)
 
 void ApplyGradientDirection(TvxGradient &gradient, int direction)
 {
-    struct Positions { float startX, startY, stopX, stopY; };
+    struct Positions {
+        float startX, startY, stopX, stopY;
+    };
     static constexpr Positions table[] = {
-        {0.5f, 0.0f, 0.5f, 1.0f},  // vertical
-        {0.0f, 0.5f, 1.0f, 0.5f},  // horizontal
-        {0.0f, 0.0f, 1.0f, 1.0f},  // forward diagonal
-        {1.0f, 0.0f, 0.0f, 1.0f},  // backward diagonal
+        {0.5f, 0.0f, 0.5f, 1.0f}, // vertical
+        {0.0f, 0.5f, 1.0f, 0.5f}, // horizontal
+        {0.0f, 0.0f, 1.0f, 1.0f}, // forward diagonal
+        {1.0f, 0.0f, 0.0f, 1.0f}, // backward diagonal
     };
     const int selector = direction & 0xFF;
     gradient.SetDirection(static_cast<TvxGradientDirection>(selector));
     if (selector > 3)
-        return;  // an unknown direction leaves the positions as they were
+        return; // an unknown direction leaves the positions as they were
     const Positions &p = table[selector];
     gradient.StartPosition().SetX(p.startX);
     gradient.StartPosition().SetY(p.startY);
@@ -60,7 +61,8 @@ void ReadPenAttributes(pugi::xml_node element, TvxPen &pen, const ThemePen &from
     TvxGradient &gradient = pen.Gradient();
     gradient.SetStartColor(GeneralColor(element, {from, PenGradientStartColor}));
     gradient.SetStopColor(GeneralColor(element, {from, PenGradientStopColor}));
-    gradient.SetStyle(static_cast<TvxGradientStyle>(ReadThemeInteger(element, {from, PenGradientStyle})));
+    gradient.SetStyle(
+        static_cast<TvxGradientStyle>(ReadThemeInteger(element, {from, PenGradientStyle})));
     ApplyGradientDirection(gradient, ReadThemeInteger(element, {from, PenGradientDirection}));
     // The stroke. The width read here does not last: lineSize sets both pens.
     pen.SetSize(ReadThemeInteger(element, {from, PenSize}));

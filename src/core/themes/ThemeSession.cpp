@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/themes/ThemeSession.h"
 
-#include "foundation/Globals.h"
 #include "core/themes/ThemeReader.h"
+#include "foundation/Globals.h"
 
 #include <QFileInfo>
 
@@ -38,10 +38,14 @@ ThemeLoadOutcome ThemeSession::LoadFromBytes(const QByteArray &bytes, const QStr
 ThemeLoadOutcome ThemeSession::Loaded(ThemeParseResult result)
 {
     switch (result) {
-    case ThemeParseResult::Unreadable: return ThemeLoadOutcome::Unreadable;
-    case ThemeParseResult::NoRoot: return ThemeLoadOutcome::NoRoot;
-    case ThemeParseResult::NoSpectrum: return ThemeLoadOutcome::NoSpectrum;
-    case ThemeParseResult::Ok: break;
+    case ThemeParseResult::Unreadable:
+        return ThemeLoadOutcome::Unreadable;
+    case ThemeParseResult::NoRoot:
+        return ThemeLoadOutcome::NoRoot;
+    case ThemeParseResult::NoSpectrum:
+        return ThemeLoadOutcome::NoSpectrum;
+    case ThemeParseResult::Ok:
+        break;
     }
     spectrumElement = document.SpectrumElement();
     ApplyTheme();

@@ -39,7 +39,10 @@ bool DeclaresLatin1(const pugi::xml_document &document)
 class ByteWriter : public pugi::xml_writer {
 public:
     QByteArray bytes;
-    void write(const void *data, size_t size) override { bytes.append(static_cast<const char *>(data), qsizetype(size)); }
+    void write(const void *data, size_t size) override
+    {
+        bytes.append(static_cast<const char *>(data), qsizetype(size));
+    }
 };
 
 QString AttrText(pugi::xml_node element, const char *name)
@@ -63,13 +66,13 @@ void SetAttr(pugi::xml_node element, const char *name, const QString &text)
 {
     pugi::xml_attribute attr = FindAttr(element, name);
     if (!attr)
-        attr = element.append_attribute(name);  // new ones go last, existing keep their place
+        attr = element.append_attribute(name); // new ones go last, existing keep their place
     attr.set_value(text.toUtf8().constData());
 }
 
 // Shared by the typed readers: the parsed value or the default, and while
 // the designer edits, an attribute that equals its default is dropped.
-template <typename T, typename Parse>
+template<typename T, typename Parse>
 T ReadTyped(pugi::xml_node element, const char *name, T defaultValue, Parse parse)
 {
     T value = defaultValue;
@@ -80,8 +83,9 @@ T ReadTyped(pugi::xml_node element, const char *name, T defaultValue, Parse pars
     return value;
 }
 
-template <typename T>
-void WriteTyped(pugi::xml_node element, const char *name, T value, T defaultValue, const QString &text)
+template<typename T>
+void WriteTyped(pugi::xml_node element, const char *name, T value, T defaultValue,
+                const QString &text)
 {
     if (value != defaultValue)
         SetAttr(element, name, text);
@@ -123,12 +127,12 @@ ThemeParseResult ThemeDocument::LoadFromBytes(const QByteArray &bytes)
     m_spectrum = {};
     // Comments are not asked for, so they are dropped; the declaration is kept.
     const unsigned options = pugi::parse_default | pugi::parse_declaration;
-    const pugi::xml_parse_result parsed =
-        m_document.load_buffer(bytes.constData(), size_t(bytes.size()), options, pugi::encoding_auto);
+    const pugi::xml_parse_result parsed = m_document.load_buffer(
+        bytes.constData(), size_t(bytes.size()), options, pugi::encoding_auto);
     // The encoding the parser took, so that a save writes what the next load reads the same way.
     m_encoding = parsed.encoding;
     if (parsed.status == pugi::status_no_document_element)
-        return ThemeParseResult::NoRoot;  // well-formed, just empty
+        return ThemeParseResult::NoRoot; // well-formed, just empty
     if (!parsed) {
         m_document.reset();
         return ThemeParseResult::Unreadable;

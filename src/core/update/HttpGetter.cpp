@@ -7,8 +7,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-const QString THttpGetter::DefaultAgent =
-    QStringLiteral("Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Trident/5.0)");
+const QString THttpGetter::DefaultAgent
+    = QStringLiteral("Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Trident/5.0)");
 
 THttpGetter::THttpGetter(QNetworkAccessManager *network, QObject *owner)
     : QObject(owner), m_network(network)
@@ -30,7 +30,8 @@ void THttpGetter::Start()
         return;
     QNetworkRequest request{QUrl(m_url)};
     // Always a fresh copy from the server, and none kept.
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Pragma", "no-cache");
     if (!m_agent.isEmpty())

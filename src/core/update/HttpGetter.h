@@ -13,7 +13,6 @@
 
 class QNetworkAccessManager;
 
-
 class THttpGetter : public QObject {
     Q_OBJECT
 public:

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/update/UpdateCheck.h"
 
+#include "core/update/VersionNumber.h"
 #include "foundation/Globals.h"
 #include "foundation/IniDocument.h"
 #include "foundation/MessageKinds.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
-#include "core/update/VersionNumber.h"
 
 #include <QCoreApplication>
 
@@ -37,8 +37,9 @@ bool BeginsAsWebAddress(const QString &text)
 QString UpdateHost()
 {
     using namespace SettingKey;
-    return IsChineseUi() ? ReadIniString(Root, ChineseMirrorHost, DefaultChineseMirrorHost).trimmed()
-                         : ReadIniString(Root, UpdateServerHost, DefaultUpdateServerHost).trimmed();
+    return IsChineseUi()
+        ? ReadIniString(Root, ChineseMirrorHost, DefaultChineseMirrorHost).trimmed()
+        : ReadIniString(Root, UpdateServerHost, DefaultUpdateServerHost).trimmed();
 }
 
 QString HomePageUrl()
@@ -75,7 +76,7 @@ bool FormatOneText(const QString &format, const QString &argument, QString *resu
     return true;
 }
 
-UpdateCheck::UpdateCheck(QObject *owner) : QObject(owner) {}
+UpdateCheck::UpdateCheck(QObject *owner) : QObject(owner) { }
 
 UpdateCheck::~UpdateCheck() = default;
 
@@ -93,12 +94,13 @@ void UpdateCheck::CheckForUpdate(bool automatic)
     // Queued, so that no getter is on the stack while a message box waits
     // (a new check may then replace it); the number drops an answer that
     // was already on its way when its request was replaced.
-    connect(m_getter.get(), &THttpGetter::OnDoneString, this,
-            [this, request, kind](THttpGetter *, const QString &body) {
-                if (request == m_request)
-                    HandleVersionFile(kind, body);
-            },
-            Qt::QueuedConnection);
+    connect(
+        m_getter.get(), &THttpGetter::OnDoneString, this,
+        [this, request, kind](THttpGetter *, const QString &body) {
+            if (request == m_request)
+                HandleVersionFile(kind, body);
+        },
+        Qt::QueuedConnection);
     m_getter->Start();
 }
 
@@ -139,8 +141,8 @@ void UpdateCheck::ReportNoNewVersion(int kind)
 {
     if (kind != ckManual)
         return;
-    const QString message = Translate(QStringLiteral("Already the lastest version")) + QLatin1Char('\r')
-        + Translate(QStringLiteral("Visit the website to learn more?"));
+    const QString message = Translate(QStringLiteral("Already the lastest version"))
+        + QLatin1Char('\r') + Translate(QStringLiteral("Visit the website to learn more?"));
     if (ShowMessage(message, mbConfirm) == mrOk)
         OpenPage(HomePageUrl());
 }

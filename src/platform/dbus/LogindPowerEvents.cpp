@@ -11,12 +11,12 @@ LogindPowerEvents::LogindPowerEvents(QObject *parent) : PowerEvents(parent)
     if (!bus.isConnected())
         return;
     bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-                SLOT(onPrepareForSleep(bool)));
+                QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
+                this, SLOT(onPrepareForSleep(bool)));
 }
 
 void LogindPowerEvents::onPrepareForSleep(bool sleeping)
 {
-    Q_UNUSED(sleeping);  // going down or coming back: both reopen
+    Q_UNUSED(sleeping); // going down or coming back: both reopen
     Q_EMIT powerEvent();
 }

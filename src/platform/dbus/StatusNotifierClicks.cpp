@@ -21,7 +21,8 @@ QElapsedTimer sinceClick;
 
 void NoteClick(const QDBusMessage &message)
 {
-    if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != QLatin1String(ItemInterface))
+    if (message.type() != QDBusMessage::MethodCallMessage
+        || message.interface() != QLatin1String(ItemInterface))
         return;
     const QString member = message.member();
     if (member != QLatin1String("Activate") && member != QLatin1String("ContextMenu")

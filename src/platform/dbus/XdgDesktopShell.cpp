@@ -21,7 +21,7 @@ void OpenFolder(const QString &folder)
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-}  // namespace
+} // namespace
 
 void XdgDesktopShell::ShowFileInFolder(const QString &filePath)
 {
@@ -33,7 +33,8 @@ void XdgDesktopShell::ShowFileInFolder(const QString &filePath)
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString()} << QString();
     // Asynchronous: the window stays responsive while a file manager starts.

@@ -24,7 +24,8 @@ bool PeerIsThisUser(const QLocalSocket &socket)
 {
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+    if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size)
+        != 0)
         return false;
     return credentials.uid == getuid();
 }
@@ -39,15 +40,15 @@ QString PerUserRuntimeFolder()
     if (folder.isEmpty())
         folder = QDir::tempPath() + QStringLiteral("/sonalume-") + QString::number(getuid());
     QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return WithTrailingSlash(folder);
 }
 
 InstanceLock::InstanceLock(const QString &folder)
     : m_lock(folder + ProductDisplayName + QStringLiteral("MutexFlag"))
 {
-    m_lock.setStaleLockTime(0);  // a crashed holder's lock is taken over at once
+    m_lock.setStaleLockTime(0); // a crashed holder's lock is taken over at once
 }
 
 bool InstanceLock::tryAcquire()
@@ -73,7 +74,7 @@ bool HandOverServer::listen(const QString &folder)
 {
     // A full path: a bare name would land in the shared /tmp.
     const QString path = folder + MainWindowClassName;
-    QLocalServer::removeServer(path);  // left by an instance that did not end cleanly
+    QLocalServer::removeServer(path); // left by an instance that did not end cleanly
     return m_server.listen(path);
 }
 
@@ -97,7 +98,7 @@ void HandOverServer::acceptConnections()
             const QString text = QString::fromUtf8(received->left(end));
             received->clear();
             QPointer<QLocalSocket> alive(socket);
-            m_handler(text);  // may run a nested event loop (a question to the user)
+            m_handler(text); // may run a nested event loop (a question to the user)
             if (!alive)
                 return;
             socket->write(&HandledReply, 1);

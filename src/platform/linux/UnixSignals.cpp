@@ -28,7 +28,7 @@ UnixSignalWatcher::UnixSignalWatcher(QObject *parent) : QObject(parent)
         [[maybe_unused]] const ssize_t read = ::read(signalPipe[1], buffer, sizeof buffer);
         Q_EMIT terminationRequested();
     });
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -38,7 +38,7 @@ UnixSignalWatcher::UnixSignalWatcher(QObject *parent) : QObject(parent)
 
 UnixSignalWatcher::~UnixSignalWatcher()
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = SIG_DFL;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);

@@ -124,7 +124,7 @@ bool WriteText(const QString &path, const QString &text)
 // Nanosecond modification time; 0 when the file is missing.
 qint64 ModifiedNs(const QString &path)
 {
-    struct stat st {};
+    struct stat st { };
     if (stat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -142,7 +142,8 @@ bool RunTool(const QString &name, const QStringList &arguments)
 {
     const QString program = QStandardPaths::findExecutable(name);
     if (program.isEmpty()) {
-        qCWarning(lcDesktop) << name << "is not installed; the package file type stays unregistered";
+        qCWarning(lcDesktop) << name
+                             << "is not installed; the package file type stays unregistered";
         return false;
     }
     QProcess process;
@@ -185,8 +186,8 @@ bool HandlerCacheNames(const QString &cacheFile, const QString &mimeType, const 
     QString text;
     if (ReadText(cacheFile, &text) != ReadResult::Ok)
         return false;
-    const QString handlers =
-        EntryValue(text, QStringLiteral("MIME Cache"), mimeType).value_or(QString());
+    const QString handlers
+        = EntryValue(text, QStringLiteral("MIME Cache"), mimeType).value_or(QString());
     return handlers.split(QLatin1Char(';')).contains(entryName);
 }
 
@@ -237,7 +238,7 @@ QString EscapeDesktopString(const QString &value)
         else if (c == QLatin1Char('\r'))
             escaped += QLatin1String("\\r");
         else if (c == QLatin1Char(' ') && i == 0)
-            escaped += QLatin1String("\\s");  // a leading blank would be trimmed away
+            escaped += QLatin1String("\\s"); // a leading blank would be trimmed away
         else
             escaped += c;
     }
@@ -252,7 +253,7 @@ QString QuotedExecArgument(const QString &argument)
             || c == QLatin1Char('\\'))
             quoted += QLatin1Char('\\');
         else if (c == QLatin1Char('%'))
-            quoted += QLatin1Char('%');  // "%x" would be read as a field code
+            quoted += QLatin1Char('%'); // "%x" would be read as a field code
         quoted += c;
     }
     quoted += QLatin1Char('"');
@@ -262,8 +263,7 @@ QString QuotedExecArgument(const QString &argument)
 
 XdgDesktopIntegration::XdgDesktopIntegration(QString programFile)
     : m_programFile(std::move(programFile))
-{
-}
+{ }
 
 QString XdgDesktopIntegration::ConfigHome()
 {
@@ -299,7 +299,8 @@ bool DesktopFileValueMatches(const QString &path, const QString &groupAndKey,
         const qsizetype slash = groupAndKey.indexOf(QLatin1Char('/'));
         if (slash <= 0)
             return false;
-        stored = EntryValue(text, groupAndKey.left(slash), groupAndKey.mid(slash + 1)).value_or(QString());
+        stored = EntryValue(text, groupAndKey.left(slash), groupAndKey.mid(slash + 1))
+                     .value_or(QString());
     }
     return AsciiLower(stored.trimmed()) == AsciiLower(expected.trimmed());
 }
@@ -325,8 +326,8 @@ bool XdgDesktopIntegration::isAutoStartEnabled(const QString &entryName) const
     QString text;
     if (path.isEmpty() || ReadText(path, &text) != ReadResult::Ok)
         return false;
-    const QString current =
-        EntryValue(text, DesktopEntryGroup, QStringLiteral("Exec")).value_or(QString());
+    const QString current
+        = EntryValue(text, DesktopEntryGroup, QStringLiteral("Exec")).value_or(QString());
     return current.trimmed().toLower() == QuotedProgram().trimmed().toLower();
 }
 
@@ -346,8 +347,7 @@ void XdgDesktopIntegration::setAutoStart(bool enable, const QString &entryName)
     WriteText(path, AutostartEntry(entryName, QuotedProgram()));
 }
 
-void XdgDesktopIntegration::registerPackageType(const QString &extension,
-                                                const QString &typeName,
+void XdgDesktopIntegration::registerPackageType(const QString &extension, const QString &typeName,
                                                 const QString &applicationId,
                                                 const QString &programFolder,
                                                 const QString &iconPath)

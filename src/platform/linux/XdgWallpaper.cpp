@@ -41,19 +41,22 @@ QString GnomeWallpaperPath()
 {
     const QString schema = QStringLiteral("org.gnome.desktop.background");
     const QString scheme = GsettingsStringValue(
-        Gsettings({QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme")}));
+        Gsettings({QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                   QStringLiteral("color-scheme")}));
     if (scheme == QLatin1String("prefer-dark")) {
         const QString dark = LocalPictureFile(GsettingsStringValue(
             Gsettings({QStringLiteral("get"), schema, QStringLiteral("picture-uri-dark")})));
         if (!dark.isEmpty())
             return dark;
     }
-    return LocalPictureFile(GsettingsStringValue(Gsettings({QStringLiteral("get"), schema, QStringLiteral("picture-uri")})));
+    return LocalPictureFile(GsettingsStringValue(
+        Gsettings({QStringLiteral("get"), schema, QStringLiteral("picture-uri")})));
 }
 
 QString PlasmaWallpaperPath()
 {
-    QFile file(XdgDesktopIntegration::ConfigHome() + QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc"));
+    QFile file(XdgDesktopIntegration::ConfigHome()
+               + QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc"));
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxAppletsrcSize)
         return {};
     return LocalPictureFile(PlasmaWallpaperImage(file.read(MaxAppletsrcSize)));
@@ -62,14 +65,18 @@ QString PlasmaWallpaperPath()
 char16_t EscapedCharacter(char16_t c)
 {
     switch (c) {
-    case u'n': return u'\n';
-    case u't': return u'\t';
-    case u'r': return u'\r';
-    default: return c;
+    case u'n':
+        return u'\n';
+    case u't':
+        return u'\t';
+    case u'r':
+        return u'\r';
+    default:
+        return c;
     }
 }
 
-}  // namespace
+} // namespace
 
 QString GsettingsStringValue(const QByteArray &printed)
 {
@@ -140,7 +147,8 @@ QString LocalPictureFile(const QString &uriOrPath)
 
 QString XdgWallpaperPath()
 {
-    if (qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("KDE"), Qt::CaseInsensitive))
+    if (qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+            .contains(QLatin1String("KDE"), Qt::CaseInsensitive))
         return PlasmaWallpaperPath();
     return GnomeWallpaperPath();
 }

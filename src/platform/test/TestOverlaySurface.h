@@ -17,7 +17,7 @@ struct TestOverlaySurfaceLog {
 
 class TestOverlaySurface final : public OverlaySurface {
 public:
-    explicit TestOverlaySurface(TestOverlaySurfaceLog &log) : m_log(log) {}
+    explicit TestOverlaySurface(TestOverlaySurfaceLog &log) : m_log(log) { }
 
     bool usesWidgetWindow() const override { return false; }
     void place(const OverlayPlace &place) override { m_log.places.push_back(place); }
@@ -42,7 +42,8 @@ private:
 };
 
 // A factory for the overlay window that hands out such surfaces.
-inline OverlaySurfaceFactory TestOverlaySurfaceFactory(TestOverlaySurfaceLog &log, TestOverlaySurface **made = nullptr)
+inline OverlaySurfaceFactory TestOverlaySurfaceFactory(TestOverlaySurfaceLog &log,
+                                                       TestOverlaySurface **made = nullptr)
 {
     return [&log, made](QWidget *) {
         auto surface = std::make_unique<TestOverlaySurface>(log);

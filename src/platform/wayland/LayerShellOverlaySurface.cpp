@@ -31,14 +31,22 @@ constexpr quint32 Right = ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
 quint32 AnchorFor(int alignStyle)
 {
     switch (alignStyle) {
-    case 1: return Left | Right | Bottom;
-    case 2: return Left | Right | Top;
-    case 3: return Top | Bottom | Left;
-    case 4: return Top | Bottom | Right;
-    case 5: return 0;              // centred square
-    case 6: return Left | Right;   // horizontal band, centred
-    case 7: return Top | Bottom;   // vertical band, centred
-    default: return Top | Bottom | Left | Right;
+    case 1:
+        return Left | Right | Bottom;
+    case 2:
+        return Left | Right | Top;
+    case 3:
+        return Top | Bottom | Left;
+    case 4:
+        return Top | Bottom | Right;
+    case 5:
+        return 0; // centred square
+    case 6:
+        return Left | Right; // horizontal band, centred
+    case 7:
+        return Top | Bottom; // vertical band, centred
+    default:
+        return Top | Bottom | Left | Right;
     }
 }
 
@@ -69,21 +77,23 @@ void CopyScaled(const uchar *from, uchar *to, size_t bytes, quint8 alpha)
 
 // libwayland calls these from dispatch(), on the UI thread.
 struct LayerShellCallbacks {
-    static void global(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t version)
+    static void global(void *data, wl_registry *registry, uint32_t name, const char *interface,
+                       uint32_t version)
     {
         auto *self = static_cast<LayerShellOverlaySurface *>(data);
         if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
             self->m_compositorVersion = std::min<uint32_t>(version, 4);
-            self->m_compositor = static_cast<wl_compositor *>(
-                wl_registry_bind(registry, name, &wl_compositor_interface, self->m_compositorVersion));
+            self->m_compositor = static_cast<wl_compositor *>(wl_registry_bind(
+                registry, name, &wl_compositor_interface, self->m_compositorVersion));
         } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
-            self->m_shm = static_cast<wl_shm *>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+            self->m_shm
+                = static_cast<wl_shm *>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
         } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
-            self->m_layerShell = static_cast<zwlr_layer_shell_v1 *>(
-                wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, std::min<uint32_t>(version, 4)));
+            self->m_layerShell = static_cast<zwlr_layer_shell_v1 *>(wl_registry_bind(
+                registry, name, &zwlr_layer_shell_v1_interface, std::min<uint32_t>(version, 4)));
         } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
-            auto *output = static_cast<wl_output *>(
-                wl_registry_bind(registry, name, &wl_output_interface, std::min<uint32_t>(version, 2)));
+            auto *output = static_cast<wl_output *>(wl_registry_bind(
+                registry, name, &wl_output_interface, std::min<uint32_t>(version, 2)));
             self->m_outputs.push_back({output, name, {}, {}});
             wl_output_add_listener(output, &outputListener, self);
         }
@@ -107,42 +117,45 @@ struct LayerShellCallbacks {
     static LayerShellOverlaySurface::Output *outputOf(void *data, wl_output *output)
     {
         auto &outputs = static_cast<LayerShellOverlaySurface *>(data)->m_outputs;
-        const auto it = std::find_if(outputs.begin(), outputs.end(),
-                                     [output](const auto &entry) { return entry.output == output; });
+        const auto it = std::find_if(outputs.begin(), outputs.end(), [output](const auto &entry) {
+            return entry.output == output;
+        });
         return it == outputs.end() ? nullptr : &*it;
     }
 
-    static void outputGeometry(void *data, wl_output *output, int32_t x, int32_t y, int32_t, int32_t, int32_t,
-                               const char *, const char *, int32_t)
+    static void outputGeometry(void *data, wl_output *output, int32_t x, int32_t y, int32_t,
+                               int32_t, int32_t, const char *, const char *, int32_t)
     {
         if (auto *entry = outputOf(data, output))
             entry->position = QPoint(x, y);
     }
 
-    static void outputMode(void *data, wl_output *output, uint32_t flags, int32_t width, int32_t height, int32_t)
+    static void outputMode(void *data, wl_output *output, uint32_t flags, int32_t width,
+                           int32_t height, int32_t)
     {
         if (auto *entry = outputOf(data, output); entry && (flags & WL_OUTPUT_MODE_CURRENT))
             entry->size = QSize(width, height);
     }
 
-    static void outputDone(void *, wl_output *) {}
-    static void outputScale(void *, wl_output *, int32_t) {}
-    static void outputName(void *, wl_output *, const char *) {}
-    static void outputDescription(void *, wl_output *, const char *) {}
+    static void outputDone(void *, wl_output *) { }
+    static void outputScale(void *, wl_output *, int32_t) { }
+    static void outputName(void *, wl_output *, const char *) { }
+    static void outputDescription(void *, wl_output *, const char *) { }
 
-    static void configure(void *data, zwlr_layer_surface_v1 *surface, uint32_t serial, uint32_t width,
-                          uint32_t height)
+    static void configure(void *data, zwlr_layer_surface_v1 *surface, uint32_t serial,
+                          uint32_t width, uint32_t height)
     {
         auto *self = static_cast<LayerShellOverlaySurface *>(data);
         zwlr_layer_surface_v1_ack_configure(surface, serial);
         const auto wanted = LayerShellOverlaySurface::GeometryFor(self->m_place).size;
-        const QSize size(width ? int(width) : wanted.width(), height ? int(height) : wanted.height());
+        const QSize size(width ? int(width) : wanted.width(),
+                         height ? int(height) : wanted.height());
         const bool first = !self->m_configured;
         self->m_configured = true;
         if (size != self->m_configuredSize || first) {
             self->m_configuredSize = size;
             if (size != self->m_place.bounds.size() && self->onSizeChosen)
-                self->onSizeChosen(size);  // the scene draws again at this size
+                self->onSizeChosen(size); // the scene draws again at this size
         }
         if (first || self->m_frameWaiting)
             self->draw();
@@ -174,16 +187,18 @@ struct LayerShellCallbacks {
 };
 
 const wl_registry_listener LayerShellCallbacks::registryListener = {&global, &globalRemove};
-const wl_output_listener LayerShellCallbacks::outputListener = {&outputGeometry, &outputMode, &outputDone,
-                                                                &outputScale, &outputName, &outputDescription};
-const zwlr_layer_surface_v1_listener LayerShellCallbacks::layerSurfaceListener = {&configure, &closed};
+const wl_output_listener LayerShellCallbacks::outputListener
+    = {&outputGeometry, &outputMode, &outputDone, &outputScale, &outputName, &outputDescription};
+const zwlr_layer_surface_v1_listener LayerShellCallbacks::layerSurfaceListener
+    = {&configure, &closed};
 const wl_buffer_listener LayerShellCallbacks::bufferListener = {&bufferRelease};
 
 std::unique_ptr<LayerShellOverlaySurface> LayerShellOverlaySurface::Connect()
 {
     // libwayland would fall back to "wayland-0": only a session that names
     // its compositor is a Wayland session.
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
         return nullptr;
     wl_display *display = wl_display_connect(nullptr);
     if (!display)
@@ -194,7 +209,7 @@ std::unique_ptr<LayerShellOverlaySurface> LayerShellOverlaySurface::Connect()
     return surface;
 }
 
-LayerShellOverlaySurface::LayerShellOverlaySurface(wl_display *display) : m_display(display) {}
+LayerShellOverlaySurface::LayerShellOverlaySurface(wl_display *display) : m_display(display) { }
 
 LayerShellOverlaySurface::~LayerShellOverlaySurface()
 {
@@ -228,7 +243,8 @@ bool LayerShellOverlaySurface::bindGlobals()
     return true;
 }
 
-LayerShellOverlaySurface::LayerGeometry LayerShellOverlaySurface::GeometryFor(const OverlayPlace &place)
+LayerShellOverlaySurface::LayerGeometry
+LayerShellOverlaySurface::GeometryFor(const OverlayPlace &place)
 {
     LayerGeometry geometry;
     geometry.anchor = AnchorFor(place.alignStyle);
@@ -293,7 +309,7 @@ wl_output *LayerShellOverlaySurface::chosenOutput() const
     for (const Output &output : m_outputs)
         if (output.position == m_place.monitor.topLeft())
             return output.output;
-    return nullptr;  // the compositor's choice
+    return nullptr; // the compositor's choice
 }
 
 void LayerShellOverlaySurface::createLayerSurface()
@@ -307,13 +323,15 @@ void LayerShellOverlaySurface::createLayerSurface()
     wl_region_destroy(nothing);
     m_surfaceOutput = chosenOutput();
     m_layerSurface = zwlr_layer_shell_v1_get_layer_surface(m_layerShell, m_surface, m_surfaceOutput,
-                                                           ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, SurfaceNamespace);
-    zwlr_layer_surface_v1_add_listener(m_layerSurface, &LayerShellCallbacks::layerSurfaceListener, this);
-    zwlr_layer_surface_v1_set_keyboard_interactivity(m_layerSurface,
-                                                     ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+                                                           ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
+                                                           SurfaceNamespace);
+    zwlr_layer_surface_v1_add_listener(m_layerSurface, &LayerShellCallbacks::layerSurfaceListener,
+                                       this);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(
+        m_layerSurface, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
     applyGeometry();
     m_configured = false;
-    wl_surface_commit(m_surface);  // no buffer: asks for the first configure
+    wl_surface_commit(m_surface); // no buffer: asks for the first configure
     flush();
 }
 
@@ -347,7 +365,9 @@ LayerShellOverlaySurface::Buffer *LayerShellOverlaySurface::freeBuffer(QSize siz
                                        if (entry->busy || entry->size == size)
                                            return false;
                                        wl_buffer_destroy(entry->buffer);
-                                       munmap(entry->pixels, size_t(entry->size.width()) * 4 * entry->size.height());
+                                       munmap(entry->pixels,
+                                              size_t(entry->size.width()) * 4
+                                                  * entry->size.height());
                                        return true;
                                    }),
                     m_buffers.end());
@@ -401,7 +421,7 @@ void LayerShellOverlaySurface::draw()
         return;
     Buffer *buffer = freeBuffer(frame.size());
     if (!buffer)
-        return;  // drawn when the compositor lets one go
+        return; // drawn when the compositor lets one go
     m_frameWaiting = false;
     const size_t rowBytes = size_t(frame.width()) * 4;
     for (int y = 0; y < frame.height(); ++y) {
@@ -427,7 +447,8 @@ void LayerShellOverlaySurface::dispatch()
         // The compositor went away; XWayland and the program follow it.
         m_broken = true;
         m_notifier->setEnabled(false);
-        std::fprintf(stderr, "sonalume: the Wayland connection of the overlay broke (%s)\n", std::strerror(errno));
+        std::fprintf(stderr, "sonalume: the Wayland connection of the overlay broke (%s)\n",
+                     std::strerror(errno));
         return;
     }
     flush();

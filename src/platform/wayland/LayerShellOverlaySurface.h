@@ -35,12 +35,12 @@ public:
     void place(const OverlayPlace &place) override;
     void setShown(bool shown) override;
     void present(const QImage &frame, quint8 constantAlpha) override;
-    void raise() override {}  // the overlay layer is above every window already
+    void raise() override { } // the overlay layer is above every window already
 
     // Layer-surface settings for a placement, exposed for the tests.
     struct LayerGeometry {
         quint32 anchor = 0;
-        QSize size;  // 0 in a dimension the compositor stretches between two edges
+        QSize size; // 0 in a dimension the compositor stretches between two edges
         int exclusiveZone = 0;
     };
     static LayerGeometry GeometryFor(const OverlayPlace &place);

@@ -40,8 +40,8 @@ bool CompositorWatch::QueryCompositing()
         connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.c_str()), nullptr);
     if (!atom)
         return true;
-    xcb_get_selection_owner_reply_t *owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
     const bool owned = owner && owner->owner != XCB_NONE;
     free(owner);
     free(atom);

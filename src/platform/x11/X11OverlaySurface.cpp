@@ -11,11 +11,10 @@
 X11OverlaySurface::X11OverlaySurface(QWidget *window)
     : QObject(window), m_window(window), m_compositor(new CompositorWatch(this))
 {
-    connect(m_compositor, &CompositorWatch::compositingChanged, this,
-            [this] {
-                if (m_lastFrame)
-                    updateShape(*m_lastFrame);
-            });
+    connect(m_compositor, &CompositorWatch::compositingChanged, this, [this] {
+        if (m_lastFrame)
+            updateShape(*m_lastFrame);
+    });
 }
 
 void X11OverlaySurface::present(const QImage &frame, quint8 constantAlpha)
@@ -44,7 +43,8 @@ void X11OverlaySurface::updateShape(const QImage &frame)
     }
     if (frame.isNull())
         return;
-    m_window->setMask(QBitmap::fromImage(frame.createAlphaMask(Qt::MonoOnly | Qt::ThresholdAlphaDither)));
+    m_window->setMask(
+        QBitmap::fromImage(frame.createAlphaMask(Qt::MonoOnly | Qt::ThresholdAlphaDither)));
     // Each frame's mask and region come in other sizes, which leaves the heap
     // fragmented: without this the resident size crept up by megabytes a minute.
     if (!m_sinceMemoryRelease.isValid() || m_sinceMemoryRelease.hasExpired(10'000)) {

@@ -16,8 +16,8 @@ public:
     explicit X11OverlaySurface(QWidget *window);
 
     bool usesWidgetWindow() const override { return true; }
-    void place(const OverlayPlace &) override {}  // the widget's geometry is the window's
-    void setShown(bool) override {}                // the widget maps itself
+    void place(const OverlayPlace &) override { } // the widget's geometry is the window's
+    void setShown(bool) override { }              // the widget maps itself
     void present(const QImage &frame, quint8 constantAlpha) override;
     void raise() override;
 

@@ -13,7 +13,8 @@ namespace {
 
 xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
 {
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name);
+    const xcb_intern_atom_cookie_t cookie
+        = xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name);
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
@@ -39,6 +40,7 @@ void ApplyToolWindowHints(QWidget *window)
 
     const QByteArray caption = window->windowTitle().toUtf8();
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_NAME"),
-                        Atom(connection, "UTF8_STRING"), 8, uint32_t(caption.size()), caption.constData());
+                        Atom(connection, "UTF8_STRING"), 8, uint32_t(caption.size()),
+                        caption.constData());
     xcb_flush(connection);
 }

@@ -4,8 +4,8 @@
 #include "foundation/Globals.h"
 #include "foundation/ReleaseFreeMemory.h"
 #include "foundation/SettingsStore.h"
-#include "platform/DesktopIntegration.h"
 #include "foundation/Translation.h"
+#include "platform/DesktopIntegration.h"
 #include "ui/spectrum/FrmSnvSpect.h"
 
 #include <QCloseEvent>
@@ -14,21 +14,20 @@
 #include <QListView>
 #include <QScopeGuard>
 
-
 namespace {
 
 constexpr int ListItemHeight = 19;
 
 // The lists drop below their box, as every HUD list does, with rows of one height.
-const QString ListStyle = QStringLiteral(
-    "QComboBox { combobox-popup: 0; }"
-    "QComboBox QAbstractItemView::item { min-height: %1px; padding: 0 6px; }");
+const QString ListStyle
+    = QStringLiteral("QComboBox { combobox-popup: 0; }"
+                     "QComboBox QAbstractItemView::item { min-height: %1px; padding: 0 6px; }");
 
 QComboBox *CreateList(QWidget *parent, const char *name, QRect geometry)
 {
     auto *list = new QComboBox(parent);
     list->setObjectName(QLatin1String(name));
-    list->setView(new QListView(list));  // a plain view takes the row style
+    list->setView(new QListView(list)); // a plain view takes the row style
     // On the list itself: a window's sheet that replaces the HUD sheet after
     // construction is not taken up.
     list->setStyleSheet(ListStyle.arg(ListItemHeight));
@@ -86,7 +85,8 @@ void TFrmSnvSettings::CreateControls()
     connect(chbAutorun, &QCheckBox::toggled, this, &TFrmSnvSettings::chbAutorunChange);
     connect(chbHighPerf, &QCheckBox::toggled, this, &TFrmSnvSettings::chbHighPerfChange);
     connect(combLang, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combLangChange);
-    connect(combMonitor, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combMonitorChange);
+    connect(combMonitor, &QComboBox::currentIndexChanged, this,
+            &TFrmSnvSettings::combMonitorChange);
     connect(combSpir, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combSpirChange);
     CreateProgramButtons();
 }
@@ -131,7 +131,8 @@ void TFrmSnvSettings::RefreshSettingsTexts()
 
     setCaption(Translate(QStringLiteral("Settings"), LangSection));
     chbAutorun->setText(Translate(QStringLiteral("Auto run when Windows starts")));
-    chbHighPerf->setText(Translate(QStringLiteral("Enable High Performance Mode (Use more memory)")));
+    chbHighPerf->setText(
+        Translate(QStringLiteral("Enable High Performance Mode (Use more memory)")));
     lblang->setText(Translate(QStringLiteral("Choose Language")));
     lbmonitor->setText(Translate(QStringLiteral("Choose Monitor")));
     lbSpir->setText(Translate(QStringLiteral("Spectrum spirituality")));
@@ -152,8 +153,9 @@ void TFrmSnvSettings::FillLanguageList()
     // Case-sensitive: the file loaded is the item's text + ".txt". Sorted by
     // name, as a raw directory read comes in no useful order.
     const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive;
-    const QStringList files = QDir(Folders.LangFolder)
-                                  .entryList({QStringLiteral("*.txt")}, kinds, QDir::Name | QDir::IgnoreCase);
+    const QStringList files
+        = QDir(Folders.LangFolder)
+              .entryList({QStringLiteral("*.txt")}, kinds, QDir::Name | QDir::IgnoreCase);
     for (const QString &file : files)
         combLang->addItem(file.chopped(4));
     // The first item added became current by itself: select only a match.
@@ -177,8 +179,8 @@ void TFrmSnvSettings::FillMonitorList()
     for (qsizetype n = 1; n <= count; ++n)
         combMonitor->addItem(monitor + QLatin1Char(' ') + QString::number(n));
     // An index outside the list selects nothing.
-    combMonitor->setCurrentIndex(MonitorIndex >= 0 && MonitorIndex < combMonitor->count() ? MonitorIndex
-                                                                                          : -1);
+    combMonitor->setCurrentIndex(
+        MonitorIndex >= 0 && MonitorIndex < combMonitor->count() ? MonitorIndex : -1);
 }
 
 bool TFrmSnvSettings::IgnoreChange() const
@@ -201,7 +203,8 @@ void TFrmSnvSettings::chbHighPerfChange()
     if (IgnoreChange())
         return;
     HighPerformanceMode = chbHighPerf->isChecked();
-    WriteIniBool(SettingKey::Root, SettingKey::HighPerformanceMode, HighPerformanceMode, false, false);
+    WriteIniBool(SettingKey::Root, SettingKey::HighPerformanceMode, HighPerformanceMode, false,
+                 false);
     FlushSettingsFile();
 }
 
@@ -209,7 +212,8 @@ void TFrmSnvSettings::combLangChange()
 {
     if (IgnoreChange())
         return;
-    const QString name = combLang->currentIndex() < 0 ? QStringLiteral("Default") : combLang->currentText();
+    const QString name
+        = combLang->currentIndex() < 0 ? QStringLiteral("Default") : combLang->currentText();
     if (name == CurrentLangName)
         return;
     CurrentLangName = name;

@@ -58,7 +58,7 @@ public:
     QPushButton *btnExit = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;  // FormClose
+    void closeEvent(QCloseEvent *event) override; // FormClose
 
 private:
     void CreateControls();

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/spectrum/FrmSnvSpect.h"
 
-#include "foundation/ApplicationFolders.h"
-#include "foundation/Globals.h"
-#include "ui/widgets/MessageBoxes.h"
-#include "foundation/SettingsStore.h"
 #include "core/settings/MonitorChoice.h"
 #include "core/spectrum/OverlayPlacement.h"
+#include "foundation/ApplicationFolders.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "ui/widgets/MessageBoxes.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -15,18 +15,20 @@
 #include <QWindow>
 
 TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
-                           | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
-                           // A frame from the window manager would take the clicks and
-                           // bring back a taskbar entry at every show.
-                           | Qt::X11BypassWindowManagerHint),
+    : QWidget(nullptr,
+              Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
+                  | Qt::WindowTransparentForInput
+                  | Qt::WindowDoesNotAcceptFocus
+                  // A frame from the window manager would take the clicks and
+                  // bring back a taskbar entry at every show.
+                  | Qt::X11BypassWindowManagerHint),
       AlignPercent(session.AlignPercent), AlignStyle(session.AlignStyle),
       ExcludeTaskBarArea(session.ExcludeTaskBarArea)
 {
     setObjectName(QStringLiteral("FrmSnvSpect"));
     setWindowTitle(QStringLiteral("Sonalume Spectrum"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);  // sound starting must not steal the user's focus
+    setAttribute(Qt::WA_ShowWithoutActivating); // sound starting must not steal the user's focus
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(0, 0, 1, 1);
@@ -45,14 +47,14 @@ TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
 
     // The window moves before the spectrum takes the theme's look.
     session.onPlacementRead = [this] { PlaceWindow(); };
-    session.Scene().SetLayerTarget(this);  // pushes at once
+    session.Scene().SetLayerTarget(this); // pushes at once
 }
 
 TFrmSnvSpect::~TFrmSnvSpect()
 {
     session.Scene().SetLayerTarget(nullptr);
     session.Spectrum().SetParent(nullptr);
-    surface.reset();  // before the widget it may point at
+    surface.reset(); // before the widget it may point at
 }
 
 void TFrmSnvSpect::LoadTheme(const QString &themeName, bool remember)

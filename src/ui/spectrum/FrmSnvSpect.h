@@ -2,8 +2,8 @@
 #pragma once
 // The overlay: a borderless, always-on-top, click-through, per-pixel
 // transparent window over a band of one monitor that shows the spectrum.
-#include "platform/OverlaySurface.h"
 #include "core/themes/ThemeSession.h"
+#include "platform/OverlaySurface.h"
 
 #include <QImage>
 #include <QWidget>
@@ -41,8 +41,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;  // FormCloseQuery: the user cannot close it
-    void showEvent(QShowEvent *event) override;    // FormShow
+    void closeEvent(QCloseEvent *event) override; // FormCloseQuery: the user cannot close it
+    void showEvent(QShowEvent *event) override;   // FormShow
     void hideEvent(QHideEvent *event) override;
 
 private:

@@ -21,31 +21,47 @@ enum EntryKind { FixedColor, SystemColor, CustomColor, CustomDialog };
 constexpr int KindRole = Qt::UserRole;
 constexpr int ValueRole = Qt::UserRole + 1;
 
-struct NamedColor { const char *name; QRgb rgb; };
+struct NamedColor {
+    const char *name;
+    QRgb rgb;
+};
 
 // The sixteen standard colours and the four extended ones, by name.
 constexpr NamedColor StandardColors[] = {
-    {"Black", 0x000000},   {"Maroon", 0x800000},      {"Green", 0x008000},    {"Olive", 0x808000},
-    {"Navy", 0x000080},    {"Purple", 0x800080},      {"Teal", 0x008080},     {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0},  {"Red", 0xFF0000},         {"Lime", 0x00FF00},     {"Yellow", 0xFFFF00},
-    {"Blue", 0x0000FF},    {"Fuchsia", 0xFF00FF},     {"Aqua", 0x00FFFF},     {"White", 0xFFFFFF},
-    {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xA6CAF0}, {"Cream", 0xFFFBF0},   {"Med Gray", 0xA0A0A4},
+    {"Black", 0x000000},       {"Maroon", 0x800000},   {"Green", 0x008000}, {"Olive", 0x808000},
+    {"Navy", 0x000080},        {"Purple", 0x800080},   {"Teal", 0x008080},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0},      {"Red", 0xFF0000},      {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
+    {"Blue", 0x0000FF},        {"Fuchsia", 0xFF00FF},  {"Aqua", 0x00FFFF},  {"White", 0xFFFFFF},
+    {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xA6CAF0}, {"Cream", 0xFFFBF0}, {"Med Gray", 0xA0A0A4},
 };
 
-struct SystemEntry { const char *name; QPalette::ColorRole role; };
+struct SystemEntry {
+    const char *name;
+    QPalette::ColorRole role;
+};
 
 // The desktop's own colours; their values are taken when chosen.
 constexpr SystemEntry SystemColors[] = {
-    {"Window", QPalette::Window},           {"Window Text", QPalette::WindowText},
-    {"Base", QPalette::Base},               {"Alternate Base", QPalette::AlternateBase},
-    {"Text", QPalette::Text},               {"Button", QPalette::Button},
-    {"Button Text", QPalette::ButtonText},  {"Bright Text", QPalette::BrightText},
-    {"Light", QPalette::Light},             {"Midlight", QPalette::Midlight},
-    {"Mid", QPalette::Mid},                 {"Dark", QPalette::Dark},
-    {"Shadow", QPalette::Shadow},           {"Highlight", QPalette::Highlight},
-    {"Highlighted Text", QPalette::HighlightedText}, {"Link", QPalette::Link},
-    {"Link Visited", QPalette::LinkVisited}, {"Tool Tip Base", QPalette::ToolTipBase},
-    {"Tool Tip Text", QPalette::ToolTipText}, {"Placeholder Text", QPalette::PlaceholderText},
+    {"Window", QPalette::Window},
+    {"Window Text", QPalette::WindowText},
+    {"Base", QPalette::Base},
+    {"Alternate Base", QPalette::AlternateBase},
+    {"Text", QPalette::Text},
+    {"Button", QPalette::Button},
+    {"Button Text", QPalette::ButtonText},
+    {"Bright Text", QPalette::BrightText},
+    {"Light", QPalette::Light},
+    {"Midlight", QPalette::Midlight},
+    {"Mid", QPalette::Mid},
+    {"Dark", QPalette::Dark},
+    {"Shadow", QPalette::Shadow},
+    {"Highlight", QPalette::Highlight},
+    {"Highlighted Text", QPalette::HighlightedText},
+    {"Link", QPalette::Link},
+    {"Link Visited", QPalette::LinkVisited},
+    {"Tool Tip Base", QPalette::ToolTipBase},
+    {"Tool Tip Text", QPalette::ToolTipText},
+    {"Placeholder Text", QPalette::PlaceholderText},
 };
 
 QRgb ResolveSystemColor(int role)
@@ -97,10 +113,22 @@ TrackBarEdit::TrackBarEdit(int minimum, int maximum, QWidget *parent)
     connect(m_box, &QSpinBox::valueChanged, m_slider, &QSlider::setValue);
 }
 
-int TrackBarEdit::value() const { return m_slider->value(); }
-void TrackBarEdit::setValue(int value) { m_slider->setValue(value); }
-int TrackBarEdit::minimum() const { return m_slider->minimum(); }
-int TrackBarEdit::maximum() const { return m_slider->maximum(); }
+int TrackBarEdit::value() const
+{
+    return m_slider->value();
+}
+void TrackBarEdit::setValue(int value)
+{
+    m_slider->setValue(value);
+}
+int TrackBarEdit::minimum() const
+{
+    return m_slider->minimum();
+}
+int TrackBarEdit::maximum() const
+{
+    return m_slider->maximum();
+}
 
 ColorComboBox::ColorComboBox(QWidget *parent) : QComboBox(parent)
 {
@@ -126,10 +154,13 @@ QRgb ColorComboBox::color() const
     const int index = std::max(currentIndex(), 0);
     const int value = itemData(index, ValueRole).toInt();
     switch (itemData(index, KindRole).toInt()) {
-    case SystemColor: return ResolveSystemColor(value);
+    case SystemColor:
+        return ResolveSystemColor(value);
     case FixedColor:
-    case CustomColor: return QRgb(itemData(index, ValueRole).toUInt()) & 0x00FFFFFFu;
-    default: return 0xFFFFFF;
+    case CustomColor:
+        return QRgb(itemData(index, ValueRole).toUInt()) & 0x00FFFFFFu;
+    default:
+        return 0xFFFFFF;
     }
 }
 
@@ -184,7 +215,7 @@ void ColorComboBox::PickCustomColor()
 {
     const QRgb previous = m_lastIndex >= 0 ? color() : 0xFFFFFF;
     const int previousIndex = m_lastIndex;
-    setCurrentIndex(previousIndex);  // while the dialog is open the box shows the colour in use
+    setCurrentIndex(previousIndex); // while the dialog is open the box shows the colour in use
     QColorDialog dialog(QColor::fromRgb(previous), this);
     dialog.setObjectName(QStringLiteral("customColorDialog"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);

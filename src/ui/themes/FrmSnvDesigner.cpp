@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/themes/FrmSnvDesigner.h"
 
-#include "foundation/Globals.h"
 #include "core/art/HudPalette.h"
-#include "ui/widgets/HudWindow.h"
-#include "foundation/Logging.h"
-#include "ui/widgets/MessageBoxes.h"
-#include "platform/ToolWindowHints.h"
-#include "foundation/Translation.h"
 #include "core/spectrum/ColorText.h"
-#include "ui/spectrum/FrmSnvSpect.h"
 #include "core/spectrum/HatchTiles.h"
 #include "core/themes/DesignerColors.h"
-#include "ui/themes/DesignerControls.h"
 #include "core/themes/ThemeAttributes.h"
 #include "core/themes/ThemeReader.h"
 #include "core/themes/ThemeXml.h"
+#include "foundation/Globals.h"
+#include "foundation/Logging.h"
+#include "foundation/Translation.h"
+#include "platform/ToolWindowHints.h"
+#include "ui/spectrum/FrmSnvSpect.h"
+#include "ui/themes/DesignerControls.h"
+#include "ui/widgets/HudWindow.h"
+#include "ui/widgets/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -44,30 +44,81 @@ using namespace ThemeAttrs;
 constexpr int LabelColumnWidth = 165;
 
 const char *const StyleTexts[] = {
-    "HorzLine Up", "HorzLine Down", "HorzLine Right", "HorzLine Left", "RingLine Out",
-    "RingLine In", "RingLine with Dot Out", "RingLine with Dot In", "HorzLine In, Up and Down",
+    "HorzLine Up",
+    "HorzLine Down",
+    "HorzLine Right",
+    "HorzLine Left",
+    "RingLine Out",
+    "RingLine In",
+    "RingLine with Dot Out",
+    "RingLine with Dot In",
+    "HorzLine In, Up and Down",
     "HorzLine In, Left and Right",
 };
 const char *const PlacementTexts[] = {
-    "Full Screen", "Screen Bottom", "Screen Top", "Screen Left", "Screen Right",
-    "Screen Center", "Screen Horz Center", "Screen Vert Center",
+    "Full Screen",  "Screen Bottom", "Screen Top",         "Screen Left",
+    "Screen Right", "Screen Center", "Screen Horz Center", "Screen Vert Center",
 };
 // Numbered as the hatch styles of theme files; shown untranslated.
 const char *const HatchNames[HatchStyleCount] = {
-    "Horizontal", "Vertical", "ForwardDiagonal", "BackwardDiagonal", "Cross", "DiagonalCross",
-    "05Percent", "10Percent", "20Percent", "25Percent", "30Percent", "40Percent", "50Percent",
-    "60Percent", "70Percent", "75Percent", "80Percent", "90Percent", "LightDownwardDiagonal",
-    "LightUpwardDiagonal", "DarkDownwardDiagonal", "DarkUpwardDiagonal", "WideDownwardDiagonal",
-    "WideUpwardDiagonal", "LightVertical", "LightHorizontal", "NarrowVertical", "NarrowHorizontal",
-    "DarkVertical", "DarkHorizontal", "DashedDownwardDiagonal", "DashedUpwardDiagonal",
-    "DashedHorizontal", "DashedVertical", "SmallConfetti", "LargeConfetti", "ZigZag", "Wave",
-    "DiagonalBrick", "HorizontalBrick", "Weave", "Plaid", "Divot", "DottedGrid", "DottedDiamond",
-    "Shingle", "Trellis", "Sphere", "SmallGrid", "SmallCheckerBoard", "LargeCheckerBoard",
-    "OutlinedDiamond", "SolidDiamond",
+    "Horizontal",
+    "Vertical",
+    "ForwardDiagonal",
+    "BackwardDiagonal",
+    "Cross",
+    "DiagonalCross",
+    "05Percent",
+    "10Percent",
+    "20Percent",
+    "25Percent",
+    "30Percent",
+    "40Percent",
+    "50Percent",
+    "60Percent",
+    "70Percent",
+    "75Percent",
+    "80Percent",
+    "90Percent",
+    "LightDownwardDiagonal",
+    "LightUpwardDiagonal",
+    "DarkDownwardDiagonal",
+    "DarkUpwardDiagonal",
+    "WideDownwardDiagonal",
+    "WideUpwardDiagonal",
+    "LightVertical",
+    "LightHorizontal",
+    "NarrowVertical",
+    "NarrowHorizontal",
+    "DarkVertical",
+    "DarkHorizontal",
+    "DashedDownwardDiagonal",
+    "DashedUpwardDiagonal",
+    "DashedHorizontal",
+    "DashedVertical",
+    "SmallConfetti",
+    "LargeConfetti",
+    "ZigZag",
+    "Wave",
+    "DiagonalBrick",
+    "HorizontalBrick",
+    "Weave",
+    "Plaid",
+    "Divot",
+    "DottedGrid",
+    "DottedDiamond",
+    "Shingle",
+    "Trellis",
+    "Sphere",
+    "SmallGrid",
+    "SmallCheckerBoard",
+    "LargeCheckerBoard",
+    "OutlinedDiamond",
+    "SolidDiamond",
 };
 
 // The fill pages in order, and the pen fill kind each stands for.
-constexpr TvxBrushStyle FillPageKinds[] = {vgBrushNone, vgBrushSolid, vgBrushGradient, vgBrushPattern};
+constexpr TvxBrushStyle FillPageKinds[]
+    = {vgBrushNone, vgBrushSolid, vgBrushGradient, vgBrushPattern};
 
 int FillPageOfKind(TvxBrushStyle kind)
 {
@@ -150,8 +201,10 @@ QLabel *AddRow(QGridLayout *grid, const QString &text, QWidget *control)
     auto *label = new QLabel(text);
     label->setBuddy(control);
     grid->addWidget(label, row, 0);
-    grid->addWidget(control, row, 1, Qt::AlignVCenter | (control->maximumWidth() < QWIDGETSIZE_MAX
-                                                             ? Qt::AlignLeft : Qt::Alignment()));
+    grid->addWidget(
+        control, row, 1,
+        Qt::AlignVCenter
+            | (control->maximumWidth() < QWIDGETSIZE_MAX ? Qt::AlignLeft : Qt::Alignment()));
     return label;
 }
 
@@ -166,7 +219,7 @@ void KeepPlaceWhenHidden(QWidget *widget)
 void ShowColor(ColorComboBox *list, TrackBarEdit *alpha, TvxColor color)
 {
     list->setColor(color & 0x00FFFFFFu);
-    alpha->setValue(PercentFromAlpha(int(color >> 24)));  // the slider raises 0 to its minimum
+    alpha->setValue(PercentFromAlpha(int(color >> 24))); // the slider raises 0 to its minimum
 }
 
 QString DesignerStyleSheet()
@@ -206,8 +259,8 @@ static void InitDesignerResources()
 
 TFrmSnvDesigner::TFrmSnvDesigner(TFrmSnvSpect *overlay)
     // A tool window of its own: no owner, no taskbar button, only the close box.
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       overlay(overlay)
 {
     InitDesignerResources();
@@ -220,7 +273,7 @@ TFrmSnvDesigner::TFrmSnvDesigner(TFrmSnvSpect *overlay)
     FormCreate();
     ConnectHandlers();
 
-    CenterOnScreenUnderPointer(this);  // fixed at ClientWidth x ClientHeight above
+    CenterOnScreenUnderPointer(this); // fixed at ClientWidth x ClientHeight above
     ApplyToolWindowHints(this);
 }
 
@@ -271,7 +324,7 @@ QWidget *TFrmSnvDesigner::CreateSpectrumPage()
     gbItem = new QGroupBox(Tr("Line"));
     gbItem->setObjectName(QStringLiteral("gbItem"));
     auto *line = MakeGrid(gbItem);
-    line->setColumnMinimumWidth(0, LabelColumnWidth - 11);  // the frame's inset: columns line up
+    line->setColumnMinimumWidth(0, LabelColumnWidth - 11); // the frame's inset: columns line up
     line->setContentsMargins(10, 10, 10, 8);
     sedtLineSize = MakeDecimalBox("sedtLineSize");
     AddRow(line, Tr("Line Size"), sedtLineSize);
@@ -417,9 +470,11 @@ void TFrmSnvDesigner::ConnectHandlers()
     connect(SolidColorColor, &ColorComboBox::colorChanged, this, &D::SolidColorColorChange);
     connect(tbSolidAlpha, &TrackBarEdit::valueChanged, this, &D::SolidColorColorChange);
     connect(GradientStartColor, &ColorComboBox::colorChanged, this, &D::GradientStartColorChange);
-    connect(tbGradientStartColorAlpha, &TrackBarEdit::valueChanged, this, &D::GradientStartColorChange);
+    connect(tbGradientStartColorAlpha, &TrackBarEdit::valueChanged, this,
+            &D::GradientStartColorChange);
     connect(GradientStopColor, &ColorComboBox::colorChanged, this, &D::GradientStopColorChange);
-    connect(tbGradientStopColorAlpha, &TrackBarEdit::valueChanged, this, &D::GradientStopColorChange);
+    connect(tbGradientStopColorAlpha, &TrackBarEdit::valueChanged, this,
+            &D::GradientStopColorChange);
     connect(GradientStyle, &QComboBox::currentIndexChanged, this, &D::GradientStyleChange);
     connect(GradientDirection, &QComboBox::currentIndexChanged, this, &D::GradientDirectionChange);
     connect(PatternColor, &ColorComboBox::colorChanged, this, &D::PatternColorChange);
@@ -472,7 +527,7 @@ void TFrmSnvDesigner::LoadDesignerValues()
     const TvxPen &linePen = spectrum.LinePen();
     const TvxPen &blockPen = spectrum.BlockPen();
     if (const int page = FillPageOfKind(linePen.Style()); page >= 0)
-        pcStyle->setCurrentIndex(page);  // a bitmap fill has no page: the page stays
+        pcStyle->setCurrentIndex(page); // a bitmap fill has no page: the page stays
     ShowColor(SolidColorColor, tbSolidAlpha, linePen.SolidColor());
     ShowColor(GradientStartColor, tbGradientStartColorAlpha, linePen.Gradient().StartColor());
     ShowColor(GradientStopColor, tbGradientStopColorAlpha, linePen.Gradient().StopColor());
@@ -499,7 +554,7 @@ void TFrmSnvDesigner::closeEvent(QCloseEvent *event)
     DesignerOpen = false;
     if (overlay)
         overlay->AssertOverlayStyle();
-    QWidget::closeEvent(event);  // accepted: the window is destroyed
+    QWidget::closeEvent(event); // accepted: the window is destroyed
 }
 
 bool TFrmSnvDesigner::Ready() const
@@ -508,7 +563,7 @@ bool TFrmSnvDesigner::Ready() const
     return !loading && overlay && overlay->SpectrumElement();
 }
 
-template <typename Work>
+template<typename Work>
 void TFrmSnvDesigner::Edit(Work work)
 {
     if (!Ready())
@@ -520,7 +575,7 @@ void TFrmSnvDesigner::Edit(Work work)
         // What was applied stays; the overlay keeps running.
         qCWarning(lcThemes) << "a designer edit failed part-way; what it applied stays";
     }
-    spectrum.Repaint();  // shown now, not only with the next sound
+    spectrum.Repaint(); // shown now, not only with the next sound
 }
 
 void TFrmSnvDesigner::btOKClick()
@@ -552,7 +607,7 @@ void TFrmSnvDesigner::combStyleChange()
             // Rings outwards need room inside: half length is where they start.
             if (spectrum.ItemHeight() <= 100)
                 spectrum.SetItemHeight(50);
-            tbItemHeight->setValue(spectrum.ItemHeight());  // records it when the slider moves
+            tbItemHeight->setValue(spectrum.ItemHeight()); // records it when the slider moves
         }
         ShowDotSize(style == spRingLineDotOut || style == spRingLineDotIn);
         WriteThemeInteger(element, ThemeAttrs::Style, style);
@@ -612,7 +667,7 @@ void TFrmSnvDesigner::tbItemHeightChange()
 void TFrmSnvDesigner::sedtLineSizeChange()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
-        spectrum.SetLineSize(float(sedtLineSize->value()));  // the pens keep the whole pixels
+        spectrum.SetLineSize(float(sedtLineSize->value())); // the pens keep the whole pixels
         WriteThemeFloat(element, ThemeAttrs::LineSize, spectrum.LineSize());
     });
 }
@@ -671,9 +726,10 @@ void TFrmSnvDesigner::GradientStartColorChange()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         TvxGradient &gradient = spectrum.LinePen().Gradient();
-        gradient.SetStartColor(ColorWithAlphaPercent(GradientStartColor->color(),
-                                                     tbGradientStartColorAlpha->value()));
-        WriteThemeText(element, {LinePen, PenGradientStartColor}, ColorToList(gradient.StartColor()));
+        gradient.SetStartColor(
+            ColorWithAlphaPercent(GradientStartColor->color(), tbGradientStartColorAlpha->value()));
+        WriteThemeText(element, {LinePen, PenGradientStartColor},
+                       ColorToList(gradient.StartColor()));
     });
 }
 
@@ -681,8 +737,8 @@ void TFrmSnvDesigner::GradientStopColorChange()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         TvxGradient &gradient = spectrum.LinePen().Gradient();
-        gradient.SetStopColor(ColorWithAlphaPercent(GradientStopColor->color(),
-                                                    tbGradientStopColorAlpha->value()));
+        gradient.SetStopColor(
+            ColorWithAlphaPercent(GradientStopColor->color(), tbGradientStopColorAlpha->value()));
         WriteThemeText(element, {LinePen, PenGradientStopColor}, ColorToList(gradient.StopColor()));
     });
 }
@@ -705,7 +761,7 @@ void TFrmSnvDesigner::GradientDirectionChange()
         if (direction < 0)
             return;
         TvxGradient &gradient = spectrum.LinePen().Gradient();
-        ApplyGradientDirection(gradient, direction);  // new start and stop positions too
+        ApplyGradientDirection(gradient, direction); // new start and stop positions too
         WriteThemeInteger(element, {LinePen, PenGradientDirection}, gradient.Direction());
     });
 }
@@ -714,7 +770,8 @@ void TFrmSnvDesigner::PatternColorChange()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         TvxPen &pen = spectrum.LinePen();
-        pen.SetPatternColor(ColorWithAlphaPercent(PatternColor->color(), tbPatternColorAlpha->value()));
+        pen.SetPatternColor(
+            ColorWithAlphaPercent(PatternColor->color(), tbPatternColorAlpha->value()));
         WriteThemeText(element, {LinePen, PenPatternColor}, ColorToList(pen.PatternColor()));
     });
 }
@@ -764,7 +821,8 @@ void TFrmSnvDesigner::cbcBlockColorChange()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         TvxPen &pen = spectrum.BlockPen();
-        pen.SetSolidColor(ColorWithAlphaPercent(cbcBlockColor->color(), tbBlockColorAlpha->value()));
+        pen.SetSolidColor(
+            ColorWithAlphaPercent(cbcBlockColor->color(), tbBlockColorAlpha->value()));
         WriteThemeText(element, {BlockPen, PenColor}, ColorToList(pen.SolidColor()));
     });
 }

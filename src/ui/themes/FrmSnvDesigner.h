@@ -29,14 +29,14 @@ public:
     static constexpr int ClientHeight = 482;
 
     explicit TFrmSnvDesigner(TFrmSnvSpect *overlay);
-    ~TFrmSnvDesigner() override;  // FormDestroy
+    ~TFrmSnvDesigner() override; // FormDestroy
 
     // Fills every control from the overlay; the change handlers stay quiet meanwhile.
     void LoadDesignerValues();
 
 protected:
-    void showEvent(QShowEvent *event) override;    // FormShow
-    void closeEvent(QCloseEvent *event) override;  // FormClose
+    void showEvent(QShowEvent *event) override;   // FormShow
+    void closeEvent(QCloseEvent *event) override; // FormClose
 
 private:
     void FormCreate();
@@ -52,7 +52,8 @@ private:
     bool Ready() const;
     // Runs one edit on the widget and the spectrum element when ready; a
     // failure inside is swallowed, and the overlay redraws with what was done.
-    template <typename Work> void Edit(Work work);
+    template<typename Work>
+    void Edit(Work work);
 
     void btOKClick();
     void btCloseClick();

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/themes/FrmSnvTheme.h"
 
-#include "foundation/Globals.h"
 #include "core/art/HudPalette.h"
-#include "ui/widgets/MessageBoxes.h"
-#include "platform/DesktopShell.h"
 #include "core/settings/MonitorChoice.h"
-#include "foundation/Translation.h"
-#include "ui/spectrum/FrmSnvSpect.h"
 #include "core/themes/PreviewImage.h"
 #include "core/themes/ThemeLibrary.h"
 #include "core/themes/ThemePackage.h"
+#include "foundation/Globals.h"
+#include "foundation/Translation.h"
+#include "platform/DesktopShell.h"
+#include "ui/spectrum/FrmSnvSpect.h"
+#include "ui/widgets/MessageBoxes.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -75,7 +75,8 @@ public:
         return {TFrmSnvTheme::TileWidth, TFrmSnvTheme::TileHeight};
     }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
         const bool selected = option.state & QStyle::State_Selected;
         const bool hovered = option.state & QStyle::State_MouseOver;
@@ -89,8 +90,9 @@ public:
         backdrop.setColorAt(1, QColor(26, 30, 46));
         painter->fillPath(outline, backdrop);
 
-        const QRect area = option.rect.adjusted(TFrmSnvTheme::TileImageMargin, TFrmSnvTheme::TileImageMargin,
-                                                -TFrmSnvTheme::TileImageMargin, -TFrmSnvTheme::TileImageMargin);
+        const QRect area
+            = option.rect.adjusted(TFrmSnvTheme::TileImageMargin, TFrmSnvTheme::TileImageMargin,
+                                   -TFrmSnvTheme::TileImageMargin, -TFrmSnvTheme::TileImageMargin);
         const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
         if (!picture.isNull()) {
             QRect target(QPoint(), picture.size().scaled(area.size(), Qt::KeepAspectRatio));
@@ -109,8 +111,9 @@ public:
         painter->setFont(font);
         painter->setPen(selected ? QColor(255, 255, 255) : QColor(214, 222, 240));
         const QString name = index.data(Qt::DisplayRole).toString();
-        painter->drawText(band.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                          painter->fontMetrics().elidedText(name, Qt::ElideRight, band.width() - 16));
+        painter->drawText(
+            band.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+            painter->fontMetrics().elidedText(name, Qt::ElideRight, band.width() - 16));
 
         if (selected || hovered) {
             QColor edge = HudAccent;
@@ -128,12 +131,11 @@ public:
 // The name dialog in the manager's colours.
 QString DialogStyleSheet()
 {
-    return QStringLiteral(
-        "QInputDialog { background: #1d2131; }"
-        "QLabel { background: transparent; }");
+    return QStringLiteral("QInputDialog { background: #1d2131; }"
+                          "QLabel { background: transparent; }");
 }
 
-}  // namespace
+} // namespace
 
 TFrmSnvTheme::TFrmSnvTheme(std::function<TFrmSnvSpect *()> overlay, QWidget *parent)
     : HudWindow(parent), overlayWindow(std::move(overlay))
@@ -143,7 +145,8 @@ TFrmSnvTheme::TFrmSnvTheme(std::function<TFrmSnvSpect *()> overlay, QWidget *par
 
     lbox = new QListWidget(content());
     lbox->setObjectName(QStringLiteral("lbox"));
-    lbox->setGeometry(ListLeft, ListTop, WindowWidth - ListLeft - ListRight, WindowHeight - ListTop - ListBottom);
+    lbox->setGeometry(ListLeft, ListTop, WindowWidth - ListLeft - ListRight,
+                      WindowHeight - ListTop - ListBottom);
     lbox->setViewMode(QListView::IconMode);
     lbox->setMovement(QListView::Static);
     lbox->setResizeMode(QListView::Adjust);
@@ -235,8 +238,9 @@ bool TFrmSnvTheme::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         lboxMouseDown(mouse->position().toPoint());
         QListWidgetItem *tile = lbox->itemAt(mouse->position().toPoint());
-        pressedTag = mouse->button() == Qt::LeftButton && tile ? tile->data(TagRole).toString() : QString();
-        return true;  // the tiles neither drag nor start a rubber band
+        pressedTag = mouse->button() == Qt::LeftButton && tile ? tile->data(TagRole).toString()
+                                                               : QString();
+        return true; // the tiles neither drag nor start a rubber band
     }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -288,7 +292,8 @@ void TFrmSnvTheme::NewTheme1Click()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString name = dialog.textValue();
-    const NewThemeOutcome outcome = CreateThemeFromTemplate(name, Folders.ResFolder + QStringLiteral("Template"));
+    const NewThemeOutcome outcome
+        = CreateThemeFromTemplate(name, Folders.ResFolder + QStringLiteral("Template"));
     switch (outcome.result) {
     case NewThemeResult::NoName:
         return;
@@ -346,7 +351,7 @@ void TFrmSnvTheme::PacktheTheme1Click()
         ShowNotice(ThemeFolderMissingMessage(outcome.themeFolder));
         return;
     case PackResult::Written:
-    case PackResult::WriteFailed:  // silent; the folder is shown all the same
+    case PackResult::WriteFailed: // silent; the folder is shown all the same
         PlatformDesktopShell().ShowFileInFolder(outcome.packagePath);
         return;
     }

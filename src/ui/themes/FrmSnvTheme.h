@@ -26,7 +26,7 @@ public:
     void FillThemeList();
 
 protected:
-    void showEvent(QShowEvent *event) override;  // FormShow
+    void showEvent(QShowEvent *event) override; // FormShow
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -50,5 +50,5 @@ private:
     QAction *Delete1 = nullptr;
     QAction *MakePreviewImage1 = nullptr;
     QAction *PacktheTheme1 = nullptr;
-    QString pressedTag;  // the tile under a left press, for the click on release
+    QString pressedTag; // the tile under a left press, for the click on release
 };

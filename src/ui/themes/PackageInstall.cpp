@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/themes/PackageInstall.h"
 
-#include "foundation/Globals.h"
-#include "ui/widgets/MessageBoxes.h"
-#include "foundation/SettingsStore.h"
 #include "core/themes/ThemePackage.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "ui/widgets/MessageBoxes.h"
 
 QString InstallThemePackage(const QString &packagePath)
 {
     PackageImportHooks hooks;
-    hooks.confirmReplace = [](const QString &question) { return ShowMessageBox(question, mbConfirm) == mrOk; };
+    hooks.confirmReplace
+        = [](const QString &question) { return ShowMessageBox(question, mbConfirm) == mrOk; };
     hooks.reportFailure = [](const QString &message) { ShowMessageBox(message, mbInformation); };
     const QString name = ImportedThemeName(ImportThemePackage(packagePath, hooks));
     if (name.isEmpty())

@@ -12,11 +12,11 @@
 namespace {
 constexpr int IndicatorLines = 12;
 constexpr int IndicatorStepMs = 80;
-}
+} // namespace
 
 TBusyIndicator::TBusyIndicator(QWidget *parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);  // a click goes to the window
+    setAttribute(Qt::WA_TransparentForMouseEvents); // a click goes to the window
     m_timer.setInterval(IndicatorStepMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_step = (m_step + 1) % IndicatorLines;
@@ -33,7 +33,7 @@ void TBusyIndicator::showEvent(QShowEvent *event)
 void TBusyIndicator::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_timer.stop();  // nothing to animate for nobody
+    m_timer.stop(); // nothing to animate for nobody
 }
 
 void TBusyIndicator::paintEvent(QPaintEvent *)
@@ -61,7 +61,7 @@ TFrmCheckUpdate::TFrmCheckUpdate(QWidget *parent) : HudWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(ClientWidth, ClientHeight);
     setCaption(Translate(QStringLiteral("Check Update")));
-    closeButton()->hide();  // a click anywhere below the title closes it
+    closeButton()->hide(); // a click anywhere below the title closes it
 
     AniIndicator1 = new TBusyIndicator(content());
     AniIndicator1->setObjectName(QStringLiteral("AniIndicator1"));
@@ -71,7 +71,8 @@ TFrmCheckUpdate::TFrmCheckUpdate(QWidget *parent) : HudWindow(parent)
     lbcheck->setGeometry(22, 89, 265, 33);
     lbcheck->setAlignment(Qt::AlignCenter);
     lbcheck->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lbcheck->setText(Translate(QStringLiteral("Checking update"), LangSection) + QStringLiteral("..."));
+    lbcheck->setText(Translate(QStringLiteral("Checking update"), LangSection)
+                     + QStringLiteral("..."));
     centerOnScreen();
 }
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/update/FrmSnsAbout.h"
 
-#include "foundation/Globals.h"
 #include "core/art/HudPalette.h"
 #include "core/art/ProductArt.h"
-#include "foundation/Translation.h"
 #include "core/update/UpdateCheck.h"
 #include "core/update/VersionNumber.h"
+#include "foundation/Globals.h"
+#include "foundation/Translation.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -19,8 +19,9 @@ namespace {
 // sheet after construction is not taken up.
 const QString NameStyle = QStringLiteral("font-size: 24pt; font-weight: bold; color: #f2f5ff;");
 const QString VersionStyle = QStringLiteral("font-size: 12pt; color: #9aa5c2;");
-const QString LinkStyle = WithHudAccent(QStringLiteral("QLabel { font-size: 12pt; color: @accent; }"
-                                                       "QLabel:hover { color: #8fe0ff; text-decoration: underline; }"));
+const QString LinkStyle
+    = WithHudAccent(QStringLiteral("QLabel { font-size: 12pt; color: @accent; }"
+                                   "QLabel:hover { color: #8fe0ff; text-decoration: underline; }"));
 
 QLabel *CreateLabel(QWidget *parent, const char *name, QRect geometry, const QString &designText,
                     const QString &style)
@@ -61,10 +62,12 @@ void TfrmSnsAbout::CreateControls()
     Image1 = new QLabel(content());
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(28, 45, 330, 197);
-    Image1->setAlignment(Qt::AlignCenter);  // the logo is smaller than its box: shown whole, centred
+    Image1->setAlignment(Qt::AlignCenter); // the logo is smaller than its box: shown whole, centred
     Image1->setPixmap(LogoPixmap(this));
-    lbName = CreateLabel(content(), "lbName", QRect(28, 245, 330, 64), QStringLiteral("Sonalume"), NameStyle);
-    lbVer = CreateLabel(content(), "lbVer", QRect(28, 291, 330, 33), QStringLiteral("Ver 1.0"), VersionStyle);
+    lbName = CreateLabel(content(), "lbName", QRect(28, 245, 330, 64), QStringLiteral("Sonalume"),
+                         NameStyle);
+    lbVer = CreateLabel(content(), "lbVer", QRect(28, 291, 330, 33), QStringLiteral("Ver 1.0"),
+                        VersionStyle);
     lbHome = CreateLabel(content(), "lbHome", QRect(28, 404, 330, 28), QString(), LinkStyle);
     lbHome->setCursor(Qt::PointingHandCursor);
     lbHome->installEventFilter(this);
@@ -74,7 +77,8 @@ void TfrmSnsAbout::FormCreate()
 {
     setCaption(Translate(QStringLiteral("About"), LangSection));
     lbName->setText(Translate(ProductDisplayName, LangSection));
-    lbVer->setText(QStringLiteral("Ver ") + GetFileVersionText(QCoreApplication::applicationFilePath()));
+    lbVer->setText(QStringLiteral("Ver ")
+                   + GetFileVersionText(QCoreApplication::applicationFilePath()));
     // The host is chosen now: a later language change leaves this window as it is.
     lbHome->setText(HomePageUrl());
 }
@@ -87,14 +91,15 @@ void TfrmSnsAbout::lbHomeClick()
     if (m_opener)
         m_opener(url);
     else
-        QDesktopServices::openUrl(url);  // a browser that fails to start is not reported
+        QDesktopServices::openUrl(url); // a browser that fails to start is not reported
 }
 
 bool TfrmSnsAbout::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lbHome && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && lbHome->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton
+            && lbHome->rect().contains(mouse->position().toPoint())) {
             lbHomeClick();
             return true;
         }

@@ -16,7 +16,7 @@ constexpr qreal CornerRadius = 10;
 const QColor PanelTop(36, 40, 58, 246);
 const QColor PanelBottom(20, 22, 34, 246);
 const QColor Edge(255, 255, 255, 38);
-}
+} // namespace
 
 HudWindow::HudWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
@@ -25,7 +25,7 @@ HudWindow::HudWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
 
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("hudTitle"));
-    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);  // the strip drags
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents); // the strip drags
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("hudClose"));
     m_close->setText(QStringLiteral("✕"));

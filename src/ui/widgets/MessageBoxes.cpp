@@ -19,18 +19,24 @@ constexpr KindLayout Layouts[] = {
     {QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok},
     {QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok},
     {QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok},
-    {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel},
+    {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+     QMessageBox::Cancel},
     {QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel},
 };
 
 int ResultCode(QMessageBox::StandardButton button)
 {
     switch (button) {
-    case QMessageBox::Ok: return mrOk;
-    case QMessageBox::Cancel: return mrCancel;
-    case QMessageBox::Yes: return mrYes;
-    case QMessageBox::No: return mrNo;
-    default: return mrNone;
+    case QMessageBox::Ok:
+        return mrOk;
+    case QMessageBox::Cancel:
+        return mrCancel;
+    case QMessageBox::Yes:
+        return mrYes;
+    case QMessageBox::No:
+        return mrNo;
+    default:
+        return mrNone;
     }
 }
 
@@ -53,7 +59,7 @@ int ShowMessageBox(const QString &text, int kind)
     QMessageBox box(layout.icon, Translate(ProductDisplayName), text, layout.buttons);
     box.setDefaultButton(layout.defaultButton);
     box.setEscapeButton(layout.buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
-                                                                      : QMessageBox::Ok);
+                                                                     : QMessageBox::Ok);
     return RunBox(box);
 }
 

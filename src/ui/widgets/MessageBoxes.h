@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-#include <QString>
 #include "foundation/MessageKinds.h"
+#include <QString>
 
 // Modal, always on top, captioned with the translated product name.
 // Escape and the close box give Cancel where there is one.

@@ -8,7 +8,8 @@
 void TestLoopbackCapture::simulateCaptureLost()
 {
     m_started = false;
-    QMetaObject::invokeMethod(this, [this] { Q_EMIT captureLost(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT captureLost(); }, Qt::QueuedConnection);
 }
 
 CaptureStatus TestLoopbackCapture::initDevice()
