@@ -1,29 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "foundation/AtomicFile.h"
 
-#include "foundation/Logging.h"
-
 #include <QSaveFile>
 
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
+FileWriteResult WriteFileAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     // Unbuffered, so a short write shows in write()'s result; through Qt's
     // buffer a truncated file would be committed as if whole.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        qCWarning(lcFiles) << "cannot write" << path << ":" << file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return FileWriteResult::Failed(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     if (file.write(bytes) != bytes.size()) {
-        qCWarning(lcFiles) << "writing" << path << "stopped short:" << file.errorString()
-                           << "; the old file stays";
+        const QString error = file.errorString();
         file.cancelWriting();
-        return false;
+        return FileWriteResult::Failed(
+            QStringLiteral("writing %1 stopped short: %2; the old file stays").arg(path, error));
     }
-    if (!file.commit()) {
-        qCWarning(lcFiles) << "cannot replace" << path << ":" << file.errorString()
-                           << "; the old file stays";
-        return false;
-    }
-    return true;
+    if (!file.commit())
+        return FileWriteResult::Failed(
+            QStringLiteral("cannot replace %1: %2; the old file stays").arg(path, file.errorString()));
+    return FileWriteResult::Written();
 }

@@ -3,6 +3,23 @@
 #include <QByteArray>
 #include <QString>
 
+// What became of a whole-file write: written, or the reason it was not (the
+// file and the system's words), ready for the caller's log line.
+class FileWriteResult {
+public:
+    static FileWriteResult Written() { return FileWriteResult(); }
+    static FileWriteResult Failed(QString reason) { return FileWriteResult(std::move(reason)); }
+
+    bool ok() const { return m_reason.isEmpty(); }
+    explicit operator bool() const { return ok(); }
+    const QString &reason() const { return m_reason; }
+
+private:
+    FileWriteResult() = default;
+    explicit FileWriteResult(QString reason) : m_reason(std::move(reason)) {}
+    QString m_reason;
+};
+
 // Writes the whole file beside the old one and renames it over, so a failed
 // write (disk full, size limit, missing folder) leaves the old file whole.
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
+FileWriteResult WriteFileAtomically(const QString &path, const QByteArray &bytes);

@@ -5,6 +5,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/Globals.h"
 #include "foundation/IniDocument.h"
+#include "foundation/Logging.h"
 
 #include <QFile>
 
@@ -64,11 +65,15 @@ void OpenSettingsFile(const QString &path)
     store = std::make_unique<IniDocument>(IniDocument::parse(bytes));
 }
 
-bool FlushSettingsFile()
+FileWriteResult FlushSettingsFile()
 {
     if (!store || SettingsFilePath.isEmpty())
-        return false;
-    return WriteFileAtomically(SettingsFilePath, store->toUtf16LeBytes());
+        return FileWriteResult::Failed(QStringLiteral("no settings file is open"));
+    FileWriteResult result = WriteFileAtomically(SettingsFilePath, store->toUtf16LeBytes());
+    if (!result)
+        qCWarning(lcSettings) << "settings not saved:" << result.reason()
+                              << "; the values stay in memory";
+    return result;
 }
 
 void CloseSettingsFile()

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include "foundation/AtomicFile.h"
+
 // The one settings store behind Settings.ini. Values equal to their default
 // are never kept; every caller flushes right after its write.
 #include <QString>
@@ -26,8 +28,9 @@ inline const QString DefaultUpdateServerHost = QStringLiteral("update.sonalume.o
 inline const QString DefaultChineseMirrorHost = QStringLiteral("cn.update.sonalume.org");
 
 void OpenSettingsFile(const QString &path = QString());
-// False when the file could not be replaced; the store keeps its values.
-bool FlushSettingsFile();
+// Writes the store out whole. On failure the old file stays, the store keeps
+// its values, and one warning line says why; the result says it too.
+FileWriteResult FlushSettingsFile();
 // Drops the store without flushing (program end, tests).
 void CloseSettingsFile();
 

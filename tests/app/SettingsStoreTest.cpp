@@ -209,7 +209,7 @@ private:
 
 TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFileAndTheNewValue)
 {
-    CategoryWarnings warnings("sonalume.files");
+    CategoryWarnings warnings("sonalume.settings");
     const QByteArray old = Utf16Le(QStringLiteral("[Root]\r\nThemeName=Old\r\n\r\n"));
     writeSettings(old);
     startUp();
@@ -217,7 +217,11 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFileAndTheNewValue)
         FileSizeLimit limit(1);
         WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("New"), QString(),
                        false);
-        EXPECT_FALSE(FlushSettingsFile());
+        const FileWriteResult result = FlushSettingsFile();
+        EXPECT_FALSE(result);
+        // The reason is there for a caller that reports it.
+        EXPECT_TRUE(result.reason().contains(QStringLiteral("Settings.ini")))
+            << result.reason().toStdString();
     }
     EXPECT_EQ(TempTree::read(settingsFile()), old);
     EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),

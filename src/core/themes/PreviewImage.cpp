@@ -2,6 +2,7 @@
 #include "core/themes/PreviewImage.h"
 
 #include "foundation/AtomicFile.h"
+#include "foundation/Logging.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -73,7 +74,10 @@ bool SaveImageAsJpeg(const QImage &image, const QString &path, int quality)
     writer.setQuality(qBound(0, quality, 100));
     if (!writer.write(image))
         return false;
-    return WriteFileAtomically(path, bytes);
+    const FileWriteResult written = WriteFileAtomically(path, bytes);
+    if (!written)
+        qCWarning(lcThemes) << "preview not saved:" << written.reason();
+    return bool(written);
 }
 
 bool WritePreviewImage(const PreviewSource &source, const QString &outputPath)

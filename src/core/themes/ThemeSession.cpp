@@ -65,7 +65,7 @@ void ThemeSession::ApplyTheme()
     spectrum.Repaint();
 }
 
-bool ThemeSession::Save() const
+FileWriteResult ThemeSession::Save() const
 {
     return document.Save(file);
 }

@@ -28,7 +28,7 @@ public:
     // Reads the placement and the spectrum again from the document, as a load does.
     void ApplyTheme();
     // Written whole or not at all, to the file last loaded.
-    bool Save() const;
+    FileWriteResult Save() const;
 
     // Called once the placement is read and before the spectrum takes the
     // theme's look: the scene gets its size first, as on screen.

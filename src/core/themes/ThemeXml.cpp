@@ -158,7 +158,7 @@ QByteArray ThemeDocument::Serialize() const
     return writer.bytes;
 }
 
-bool ThemeDocument::Save(const QString &path) const
+FileWriteResult ThemeDocument::Save(const QString &path) const
 {
     return WriteFileAtomically(path, Serialize());
 }

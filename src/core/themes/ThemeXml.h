@@ -3,6 +3,8 @@
 // The theme document and the typed access to the attributes of its spectrum
 // element. Names match without regard to case; defaults are elided while the
 // designer edits the document.
+#include "foundation/AtomicFile.h"
+
 #include <QString>
 
 #include <pugixml.hpp>
@@ -22,7 +24,7 @@ public:
     // One element per line, one tab per level, in the encoding the file was read in.
     QByteArray Serialize() const;
     // Written whole or not at all.
-    bool Save(const QString &path) const;
+    FileWriteResult Save(const QString &path) const;
 
     pugi::xml_node SpectrumElement() const { return m_spectrum; }
     pugi::xml_document &Document() { return m_document; }

@@ -116,9 +116,14 @@ QString WithEntryValue(const QString &text, const QString &group, const QString 
 
 bool WriteText(const QString &path, const QString &text)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        qCWarning(lcDesktop) << "cannot make the folder of" << path;
         return false;
-    return WriteFileAtomically(path, text.toUtf8());
+    }
+    const FileWriteResult written = WriteFileAtomically(path, text.toUtf8());
+    if (!written)
+        qCWarning(lcDesktop) << written.reason();
+    return bool(written);
 }
 
 // Nanosecond modification time; 0 when the file is missing.

@@ -87,7 +87,7 @@ void TFrmSnvSpect::LoadTheme(const QString &themeName, bool remember)
     AssertOverlayStyle();
 }
 
-bool TFrmSnvSpect::SaveThemeFile()
+FileWriteResult TFrmSnvSpect::SaveThemeFile()
 {
     return session.Save();
 }

@@ -22,7 +22,7 @@ public:
 
     void LoadTheme(const QString &themeName, bool remember);
     // False when the file could not be replaced; the old file then stays whole.
-    bool SaveThemeFile();
+    FileWriteResult SaveThemeFile();
     void PlaceWindow();
     void AssertOverlayStyle();
 

@@ -582,11 +582,13 @@ void TFrmSnvDesigner::btOKClick()
 {
     if (!Ready())
         return;
-    if (overlay->SaveThemeFile()) {
+    const FileWriteResult saved = overlay->SaveThemeFile();
+    if (saved) {
         close();
         return;
     }
     // The old file is still whole; the edits stay here for another try.
+    qCWarning(lcThemes) << "theme not saved:" << saved.reason();
     ShowMessageBox(Tr("Can not save the theme file") + QStringLiteral(":\n") + CurrentThemeFile,
                    mbError);
 }
