@@ -40,8 +40,6 @@ public:
 
     bool AppClosing() const { return m_appClosing; }
     bool IsFirstRun() const { return m_isFirstRun; }
-    QSystemTrayIcon *trayIcon() const { return tray; }
-    QMenu *trayMenu() const { return pm; }
 
 public Q_SLOTS:
     void Exit1Click();

@@ -50,7 +50,6 @@ public:
     // Forgets every sample and the last frame.
     void reset();
 
-    quint64 pushedFrames() const { return m_written; }
 
 private:
     quint64 windowEnd(qint64 nowNs) const;

@@ -170,7 +170,7 @@ void TvxBrushBitmap::Assign(const TvxBrushBitmap &source)
 }
 
 TvxBrush::TvxBrush(TvxBrushStyle style, TvxColor color)
-    : style(style), defaultStyle(style), defaultColor(color), solidColor(color)
+    : style(style), defaultColor(color), solidColor(color)
 {
     gradient.OnChange = [this] { Changed(); };
     bitmap.OnChange = [this] { Changed(); };
@@ -237,7 +237,6 @@ void TvxBrush::Assign(const TvxBrush &source)
 void TvxBrush::AssignBrushPart(const TvxBrush &source)
 {
     style = source.style;
-    defaultStyle = source.defaultStyle;
     defaultColor = source.defaultColor;
     solidColor = source.solidColor;
     switch (style) {

@@ -135,7 +135,6 @@ public:
     const QString &Visual() const { return visual; }
     void SetVisual(const QString &value);
 
-    TvxBrushStyle DefaultStyle() const { return defaultStyle; }
     TvxColor DefaultColor() const { return defaultColor; }
 
     // Copies the brush part of source; callbacks fire once at the end.
@@ -148,7 +147,6 @@ private:
     TvxBrushStyle style;
     TvxGradient gradient;
     QString visual;
-    TvxBrushStyle defaultStyle;
     TvxColor defaultColor;
     QString resource;
     TvxBrushBitmap bitmap;

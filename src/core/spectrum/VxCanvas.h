@@ -41,9 +41,7 @@ public:
     float StrokeThickness() const { return strokeThickness; }
     void SetStrokeThickness(float value) { strokeThickness = value; }
     TvxStrokeCap StrokeCap() const { return strokeCap; }
-    void SetStrokeCap(TvxStrokeCap value) { strokeCap = value; }
     TvxStrokeJoin StrokeJoin() const { return strokeJoin; }
-    void SetStrokeJoin(TvxStrokeJoin value) { strokeJoin = value; }
     TvxStrokeDash StrokeDash() const { return strokeDash; }
     // In multiples of the stroke width.
     std::span<const float> DashPattern() const { return {dashPattern.data(), dashCount}; }

@@ -22,8 +22,6 @@ public:
 
     // Makes this a child of parent (or a loose object for nullptr).
     void SetParent(TvxControl *parent);
-    TvxControl *Parent() const { return parent; }
-    const std::vector<TvxControl *> &Children() const { return children; }
 
     float Left() const { return left; }
     float Top() const { return top; }

@@ -36,7 +36,6 @@ public:
     // Draws into image until End; the image must not be resized meanwhile.
     bool Begin(QImage &image);
     void End();
-    bool IsActive() const { return painter.isActive(); }
 
     void SetMatrix(const QTransform &matrix) override;
     void SetClipRegion(const QRegion &region) override;

@@ -48,10 +48,8 @@ public:
     void SetBlockSize(float value);
     TvxPen &LinePen() { return linePen; }
     const TvxPen &LinePen() const { return linePen; }
-    void SetLinePen(const TvxPen &pen) { linePen.Assign(pen); }
     TvxPen &BlockPen() { return blockPen; }
     const TvxPen &BlockPen() const { return blockPen; }
-    void SetBlockPen(const TvxPen &pen) { blockPen.Assign(pen); }
     bool IsDisplayBlock() const { return isDisplayBlock; }
     void SetIsDisplayBlock(bool value) { isDisplayBlock = value; }
     int BlockSpeed() const { return blockSpeed; }

@@ -29,7 +29,6 @@ public:
     QString URL() const { return m_url; }
     void setTag(int tag) { m_tag = tag; }
     int Tag() const { return m_tag; }
-    void setAgent(const QString &agent) { m_agent = agent; }
     QString Agent() const { return m_agent; }
     // The whole request, connection included, must end within this time.
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }

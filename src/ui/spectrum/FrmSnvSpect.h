@@ -26,7 +26,6 @@ public:
     void PlaceWindow();
     void AssertOverlayStyle();
 
-    ThemeSession &Session() { return session; }
     TwsSpect &Spectrum() { return session.Spectrum(); }
     ThemeDocument &Theme() { return session.Theme(); }
     pugi::xml_node SpectrumElement() const { return session.SpectrumElement(); }

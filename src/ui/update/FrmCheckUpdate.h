@@ -12,7 +12,6 @@ class TBusyIndicator : public QWidget {
     Q_OBJECT
 public:
     explicit TBusyIndicator(QWidget *parent = nullptr);
-    bool isAnimating() const { return m_timer.isActive(); }
     int step() const { return m_step; }
 
 protected:

@@ -36,8 +36,6 @@ public:
     void simulateCaptureLost();
 
     const Calls &calls() const { return m_calls; }
-    bool isDeviceOpen() const { return m_deviceOpen; }
-    bool isLocked() const { return m_lockDepth > 0; }
 
     CaptureStatus initDevice() override;
     CaptureStatus openLoopback() override;
