@@ -408,6 +408,106 @@ TEST_F(DesignerTest, LineAndBlockValues)
     EXPECT_EQ(overlay->Spectrum().LineSize(), 2);
 }
 
+TEST_F(DesignerTest, TheLineCountSliderIsLogarithmic)
+{
+    writeTheme(QStringLiteral("T"), themeWithAttributes(""));
+    overlay->LoadTheme(QStringLiteral("T"), false);
+    openDesigner();
+    auto *count = control<TrackBarEdit>("tbItemCount");
+    QSlider *slider = count->slider();
+    EXPECT_EQ(count->minimum(), 2);
+    EXPECT_EQ(count->maximum(), 4000);
+
+    // Equal travel, equal share: the middle of the track is the geometric middle.
+    struct Stop {
+        double share;
+        int count;
+    };
+    for (const Stop &stop : {Stop{0.0, 2}, Stop{0.25, 13}, Stop{0.5, 89}, Stop{1.0, 4000}}) {
+        slider->setValue(int(std::lround(slider->minimum()
+                                         + stop.share * (slider->maximum() - slider->minimum()))));
+        EXPECT_EQ(count->value(), stop.count) << stop.share;
+        EXPECT_EQ(overlay->Spectrum().ItemCount(), stop.count) << stop.share;
+    }
+    // A 30-pixel drag from the bottom gives a few dozen bars, not over a thousand.
+    slider->setValue(slider->minimum());
+    slider->setValue(30 * (slider->maximum() - slider->minimum()) / slider->width());
+    EXPECT_LT(count->value(), 100) << "slider of " << slider->width() << " pixels";
+
+    // Typed values are kept exactly, and the slider follows.
+    type(count->numberBox(), QStringLiteral("64"));
+    EXPECT_EQ(attr("itemCount"), QStringLiteral("64"));
+    slider->setValue(slider->value()); // no echo: the typed value stays
+    EXPECT_EQ(count->value(), 64);
+    QTest::keyClick(slider, Qt::Key_End);
+    EXPECT_EQ(attr("itemCount"), QStringLiteral("4000"));
+}
+
+TEST_F(DesignerTest, AFillKindSwitchKeepsTheColour)
+{
+    struct Case {
+        const char *name;
+        const char *attributes;
+        int page;               // 1 solid, 2 gradient, 3 pattern
+        const char *attribute;  // what the new kind shows
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"solid to gradient", "linePen.color=\"255,0,0,200\"", 2, "linePen.gradient.startColor",
+         "255,0,0,200"},
+        {"solid to gradient, fading out", "linePen.color=\"255,0,0,200\"", 2,
+         "linePen.gradient.stopColor", "255,0,0,0"},
+        {"solid to pattern", "linePen.color=\"255,0,0,200\"", 3, "linePen.patternColor",
+         "255,0,0,200"},
+        {"gradient to solid", "linePen.style=\"2\" linePen.gradient.startColor=\"0,0,255,255\"",
+         1, "linePen.color", "0,0,255,255"},
+        // Colours the theme sets stay.
+        {"set gradient stays",
+         "linePen.color=\"255,0,0,200\" linePen.gradient.startColor=\"0,0,255,255\"", 2,
+         "linePen.gradient.startColor", "0,0,255,255"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTheme(QStringLiteral("T"), themeWithAttributes(c.attributes));
+        overlay->LoadTheme(QStringLiteral("T"), false);
+        openDesigner();
+        clickTab(control<QTabWidget>("pcDesigner"), 1);
+        clickTab(control<QTabWidget>("pcStyle"), c.page);
+        EXPECT_EQ(attr(c.attribute), QLatin1String(c.expected));
+        delete designer.data();
+    }
+
+    // The page shows the colour it carried over.
+    writeTheme(QStringLiteral("T"), themeWithAttributes("linePen.color=\"255,0,0,255\""));
+    overlay->LoadTheme(QStringLiteral("T"), false);
+    openDesigner();
+    clickTab(control<QTabWidget>("pcDesigner"), 1);
+    clickTab(control<QTabWidget>("pcStyle"), 2);
+    EXPECT_EQ(control<ColorComboBox>("GradientStartColor")->currentText(), QStringLiteral("Red"));
+    EXPECT_EQ(overlay->Spectrum().LinePen().Gradient().StartColor(), 0xFFFF0000u);
+}
+
+TEST_F(DesignerTest, TheDotsHaveTheirColourControlInEveryFillKind)
+{
+    writeTheme(QStringLiteral("T"),
+               themeWithAttributes("style=\"6\" linePen.style=\"2\" linePen.color=\"0,255,0,180\""));
+    overlay->LoadTheme(QStringLiteral("T"), false);
+    openDesigner();
+    auto *dots = control<ColorComboBox>("cbcDotColor");
+    EXPECT_FALSE(dots->isHidden());
+    EXPECT_FALSE(control<QLabel>("lbDotColor")->isHidden());
+
+    // Custom colours go through the dialog; a named one is chosen from the list.
+    dots->setCurrentIndex(dots->findText(QStringLiteral("Blue")));
+    Q_EMIT dots->activated(dots->currentIndex());
+    EXPECT_EQ(attr("linePen.color"), QStringLiteral("0,0,255,180")); // the alpha stays
+    EXPECT_EQ(overlay->Spectrum().LinePen().Style(), vgBrushGradient);
+    EXPECT_EQ(control<ColorComboBox>("SolidColorColor")->currentText(), QStringLiteral("Blue"));
+
+    choose(control<QComboBox>("combStyle"), 0);
+    EXPECT_TRUE(dots->isHidden());
+}
+
 TEST_F(DesignerTest, ColourAndAlphaPairs)
 {
     writeTheme(QStringLiteral("T"),

@@ -14,12 +14,16 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 enum EntryKind { FixedColor, SystemColor, CustomColor, CustomDialog };
 constexpr int KindRole = Qt::UserRole;
 constexpr int ValueRole = Qt::UserRole + 1;
+// Slider positions of a logarithmic scale: fine enough that a pixel of drag
+// moves 2..4000 by well under one percent.
+constexpr int LogarithmicSteps = 1000;
 
 struct NamedColor {
     const char *name;
@@ -88,15 +92,22 @@ QString CustomText(QRgb rgb)
 
 } // namespace
 
-TrackBarEdit::TrackBarEdit(int minimum, int maximum, QWidget *parent)
-    : QWidget(parent), m_slider(new QSlider(Qt::Horizontal, this)), m_box(new QSpinBox(this))
+TrackBarEdit::TrackBarEdit(int minimum, int maximum, TrackScale scale, QWidget *parent)
+    : QWidget(parent), m_slider(new QSlider(Qt::Horizontal, this)), m_box(new QSpinBox(this)),
+      m_scale(minimum > 0 ? scale : TrackScale::Linear)
 {
-    m_slider->setRange(minimum, maximum);
     m_box->setRange(minimum, maximum);
     m_box->setFixedWidth(72);
     m_box->setAlignment(Qt::AlignRight);
-    // Long ranges step in tenths with the page keys, like the short ones.
-    m_slider->setPageStep(std::max(1, (maximum - minimum) / 10));
+    if (m_scale == TrackScale::Logarithmic) {
+        m_slider->setRange(0, LogarithmicSteps);
+        m_slider->setSingleStep(LogarithmicSteps / 100);
+        m_slider->setPageStep(LogarithmicSteps / 10);
+    } else {
+        m_slider->setRange(minimum, maximum);
+        // Long ranges step in tenths with the page keys, like the short ones.
+        m_slider->setPageStep(std::max(1, (maximum - minimum) / 10));
+    }
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -104,30 +115,48 @@ TrackBarEdit::TrackBarEdit(int minimum, int maximum, QWidget *parent)
     row->addWidget(m_box);
     setFocusProxy(m_slider);
 
-    // The slider is the one source of the signal; the box only follows.
-    connect(m_slider, &QSlider::valueChanged, this, [this](int value) {
-        const QSignalBlocker blocker(m_box);
-        m_box->setValue(value);
+    // The number box holds the value and is the one source of the signal; the
+    // slider moves it, and follows it without echoing back.
+    connect(m_slider, &QSlider::valueChanged, this,
+            [this](int position) { m_box->setValue(ValueAt(position)); });
+    connect(m_box, &QSpinBox::valueChanged, this, [this](int value) {
+        const QSignalBlocker blocker(m_slider);
+        m_slider->setValue(PositionOf(value));
         Q_EMIT valueChanged(value);
     });
-    connect(m_box, &QSpinBox::valueChanged, m_slider, &QSlider::setValue);
+}
+
+int TrackBarEdit::PositionOf(int value) const
+{
+    if (m_scale == TrackScale::Linear)
+        return value;
+    const double span = std::log(double(maximum()) / minimum());
+    return int(std::lround(LogarithmicSteps * std::log(double(value) / minimum()) / span));
+}
+
+int TrackBarEdit::ValueAt(int position) const
+{
+    if (m_scale == TrackScale::Linear)
+        return position;
+    const double share = double(position) / LogarithmicSteps;
+    return int(std::lround(minimum() * std::pow(double(maximum()) / minimum(), share)));
 }
 
 int TrackBarEdit::value() const
 {
-    return m_slider->value();
+    return m_box->value();
 }
 void TrackBarEdit::setValue(int value)
 {
-    m_slider->setValue(value);
+    m_box->setValue(value);
 }
 int TrackBarEdit::minimum() const
 {
-    return m_slider->minimum();
+    return m_box->minimum();
 }
 int TrackBarEdit::maximum() const
 {
-    return m_slider->maximum();
+    return m_box->maximum();
 }
 
 ColorComboBox::ColorComboBox(QWidget *parent) : QComboBox(parent)

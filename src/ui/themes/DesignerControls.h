@@ -9,10 +9,16 @@
 class QSlider;
 class QSpinBox;
 
+// How the slider's travel maps to the value. Logarithmic suits ranges that
+// span orders of magnitude (2 to 4000 items): each step of the slider changes
+// the value by the same share, so small counts stay reachable by dragging.
+enum class TrackScale { Linear, Logarithmic };
+
 class TrackBarEdit : public QWidget {
     Q_OBJECT
 public:
-    TrackBarEdit(int minimum, int maximum, QWidget *parent = nullptr);
+    TrackBarEdit(int minimum, int maximum, TrackScale scale = TrackScale::Linear,
+                 QWidget *parent = nullptr);
 
     int value() const;
     // Kept within the range; valueChanged follows when the value moves.
@@ -26,8 +32,12 @@ Q_SIGNALS:
     void valueChanged(int value);
 
 private:
+    int PositionOf(int value) const;
+    int ValueAt(int position) const;
+
     QSlider *m_slider;
     QSpinBox *m_box;
+    TrackScale m_scale;
 };
 
 class ColorComboBox : public QComboBox {

@@ -157,9 +157,10 @@ QDoubleSpinBox *MakeDecimalBox(const char *name)
     return box;
 }
 
-TrackBarEdit *MakeTrackBar(const char *name, int minimum, int maximum)
+TrackBarEdit *MakeTrackBar(const char *name, int minimum, int maximum,
+                           TrackScale scale = TrackScale::Linear)
 {
-    auto *bar = new TrackBarEdit(minimum, maximum);
+    auto *bar = new TrackBarEdit(minimum, maximum, scale);
     bar->setObjectName(QLatin1String(name));
     return bar;
 }
@@ -214,6 +215,47 @@ void KeepPlaceWhenHidden(QWidget *widget)
     QSizePolicy policy = widget->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     widget->setSizePolicy(policy);
+}
+
+// The colour the line pen shows now, by its fill kind.
+TvxColor ShownLineColor(const TvxPen &pen)
+{
+    switch (pen.Style()) {
+    case vgBrushGradient:
+        return pen.Gradient().StartColor();
+    case vgBrushPattern:
+        return pen.PatternColor();
+    default:
+        return pen.SolidColor();
+    }
+}
+
+// A switch to a fill kind whose colours the theme never set starts from the
+// colour shown now, so the bars keep their colour instead of the kind's
+// default green. Colours the theme sets are kept as they are.
+void CarryLineColor(TvxPen &pen, TvxBrushStyle kind, pugi::xml_node element)
+{
+    const auto unset = [element](const ThemeField &field) {
+        return !FindAttr(element, field.Name());
+    };
+    const TvxColor color = ShownLineColor(pen);
+    if (kind == pen.Style() || pen.Style() == vgBrushNone)
+        return;
+    if (kind == vgBrushSolid && unset({LinePen, PenColor})) {
+        pen.SetSolidColor(color);
+        WriteThemeText(element, {LinePen, PenColor}, ColorToList(color));
+    } else if (kind == vgBrushPattern && unset({LinePen, PenPatternColor})) {
+        pen.SetPatternColor(color);
+        WriteThemeText(element, {LinePen, PenPatternColor}, ColorToList(color));
+    } else if (kind == vgBrushGradient && unset({LinePen, PenGradientStartColor})
+               && unset({LinePen, PenGradientStopColor})) {
+        // Like the default gradient: the colour fading out along the direction.
+        TvxGradient &gradient = pen.Gradient();
+        gradient.SetStartColor(color);
+        gradient.SetStopColor(color & 0x00FFFFFFu);
+        WriteThemeText(element, {LinePen, PenGradientStartColor}, ColorToList(gradient.StartColor()));
+        WriteThemeText(element, {LinePen, PenGradientStopColor}, ColorToList(gradient.StopColor()));
+    }
 }
 
 void ShowColor(ColorComboBox *list, TrackBarEdit *alpha, TvxColor color)
@@ -330,7 +372,7 @@ QWidget *TFrmSnvDesigner::CreateSpectrumPage()
     AddRow(line, Tr("Line Size"), sedtLineSize);
     combDash = MakeList("combDash", {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"});
     AddRow(line, Tr("Line Style"), combDash);
-    tbItemCount = MakeTrackBar("tbItemCount", 2, 4000);
+    tbItemCount = MakeTrackBar("tbItemCount", 2, 4000, TrackScale::Logarithmic);
     AddRow(line, Tr("Line Count"), tbItemCount);
     tbItemHeight = MakeTrackBar("tbItemHeight", 0, 100);
     AddRow(line, Tr("Line Length Percent") + QStringLiteral("(%)"), tbItemHeight);
@@ -341,8 +383,12 @@ QWidget *TFrmSnvDesigner::CreateSpectrumPage()
     sedtDotSize = MakeDecimalBox("sedtDotSize");
     lbDotSize = AddRow(line, Tr("Dot Size"), sedtDotSize);
     lbDotSize->setObjectName(QStringLiteral("lbDotSize"));
-    KeepPlaceWhenHidden(sedtDotSize);
-    KeepPlaceWhenHidden(lbDotSize);
+    cbcDotColor = MakeColorList("cbcDotColor");
+    lbDotColor = AddRow(line, Tr("Dot Color"), cbcDotColor);
+    lbDotColor->setObjectName(QStringLiteral("lbDotColor"));
+    for (QWidget *widget : {static_cast<QWidget *>(sedtDotSize), static_cast<QWidget *>(lbDotSize),
+                            static_cast<QWidget *>(cbcDotColor), static_cast<QWidget *>(lbDotColor)})
+        KeepPlaceWhenHidden(widget);
     ShowDotSize(false);
 
     grid->addWidget(gbItem, grid->rowCount(), 0, 1, 2);
@@ -469,6 +515,7 @@ void TFrmSnvDesigner::ConnectHandlers()
     connect(pcStyle, &QTabWidget::currentChanged, this, &D::pcStyleChange);
     connect(SolidColorColor, &ColorComboBox::colorChanged, this, &D::SolidColorColorChange);
     connect(tbSolidAlpha, &TrackBarEdit::valueChanged, this, &D::SolidColorColorChange);
+    connect(cbcDotColor, &ColorComboBox::colorChanged, this, &D::cbcDotColorChange);
     connect(GradientStartColor, &ColorComboBox::colorChanged, this, &D::GradientStartColorChange);
     connect(tbGradientStartColorAlpha, &TrackBarEdit::valueChanged, this,
             &D::GradientStartColorChange);
@@ -492,6 +539,8 @@ void TFrmSnvDesigner::ShowDotSize(bool shown)
 {
     lbDotSize->setVisible(shown);
     sedtDotSize->setVisible(shown);
+    lbDotColor->setVisible(shown);
+    cbcDotColor->setVisible(shown);
 }
 
 void TFrmSnvDesigner::ShowPercent(bool shown)
@@ -528,10 +577,7 @@ void TFrmSnvDesigner::LoadDesignerValues()
     const TvxPen &blockPen = spectrum.BlockPen();
     if (const int page = FillPageOfKind(linePen.Style()); page >= 0)
         pcStyle->setCurrentIndex(page); // a bitmap fill has no page: the page stays
-    ShowColor(SolidColorColor, tbSolidAlpha, linePen.SolidColor());
-    ShowColor(GradientStartColor, tbGradientStartColorAlpha, linePen.Gradient().StartColor());
-    ShowColor(GradientStopColor, tbGradientStopColorAlpha, linePen.Gradient().StopColor());
-    ShowColor(PatternColor, tbPatternColorAlpha, linePen.PatternColor());
+    ShowLineColors();
     ShowColor(cbcBlockColor, tbBlockColorAlpha, blockPen.SolidColor());
 
     GradientStyle->setCurrentIndex(linePen.Gradient().Style());
@@ -541,6 +587,18 @@ void TFrmSnvDesigner::LoadDesignerValues()
     combJoin->setCurrentIndex(linePen.Join());
     combDash->setCurrentIndex(linePen.Dash());
     combBlockCap->setCurrentIndex(blockPen.Cap());
+}
+
+void TFrmSnvDesigner::ShowLineColors()
+{
+    const bool wasLoading = std::exchange(loading, true);
+    const TvxPen &linePen = overlay->Spectrum().LinePen();
+    ShowColor(SolidColorColor, tbSolidAlpha, linePen.SolidColor());
+    cbcDotColor->setColor(linePen.SolidColor() & 0x00FFFFFFu);
+    ShowColor(GradientStartColor, tbGradientStartColorAlpha, linePen.Gradient().StartColor());
+    ShowColor(GradientStopColor, tbGradientStopColorAlpha, linePen.Gradient().StopColor());
+    ShowColor(PatternColor, tbPatternColorAlpha, linePen.PatternColor());
+    loading = wasLoading;
 }
 
 void TFrmSnvDesigner::showEvent(QShowEvent *event)
@@ -710,9 +768,12 @@ void TFrmSnvDesigner::pcStyleChange()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         TvxPen &pen = spectrum.LinePen();
+        CarryLineColor(pen, FillKindOfPage(pcStyle->currentIndex()), element);
         pen.SetStyle(FillKindOfPage(pcStyle->currentIndex()));
         WriteThemeInteger(element, {LinePen, PenStyle}, pen.Style());
     });
+    if (Ready())
+        ShowLineColors();
 }
 
 void TFrmSnvDesigner::SolidColorColorChange()
@@ -722,6 +783,20 @@ void TFrmSnvDesigner::SolidColorColorChange()
         pen.SetSolidColor(ColorWithAlphaPercent(SolidColorColor->color(), tbSolidAlpha->value()));
         WriteThemeText(element, {LinePen, PenColor}, ColorToList(pen.SolidColor()));
     });
+    if (Ready())
+        cbcDotColor->setColor(overlay->Spectrum().LinePen().SolidColor() & 0x00FFFFFFu);
+}
+
+void TFrmSnvDesigner::cbcDotColorChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        TvxPen &pen = spectrum.LinePen();
+        const TvxColor alpha = pen.SolidColor() & 0xFF000000u; // the dots keep their alpha
+        pen.SetSolidColor(alpha | (cbcDotColor->color() & 0x00FFFFFFu));
+        WriteThemeText(element, {LinePen, PenColor}, ColorToList(pen.SolidColor()));
+    });
+    if (Ready())
+        ShowLineColors();
 }
 
 void TFrmSnvDesigner::GradientStartColorChange()

@@ -46,6 +46,7 @@ private:
     QWidget *CreateBottomStrip();
     void ConnectHandlers();
     void ShowDotSize(bool shown);
+    void ShowLineColors();
     void ShowPercent(bool shown);
 
     // The readiness rule: no loading under way, and an overlay with a loaded theme.
@@ -70,6 +71,7 @@ private:
     void sedtBlockSpeedChange();
     void pcStyleChange();
     void SolidColorColorChange();
+    void cbcDotColorChange();
     void GradientStartColorChange();
     void GradientStopColorChange();
     void GradientStyleChange();
@@ -100,6 +102,10 @@ private:
     QComboBox *combCap = nullptr;
     QComboBox *combJoin = nullptr;
     QLabel *lbDotSize = nullptr;
+    // The dots of the dotted ring styles take the line pen's solid colour,
+    // whatever its fill kind: this edits that colour from the Spectrum tab.
+    ColorComboBox *cbcDotColor = nullptr;
+    QLabel *lbDotColor = nullptr;
     QDoubleSpinBox *sedtDotSize = nullptr;
     // Tab "Fill Color".
     QTabWidget *pcStyle = nullptr;
