@@ -43,6 +43,8 @@ TEST(ShowMessageBox, KeysGiveTheButtonCodesOfEachKind)
         {mbYesNoCancel, Qt::Key_Escape, mrCancel},
         {mbCautiousConfirm, Qt::Key_Return, mrCancel},
         {mbCautiousConfirm, Qt::Key_Escape, mrCancel},
+        {mbSaveDiscardCancel, Qt::Key_Return, mrSave},
+        {mbSaveDiscardCancel, Qt::Key_Escape, mrCancel},
     };
     for (const Case &c : cases) {
         WhenShown([&](QMessageBox *box) { QTest::keyClick(box, c.key); });
@@ -64,6 +66,8 @@ TEST(ShowMessageBox, ButtonsIconsAndCloseBox)
         {mbYesNoCancel, QMessageBox::Question, QMessageBox::Yes, mrYes},
         {mbYesNoCancel, QMessageBox::Question, QMessageBox::No, mrNo},
         {mbCautiousConfirm, QMessageBox::Question, QMessageBox::Ok, mrOk},
+        {mbSaveDiscardCancel, QMessageBox::Question, QMessageBox::Save, mrSave},
+        {mbSaveDiscardCancel, QMessageBox::Question, QMessageBox::Discard, mrDiscard},
     };
     for (const Case &c : cases) {
         WhenShown([&](QMessageBox *box) {
@@ -80,7 +84,7 @@ TEST(ShowMessageBox, ButtonsIconsAndCloseBox)
 
 TEST(ShowMessageBox, UnknownKindShowsNothing)
 {
-    for (int kind : {-1, 5, 0x40040}) {
+    for (int kind : {-1, 6, 0x40040}) {
         EXPECT_EQ(ShowMessageBox(QStringLiteral("x"), kind), mrNone);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The designer from the tray: a double click opens it, a control moves the
-# overlay at once, "Close" keeps the file and "Save" writes the edits.
+# overlay at once, "Save" writes the edits, and "Close" with edits asks
+# whether to save them; "Discard" keeps the file.
 source "$(dirname "$0")/lib.sh"
 
 THEME=$APP_DATA/Themes/Default/theme.snt
@@ -64,7 +65,11 @@ click_at 300 58
 xdotool key Up Return
 sleep 0.3
 click_at 377 458   # Close
-check "Close closes the designer" wait_until 5 designer_gone
-check "Close leaves the file as saved" test "$(cat "$THEME")" = "$saved"
+question=$(program_dialog)
+check "Close with edits asks first" test -n "$question"
+screenshot unsaved-question "$question" >/dev/null
+xdotool key Tab space   # from Save to Discard
+check "Discard closes the designer" wait_until 5 designer_gone
+check "Discard leaves the file as saved" test "$(cat "$THEME")" = "$saved"
 check "program still running" alive "$APP_PID"
 kill "$TONE" 2>/dev/null; wait "$TONE" 2>/dev/null

@@ -601,28 +601,74 @@ TEST_F(DesignerTest, FillKindsAndGradientDirectionShowAtOnce)
               QStringLiteral("123"));
 }
 
-TEST_F(DesignerTest, CloseKeepsTheLookAndTheFile)
+TEST_F(DesignerTest, CloseWithEditsAsksSaveDiscardOrCancel)
+{
+    struct Case {
+        const char *name;
+        QMessageBox::StandardButton answer;
+        bool designerStays;
+        bool fileHasEdits;
+        int itemCountShown;
+    };
+    const Case cases[] = {
+        {"save", QMessageBox::Save, false, true, 12},
+        {"discard: back to the file's look", QMessageBox::Discard, false, false, 4},
+        {"cancel: nothing happens", QMessageBox::Cancel, true, false, 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTheme(QStringLiteral("Hand"), HandMadeTheme());
+        overlay->LoadTheme(QStringLiteral("Hand"), false);
+        openDesigner();
+        type(control<TrackBarEdit>("tbItemCount")->numberBox(), QStringLiteral("12"));
+        QString question;
+        WhenShown<QMessageBox>([&](QMessageBox *box) {
+            question = box->text();
+            box->button(c.answer)->click();
+        });
+        closeDesigner();
+
+        EXPECT_EQ(question, QStringLiteral("Save the changes to this theme?"));
+        EXPECT_EQ(!designer.isNull(), c.designerStays);
+        EXPECT_EQ(DesignerOpen, c.designerStays);
+        EXPECT_EQ(TempTree::read(themeFile(QStringLiteral("Hand"))).contains("itemCount=\"12\""),
+                  c.fileHasEdits);
+        EXPECT_EQ(overlay->Spectrum().ItemCount(), c.itemCountShown);
+        delete designer.data();
+    }
+
+    // Without edits, or once they are saved, Close asks nothing.
+    openDesigner();
+    closeDesigner();
+    EXPECT_TRUE(designer.isNull());
+}
+
+TEST_F(DesignerTest, SaveAsksBeforeReplacingAFileChangedMeanwhile)
 {
     writeTheme(QStringLiteral("Hand"), HandMadeTheme());
     overlay->LoadTheme(QStringLiteral("Hand"), false);
     openDesigner();
     type(control<TrackBarEdit>("tbItemCount")->numberBox(), QStringLiteral("12"));
-    choose(control<QComboBox>("combStyle"), 1);
-    closeDesigner();
+    const QByteArray edited = HandMadeTheme(" note=\"an editor was here\"");
+    TempTree::write(themeFile(QStringLiteral("Hand")), edited);
 
-    EXPECT_TRUE(designer.isNull());
-    EXPECT_FALSE(DesignerOpen);
+    // Declined: the other program's file stays, and so do the designer and its edits.
+    WhenShown<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Cancel)->click(); });
+    QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
+    EXPECT_EQ(TempTree::read(themeFile(QStringLiteral("Hand"))), edited);
+    ASSERT_FALSE(designer.isNull());
     EXPECT_EQ(overlay->Spectrum().ItemCount(), 12);
-    EXPECT_EQ(overlay->Spectrum().Style(), spHorzLineDown);
-    EXPECT_EQ(TempTree::read(themeFile(QStringLiteral("Hand"))), HandMadeTheme());
 
-    // Reopened, the edits are still there to be saved.
-    openDesigner();
-    EXPECT_EQ(control<TrackBarEdit>("tbItemCount")->value(), 12);
+    // Confirmed: the edits replace it, and the next save asks nothing.
+    WhenShown<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
     QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(designer.isNull());
     EXPECT_TRUE(TempTree::read(themeFile(QStringLiteral("Hand"))).contains("itemCount=\"12\""));
+    openDesigner();
+    type(control<TrackBarEdit>("tbItemCount")->numberBox(), QStringLiteral("13"));
+    QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
+    EXPECT_TRUE(TempTree::read(themeFile(QStringLiteral("Hand"))).contains("itemCount=\"13\""));
 }
 
 TEST_F(DesignerTest, SaveWritesWhatReloadsToTheSameLook)

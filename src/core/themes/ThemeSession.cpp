@@ -4,7 +4,25 @@
 #include "core/themes/ThemeReader.h"
 #include "foundation/Globals.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+QByteArray Digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// Empty when the file cannot be read.
+QByteArray FileDigest(const QString &path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? Digest(in.readAll()) : QByteArray();
+}
+
+} // namespace
 
 ThemeSession::ThemeSession()
 {
@@ -24,6 +42,7 @@ ThemeLoadOutcome ThemeSession::Load(const QString &themeFolder)
     spectrumElement = {};
     if (!QFileInfo(file).isFile())
         return ThemeLoadOutcome::MissingFile;
+    fileDigest = FileDigest(file);
     return Loaded(document.Load(file));
 }
 
@@ -65,7 +84,16 @@ void ThemeSession::ApplyTheme()
     spectrum.Repaint();
 }
 
-FileWriteResult ThemeSession::Save() const
+FileWriteResult ThemeSession::Save()
 {
-    return document.Save(file);
+    const QByteArray bytes = document.Serialize();
+    FileWriteResult result = WriteFileAtomically(file, bytes);
+    if (result)
+        fileDigest = Digest(bytes);
+    return result;
+}
+
+bool ThemeSession::FileChangedOnDisk() const
+{
+    return !file.isEmpty() && FileDigest(file) != fileDigest;
 }

@@ -28,7 +28,10 @@ public:
     // Reads the placement and the spectrum again from the document, as a load does.
     void ApplyTheme();
     // Written whole or not at all, to the file last loaded.
-    FileWriteResult Save() const;
+    FileWriteResult Save();
+    // The file no longer holds what was loaded or last saved: another program
+    // (an editor, a package import) wrote it, or it is gone.
+    bool FileChangedOnDisk() const;
 
     // Called once the placement is read and before the spectrum takes the
     // theme's look: the scene gets its size first, as on screen.
@@ -53,4 +56,6 @@ private:
     pugi::xml_node spectrumElement;
     QString folder;
     QString file;
+    // Of the file's bytes as loaded or last saved.
+    QByteArray fileDigest;
 };

@@ -11,6 +11,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QWindow>
 
@@ -90,6 +92,11 @@ void TFrmSnvSpect::LoadTheme(const QString &themeName, bool remember)
 FileWriteResult TFrmSnvSpect::SaveThemeFile()
 {
     return session.Save();
+}
+
+void TFrmSnvSpect::ReloadTheme()
+{
+    LoadTheme(QFileInfo(session.File()).dir().dirName(), false);
 }
 
 void TFrmSnvSpect::PlaceWindow()

@@ -23,6 +23,9 @@ public:
     void LoadTheme(const QString &themeName, bool remember);
     // False when the file could not be replaced; the old file then stays whole.
     FileWriteResult SaveThemeFile();
+    bool ThemeFileChangedOnDisk() const { return session.FileChangedOnDisk(); }
+    // Back to the look the theme file holds, dropping edits not saved.
+    void ReloadTheme();
     void PlaceWindow();
     void AssertOverlayStyle();
 

@@ -609,6 +609,22 @@ void TFrmSnvDesigner::showEvent(QShowEvent *event)
 
 void TFrmSnvDesigner::closeEvent(QCloseEvent *event)
 {
+    if (unsavedEdits && Ready()) {
+        switch (ShowMessageBox(Tr("Save the changes to this theme?"), mbSaveDiscardCancel)) {
+        case mrSave:
+            if (SaveEdits())
+                break;
+            event->ignore();
+            return;
+        case mrDiscard:
+            unsavedEdits = false;
+            overlay->ReloadTheme();
+            break;
+        default:
+            event->ignore();
+            return;
+        }
+    }
     DesignerOpen = false;
     if (overlay)
         overlay->AssertOverlayStyle();
@@ -629,6 +645,7 @@ void TFrmSnvDesigner::Edit(Work work)
     TwsSpect &spectrum = overlay->Spectrum();
     try {
         work(spectrum, overlay->SpectrumElement());
+        unsavedEdits = true;
     } catch (...) {
         // What was applied stays; the overlay keeps running.
         qCWarning(lcThemes) << "a designer edit failed part-way; what it applied stays";
@@ -638,17 +655,28 @@ void TFrmSnvDesigner::Edit(Work work)
 
 void TFrmSnvDesigner::btOKClick()
 {
-    if (!Ready())
-        return;
+    if (Ready() && SaveEdits())
+        close();
+}
+
+bool TFrmSnvDesigner::SaveEdits()
+{
+    if (overlay->ThemeFileChangedOnDisk()
+        && ShowMessageBox(Tr("The theme file was changed by another program since it was opened. "
+                             "Replace it with the designer's edits?"),
+                          mbCautiousConfirm)
+               != mrOk)
+        return false;
     const FileWriteResult saved = overlay->SaveThemeFile();
     if (saved) {
-        close();
-        return;
+        unsavedEdits = false;
+        return true;
     }
     // The old file is still whole; the edits stay here for another try.
     qCWarning(lcThemes) << "theme not saved:" << saved.reason();
     ShowMessageBox(Tr("Can not save the theme file") + QStringLiteral(":\n") + CurrentThemeFile,
                    mbError);
+    return false;
 }
 
 void TFrmSnvDesigner::btCloseClick()

@@ -51,6 +51,8 @@ private:
 
     // The readiness rule: no loading under way, and an overlay with a loaded theme.
     bool Ready() const;
+    // Writes the edits; asks first when another program changed the file.
+    bool SaveEdits();
     // Runs one edit on the widget and the spectrum element when ready; a
     // failure inside is swallowed, and the overlay redraws with what was done.
     template<typename Work>
@@ -86,6 +88,8 @@ private:
 
     QPointer<TFrmSnvSpect> overlay;
     bool loading = false;
+    // Edits made since the theme was loaded or saved.
+    bool unsavedEdits = false;
 
     QTabWidget *pcDesigner = nullptr;
     // Tab "Spectrum".

@@ -22,6 +22,8 @@ constexpr KindLayout Layouts[] = {
     {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
      QMessageBox::Cancel},
     {QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel},
+    {QMessageBox::Question, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+     QMessageBox::Save},
 };
 
 int ResultCode(QMessageBox::StandardButton button)
@@ -35,6 +37,10 @@ int ResultCode(QMessageBox::StandardButton button)
         return mrYes;
     case QMessageBox::No:
         return mrNo;
+    case QMessageBox::Save:
+        return mrSave;
+    case QMessageBox::Discard:
+        return mrDiscard;
     default:
         return mrNone;
     }
@@ -53,13 +59,19 @@ int RunBox(QMessageBox &box)
 
 int ShowMessageBox(const QString &text, int kind)
 {
-    if (kind < mbInformation || kind > mbCautiousConfirm)
+    if (kind < mbInformation || kind > mbSaveDiscardCancel)
         return mrNone;
     const KindLayout &layout = Layouts[kind];
     QMessageBox box(layout.icon, Translate(ProductDisplayName), text, layout.buttons);
     box.setDefaultButton(layout.defaultButton);
     box.setEscapeButton(layout.buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
                                                                      : QMessageBox::Ok);
+    if (kind == mbSaveDiscardCancel) {
+        // Qt's own words would stay English beside a translated question.
+        box.button(QMessageBox::Save)->setText(Translate(QStringLiteral("Save")));
+        box.button(QMessageBox::Discard)->setText(Translate(QStringLiteral("Discard")));
+        box.button(QMessageBox::Cancel)->setText(Translate(QStringLiteral("Cancel")));
+    }
     return RunBox(box);
 }
 
