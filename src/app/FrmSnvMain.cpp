@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
@@ -36,6 +37,8 @@ namespace {
 
 // A tray host that starts with the session may come up a little after us.
 constexpr int TrayHostGraceMs = 3000;
+// Long enough to read a theme's name or a package's path.
+constexpr int TrayMessageMs = 6000;
 
 QIcon BuiltInTrayIcon()
 {
@@ -300,6 +303,7 @@ void TFrmSnvMain::ChangeTheme1Click()
     // Made once and kept: closing it only hides it. Owned by this window.
     if (!themeManager)
         themeManager = new TFrmSnvTheme([this] { return overlay.data(); }, this);
+    connect(themeManager, &TFrmSnvTheme::themePacked, this, &TFrmSnvMain::ConfirmThemePacked);
     themeManager->show();
     themeManager->raise();
     themeManager->activateWindow();
@@ -412,9 +416,31 @@ void TFrmSnvMain::WMCopyData(const QString &text)
     if (themeName.isEmpty())
         return;
     ShowThemeInOverlay(themeName);
+    ConfirmThemeInstalled(themeName);
     // An open manager shows the installed theme as the current one.
     if (themeManager && themeManager->isVisible())
         themeManager->FillThemeList();
+}
+
+void TFrmSnvMain::ConfirmThemeInstalled(const QString &themeName)
+{
+    ShowTrayMessage(Translate(QStringLiteral("Theme installed")), themeName);
+}
+
+void TFrmSnvMain::ConfirmThemePacked(const QString &packagePath, bool written)
+{
+    ShowTrayMessage(written ? Translate(QStringLiteral("Theme packed"))
+                            : Translate(QStringLiteral("The theme could not be packed")),
+                    QDir::toNativeSeparators(packagePath));
+}
+
+void TFrmSnvMain::ShowTrayMessage(const QString &title, const QString &text)
+{
+    // Without a tray there is nowhere to say it; the result shows elsewhere
+    // (the overlay's new look, the file browser on the package).
+    if (!tray || !tray->isVisible())
+        return;
+    tray->showMessage(title, text, QSystemTrayIcon::Information, TrayMessageMs);
 }
 
 TFrmSnvSpect *TFrmSnvMain::Overlay() const

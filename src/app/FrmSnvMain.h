@@ -31,6 +31,10 @@ public:
 
     void RefreshCaptions();
     void ShowThemeInOverlay(const QString &themeName);
+    // Tray notifications that confirm what happened out of sight.
+    void ConfirmThemeInstalled(const QString &themeName);
+    void ConfirmThemePacked(const QString &packagePath, bool written);
+    void ShowTrayMessage(const QString &title, const QString &text);
     void ApplySpectrumInterval();
     void OpenAudio();
     void ReopenAudio();

@@ -94,15 +94,18 @@ int main(int argc, char *argv[])
 
     // A package opened while the program was not running: its theme is the
     // one the overlay starts with.
+    QString installedTheme;
     if (IsThemePackagePath(argument)) {
         // The shipped themes first, as on any first start: a library that
         // began with the package would otherwise never receive them.
         InstallBundledThemes(Folders.ResFolder + QStringLiteral("Themes"), Folders.ThemesFolder);
-        InstallThemePackage(argument);
+        installedTheme = InstallThemePackage(argument);
     }
 
     TFrmSnvMain mainWindow(CreateSystemPlatformServices());
     running = &mainWindow;
+    if (!installedTheme.isEmpty())
+        mainWindow.ConfirmThemeInstalled(installedTheme);
     // A request that came while start-up waited: the main loop would reset it.
     if (terminationRequested)
         return 0;

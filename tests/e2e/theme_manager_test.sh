@@ -117,6 +117,11 @@ PACKAGE=$APP_DATA/Packaged/E2E_Neon.snp
 check "package written" wait_until 5 test -s "$PACKAGE"
 check "package holds the theme" test "$(unzip -Z1 "$PACKAGE" | sort | tr '\n' ' ')" = "Themes/E2E Neon/preview.jpg Themes/E2E Neon/theme.snt "
 check "the Packaged folder is opened" wait_until 5 grep -q "Packaged" "$T/xdg-open.log"
+# A balloon from the tray icon: a popup of the program other than the overlay band.
+tray_message() { popup_windows "$APP_PID" | grep -vx "$(overlay_of "$APP_PID")" | head -n 1; }
+has_tray_message() { [ -n "$(tray_message)" ]; }
+check "a tray message confirms the package" wait_until 5 has_tray_message
+[ -n "$(tray_message)" ] && screenshot pack-message "$(tray_message)" >/dev/null
 
 # Delete it (OK in the cautious box) after switching away: it goes to Backup.
 click_tile "$(index_of Default)"
@@ -135,6 +140,8 @@ check "hand-over exits 0" test "${EXIT_STATUS:-1}" -eq 0
 APP_PID=$(app_pids | head -n 1)
 check "package installed the theme" test -f "$THEMES/E2E Neon/theme.snt"
 check "running program switched to it" test "$(setting ThemeName)" = "E2E Neon"
+check "a tray message confirms the install" wait_until 5 has_tray_message
+[ -n "$(tray_message)" ] && screenshot install-message "$(tray_message)" >/dev/null
 
 # Bad packages: a declared 2 GB entry and a cut-off zip are refused with the message.
 python3 "$(dirname "$0")/../themes/zipfixture.py" "$T/bomb.snp" \

@@ -351,7 +351,8 @@ void TFrmSnvTheme::PacktheTheme1Click()
         ShowNotice(ThemeFolderMissingMessage(outcome.themeFolder));
         return;
     case PackResult::Written:
-    case PackResult::WriteFailed: // silent; the folder is shown all the same
+    case PackResult::WriteFailed: // the folder is shown all the same
+        Q_EMIT themePacked(outcome.packagePath, outcome.result == PackResult::Written);
         PlatformDesktopShell().ShowFileInFolder(outcome.packagePath);
         return;
     }

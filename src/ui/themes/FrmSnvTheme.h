@@ -25,6 +25,10 @@ public:
 
     void FillThemeList();
 
+Q_SIGNALS:
+    // A package was written (or failed to be) at packagePath; the tray says so.
+    void themePacked(const QString &packagePath, bool written);
+
 protected:
     void showEvent(QShowEvent *event) override; // FormShow
     bool eventFilter(QObject *watched, QEvent *event) override;
