@@ -537,11 +537,14 @@ TEST_F(DesignerTest, ColourAndAlphaPairs)
     clickTab(control<QTabWidget>("pcDesigner"), 2);
     auto *block = control<ColorComboBox>("cbcBlockColor");
     EXPECT_EQ(block->currentText(), QStringLiteral("1,2,3"));
-    WhenShown<QColorDialog>([](QColorDialog *dialog) {
+    QColor opensAt;
+    WhenShown<QColorDialog>([&opensAt](QColorDialog *dialog) {
+        opensAt = dialog->currentColor();
         dialog->setCurrentColor(QColor(10, 20, 30));
         dialog->accept();
     });
     QTest::keyClick(block, Qt::Key_End);
+    EXPECT_EQ(opensAt, QColor(1, 2, 3)); // at the colour in use, not white
     EXPECT_EQ(attr("blockPen.color"), QStringLiteral("10,20,30,255"));
     EXPECT_EQ(block->currentText(), QStringLiteral("10,20,30"));
     WhenShown<QColorDialog>([](QColorDialog *dialog) { dialog->reject(); });

@@ -242,9 +242,10 @@ void ColorComboBox::OnActivated(int index)
 
 void ColorComboBox::PickCustomColor()
 {
+    // While the dialog is open the box shows the colour in use, and the
+    // dialog starts from it (read after the box left the "Custom..." entry).
+    setCurrentIndex(m_lastIndex);
     const QRgb previous = m_lastIndex >= 0 ? color() : 0xFFFFFF;
-    const int previousIndex = m_lastIndex;
-    setCurrentIndex(previousIndex); // while the dialog is open the box shows the colour in use
     QColorDialog dialog(QColor::fromRgb(previous), this);
     dialog.setObjectName(QStringLiteral("customColorDialog"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
