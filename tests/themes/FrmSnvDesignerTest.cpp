@@ -640,9 +640,10 @@ TEST_F(DesignerTest, CloseWithEditsAsksSaveDiscardOrCancel)
         delete designer.data();
     }
 
-    // Without edits, or once they are saved, Close asks nothing.
+    // Without edits, or once they are saved, Close asks nothing; Escape is Close.
     openDesigner();
-    closeDesigner();
+    QTest::keyClick(designer.data(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(designer.isNull());
 }
 

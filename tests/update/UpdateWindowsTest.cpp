@@ -127,3 +127,13 @@ TEST_F(UpdateWindowsTest, ProgressWindowAnimatesAndAClickClosesIt)
 }
 
 } // namespace
+
+TEST_F(UpdateWindowsTest, EscapeClosesTheAboutWindow)
+{
+    QPointer<TfrmSnsAbout> about = new TfrmSnsAbout([](const QUrl &) {});
+    about->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    QTest::keyClick(about.data(), Qt::Key_Escape);
+    EXPECT_TRUE(about.isNull() || !about->isVisible());
+    delete about.data();
+}

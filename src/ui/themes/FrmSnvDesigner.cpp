@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -235,9 +236,8 @@ TvxColor ShownLineColor(const TvxPen &pen)
 // default green. Colours the theme sets are kept as they are.
 void CarryLineColor(TvxPen &pen, TvxBrushStyle kind, pugi::xml_node element)
 {
-    const auto unset = [element](const ThemeField &field) {
-        return !FindAttr(element, field.Name());
-    };
+    const auto unset
+        = [element](const ThemeField &field) { return !FindAttr(element, field.Name()); };
     const TvxColor color = ShownLineColor(pen);
     if (kind == pen.Style() || pen.Style() == vgBrushNone)
         return;
@@ -253,7 +253,8 @@ void CarryLineColor(TvxPen &pen, TvxBrushStyle kind, pugi::xml_node element)
         TvxGradient &gradient = pen.Gradient();
         gradient.SetStartColor(color);
         gradient.SetStopColor(color & 0x00FFFFFFu);
-        WriteThemeText(element, {LinePen, PenGradientStartColor}, ColorToList(gradient.StartColor()));
+        WriteThemeText(element, {LinePen, PenGradientStartColor},
+                       ColorToList(gradient.StartColor()));
         WriteThemeText(element, {LinePen, PenGradientStopColor}, ColorToList(gradient.StopColor()));
     }
 }
@@ -386,8 +387,9 @@ QWidget *TFrmSnvDesigner::CreateSpectrumPage()
     cbcDotColor = MakeColorList("cbcDotColor");
     lbDotColor = AddRow(line, Tr("Dot Color"), cbcDotColor);
     lbDotColor->setObjectName(QStringLiteral("lbDotColor"));
-    for (QWidget *widget : {static_cast<QWidget *>(sedtDotSize), static_cast<QWidget *>(lbDotSize),
-                            static_cast<QWidget *>(cbcDotColor), static_cast<QWidget *>(lbDotColor)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(sedtDotSize), static_cast<QWidget *>(lbDotSize),
+          static_cast<QWidget *>(cbcDotColor), static_cast<QWidget *>(lbDotColor)})
         KeepPlaceWhenHidden(widget);
     ShowDotSize(false);
 
@@ -631,6 +633,15 @@ void TFrmSnvDesigner::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event); // accepted: the window is destroyed
 }
 
+void TFrmSnvDesigner::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool TFrmSnvDesigner::Ready() const
 {
     // The element is looked up on every edit: a theme loaded meanwhile is the one edited.
@@ -665,7 +676,7 @@ bool TFrmSnvDesigner::SaveEdits()
         && ShowMessageBox(Tr("The theme file was changed by another program since it was opened. "
                              "Replace it with the designer's edits?"),
                           mbCautiousConfirm)
-               != mrOk)
+            != mrOk)
         return false;
     const FileWriteResult saved = overlay->SaveThemeFile();
     if (saved) {

@@ -37,6 +37,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;   // FormShow
     void closeEvent(QCloseEvent *event) override; // FormClose
+    // Escape is Close: unsaved edits are asked about first.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormCreate();

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -54,6 +55,15 @@ void CenterOnScreenUnderPointer(QWidget *window)
 void HudWindow::centerOnScreen()
 {
     CenterOnScreenUnderPointer(this);
+}
+
+void HudWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HudWindow::resizeEvent(QResizeEvent *event)

@@ -37,6 +37,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Escape leaves the window as its close button does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QLabel *m_title;
