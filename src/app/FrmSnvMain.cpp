@@ -2,6 +2,8 @@
 #include "app/FrmSnvMain.h"
 
 #include "core/art/BuiltInIcon.h"
+#include "core/settings/MonitorChoice.h"
+#include "core/spectrum/OverlayYield.h"
 #include "core/themes/BundledThemes.h"
 #include "foundation/Globals.h"
 #include "foundation/ReleaseFreeMemory.h"
@@ -102,6 +104,8 @@ TFrmSnvMain::TFrmSnvMain(PlatformServices services) : platform(std::move(service
             ShowNotice(QStringLiteral("Can not start audio spectrum"));
     });
     connect(platform.power.get(), &PowerEvents::powerEvent, this, &TFrmSnvMain::PowerBroadcast);
+    connect(platform.fullScreen.get(), &FullScreenWatch::activeWindowChanged, this,
+            &TFrmSnvMain::CheckFullScreen);
     CreateMenu();
     FormCreate();
 }
@@ -136,6 +140,9 @@ void TFrmSnvMain::CreateMenu()
                                &TFrmSnvMain::CheckUpdate1Click);
     About1 = AddMenuItem("About1", QStringLiteral("About"), &TFrmSnvMain::About1Click);
     pm->addSeparator();
+    HideSpectrum1 = AddMenuItem("HideSpectrum1", QStringLiteral("Hide Spectrum"),
+                                &TFrmSnvMain::HideSpectrum1Click);
+    pm->addSeparator();
     Restart1 = AddMenuItem("Restart1", QStringLiteral("Restart"), &TFrmSnvMain::Restart1Click);
     Exit1 = AddMenuItem("Exit1", QStringLiteral("Exit"), &TFrmSnvMain::Exit1Click);
     N111111 = AddMenuItem("N111111", QStringLiteral("11111"), &TFrmSnvMain::N111111Click);
@@ -162,6 +169,9 @@ void TFrmSnvMain::FormCreate()
     hide();
     ConnectUpdateCheck();
     PrepareTrayAndFirstRun();
+    m_spectrumHidden = ReadIniBool(SettingKey::Root, SettingKey::SpectrumHidden, false);
+    m_hideForFullScreen = ReadIniBool(SettingKey::Root, SettingKey::HideForFullScreen, true);
+    audio->SetOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
     RefreshCaptions();
     tray->show();
     ApplySpectrumInterval();
@@ -237,6 +247,7 @@ void TFrmSnvMain::RefreshCaptions()
     About1->setText(Translate(QStringLiteral("About")));
     Restart1->setText(Translate(QStringLiteral("Restart")));
     Exit1->setText(Translate(QStringLiteral("Exit")));
+    RefreshHideSpectrumCaption();
     // Give back what start-up and the language load left unused.
     ReleaseFreeMemory();
 }
@@ -246,7 +257,11 @@ void TFrmSnvMain::ShowThemeInOverlay(const QString &themeName)
     audio->StopPoll();
     if (!overlay) {
         overlay = new TFrmSnvSpect;
-        overlay->show();
+        // Another monitor may hold a full-screen window, or none may now.
+        connect(overlay, &TFrmSnvSpect::Placed, this, &TFrmSnvMain::CheckFullScreen);
+        // Held (hidden by the user): it first shows when the hold ends.
+        if (!audio->OverlayHeld())
+            overlay->show();
     }
     overlay->LoadTheme(themeName, false);
     audio->StartPoll();
@@ -254,16 +269,15 @@ void TFrmSnvMain::ShowThemeInOverlay(const QString &themeName)
 
 void TFrmSnvMain::trayMouseDown(QSystemTrayIcon::ActivationReason reason)
 {
-    // The user's windows first, the overlay last so it stays on top of them.
+    // The user's windows to the front, then the overlay back on top of the
+    // others' windows, yet under ours (and the menu) where it would cover them.
     for (QWidget *window :
          {static_cast<QWidget *>(designer.data()), static_cast<QWidget *>(settings.data()),
           static_cast<QWidget *>(about.data()), static_cast<QWidget *>(themeManager.data())})
         if (window && window->isVisible())
             window->raise();
-    if (overlay) {
-        overlay->raise();
+    if (overlay)
         overlay->AssertOverlayStyle();
-    }
     if (reason == QSystemTrayIcon::DoubleClick)
         themeConfig1->trigger();
     // An XEmbed tray opens the menu itself on a right click and keeps a left
@@ -341,6 +355,31 @@ void TFrmSnvMain::About1Click()
     about->show();
     about->raise();
     about->activateWindow();
+}
+
+void TFrmSnvMain::HideSpectrum1Click()
+{
+    // Paused, not ended: the choice outlives a restart.
+    m_spectrumHidden = !m_spectrumHidden;
+    WriteIniBool(SettingKey::Root, SettingKey::SpectrumHidden, m_spectrumHidden, false, false);
+    FlushSettingsFile();
+    audio->SetOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
+    RefreshHideSpectrumCaption();
+}
+
+void TFrmSnvMain::RefreshHideSpectrumCaption()
+{
+    HideSpectrum1->setText(Translate(m_spectrumHidden ? QStringLiteral("Show Spectrum")
+                                                      : QStringLiteral("Hide Spectrum")));
+}
+
+void TFrmSnvMain::CheckFullScreen()
+{
+    bool covered = false;
+    if (m_hideForFullScreen && overlay)
+        if (const QScreen *monitor = CurrentMonitor())
+            covered = TakesWholeMonitor(platform.fullScreen->activeWindow(), monitor->geometry());
+    audio->SetOverlayHeld(OverlayHold::FullScreen, covered);
 }
 
 void TFrmSnvMain::N111111Click()

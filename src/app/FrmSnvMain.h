@@ -62,12 +62,16 @@ private:
     void nSettingsClick();
     void CheckUpdate1Click();
     void About1Click();
+    void HideSpectrum1Click();
     void Restart1Click();
     void N111111Click();
     void tmuTimer();
     void PowerBroadcast();
     void ReleaseAudio();
     void ConnectUpdateCheck();
+    // Holds the overlay while the active window takes its whole monitor.
+    void CheckFullScreen();
+    void RefreshHideSpectrumCaption();
 
     void CreateMenu();
     QAction *AddMenuItem(const char *name, const QString &caption, void (TFrmSnvMain::*handler)());
@@ -79,6 +83,7 @@ private:
     QAction *nSettings = nullptr;
     QAction *CheckUpdate1 = nullptr;
     QAction *About1 = nullptr;
+    QAction *HideSpectrum1 = nullptr;
     QAction *Restart1 = nullptr;
     QAction *Exit1 = nullptr;
     QAction *N111111 = nullptr;
@@ -94,6 +99,9 @@ private:
     HandOverServer *m_handOver = nullptr;
     bool m_appClosing = false;
     bool m_isFirstRun = false;
+    // Settings "SpectrumHidden" and "HideForFullScreen", read at start.
+    bool m_spectrumHidden = false;
+    bool m_hideForFullScreen = true;
 
     QPointer<TFrmSnvSettings> settings;
     QPointer<TfrmSnsAbout> about; // the newest one; older ones stay open on their own

@@ -6,6 +6,7 @@ ApplicationFolders Folders;
 QString CurrentLangName = QStringLiteral("Default");
 QString LangFilePath;
 int MonitorIndex = 0;
+QString MonitorName;
 int SpectrumSensitivity = 0;
 QString CurrentThemeName = QStringLiteral("Default");
 QString CurrentThemeFolder;

@@ -31,6 +31,7 @@ extern ApplicationFolders Folders;
 extern QString CurrentLangName;
 extern QString LangFilePath;
 extern int MonitorIndex;
+extern QString MonitorName;
 extern int SpectrumSensitivity;
 extern QString CurrentThemeName;
 extern QString CurrentThemeFolder;

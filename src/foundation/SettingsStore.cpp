@@ -161,6 +161,7 @@ void LoadStartupSettings(const FolderSources &sources)
     LangFilePath = Folders.LangFolder + CurrentLangName + QStringLiteral(".txt");
     MakeOwnerWritable(SettingsFilePath);
     ::MonitorIndex = ReadIniInteger(Root, SettingKey::MonitorIndex, 0);
+    ::MonitorName = ReadIniString(Root, SettingKey::MonitorName, QString());
     SpectrumSensitivity = ReadIniInteger(Root, Sensitivity, 0);
     CurrentThemeName = ReadIniString(Root, ThemeName, QStringLiteral("Default"));
     CurrentThemeFolder = WithTrailingSlash(Folders.ThemesFolder + CurrentThemeName);

@@ -13,11 +13,18 @@ namespace SettingKey {
 inline const QString Root = QStringLiteral("Root");
 inline const QString LangName = QStringLiteral("LangName");
 inline const QString MonitorIndex = QStringLiteral("MoniterIndex");
+// The chosen monitor's output name beside its index: the platform may list it
+// at another place when it comes back.
+inline const QString MonitorName = QStringLiteral("MonitorName");
 inline const QString Sensitivity = QStringLiteral("Spirituality");
 inline const QString ThemeName = QStringLiteral("ThemeName");
 inline const QString AutoStart = QStringLiteral("AutoStart");
 inline const QString HighPerformanceMode = QStringLiteral("EnabledHighPerformanceMode");
 inline const QString IsFirstRun = QStringLiteral("isFirstRun");
+// 0 keeps the spectrum over full-screen windows on its monitor.
+inline const QString HideForFullScreen = QStringLiteral("HideForFullScreen");
+// 1 while the user has the spectrum hidden from the tray menu.
+inline const QString SpectrumHidden = QStringLiteral("SpectrumHidden");
 inline const QString UpdateServerHost = QStringLiteral("UpdateServerHost");
 inline const QString ChineseMirrorHost = QStringLiteral("ChineseMirrorHost");
 } // namespace SettingKey

@@ -4,6 +4,13 @@
 #include "platform/wayland/LayerShellOverlaySurface.h"
 #include "platform/x11/X11OverlaySurface.h"
 
+#include <QScreen>
+
+QRect OverlaySurface::workArea(const QScreen &monitor) const
+{
+    return monitor.availableGeometry();
+}
+
 std::unique_ptr<OverlaySurface> CreateSystemOverlaySurface(QWidget *overlayWidget)
 {
     if (auto layer = LayerShellOverlaySurface::Connect())

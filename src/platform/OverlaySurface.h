@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QScreen;
 class QWidget;
 
 // Where the band goes: the monitor, the area the theme measures from (the
@@ -37,12 +38,19 @@ public:
     // The scene's newest frame, premultiplied ARGB, and the alpha applied to
     // all of it. The image stays owned by the scene.
     virtual void present(const QImage &frame, quint8 constantAlpha) = 0;
-    // Back on top of other windows, input transparency re-applied.
+    // Back on top of other windows (yet under the program's own windows that
+    // it would cover), input transparency re-applied.
     virtual void raise() = 0;
+    // The part of the monitor that the desktop's panels leave free; by
+    // default what Qt reports.
+    virtual QRect workArea(const QScreen &monitor) const;
 
     // The size the surface really got when the desktop chose it (a layer
     // surface stretched between two edges); the scene then draws at it.
     std::function<void(QSize)> onSizeChosen;
+    // The desktop's panels changed: a band measured from the work area may
+    // need placing again.
+    std::function<void()> onWorkAreaChanged;
 };
 
 using OverlaySurfaceFactory

@@ -6,6 +6,9 @@
 #include "platform/dbus/LogindPowerEvents.h"
 #include "platform/dbus/XdgDesktopShell.h"
 #include "platform/linux/XdgDesktopIntegration.h"
+#include "platform/x11/X11FullScreenWatch.h"
+
+#include <QGuiApplication>
 
 #include <utility>
 
@@ -14,6 +17,12 @@ PlatformServices CreateSystemPlatformServices()
     PlatformServices services;
     services.desktop = std::make_unique<XdgDesktopIntegration>();
     services.power = std::make_unique<LogindPowerEvents>();
+    // Through XWayland it sees the X11 windows (most games); the compositor
+    // names no active window while a native Wayland one has the focus.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        services.fullScreen = std::make_unique<X11FullScreenWatch>();
+    else
+        services.fullScreen = std::make_unique<FullScreenWatch>();
     return services;
 }
 

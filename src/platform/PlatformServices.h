@@ -3,6 +3,7 @@
 // The platform services the tray window hands to its parts. main makes the
 // running desktop's set; a test makes its own from the test backends.
 #include "platform/DesktopIntegration.h"
+#include "platform/FullScreenWatch.h"
 #include "platform/PowerEvents.h"
 
 #include <memory>
@@ -10,6 +11,7 @@
 struct PlatformServices {
     std::unique_ptr<DesktopIntegration> desktop;
     std::unique_ptr<PowerEvents> power;
+    std::unique_ptr<FullScreenWatch> fullScreen;
 };
 
 // The backends of the desktop the program runs on.

@@ -163,6 +163,48 @@ TEST(AudioSessionTest, ASpeedChangeSetsTheIntervalOfTheRunningPoll)
     EXPECT_TRUE(rig.overlay->visible);
 }
 
+TEST(AudioSessionTest, AHeldOverlayStaysHiddenUntilItsLastHoldGoes)
+{
+    Rig rig;
+    rig.Start();
+    rig.overlay->visible = true; // sound was playing
+
+    rig.session->SetOverlayHeld(OverlayHold::UserHidden, true);
+    EXPECT_FALSE(rig.overlay->visible);
+    EXPECT_FALSE(rig.session->PollTimer().isActive());
+    EXPECT_TRUE(rig.capture->isStarted()) << "paused, not closed";
+
+    // Nothing that restarts the poll brings it back while held.
+    rig.session->SetOverlayHeld(OverlayHold::FullScreen, true);
+    rig.session->StopPoll();
+    rig.session->StartPoll();
+    rig.session->ReopenAudio();
+    rig.session->PowerBroadcast();
+    rig.LoseCapture();
+    EXPECT_FALSE(rig.session->PollTimer().isActive());
+
+    // Each hold ends on its own; the poll waits for the last.
+    rig.session->SetOverlayHeld(OverlayHold::UserHidden, false);
+    EXPECT_TRUE(rig.session->OverlayHeld());
+    EXPECT_FALSE(rig.session->PollTimer().isActive());
+    rig.session->SetOverlayHeld(OverlayHold::FullScreen, false);
+    EXPECT_FALSE(rig.session->OverlayHeld());
+    EXPECT_TRUE(rig.session->PollTimer().isActive());
+
+    // The next frame shows it again.
+    FftFrame frame{};
+    frame[3] = 1;
+    rig.capture->queueFrame(frame);
+    rig.session->tmspectTimer();
+    EXPECT_TRUE(rig.overlay->visible);
+
+    // Released while the poll was stopped on purpose: it stays stopped.
+    rig.session->SetOverlayHeld(OverlayHold::UserHidden, true);
+    rig.session->StopPoll();
+    rig.session->SetOverlayHeld(OverlayHold::UserHidden, false);
+    EXPECT_FALSE(rig.session->PollTimer().isActive());
+}
+
 TEST(AudioSessionTest, AfterCloseNothingPollsOrReopens)
 {
     Rig rig;

@@ -33,16 +33,7 @@ kill -TERM "$APP_PID"
 check "ends after the tray came back" wait_exit "$APP_PID"
 
 # A private X server of two monitors side by side, the overlay on the second.
-exec {fd}>"$T/display"
-Xvfb -displayfd "$fd" -screen 0 3840x1080x24 -nolisten tcp -noreset >"$T/xvfb.log" 2>&1 &
-PRIVATE_X=$!
-exec {fd}>&-
-wait_until 10 test -s "$T/display"
-DISPLAY=:$(cat "$T/display")
-export DISPLAY
-check "private X server up" wait_until 10 xdpyinfo
-xrandr --setmonitor LEFT 1920/508x1080/286+0+0 screen >/dev/null
-xrandr --setmonitor RIGHT 1920/508x1080/286+1920+0 none >/dev/null
+check "private X server up" start_two_monitor_display
 write_utf16_settings '[Root]\nisFirstRun=0\nMoniterIndex=1'
 cp "$APP_DATA/Settings.ini" "$T/settings-before.ini"
 start_app

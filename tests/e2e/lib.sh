@@ -91,6 +91,28 @@ play_tone() {  # seconds [frequency] [sink]
   TONE_PID=$!
 }
 
+# A private X server of two 1920 x 1080 monitors side by side, LEFT and
+# RIGHT; it becomes DISPLAY and PRIVATE_X its process id.
+start_two_monitor_display() {
+  local fd
+  exec {fd}>"$T/display"
+  Xvfb -displayfd "$fd" -screen 0 3840x1080x24 -nolisten tcp -noreset >"$T/xvfb.log" 2>&1 &
+  PRIVATE_X=$!
+  exec {fd}>&-
+  wait_until 10 test -s "$T/display" || return 1
+  DISPLAY=:$(cat "$T/display")
+  export DISPLAY
+  wait_until 10 xdpyinfo || return 1
+  xrandr --setmonitor LEFT 1920/508x1080/286+0+0 screen >/dev/null
+  xrandr --setmonitor RIGHT 1920/508x1080/286+1920+0 none >/dev/null
+}
+
+# Pink noise: every band moves, so bars stand across the whole overlay.
+play_noise() {  # seconds
+  sox -n -c 2 -r 48000 -t wav - synth "$1" pinknoise vol 0.6 2>/dev/null | paplay &
+  TONE_PID=$!
+}
+
 window_pid() { xprop -id "$1" _NET_WM_PID 2>/dev/null | awk '{print $3}'; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"; }
 
@@ -125,12 +147,42 @@ bar_pixels() {  # screenshot name
   echo "$best"
 }
 
-# Visible override-redirect windows of process $1: its popup menus.
+# Visible override-redirect windows of process $1 on the root window, other
+# than its overlay: its popup menus (the tray icon lives inside its host).
 popup_windows() {
-  local win
+  local win info
   for win in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    xwininfo -id "$win" | grep -q "Override Redirect State: yes" && echo "$win"
+    info=$(xwininfo -id "$win" -children)
+    grep -q "Override Redirect State: yes" <<<"$(xwininfo -id "$win")" \
+      && grep -q "Parent window id: .*(the root window)" <<<"$info" \
+      && ! grep -q '"Sonalume Spectrum' <<<"$info" && echo "$win"
   done
+}
+
+# The child of the root window that holds window $1: the window manager's
+# frame of a managed window, the window itself otherwise.
+top_level_of() {
+  local win root parent
+  win=$(printf '0x%x' "$1")
+  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+  while parent=$(xwininfo -id "$win" -children 2>/dev/null | awk '/Parent window id:/ {print $4}'); do
+    [ -n "$parent" ] || return 1
+    [ "$parent" = "$root" ] && { echo "$win"; return 0; }
+    win=$parent
+  done
+  return 1
+}
+
+# Where window $1 stands in the X server's stacking order, 1 at the top.
+stack_position() {
+  local top
+  top=$(top_level_of "$1") || return 1
+  xwininfo -root -children | awk '/^ +0x/ {print $1}' | grep -nx "$top" | cut -d: -f1
+}
+
+stacked_above() {  # window, other window: true when the first is higher
+  local a b
+  a=$(stack_position "$1") && b=$(stack_position "$2") && [ "$a" -lt "$b" ]
 }
 
 # Visible windows of process $1 that the window manager manages: anything a

@@ -146,7 +146,10 @@ TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)
         {"AutoStart=0\nLangName=zh_cn\nMoniterIndex=1\nSpirituality=3\n", false, 1, 1, 3},
         {"LangName= English \nSpirituality=2\n", true, 0, 0, 2},
         {"LangName=Klingon\nSpirituality=7\nMoniterIndex=-1\n", true, -1, 0, 0},
-        // Start-up put the overlay on the first monitor; only memory was corrected.
+        // The chosen monitor, listed at another place now.
+        {"MonitorName=RIGHT\n", true, -1, 1, 0},
+        {"MoniterIndex=1\nMonitorName=HDMI-9\n", true, -1, 1, 0},
+        // The overlay went to the first monitor; the stored choice stays.
         {"MoniterIndex=5\n", true, -1, 0, 0},
     };
     for (const Case &c : cases) {
@@ -180,7 +183,8 @@ TEST_F(SettingsWindowTest, LayoutAndEnglishTexts)
     EXPECT_EQ(window->combLang->geometry(), QRect(198, 115, 348, 22));
     EXPECT_EQ(window->combSpir->geometry(), QRect(198, 212, 348, 22));
     EXPECT_EQ(items(window->combMonitor),
-              (QStringList{QStringLiteral("Monitor 1"), QStringLiteral("Monitor 2")}));
+              (QStringList{QStringLiteral("Monitor 1 — LEFT, 1920×1080"),
+                           QStringLiteral("Monitor 2 — RIGHT, 1280×1024")}));
     EXPECT_EQ(items(window->combSpir),
               (QStringList{QStringLiteral("Normal"), QStringLiteral("Low"), QStringLiteral("High"),
                            QStringLiteral("Very High")}));
@@ -210,7 +214,8 @@ TEST_F(SettingsWindowTest, ChoosingALanguageTranslatesAtOnceAndKeepsTheOtherChoi
     EXPECT_EQ(window->lblang->text(), QStringLiteral("选择语言"));
     EXPECT_EQ(window->chbAutorun->text(), QStringLiteral("登录桌面时自动运行"));
     EXPECT_EQ(items(window->combMonitor),
-              (QStringList{QStringLiteral("显示器 1"), QStringLiteral("显示器 2")}));
+              (QStringList{QStringLiteral("显示器 1 — LEFT, 1920×1080"),
+                           QStringLiteral("显示器 2 — RIGHT, 1280×1024")}));
     EXPECT_EQ(items(window->combSpir),
               (QStringList{QStringLiteral("普通"), QStringLiteral("低"), QStringLiteral("高"),
                            QStringLiteral("很高")}));
@@ -261,12 +266,15 @@ TEST_F(SettingsWindowTest, ChoosingAMonitorMovesTheOverlayThere)
     window->combMonitor->setCurrentIndex(1);
     EXPECT_EQ(MonitorIndex, 1);
     EXPECT_TRUE(settingsText().contains("MoniterIndex=1"));
+    // Its name too, so that it is found wherever the list puts it when it comes back.
+    EXPECT_TRUE(settingsText().contains("MonitorName=RIGHT"));
     EXPECT_TRUE(screens[1]->geometry().contains(overlay.geometry())) << overlay.geometry().x();
     EXPECT_EQ(overlay.width(), screens[1]->geometry().width());
 
     window->combMonitor->setCurrentIndex(0);
     EXPECT_TRUE(screens[0]->geometry().contains(overlay.geometry())) << overlay.geometry().x();
     EXPECT_FALSE(settingsText().contains("MoniterIndex")); // the default is not kept
+    EXPECT_TRUE(settingsText().contains("MonitorName=LEFT"));
 }
 
 TEST_F(SettingsWindowTest, SpeedChangesThePollIntervalWithoutStoppingIt)

@@ -144,6 +144,8 @@ const char *const ProgramTexts[] = {
     "Check Update",
     "About",
     "Restart",
+    "Hide Spectrum",
+    "Show Spectrum",
     "Exit",
     "Can not initialize audio spectrum device",
     "Theme Manage",
@@ -268,22 +270,43 @@ TEST(FormatPercentS, ReplacesTheFirstPlaceholderOnly)
               QStringLiteral("no slot"));
 }
 
-TEST(MonitorChoice, OutOfRangeIndexMeansTheFirstMonitorInMemoryOnly)
+TEST(MonitorChoice, TheStoredMonitorWhileItIsThereElseTheFirst)
 {
+    const QStringList two{QStringLiteral("LEFT"), QStringLiteral("RIGHT")};
+    const QStringList one{QStringLiteral("LEFT")};
+    const QStringList swapped{QStringLiteral("RIGHT"), QStringLiteral("LEFT")};
     struct Case {
         int stored;
-        int count;
+        const char *name;
+        QStringList names;
         int expected;
     };
-    const Case cases[] = {{5, 2, 0}, {-1, 2, 0}, {1, 2, 1}, {1, 1, 0}, {0, 1, 0}};
-    for (const Case &c : cases) {
-        MonitorIndex = c.stored;
-        EXPECT_EQ(ClampMonitorIndex(c.count), c.expected) << c.stored << "/" << c.count;
-        EXPECT_EQ(MonitorIndex, c.expected);
-    }
+    const Case cases[] = {
+        {5, "", two, 0},          {-1, "", two, 0},     {1, "", two, 1}, {1, "", one, 0},
+        {0, "", one, 0},          {1, "RIGHT", one, 0}, // unplugged: the first stands in
+        {1, "RIGHT", two, 1},                           // plugged back
+        {1, "RIGHT", swapped, 0},                       // back at another place in the list
+        {1, "HDMI-9", two, 1}, // a monitor of another name at the stored place
+        {0, "RIGHT", {}, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(EffectiveMonitorIndex(c.stored, QLatin1String(c.name), c.names), c.expected)
+            << c.stored << " " << c.name << " among "
+            << c.names.join(QLatin1Char(',')).toStdString();
+
+    // The choice in memory stays as stored, for the monitor's return.
     MonitorIndex = 3;
     EXPECT_EQ(CurrentMonitor(), QGuiApplication::screens().first());
+    EXPECT_EQ(MonitorIndex, 3);
     MonitorIndex = 0;
+}
+
+TEST(MonitorChoice, LabelNamesTheOutputAndItsSize)
+{
+    EXPECT_EQ(MonitorLabel(2, QStringLiteral("HDMI-1"), QSize(1920, 1080)),
+              QStringLiteral("Monitor 2 — HDMI-1, 1920×1080"));
+    EXPECT_EQ(MonitorLabel(1, QString(), QSize(1280, 1024)),
+              QStringLiteral("Monitor 1 — 1280×1024"));
 }
 
 } // namespace

@@ -76,6 +76,35 @@ TEST_F(OwnSurfaceOverlayTest, ASizeTheDesktopChoosesIsTheSizeDrawn)
     EXPECT_EQ(log.lastFrame.size(), QSize(1000, 120));
 }
 
+TEST_F(OwnSurfaceOverlayTest, ABandInTheWorkAreaFollowsThePanels)
+{
+    TempTree::write(Folders.ThemesFolder + QStringLiteral("Band/theme.snt"),
+                    "<theme><spectrum alignStyle='1' alignPercent='25'/></theme>");
+    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
+    surface->reportedWorkArea = monitor.adjusted(0, 0, 0, -40);
+    overlay.show();
+    overlay.LoadTheme(QStringLiteral("Band"), false);
+    EXPECT_EQ(overlay.geometry().bottom(), monitor.bottom() - 40);
+
+    // A taller panel starts: the band moves up with the work area's edge.
+    surface->changeWorkArea(monitor.adjusted(0, 0, 0, -60));
+    EXPECT_EQ(overlay.geometry().bottom(), monitor.bottom() - 60);
+    EXPECT_EQ(log.places.back().area, monitor.adjusted(0, 0, 0, -60));
+
+    // News that moves nothing places nothing.
+    const size_t places = log.places.size();
+    surface->changeWorkArea(monitor.adjusted(0, 0, 0, -60));
+    EXPECT_EQ(log.places.size(), places);
+
+    // A band over the whole monitor ignores the panels.
+    TempTree::write(Folders.ThemesFolder + QStringLiteral("Band/theme.snt"),
+                    "<theme><spectrum alignStyle='1' alignPercent='25' "
+                    "excludeTaskBarArea='0'/></theme>");
+    overlay.LoadTheme(QStringLiteral("Band"), false);
+    surface->changeWorkArea(monitor.adjusted(0, 0, 0, -90));
+    EXPECT_EQ(overlay.geometry().bottom(), monitor.bottom());
+}
+
 TEST(LayerSurfaceGeometry, AnchorsSizesAndZonesFollowThePlacement)
 {
     constexpr quint32 T = 1, B = 2, L = 4, R = 8;

@@ -53,22 +53,45 @@ void AudioSession::ReopenAudio()
     OpenAudio();
     if (m_capture->isStarted())
         m_recoveringFromLoss = false;
-    tmspect.start();
+    m_pollWanted = true;
+    ResumePoll();
 }
 
 void AudioSession::StartPoll()
 {
-    tmspect.start();
+    m_pollWanted = true;
+    ResumePoll();
 }
 
 void AudioSession::StopPoll()
 {
+    m_pollWanted = false;
     tmspect.stop();
+}
+
+void AudioSession::ResumePoll()
+{
+    if (m_pollWanted && m_holds == 0)
+        tmspect.start();
+}
+
+void AudioSession::SetOverlayHeld(OverlayHold reason, bool held)
+{
+    const unsigned bit = unsigned(reason);
+    m_holds = held ? m_holds | bit : m_holds & ~bit;
+    if (m_holds == 0) {
+        ResumePoll();
+        return;
+    }
+    tmspect.stop();
+    if (m_overlay->overlayExists() && m_overlay->isVisible())
+        m_overlay->setVisible(false);
 }
 
 void AudioSession::Close()
 {
     m_closing = true;
+    m_pollWanted = false;
     tmspect.stop();
 }
 

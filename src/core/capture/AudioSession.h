@@ -11,6 +11,12 @@
 
 #include <memory>
 
+// Why the overlay is kept out of sight whatever plays; each holds on its own.
+enum class OverlayHold : unsigned {
+    UserHidden = 1, // "Hide Spectrum" in the tray menu
+    FullScreen = 2, // a full-screen window on the overlay's monitor
+};
+
 class AudioSession : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +33,11 @@ public:
     void ReleaseAudio();
     void StartPoll();
     void StopPoll();
+    // While any hold is on, the poll pauses and the overlay stays hidden; the
+    // capture stays open, so the spectrum is back with the next tick after
+    // the last hold goes.
+    void SetOverlayHeld(OverlayHold reason, bool held);
+    bool OverlayHeld() const { return m_holds != 0; }
     // The program is going away: the poll stops and a lost capture stays lost.
     void Close();
     // Close, and no retry either.
@@ -48,6 +59,9 @@ Q_SIGNALS:
     void openFailed(CaptureStatus failure);
 
 private:
+    // Starts the poll timer when it is wanted and nothing holds the overlay.
+    void ResumePoll();
+
     std::unique_ptr<LoopbackCapture> m_capture;
     std::unique_ptr<SpectrumOverlay> m_overlay;
     // The tick's buffers; fixed, so a tick allocates nothing.
@@ -57,4 +71,6 @@ private:
     // After a lost sound server: reopen quietly every 10 s until it is back.
     bool m_recoveringFromLoss = false;
     bool m_closing = false;
+    bool m_pollWanted = false;
+    unsigned m_holds = 0;
 };

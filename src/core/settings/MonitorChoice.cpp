@@ -2,15 +2,40 @@
 #include "core/settings/MonitorChoice.h"
 
 #include "foundation/Globals.h"
+#include "foundation/Translation.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-int ClampMonitorIndex(int monitorCount)
+namespace {
+
+QStringList MonitorNames(const QList<QScreen *> &screens)
 {
-    if (MonitorIndex <= 0 || MonitorIndex >= monitorCount)
-        MonitorIndex = 0;
-    return MonitorIndex;
+    QStringList names;
+    names.reserve(screens.size());
+    for (const QScreen *screen : screens)
+        names.append(screen->name());
+    return names;
+}
+
+} // namespace
+
+int EffectiveMonitorIndex(int storedIndex, const QString &storedName, const QStringList &names)
+{
+    // The name first: the platform may list a monitor that comes back at
+    // another place than before.
+    if (!storedName.isEmpty()) {
+        const qsizetype named = names.indexOf(storedName);
+        if (named >= 0)
+            return int(named);
+    }
+    return storedIndex > 0 && storedIndex < names.size() ? storedIndex : 0;
+}
+
+int CurrentMonitorIndex()
+{
+    return EffectiveMonitorIndex(MonitorIndex, MonitorName,
+                                 MonitorNames(QGuiApplication::screens()));
 }
 
 QScreen *CurrentMonitor()
@@ -19,5 +44,23 @@ QScreen *CurrentMonitor()
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return QGuiApplication::primaryScreen();
-    return screens.at(ClampMonitorIndex(int(screens.size())));
+    return screens.at(EffectiveMonitorIndex(MonitorIndex, MonitorName, MonitorNames(screens)));
+}
+
+QString MonitorLabel(int number, const QString &name, QSize pixels)
+{
+    QString label = Translate(QStringLiteral("Monitor")) + QLatin1Char(' ')
+        + QString::number(number) + QStringLiteral(" — ");
+    if (!name.isEmpty())
+        label += name + QStringLiteral(", ");
+    return label + QString::number(pixels.width()) + QChar(0x00D7)
+        + QString::number(pixels.height());
+}
+
+QString MonitorLabel(int number, const QScreen &monitor)
+{
+    // Logical size times the scale: the mode the user set up, 3840×2160 on a
+    // monitor scaled by two.
+    const QSize pixels = (QSizeF(monitor.geometry().size()) * monitor.devicePixelRatio()).toSize();
+    return MonitorLabel(number, monitor.name(), pixels);
 }

@@ -1,11 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
 class QScreen;
 
-// Index into the platform's monitor list that MonitorIndex stands for; a value
-// outside the list means the first monitor, and MonitorIndex is corrected in
-// memory only.
-int ClampMonitorIndex(int monitorCount);
+// Which of the monitors (their names in the platform's order) shows the
+// overlay: the one of the stored name while it is there, else the stored
+// index while it is in the list, else the first. The stored choice itself
+// never changes, so a monitor that comes back takes the overlay again.
+int EffectiveMonitorIndex(int storedIndex, const QString &storedName, const QStringList &names);
+
+// The effective index for MonitorIndex and MonitorName among the platform's monitors.
+int CurrentMonitorIndex();
 
 // The monitor that shows the overlay; null only when the platform lists none.
 QScreen *CurrentMonitor();
+
+// "Monitor 2 — HDMI-1, 1920×1080": the 1-based number, the output's name
+// (left out when the platform gives none) and its size in device pixels.
+QString MonitorLabel(int number, const QString &name, QSize pixels);
+QString MonitorLabel(int number, const QScreen &monitor);

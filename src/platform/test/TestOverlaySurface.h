@@ -29,6 +29,19 @@ public:
         m_log.lastAlpha = constantAlpha;
     }
     void raise() override { ++m_log.raises; }
+    QRect workArea(const QScreen &monitor) const override
+    {
+        return reportedWorkArea.isValid() ? reportedWorkArea : OverlaySurface::workArea(monitor);
+    }
+
+    // As a desktop whose panel came or went.
+    void changeWorkArea(const QRect &area)
+    {
+        reportedWorkArea = area;
+        if (onWorkAreaChanged)
+            onWorkAreaChanged();
+    }
+    QRect reportedWorkArea;
 
     // As a compositor that stretches the band: the size it gives back.
     void chooseSize(QSize size)

@@ -1,20 +1,133 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/X11OverlaySurface.h"
 
+#include "core/settings/MonitorWorkArea.h"
+#include "core/spectrum/OverlayYield.h"
 #include "foundation/ReleaseFreeMemory.h"
 #include "platform/x11/CompositorWatch.h"
+#include "platform/x11/XcbSupport.h"
 
 #include <QBitmap>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHash>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The child of the root window that holds `window`: the window manager's
+// frame, or the window itself when nothing reparented it.
+xcb_window_t TopLevelOf(xcb_connection_t *connection, xcb_window_t window, xcb_window_t root)
+{
+    for (int depth = 0; depth < 16 && window != XCB_WINDOW_NONE; ++depth) {
+        xcb_query_tree_reply_t *tree
+            = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        const xcb_window_t parent = tree->parent;
+        free(tree);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+// Windows of ours that the overlay must not cover: visible top-level ones,
+// less the overlay and the tray icon (bypass windows that are no popups: the
+// icon lives inside the panel that hosts it).
+QList<QWindow *> OwnWindows(const QWindow *overlay)
+{
+    QList<QWindow *> own;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window == overlay || !window->isVisible() || !window->handle())
+            continue;
+        const Qt::WindowType type = window->type();
+        if (window->flags().testFlag(Qt::X11BypassWindowManagerHint) && type != Qt::Popup
+            && type != Qt::ToolTip)
+            continue;
+        own.append(window);
+    }
+    return own;
+}
+
+// Panel struts of the managed windows (of every child of the root without a
+// window manager). The requests go out together: one wait for all replies.
+QList<PanelStrut> ReadStruts(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t clientList)
+{
+    QList<quint32> windows = XcbProperty32(connection, root, clientList, XCB_ATOM_WINDOW, 65536);
+    if (windows.isEmpty()) {
+        if (xcb_query_tree_reply_t *tree
+            = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr)) {
+            const xcb_window_t *children = xcb_query_tree_children(tree);
+            windows = QList<quint32>(children, children + xcb_query_tree_children_length(tree));
+            free(tree);
+        }
+    }
+    const xcb_atom_t partial = XcbAtom(connection, "_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t whole = XcbAtom(connection, "_NET_WM_STRUT");
+    struct Asked {
+        xcb_get_property_cookie_t partial, whole;
+    };
+    QList<Asked> asked;
+    asked.reserve(windows.size());
+    for (quint32 window : windows)
+        asked.append({xcb_get_property(connection, 0, window, partial, XCB_ATOM_CARDINAL, 0, 12),
+                      xcb_get_property(connection, 0, window, whole, XCB_ATOM_CARDINAL, 0, 4)});
+    QList<PanelStrut> struts;
+    for (const Asked &request : asked) {
+        // The partial form wins; both replies are taken so none is left waiting.
+        const QList<quint32> partialValues
+            = XcbProperty32Reply(connection, request.partial, XCB_ATOM_CARDINAL);
+        const QList<quint32> wholeValues
+            = XcbProperty32Reply(connection, request.whole, XCB_ATOM_CARDINAL);
+        if (auto strut = StrutFromValues(partialValues.isEmpty() ? wholeValues : partialValues))
+            struts.append(*strut);
+    }
+    return struts;
+}
+
+} // namespace
+
 X11OverlaySurface::X11OverlaySurface(QWidget *window)
-    : QObject(window), m_window(window), m_compositor(new CompositorWatch(this))
+    : QObject(window), m_window(window), m_compositor(new CompositorWatch(this)),
+      m_connection(XcbConnection())
 {
     connect(m_compositor, &CompositorWatch::compositingChanged, this, [this] {
         if (m_lastFrame)
             updateShape(*m_lastFrame);
     });
+    m_restack.setSingleShot(true);
+    m_restack.setInterval(0);
+    connect(&m_restack, &QTimer::timeout, this, &X11OverlaySurface::restack);
+    m_panelsChanged.setSingleShot(true);
+    m_panelsChanged.setInterval(100);
+    connect(&m_panelsChanged, &QTimer::timeout, this, [this] {
+        if (onWorkAreaChanged)
+            onWorkAreaChanged();
+    });
+    if (!m_connection)
+        return;
+    m_root = XcbRoot(m_connection);
+    m_stackingAtom = XcbAtom(m_connection, "_NET_CLIENT_LIST_STACKING");
+    m_workAreaAtom = XcbAtom(m_connection, "_NET_WORKAREA");
+    m_clientListAtom = XcbAtom(m_connection, "_NET_CLIENT_LIST");
+    XcbAddEventMask(m_connection, m_root, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+X11OverlaySurface::~X11OverlaySurface()
+{
+    if (m_connection && QCoreApplication::instance()) {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
 }
 
 void X11OverlaySurface::present(const QImage &frame, quint8 constantAlpha)
@@ -32,7 +145,117 @@ void X11OverlaySurface::raise()
 {
     if (QWindow *window = m_window->windowHandle())
         window->setFlag(Qt::WindowTransparentForInput, true);
-    m_window->raise();
+    if (m_connection)
+        restack();
+    else
+        m_window->raise();
+}
+
+bool X11OverlaySurface::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        // Our own windows as they come, go and move; the overlay's own moves
+        // change nothing in the order.
+        if (watched->isWindowType() && watched != m_window->windowHandle())
+            m_restack.start();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool X11OverlaySurface::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+    if (property->window != m_root)
+        return false;
+    // The window manager restacked its windows: ours may have gone up or down.
+    if (property->atom == m_stackingAtom)
+        m_restack.start();
+    // A panel came, went or changed its strut.
+    if (property->atom == m_workAreaAtom || property->atom == m_clientListAtom)
+        m_panelsChanged.start();
+    return false;
+}
+
+void X11OverlaySurface::restack()
+{
+    QWindow *overlay = m_window->windowHandle();
+    if (!overlay || !m_window->isVisible())
+        return;
+    const xcb_window_t overlayId = xcb_window_t(overlay->winId());
+
+    xcb_query_tree_reply_t *tree
+        = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+    if (!tree)
+        return;
+    QHash<xcb_window_t, int> stackPosition; // 0 at the bottom
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    for (int i = 0, n = xcb_query_tree_children_length(tree); i < n; ++i)
+        stackPosition.insert(children[i], i);
+    free(tree);
+
+    QList<QPair<int, StackedWindow>> own;
+    for (QWindow *window : OwnWindows(overlay)) {
+        const xcb_window_t top = TopLevelOf(m_connection, xcb_window_t(window->winId()), m_root);
+        if (top == XCB_WINDOW_NONE || top == overlayId || !stackPosition.contains(top))
+            continue;
+        own.append({stackPosition.value(top), {top, XcbWindowBounds(m_connection, top, m_root)}});
+    }
+    std::sort(own.begin(), own.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<StackedWindow> bottomToTop;
+    for (const auto &entry : own)
+        bottomToTop.append(entry.second);
+
+    const auto under
+        = WindowToStayUnder(bottomToTop, XcbWindowBounds(m_connection, overlayId, m_root));
+    const quint32 onTop[] = {XCB_STACK_MODE_ABOVE};
+    const quint32 below[] = {under.value_or(0), XCB_STACK_MODE_BELOW};
+    // Checked: the sibling may have gone meanwhile; Qt would print the error.
+    xcb_generic_error_t *error = xcb_request_check(
+        m_connection,
+        under ? xcb_configure_window_checked(
+            m_connection, overlayId, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+            below)
+              : xcb_configure_window_checked(m_connection, overlayId, XCB_CONFIG_WINDOW_STACK_MODE,
+                                             onTop));
+    free(error);
+}
+
+QRect X11OverlaySurface::workArea(const QScreen &monitor) const
+{
+    if (!m_connection)
+        return OverlaySurface::workArea(monitor);
+    // Struts are in device pixels from the screen's corner; Qt keeps a
+    // monitor's corner and divides sizes and offsets within it by its scale.
+    const qreal scale = monitor.devicePixelRatio();
+    const QRect logical = monitor.geometry();
+    const auto toDevice = [&](const QRect &r) {
+        return QRect(logical.topLeft() + (r.topLeft() - logical.topLeft()) * scale,
+                     (QSizeF(r.size()) * scale).toSize());
+    };
+    QSize screen;
+    if (xcb_get_geometry_reply_t *root
+        = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr)) {
+        screen = QSize(root->width, root->height);
+        free(root);
+    }
+    const QRect device
+        = MonitorWorkArea(toDevice(logical), toDevice(monitor.availableGeometry()), screen,
+                          ReadStruts(m_connection, m_root, m_clientListAtom));
+    return QRect(logical.topLeft() + (device.topLeft() - logical.topLeft()) / scale,
+                 (QSizeF(device.size()) / scale).toSize());
 }
 
 void X11OverlaySurface::updateShape(const QImage &frame)

@@ -2,27 +2,43 @@
 #pragma once
 // The overlay as an X11 window: the overlay widget's own, override-redirect,
 // input-transparent, ARGB. Without a compositing manager clear pixels would
-// show black, so the window is then shaped to what was drawn.
+// show black, so the window is then shaped to what was drawn. It stays on top
+// of other programs' windows but under the program's own windows that it
+// overlaps (menus, message boxes, the designer), following them as they
+// show, move and restack. Work areas come from the panels' struts where Qt
+// reports none (several monitors).
 #include "platform/OverlaySurface.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
+
+#include <xcb/xcb.h>
 
 class CompositorWatch;
 
-class X11OverlaySurface final : public QObject, public OverlaySurface {
+class X11OverlaySurface final : public QObject,
+                                public OverlaySurface,
+                                public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     explicit X11OverlaySurface(QWidget *window);
+    ~X11OverlaySurface() override;
 
     bool usesWidgetWindow() const override { return true; }
     void place(const OverlayPlace &) override { } // the widget's geometry is the window's
     void setShown(bool) override { }              // the widget maps itself
     void present(const QImage &frame, quint8 constantAlpha) override;
     void raise() override;
+    QRect workArea(const QScreen &monitor) const override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
     void updateShape(const QImage &frame);
+    void restack();
 
     QWidget *m_window;
     CompositorWatch *m_compositor;
@@ -30,4 +46,12 @@ private:
     // its pixels at its next paint): shaped again when a compositor comes or goes.
     const QImage *m_lastFrame = nullptr;
     QElapsedTimer m_sinceMemoryRelease;
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_atom_t m_stackingAtom = XCB_ATOM_NONE, m_workAreaAtom = XCB_ATOM_NONE;
+    xcb_atom_t m_clientListAtom = XCB_ATOM_NONE;
+    // Both come in bursts; one answer after each.
+    QTimer m_restack;
+    QTimer m_panelsChanged;
 };

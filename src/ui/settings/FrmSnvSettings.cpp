@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/FrmSnvSettings.h"
 
+#include "core/settings/MonitorChoice.h"
 #include "foundation/Globals.h"
 #include "foundation/ReleaseFreeMemory.h"
 #include "foundation/SettingsStore.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QScopeGuard>
+#include <QScreen>
 
 namespace {
 
@@ -174,13 +176,11 @@ void TFrmSnvSettings::FillLanguageList()
 void TFrmSnvSettings::FillMonitorList()
 {
     combMonitor->clear();
-    const qsizetype count = QGuiApplication::screens().size();
-    const QString monitor = Translate(QStringLiteral("Monitor"));
-    for (qsizetype n = 1; n <= count; ++n)
-        combMonitor->addItem(monitor + QLatin1Char(' ') + QString::number(n));
-    // An index outside the list selects nothing.
-    combMonitor->setCurrentIndex(
-        MonitorIndex >= 0 && MonitorIndex < combMonitor->count() ? MonitorIndex : -1);
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (qsizetype n = 1; n <= screens.size(); ++n)
+        combMonitor->addItem(MonitorLabel(int(n), *screens[n - 1]));
+    // The monitor the overlay is on, also while the stored one is away.
+    combMonitor->setCurrentIndex(screens.isEmpty() ? -1 : CurrentMonitorIndex());
 }
 
 bool TFrmSnvSettings::IgnoreChange() const
@@ -231,7 +231,11 @@ void TFrmSnvSettings::combMonitorChange()
     if (IgnoreChange())
         return;
     MonitorIndex = combMonitor->currentIndex();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    MonitorName = MonitorIndex >= 0 && MonitorIndex < screens.size() ? screens[MonitorIndex]->name()
+                                                                     : QString();
     WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, MonitorIndex, 0, false);
+    WriteIniString(SettingKey::Root, SettingKey::MonitorName, MonitorName, QString(), false);
     FlushSettingsFile();
     TFrmSnvSpect *overlay = m_hooks.overlay ? m_hooks.overlay() : nullptr;
     if (overlay) {

@@ -36,8 +36,11 @@ TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
     setGeometry(0, 0, 1, 1);
 
     // A removed monitor may have held the overlay: place it again, after Qt
-    // has moved the window to a monitor that remains.
+    // has moved the window to a monitor that remains. One that comes back may
+    // be the chosen one: the overlay returns to it.
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &TFrmSnvSpect::PlaceWindow,
+            Qt::QueuedConnection);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &TFrmSnvSpect::FollowDesktop,
             Qt::QueuedConnection);
 
     surface = surfaceFactory(this);
@@ -46,6 +49,9 @@ TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
     if (!surface->usesWidgetWindow())
         setAttribute(Qt::WA_DontShowOnScreen);
     surface->onSizeChosen = [this](QSize size) { SurfaceSizeChosen(size); };
+    // A panel that starts after us (both at login) or goes away: a band
+    // inside the work area follows it.
+    surface->onWorkAreaChanged = [this] { FollowDesktop(); };
 
     // The window moves before the spectrum takes the theme's look.
     session.onPlacementRead = [this] { PlaceWindow(); };
@@ -101,14 +107,35 @@ void TFrmSnvSpect::ReloadTheme()
 
 void TFrmSnvSpect::PlaceWindow()
 {
+    const std::optional<OverlayPlace> place = PlaceOnCurrentMonitor();
+    if (!place)
+        return;
+    placed = place;
+    surface->place(*place);
+    move(place->bounds.topLeft());
+    SizeScene(place->bounds.size());
+    Q_EMIT Placed();
+}
+
+std::optional<OverlayPlace> TFrmSnvSpect::PlaceOnCurrentMonitor() const
+{
     QScreen *monitor = CurrentMonitor();
     if (!monitor)
+        return std::nullopt;
+    const QRect area = ExcludeTaskBarArea ? surface->workArea(*monitor) : monitor->geometry();
+    return OverlayPlace{monitor->geometry(), area, OverlayBounds(area, AlignStyle, AlignPercent),
+                        AlignStyle, ExcludeTaskBarArea};
+}
+
+void TFrmSnvSpect::FollowDesktop()
+{
+    // Only once a theme placed it, and only when the monitor or its panels
+    // really moved the band: these come often and for other reasons.
+    if (!placed)
         return;
-    const QRect area = ExcludeTaskBarArea ? monitor->availableGeometry() : monitor->geometry();
-    const QRect bounds = OverlayBounds(area, AlignStyle, AlignPercent);
-    surface->place({monitor->geometry(), area, bounds, AlignStyle, ExcludeTaskBarArea});
-    move(bounds.topLeft());
-    SizeScene(bounds.size());
+    const std::optional<OverlayPlace> place = PlaceOnCurrentMonitor();
+    if (place && (place->monitor != placed->monitor || place->bounds != placed->bounds))
+        PlaceWindow();
 }
 
 void TFrmSnvSpect::SizeScene(QSize size)

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class TFrmSnvSpect : public QWidget, public TvxLayerTarget {
     Q_OBJECT
@@ -41,6 +42,10 @@ public:
 
     void PushLayer(const QImage &image, QPoint offset, quint8 constantAlpha) override;
 
+Q_SIGNALS:
+    // The overlay moved to another place or monitor.
+    void Placed();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override; // FormCloseQuery: the user cannot close it
@@ -48,8 +53,12 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    std::optional<OverlayPlace> PlaceOnCurrentMonitor() const;
+    // Places the band again when a monitor or panel change moved it.
+    void FollowDesktop();
     void SizeScene(QSize size);
     void SurfaceSizeChosen(QSize size);
 
     std::unique_ptr<OverlaySurface> surface;
+    std::optional<OverlayPlace> placed;
 };
