@@ -306,7 +306,7 @@ void TFrmSnvMain::themeConfig1Click()
     if (!overlay)
         return;
     if (!designer)
-        designer = new TFrmSnvDesigner(overlay);
+        designer = new TFrmSnvDesigner(overlay, *platform.toolWindowHints);
     designer->LoadDesignerValues(); // an open designer is filled again too
     designer->showNormal();         // also back from minimized: it has no taskbar entry
     designer->raise();
@@ -315,9 +315,10 @@ void TFrmSnvMain::themeConfig1Click()
 void TFrmSnvMain::ChangeTheme1Click()
 {
     // Made once and kept: closing it only hides it. Owned by this window.
-    if (!themeManager)
-        themeManager = new TFrmSnvTheme([this] { return overlay.data(); }, this);
-    connect(themeManager, &TFrmSnvTheme::themePacked, this, &TFrmSnvMain::ConfirmThemePacked);
+    if (!themeManager) {
+        themeManager = new TFrmSnvTheme([this] { return overlay.data(); }, *platform.shell, this);
+        connect(themeManager, &TFrmSnvTheme::themePacked, this, &TFrmSnvMain::ConfirmThemePacked);
+    }
     themeManager->show();
     themeManager->raise();
     themeManager->activateWindow();

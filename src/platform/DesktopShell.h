@@ -2,7 +2,7 @@
 #pragma once
 // The desktop services that the theme manager asks for: a file-browser window
 // showing a file, and the desktop wallpaper's picture. Each platform has its
-// own; tests put a stand-in in place to record the calls.
+// own; tests hand in a recorder.
 #include <QString>
 
 class DesktopShell {
@@ -17,9 +17,3 @@ public:
     // read, or it names no existing file.
     virtual QString WallpaperPath() = 0;
 };
-
-// The shell in use: a test's stand-in when one is set, else the platform's.
-DesktopShell &PlatformDesktopShell();
-// Puts shell in place of the platform's (nullptr restores it); returns the
-// stand-in that was in place before.
-DesktopShell *SetDesktopShellStandIn(DesktopShell *shell);

@@ -2,20 +2,20 @@
 // The one place that picks the Linux backends.
 #include "platform/PlatformServices.h"
 
-#include "platform/DesktopShell.h"
 #include "platform/dbus/LogindPowerEvents.h"
 #include "platform/dbus/XdgDesktopShell.h"
 #include "platform/linux/XdgDesktopIntegration.h"
 #include "platform/x11/X11FullScreenWatch.h"
+#include "platform/x11/X11ToolWindowHints.h"
 
 #include <QGuiApplication>
-
-#include <utility>
 
 PlatformServices CreateSystemPlatformServices()
 {
     PlatformServices services;
     services.desktop = std::make_unique<XdgDesktopIntegration>();
+    services.shell = std::make_unique<XdgDesktopShell>();
+    services.toolWindowHints = std::make_unique<X11ToolWindowHints>();
     services.power = std::make_unique<LogindPowerEvents>();
     // Through XWayland it sees the X11 windows (most games); the compositor
     // names no active window while a native Wayland one has the focus.
@@ -24,21 +24,4 @@ PlatformServices CreateSystemPlatformServices()
     else
         services.fullScreen = std::make_unique<FullScreenWatch>();
     return services;
-}
-
-namespace {
-DesktopShell *shellStandIn = nullptr;
-} // namespace
-
-DesktopShell &PlatformDesktopShell()
-{
-    if (shellStandIn)
-        return *shellStandIn;
-    static XdgDesktopShell shell;
-    return shell;
-}
-
-DesktopShell *SetDesktopShellStandIn(DesktopShell *shell)
-{
-    return std::exchange(shellStandIn, shell);
 }

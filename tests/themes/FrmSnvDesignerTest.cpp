@@ -8,6 +8,7 @@
 #include "core/themes/ThemeXml.h"
 #include "foundation/Globals.h"
 #include "foundation/Translation.h"
+#include "platform/test/TestToolWindowHints.h"
 #include "ui/spectrum/FrmSnvSpect.h"
 #include "ui/themes/DesignerControls.h"
 
@@ -128,7 +129,7 @@ protected:
     void openDesigner()
     {
         if (!designer)
-            designer = new TFrmSnvDesigner(overlay.get());
+            designer = new TFrmSnvDesigner(overlay.get(), hints);
         designer->LoadDesignerValues();
         designer->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
@@ -193,6 +194,7 @@ protected:
 
     TempTree tree;
     QString savedThemesFolder;
+    TestToolWindowHints hints;
     std::unique_ptr<TFrmSnvSpect> overlay;
     QPointer<TFrmSnvDesigner> designer;
 };
@@ -255,12 +257,27 @@ TEST_F(DesignerTest, WindowTabsAndControls)
     EXPECT_EQ(control<QPushButton>("btOK")->text(), QStringLiteral("Save"));
 }
 
+// The tool-window hints need the native window before it is mapped, and the
+// caption they set is the title the window carries by then.
+TEST_F(DesignerTest, AsksForToolWindowHintsOnceBeforeTheFirstShow)
+{
+    writeTheme(QStringLiteral("Hand"), HandMadeTheme());
+    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    openDesigner();
+    openDesigner(); // the tray command again: the same window comes to the front
+
+    ASSERT_EQ(hints.requests.size(), 1);
+    EXPECT_EQ(hints.requests[0].window.data(), designer.data());
+    EXPECT_FALSE(hints.requests[0].wasVisible);
+    EXPECT_EQ(hints.requests[0].title, QStringLiteral("Designer"));
+}
+
 TEST_F(DesignerTest, ChineseTextsAreSetWhenCreated)
 {
     const QString savedName = CurrentLangName, savedPath = LangFilePath;
     CurrentLangName = QStringLiteral("zh_CN");
     LoadLanguageFile(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
-    designer = new TFrmSnvDesigner(overlay.get());
+    designer = new TFrmSnvDesigner(overlay.get(), hints);
     UnloadLanguageFile();
     CurrentLangName = savedName;
     LangFilePath = savedPath;

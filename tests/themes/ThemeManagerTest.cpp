@@ -7,7 +7,7 @@
 #include "core/themes/ThemePackage.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
-#include "platform/DesktopShell.h"
+#include "platform/test/TestDesktopShell.h"
 #include "themes/LibraryTree.h"
 #include "ui/spectrum/FrmSnvSpect.h"
 #include "ui/themes/FrmSnvTheme.h"
@@ -95,13 +95,6 @@ Answer Press(QMessageBox::StandardButton button, QStringList *texts)
     };
 }
 
-struct RecordingShell : DesktopShell {
-    QStringList shown;
-    QString wallpaper;
-    void ShowFileInFolder(const QString &filePath) override { shown << filePath; }
-    QString WallpaperPath() override { return wallpaper; }
-};
-
 class ThemeManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -123,13 +116,11 @@ protected:
         savedThemeName = CurrentThemeName;
         overlay.LoadTheme(QStringLiteral("Neon"), false);
         CurrentThemeName = QStringLiteral("neon"); // the folder's name in other letter case
-        savedShell = SetDesktopShellStandIn(&shell);
         window.show();
         QCoreApplication::processEvents();
     }
     void TearDown() override
     {
-        SetDesktopShellStandIn(savedShell);
         CloseSettingsFile();
         CurrentThemeName = savedThemeName;
     }
@@ -187,10 +178,9 @@ protected:
     LibraryTree library;
     QString settingsPath;
     QString savedThemeName;
-    RecordingShell shell;
-    DesktopShell *savedShell = nullptr;
+    TestDesktopShell shell;
     TFrmSnvSpect overlay;
-    TFrmSnvTheme window{[this] { return &overlay; }};
+    TFrmSnvTheme window{[this] { return &overlay; }, shell};
     QStringList messages;
 };
 
@@ -252,7 +242,7 @@ TEST_F(ThemeManagerTest, LeftClickMakesATileCurrentAndRemembersIt)
     EXPECT_EQ(storedThemeName(), QStringLiteral("Marker"));
 
     // Without an overlay a click changes nothing.
-    TFrmSnvTheme lonely([] { return nullptr; });
+    TFrmSnvTheme lonely([] { return nullptr; }, shell);
     lonely.FillThemeList();
     auto *list = lonely.findChild<QListWidget *>(QStringLiteral("lbox"));
     QTest::mouseClick(
@@ -428,7 +418,7 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
 
     // No overlay, no picture.
     QFile::remove(preview);
-    TFrmSnvTheme lonely([] { return nullptr; });
+    TFrmSnvTheme lonely([] { return nullptr; }, shell);
     lonely.findChild<QAction *>(QStringLiteral("MakePreviewImage1"))->trigger();
     EXPECT_FALSE(QFileInfo::exists(preview));
 }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/ToolWindowHints.h"
+#include "platform/x11/X11ToolWindowHints.h"
 
 #include "platform/x11/XcbSupport.h"
 
 #include <QWidget>
 
-void ApplyToolWindowHints(QWidget *window)
+void X11ToolWindowHints::apply(QWidget *window)
 {
     xcb_connection_t *connection = XcbConnection();
     if (!connection)

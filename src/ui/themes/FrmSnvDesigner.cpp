@@ -300,7 +300,7 @@ static void InitDesignerResources()
     Q_INIT_RESOURCE(Designer);
 }
 
-TFrmSnvDesigner::TFrmSnvDesigner(TFrmSnvSpect *overlay)
+TFrmSnvDesigner::TFrmSnvDesigner(TFrmSnvSpect *overlay, ToolWindowHints &toolWindowHints)
     // A tool window of its own: no owner, no taskbar button, only the close box.
     : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -317,7 +317,7 @@ TFrmSnvDesigner::TFrmSnvDesigner(TFrmSnvSpect *overlay)
     ConnectHandlers();
 
     CenterOnScreenUnderPointer(this); // fixed at ClientWidth x ClientHeight above
-    ApplyToolWindowHints(this);
+    toolWindowHints.apply(this);
 }
 
 TFrmSnvDesigner::~TFrmSnvDesigner()

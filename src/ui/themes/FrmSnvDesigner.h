@@ -19,6 +19,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class TFrmSnvSpect;
+class ToolWindowHints;
 class TrackBarEdit;
 class TwsSpect;
 
@@ -28,7 +29,8 @@ public:
     static constexpr int ClientWidth = 438;
     static constexpr int ClientHeight = 482;
 
-    explicit TFrmSnvDesigner(TFrmSnvSpect *overlay);
+    // toolWindowHints keeps the window off the taskbar (asked once, before the first show).
+    TFrmSnvDesigner(TFrmSnvSpect *overlay, ToolWindowHints &toolWindowHints);
     ~TFrmSnvDesigner() override; // FormDestroy
 
     // Fills every control from the overlay; the change handlers stay quiet meanwhile.

@@ -137,8 +137,9 @@ QString DialogStyleSheet()
 
 } // namespace
 
-TFrmSnvTheme::TFrmSnvTheme(std::function<TFrmSnvSpect *()> overlay, QWidget *parent)
-    : HudWindow(parent), overlayWindow(std::move(overlay))
+TFrmSnvTheme::TFrmSnvTheme(std::function<TFrmSnvSpect *()> overlay, DesktopShell &shell,
+                           QWidget *parent)
+    : HudWindow(parent), overlayWindow(std::move(overlay)), desktopShell(shell)
 {
     setObjectName(QStringLiteral("FrmSnvTheme"));
     setFixedSize(WindowWidth, WindowHeight);
@@ -333,7 +334,7 @@ void TFrmSnvTheme::MakePreviewImage1Click()
     PreviewSource source;
     if (QScreen *monitor = CurrentMonitor())
         source.monitor = monitor->geometry();
-    source.wallpaperPath = PlatformDesktopShell().WallpaperPath();
+    source.wallpaperPath = desktopShell.WallpaperPath();
     source.overlayFrame = overlay->Scene().Image();
     source.overlayTopLeft = overlay->geometry().topLeft();
     // Silent either way; the list shows what is on disk now.
@@ -353,7 +354,7 @@ void TFrmSnvTheme::PacktheTheme1Click()
     case PackResult::Written:
     case PackResult::WriteFailed: // the folder is shown all the same
         Q_EMIT themePacked(outcome.packagePath, outcome.result == PackResult::Written);
-        PlatformDesktopShell().ShowFileInFolder(outcome.packagePath);
+        desktopShell.ShowFileInFolder(outcome.packagePath);
         return;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class DesktopShell;
 class TFrmSnvSpect;
 
 class TFrmSnvTheme : public HudWindow {
@@ -20,8 +21,10 @@ public:
     static constexpr int TileHeight = 160;
     static constexpr int TileImageMargin = 2;
 
-    // overlay gives the overlay window, or null while there is none.
-    explicit TFrmSnvTheme(std::function<TFrmSnvSpect *()> overlay, QWidget *parent = nullptr);
+    // overlay gives the overlay window, or null while there is none; shell
+    // shows packed themes and gives the wallpaper for previews.
+    TFrmSnvTheme(std::function<TFrmSnvSpect *()> overlay, DesktopShell &shell,
+                 QWidget *parent = nullptr);
 
     void FillThemeList();
 
@@ -48,6 +51,7 @@ private:
     QListWidgetItem *AddTile(const QString &name);
 
     std::function<TFrmSnvSpect *()> overlayWindow;
+    DesktopShell &desktopShell;
     QListWidget *lbox = nullptr;
     QMenu *pm = nullptr;
     QAction *NewTheme1 = nullptr;
