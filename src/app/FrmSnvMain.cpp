@@ -11,7 +11,6 @@
 #include "foundation/StartupArgument.h"
 #include "foundation/Translation.h"
 #include "platform/dbus/StatusNotifierClicks.h"
-#include "platform/linux/SingleInstance.h"
 #include "ui/settings/FrmSnvSettings.h"
 #include "ui/spectrum/FrmSnvSpect.h"
 #include "ui/themes/FrmSnvDesigner.h"
@@ -83,13 +82,15 @@ private:
 
 } // namespace
 
-TFrmSnvMain::TFrmSnvMain(PlatformServices services) : platform(std::move(services))
+TFrmSnvMain::TFrmSnvMain(PlatformServices &platform) : platform(platform)
 {
     setObjectName(QStringLiteral("TFrmSnvMain"));
     // Listening first stands for registering the window class: a second
     // instance that connects while we load waits until we answer.
-    m_handOver = new HandOverServer([this](const QString &text) { WMCopyData(text); }, this);
-    m_handOver->listen();
+    platform.instance->listen([window = QPointer<TFrmSnvMain>(this)](const QString &text) {
+        if (window)
+            window->WMCopyData(text);
+    });
 
     tmu.setInterval(3000);
     tmu.setSingleShot(true);
@@ -104,6 +105,10 @@ TFrmSnvMain::TFrmSnvMain(PlatformServices services) : platform(std::move(service
             ShowNotice(QStringLiteral("Can not start audio spectrum"));
     });
     connect(platform.power.get(), &PowerEvents::powerEvent, this, &TFrmSnvMain::PowerBroadcast);
+    platform.power->watch();
+    // Started before anyone listens, as at its making: its first look at the
+    // desktop reaches no one.
+    platform.fullScreen->watch();
     connect(platform.fullScreen.get(), &FullScreenWatch::activeWindowChanged, this,
             &TFrmSnvMain::CheckFullScreen);
     CreateMenu();

@@ -15,7 +15,6 @@
 
 #include <memory>
 
-class HandOverServer;
 class TFrmSnvDesigner;
 class TFrmSnvSpect;
 class TFrmSnvSettings;
@@ -26,7 +25,8 @@ class TFrmSnvTheme;
 class TFrmSnvMain : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrmSnvMain(PlatformServices services);
+    // platform outlives the window; it hands each of its windows what they need.
+    explicit TFrmSnvMain(PlatformServices &platform);
     ~TFrmSnvMain() override;
 
     void RefreshCaptions();
@@ -39,7 +39,7 @@ public:
     void OpenAudio();
     void ReopenAudio();
     TFrmSnvSpect *Overlay() const;
-    // A second instance's argument, delivered by the hand-over socket.
+    // A second instance's argument, handed over through the single instance.
     void WMCopyData(const QString &text);
 
     bool AppClosing() const { return m_appClosing; }
@@ -89,14 +89,13 @@ private:
     QAction *N111111 = nullptr;
     QTimer tmu;
 
-    PlatformServices platform;
+    PlatformServices &platform;
     QPointer<TFrmSnvSpect> overlay;
     // Capture, spectrum poll and reopening; polls `overlay`, so comes after it.
     std::unique_ptr<AudioSession> audio;
     QPointer<TFrmSnvDesigner> designer;
     QPointer<TFrmSnvTheme> themeManager;
 
-    HandOverServer *m_handOver = nullptr;
     bool m_appClosing = false;
     bool m_isFirstRun = false;
     // Settings "SpectrumHidden" and "HideForFullScreen", read at start.

@@ -6,8 +6,6 @@
 #include "foundation/StartupArgument.h"
 #include "foundation/Translation.h"
 #include "platform/PlatformServices.h"
-#include "platform/linux/SingleInstance.h"
-#include "platform/linux/UnixSignals.h"
 #include "ui/themes/PackageInstall.h"
 #include "ui/widgets/MessageBoxes.h"
 
@@ -62,27 +60,29 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     const QString argument = arguments.size() > 1 ? arguments.at(1) : QString();
 
-    InstanceLock instanceLock;
-    if (!instanceLock.tryAcquire()) {
+    // Chosen before anything else and kept to the end: the claim on the
+    // instance lasts as long as the program.
+    PlatformServices platform = CreateSystemPlatformServices();
+    if (!platform.instance->claim()) {
         if (argument.isEmpty()) {
             ShowNotice(FormatPercentS(Translate(QStringLiteral("%s is running")),
                                       Translate(ProductDisplayName)));
             return 0;
         }
         if (argument != NeedRestartArgument) {
-            SendCopyDataToWindow(MainWindowClassName, argument);
+            platform.instance->handOver(argument);
             return 0;
         }
         // The successor of a restart: the old instance is on its way out.
-        instanceLock.acquireWithin(10000);
+        platform.instance->claimWithin(10000);
     }
     // Watched from here on, while start-up may still wait in a notice's own
     // loop: a logout then must end the program cleanly too. (A second start
     // that only hands over holds nothing, and the default action suits it.)
-    UnixSignalWatcher signalWatcher;
+    platform.termination->watch();
     QPointer<TFrmSnvMain> running;
     bool terminationRequested = false;
-    QObject::connect(&signalWatcher, &UnixSignalWatcher::terminationRequested, [&] {
+    QObject::connect(platform.termination.get(), &TerminationRequests::terminationRequested, [&] {
         terminationRequested = true;
         if (running) {
             running->close();
@@ -102,7 +102,7 @@ int main(int argc, char *argv[])
         installedTheme = InstallThemePackage(argument);
     }
 
-    TFrmSnvMain mainWindow(CreateSystemPlatformServices());
+    TFrmSnvMain mainWindow(platform);
     running = &mainWindow;
     if (!installedTheme.isEmpty())
         mainWindow.ConfirmThemeInstalled(installedTheme);

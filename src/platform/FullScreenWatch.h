@@ -12,6 +12,9 @@ class FullScreenWatch : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // Starts following the active window; until then nothing is asked of the
+    // desktop.
+    virtual void watch() { }
     virtual ActiveWindow activeWindow() const { return {}; }
 
 Q_SIGNALS:

@@ -4,6 +4,8 @@
 
 #include "platform/dbus/LogindPowerEvents.h"
 #include "platform/dbus/XdgDesktopShell.h"
+#include "platform/linux/SingleInstance.h"
+#include "platform/linux/UnixSignals.h"
 #include "platform/linux/XdgDesktopIntegration.h"
 #include "platform/x11/X11FullScreenWatch.h"
 #include "platform/x11/X11ToolWindowHints.h"
@@ -13,6 +15,8 @@
 PlatformServices CreateSystemPlatformServices()
 {
     PlatformServices services;
+    services.instance = std::make_unique<LocalSocketSingleInstance>();
+    services.termination = std::make_unique<UnixSignalWatcher>();
     services.desktop = std::make_unique<XdgDesktopIntegration>();
     services.shell = std::make_unique<XdgDesktopShell>();
     services.toolWindowHints = std::make_unique<X11ToolWindowHints>();

@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The platform services the tray window hands to its parts. main makes the
-// running desktop's set; a test makes its own from the test backends.
+// The platform services of the program. main makes the running desktop's set
+// before anything else and hands it to the tray window, which hands each
+// window what it needs; a test makes its own from the test backends. Making
+// the set asks nothing of the desktop: each service starts when told to.
 #include "platform/DesktopIntegration.h"
 #include "platform/DesktopShell.h"
 #include "platform/FullScreenWatch.h"
 #include "platform/PowerEvents.h"
+#include "platform/SingleInstance.h"
+#include "platform/TerminationRequests.h"
 #include "platform/ToolWindowHints.h"
 
 #include <memory>
 
 struct PlatformServices {
+    // First, so that it goes last: the claim outlives everything else.
+    std::unique_ptr<SingleInstance> instance;
+    std::unique_ptr<TerminationRequests> termination;
     std::unique_ptr<DesktopIntegration> desktop;
     std::unique_ptr<DesktopShell> shell;
     std::unique_ptr<ToolWindowHints> toolWindowHints;

@@ -9,6 +9,9 @@ class PowerEvents : public QObject {
 public:
     using QObject::QObject;
 
+    // Starts listening to the desktop; until then nothing is asked of it.
+    virtual void watch() = 0;
+
 Q_SIGNALS:
     void powerEvent();
 };

@@ -92,3 +92,66 @@ TEST(HandOver, OversizedMessageWithoutEndIsDropped)
 }
 
 } // namespace
+
+namespace {
+
+// Runs a second start's hand-over on a thread of its own, as a second process
+// would, while this thread's event loop serves the running instance.
+bool HandOverFromSecondStart(SingleInstance &second, const QString &text)
+{
+    bool sent = false;
+    QThread *sender = QThread::create([&] { sent = second.handOver(text); });
+    sender->start();
+    while (!sender->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender->wait();
+    delete sender;
+    return sent;
+}
+
+TEST(LocalSocketSingleInstance, SecondStartHandsOverToTheRunningInstance)
+{
+    TempTree tree;
+    const QString folder = tree.path(QString());
+    LocalSocketSingleInstance running(folder);
+    ASSERT_TRUE(running.claim());
+    QStringList received;
+    ASSERT_TRUE(running.listen([&](const QString &text) { received << text; }));
+
+    LocalSocketSingleInstance second(folder);
+    EXPECT_FALSE(second.claim());
+    EXPECT_TRUE(HandOverFromSecondStart(second, QStringLiteral("/tmp/a theme.snp")));
+    EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/a theme.snp")});
+}
+
+TEST(LocalSocketSingleInstance, ASuccessorTakesOverOnceThePredecessorLetsGo)
+{
+    TempTree tree;
+    const QString folder = tree.path(QString());
+    auto predecessor = std::make_unique<LocalSocketSingleInstance>(folder);
+    ASSERT_TRUE(predecessor->claim());
+    ASSERT_TRUE(predecessor->listen([](const QString &) {}));
+
+    LocalSocketSingleInstance successor(folder);
+    EXPECT_FALSE(successor.claim());
+    EXPECT_FALSE(successor.claimWithin(50)) << "the predecessor still holds it";
+    predecessor.reset();
+    ASSERT_TRUE(successor.claimWithin(1000));
+    QStringList received;
+    ASSERT_TRUE(successor.listen([&](const QString &text) { received << text; }));
+
+    // The predecessor's socket went before its claim: the successor's stays.
+    LocalSocketSingleInstance third(folder);
+    EXPECT_FALSE(third.claim());
+    EXPECT_TRUE(HandOverFromSecondStart(third, QStringLiteral("x.snp")));
+    EXPECT_EQ(received, QStringList{QStringLiteral("x.snp")});
+}
+
+TEST(LocalSocketSingleInstance, NobodyListeningTakesNothing)
+{
+    TempTree tree;
+    LocalSocketSingleInstance lone(tree.path(QString()));
+    EXPECT_FALSE(lone.handOver(QStringLiteral("x.snp")));
+}
+
+} // namespace

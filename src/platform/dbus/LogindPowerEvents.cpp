@@ -3,8 +3,13 @@
 
 #include <QDBusConnection>
 
-LogindPowerEvents::LogindPowerEvents(QObject *parent) : PowerEvents(parent)
+LogindPowerEvents::LogindPowerEvents(QObject *parent) : PowerEvents(parent) { }
+
+void LogindPowerEvents::watch()
 {
+    if (m_watching)
+        return;
+    m_watching = true;
     // logind announces both directions with one signal; without a system bus
     // (containers, some test machines) there are simply no power events.
     QDBusConnection bus = QDBusConnection::systemBus();

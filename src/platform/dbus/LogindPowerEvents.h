@@ -8,6 +8,11 @@ class LogindPowerEvents : public PowerEvents {
 public:
     explicit LogindPowerEvents(QObject *parent = nullptr);
 
+    void watch() override;
+
 private Q_SLOTS:
     void onPrepareForSleep(bool sleeping);
+
+private:
+    bool m_watching = false;
 };

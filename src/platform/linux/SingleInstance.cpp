@@ -126,3 +126,28 @@ bool SendCopyDataToWindow(const QString &className, const QString &text, const Q
         socket.waitForReadyRead(-1);
     return true;
 }
+
+LocalSocketSingleInstance::LocalSocketSingleInstance(const QString &folder)
+    : m_folder(folder), m_lock(folder)
+{ }
+
+bool LocalSocketSingleInstance::claim()
+{
+    return m_lock.tryAcquire();
+}
+
+bool LocalSocketSingleInstance::claimWithin(int milliseconds)
+{
+    return m_lock.acquireWithin(milliseconds);
+}
+
+bool LocalSocketSingleInstance::handOver(const QString &text)
+{
+    return SendCopyDataToWindow(MainWindowClassName, text, m_folder);
+}
+
+bool LocalSocketSingleInstance::listen(HandOverHandler handler)
+{
+    m_server = std::make_unique<HandOverServer>(std::move(handler));
+    return m_server->listen(m_folder);
+}

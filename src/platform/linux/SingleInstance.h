@@ -3,11 +3,14 @@
 // One running instance per user: a lock file stands for the named mutex and a
 // local socket named after the main window class carries a second instance's
 // argument to the first.
+#include "platform/SingleInstance.h"
+
 #include <QLocalServer>
 #include <QLockFile>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 inline const QString MainWindowClassName = QStringLiteral("TFrmSnvMain");
 
@@ -50,3 +53,22 @@ private:
 // been handled. False when no instance listens (nothing is sent).
 bool SendCopyDataToWindow(const QString &className, const QString &text,
                           const QString &folder = PerUserRuntimeFolder());
+
+// The single instance on Linux: the lock file and the hand-over socket above,
+// both in one per-user folder.
+class LocalSocketSingleInstance : public SingleInstance {
+public:
+    explicit LocalSocketSingleInstance(const QString &folder = PerUserRuntimeFolder());
+
+    bool claim() override;
+    bool claimWithin(int milliseconds) override;
+    bool handOver(const QString &text) override;
+    bool listen(HandOverHandler handler) override;
+
+private:
+    QString m_folder;
+    InstanceLock m_lock;
+    // Declared after the lock, so it closes (and removes its socket file)
+    // before the lock goes: a restarted successor's socket stays.
+    std::unique_ptr<HandOverServer> m_server;
+};

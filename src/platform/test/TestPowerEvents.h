@@ -6,5 +6,8 @@
 class TestPowerEvents : public PowerEvents {
 public:
     using PowerEvents::PowerEvents;
+    void watch() override { watching = true; }
     void sleepOrWake() { Q_EMIT powerEvent(); }
+
+    bool watching = false;
 };

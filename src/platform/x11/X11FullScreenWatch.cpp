@@ -13,8 +13,13 @@ X11FullScreenWatch::X11FullScreenWatch(QObject *parent)
     m_refresh.setSingleShot(true);
     m_refresh.setInterval(0);
     connect(&m_refresh, &QTimer::timeout, this, &X11FullScreenWatch::Refresh);
-    if (!m_connection)
+}
+
+void X11FullScreenWatch::watch()
+{
+    if (m_watching || !m_connection)
         return;
+    m_watching = true;
     m_root = XcbRoot(m_connection);
     m_activeAtom = XcbAtom(m_connection, "_NET_ACTIVE_WINDOW");
     m_stateAtom = XcbAtom(m_connection, "_NET_WM_STATE");
@@ -30,7 +35,7 @@ X11FullScreenWatch::X11FullScreenWatch(QObject *parent)
 
 X11FullScreenWatch::~X11FullScreenWatch()
 {
-    if (m_connection && QCoreApplication::instance())
+    if (m_watching && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 

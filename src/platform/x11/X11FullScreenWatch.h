@@ -16,6 +16,7 @@ public:
     explicit X11FullScreenWatch(QObject *parent = nullptr);
     ~X11FullScreenWatch() override;
 
+    void watch() override;
     ActiveWindow activeWindow() const override { return m_active; }
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
@@ -24,6 +25,7 @@ private:
     ActiveWindow Describe(xcb_window_t window) const;
 
     xcb_connection_t *m_connection;
+    bool m_watching = false;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     xcb_atom_t m_activeAtom = XCB_ATOM_NONE, m_stateAtom = XCB_ATOM_NONE;
     xcb_atom_t m_fullScreenAtom = XCB_ATOM_NONE, m_hiddenAtom = XCB_ATOM_NONE;
