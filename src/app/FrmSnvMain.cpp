@@ -10,7 +10,6 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/StartupArgument.h"
 #include "foundation/Translation.h"
-#include "platform/dbus/StatusNotifierClicks.h"
 #include "ui/settings/FrmSnvSettings.h"
 #include "ui/spectrum/FrmSnvSpect.h"
 #include "ui/themes/FrmSnvDesigner.h"
@@ -157,7 +156,7 @@ void TFrmSnvMain::CreateMenu()
     tray = new QSystemTrayIcon(BuiltInTrayIcon(), this);
     tray->setContextMenu(pm);
     connect(tray, &QSystemTrayIcon::activated, this, &TFrmSnvMain::trayMouseDown);
-    WatchStatusNotifierClicks();
+    platform.tray->watchClicks();
 }
 
 QAction *TFrmSnvMain::AddMenuItem(const char *name, const QString &caption,
@@ -289,7 +288,7 @@ void TFrmSnvMain::trayMouseDown(QSystemTrayIcon::ActivationReason reason)
     // click for raising and double clicks. A status-notifier host sends
     // Activate or ContextMenu and often draws no menu: show ours.
     else if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
-             && StatusNotifierHostPresent())
+             && platform.tray->leavesMenuToProgram())
         ShowMenuAtPointer();
 }
 
@@ -300,7 +299,7 @@ void TFrmSnvMain::ShowMenuAtPointer()
     // Through XWayland the X pointer has not followed a click on a Wayland
     // panel: the position the host sent is where the user clicked.
     QPoint where = QCursor::pos();
-    if (const auto clicked = TakeStatusNotifierClick();
+    if (const auto clicked = platform.tray->takeClickPosition();
         clicked && QGuiApplication::screenAt(*clicked))
         where = *clicked;
     pm->popup(where);

@@ -3,6 +3,7 @@
 #include "platform/PlatformServices.h"
 
 #include "platform/dbus/LogindPowerEvents.h"
+#include "platform/dbus/StatusNotifierTrayHost.h"
 #include "platform/dbus/XdgDesktopShell.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/UnixSignals.h"
@@ -27,5 +28,6 @@ PlatformServices CreateSystemPlatformServices()
         services.fullScreen = std::make_unique<X11FullScreenWatch>();
     else
         services.fullScreen = std::make_unique<FullScreenWatch>();
+    services.tray = std::make_unique<StatusNotifierTrayHost>();
     return services;
 }

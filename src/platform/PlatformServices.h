@@ -11,6 +11,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationRequests.h"
 #include "platform/ToolWindowHints.h"
+#include "platform/TrayHost.h"
 
 #include <memory>
 
@@ -23,6 +24,7 @@ struct PlatformServices {
     std::unique_ptr<ToolWindowHints> toolWindowHints;
     std::unique_ptr<PowerEvents> power;
     std::unique_ptr<FullScreenWatch> fullScreen;
+    std::unique_ptr<TrayHost> tray;
 };
 
 // The backends of the desktop the program runs on.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/dbus/StatusNotifierClicks.h"
+#include "platform/dbus/StatusNotifierTrayHost.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -37,7 +37,7 @@ void NoteClick(const QDBusMessage &message)
 
 } // namespace
 
-bool StatusNotifierHostPresent()
+bool StatusNotifierTrayHost::leavesMenuToProgram() const
 {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
@@ -45,7 +45,7 @@ bool StatusNotifierHostPresent()
     return bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
 }
 
-void WatchStatusNotifierClicks()
+void StatusNotifierTrayHost::watchClicks()
 {
     static bool watching = false;
     if (watching)
@@ -54,7 +54,7 @@ void WatchStatusNotifierClicks()
     qDBusAddSpyHook(&NoteClick);
 }
 
-std::optional<QPoint> TakeStatusNotifierClick()
+std::optional<QPoint> StatusNotifierTrayHost::takeClickPosition()
 {
     if (!sinceClick.isValid() || sinceClick.hasExpired(ClickLifetimeMs))
         return std::nullopt;
