@@ -1,8 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The core library, which the unit tests link without a display, stays free of
-# Qt Widgets and X11; xcb, D-Bus and signal handling stay in src/platform;
-# each layer of src/ includes only the layers below it.
+# Qt Widgets and X11; xcb, D-Bus and signal handling stay in src/platform, and
+# so do the platform backends; each layer of src/ includes only the layers
+# below it.
 # Arguments: the core's linked libraries (a file, one a line), its sources
 # (a file, one a line), the built core library, the Qt Widgets library, the
 # Qt Widgets header folder, the src folder.
@@ -38,6 +39,13 @@ done < "$sources"
 if grep -r -n -E '^\s*#\s*include\s*<(xcb/|X11/|QtDBus|QDBus|dbus/|csignal>|signal\.h>|sys/signal\.h>)' \
         --include='*.h' --include='*.cpp' "$src" | grep -v "^$src/platform/"; then
     fail "xcb, D-Bus or signal headers outside src/platform"
+fi
+
+# Backends outside src/platform: the program learns only the interfaces, and
+# PlatformServices.cpp (or an interface's own factory) picks the backends.
+if grep -r -n -E '^\s*#\s*include\s*"platform/(linux|x11|dbus|wayland|test)/' \
+        --include='*.h' --include='*.cpp' "$src" | grep -v "^$src/platform/"; then
+    fail "a platform backend included outside src/platform"
 fi
 
 # Layers, bottom up: a file includes only its own layer and those below.
