@@ -7,6 +7,7 @@
 #include "core/themes/BundledThemes.h"
 #include "foundation/Globals.h"
 #include "foundation/ReleaseFreeMemory.h"
+#include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/StartupArgument.h"
 #include "foundation/Translation.h"
@@ -111,6 +112,13 @@ TFrmSnvMain::TFrmSnvMain(PlatformServices &platform) : platform(platform)
     connect(platform.fullScreen.get(), &FullScreenWatch::activeWindowChanged, this,
             &TFrmSnvMain::CheckFullScreen);
     CreateMenu();
+    // Before any other window listens: the tray menu is re-translated first.
+    connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
+        if (key == SettingKey::LangName)
+            RefreshCaptions();
+        else if (key == SettingKey::Sensitivity)
+            ApplySpectrumInterval();
+    });
     FormCreate();
 }
 
@@ -228,8 +236,7 @@ void TFrmSnvMain::PrepareTrayAndFirstRun()
         tray->setIcon(custom);
     m_isFirstRun = ReadIniBool(SettingKey::Root, SettingKey::IsFirstRun, true);
     if (m_isFirstRun) {
-        WriteIniBool(SettingKey::Root, SettingKey::IsFirstRun, false, true, false);
-        FlushSettingsFile();
+        Settings::instance().setFirstRunDone();
         platform.desktop->registerPackageType(
             QStringLiteral(".snp"), QStringLiteral("SonalumeThemePackage"), ProductFolderName,
             Folders.ExeFolder, Folders.ExeFolder + QStringLiteral("Res/Images/ThemePackage.png"));
@@ -331,9 +338,6 @@ void TFrmSnvMain::nSettingsClick()
 {
     if (!settings) {
         SettingsWindowHooks hooks;
-        hooks.refreshCaptions = [this] { RefreshCaptions(); };
-        hooks.overlay = [this] { return Overlay(); };
-        hooks.applySpectrumInterval = [this] { ApplySpectrumInterval(); };
         hooks.desktop = platform.desktop.get();
         if (!QSystemTrayIcon::isSystemTrayAvailable()) {
             // Without a tray the menu cannot be reached: its main commands
@@ -366,8 +370,7 @@ void TFrmSnvMain::HideSpectrum1Click()
 {
     // Paused, not ended: the choice outlives a restart.
     m_spectrumHidden = !m_spectrumHidden;
-    WriteIniBool(SettingKey::Root, SettingKey::SpectrumHidden, m_spectrumHidden, false, false);
-    FlushSettingsFile();
+    Settings::instance().setSpectrumHidden(m_spectrumHidden);
     audio->SetOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
     RefreshHideSpectrumCaption();
 }

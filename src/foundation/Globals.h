@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Program-wide state: product constants, application folders and the
-// in-memory copies of the settings. Filled once at start-up.
+// in-memory copies of the settings. Filled once at start-up; a setting's copy
+// changes afterwards only through Settings (Settings.h), which also writes
+// the file and announces the change.
 #include <QString>
 
 inline const QString ProductDisplayName = QStringLiteral("Sonalume");

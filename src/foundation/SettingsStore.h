@@ -3,7 +3,8 @@
 #include "foundation/AtomicFile.h"
 
 // The one settings store behind Settings.ini. Values equal to their default
-// are never kept; every caller flushes right after its write.
+// are never kept; every caller flushes right after its write. The program
+// changes a setting through Settings (Settings.h), which does both.
 #include <QString>
 
 extern QString SettingsFilePath;

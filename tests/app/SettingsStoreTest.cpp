@@ -4,6 +4,8 @@
 #include "common/TempTree.h"
 #include "foundation/ApplicationFolders.h"
 #include "foundation/Globals.h"
+#include "foundation/Settings.h"
+#include "foundation/Translation.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +259,169 @@ TEST_F(SettingsStoreTest, BrokenFilesReadAsDefaults)
         EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
         EXPECT_TRUE(FlushSettingsFile());
     }
+}
+
+// Records each announcement with what Settings.ini held at that moment.
+class Announcements {
+public:
+    explicit Announcements(QString file) : m_file(std::move(file))
+    {
+        QObject::connect(&Settings::instance(), &Settings::settingChanged, &m_context,
+                         [this](const QString &key) {
+                             keys << key;
+                             fileAtAnnouncement = TempTree::read(m_file);
+                             translatedAtAnnouncement = Translate(QStringLiteral("Settings"));
+                         });
+    }
+
+    QStringList keys;
+    QByteArray fileAtAnnouncement;
+    QString translatedAtAnnouncement;
+
+private:
+    QString m_file;
+    QObject m_context;
+};
+
+TEST_F(SettingsStoreTest, EachChangeSetsTheCopyWritesTheFileThenAnnounces)
+{
+    startUp();
+    Announcements heard(settingsFile());
+    Settings &settings = Settings::instance();
+    const auto file = [this] { return TempTree::read(settingsFile()); };
+    const auto expectFile = [&](const char *lines) {
+        const QByteArray expected
+            = Utf16Le(QStringLiteral("[Root]\r\n") + QLatin1String(lines) + QStringLiteral("\r\n"));
+        EXPECT_EQ(file(), expected) << lines;
+        EXPECT_EQ(heard.fileAtAnnouncement, expected) << "written before it was announced";
+    };
+
+    EXPECT_TRUE(settings.setMonitor(1, QStringLiteral("RIGHT")));
+    EXPECT_EQ(MonitorIndex, 1);
+    EXPECT_EQ(MonitorName, QStringLiteral("RIGHT"));
+    expectFile("MoniterIndex=1\r\nMonitorName=RIGHT\r\n");
+    EXPECT_TRUE(settings.setSpectrumSensitivity(3));
+    EXPECT_EQ(SpectrumSensitivity, 3);
+    expectFile("MoniterIndex=1\r\nMonitorName=RIGHT\r\nSpirituality=3\r\n");
+    EXPECT_TRUE(settings.setMonitor(0, QStringLiteral("LEFT"))); // index 0 leaves the file
+    EXPECT_EQ(MonitorIndex, 0);
+    EXPECT_EQ(MonitorName, QStringLiteral("LEFT"));
+    expectFile("MonitorName=LEFT\r\nSpirituality=3\r\n");
+    EXPECT_TRUE(settings.setAutoStart(true)); // flags are always kept
+    EXPECT_TRUE(AutoStartEnabled);
+    EXPECT_TRUE(settings.setHighPerformanceMode(true));
+    EXPECT_TRUE(HighPerformanceMode);
+    EXPECT_TRUE(settings.setFirstRunDone());
+    EXPECT_TRUE(settings.setSpectrumHidden(true));
+    expectFile("MonitorName=LEFT\r\nSpirituality=3\r\nAutoStart=1\r\n"
+               "EnabledHighPerformanceMode=1\r\nisFirstRun=0\r\nSpectrumHidden=1\r\n");
+    EXPECT_TRUE(settings.setAutoStart(false));
+    EXPECT_FALSE(AutoStartEnabled);
+    EXPECT_TRUE(settings.setHighPerformanceMode(false));
+    EXPECT_FALSE(HighPerformanceMode);
+    EXPECT_TRUE(settings.setSpectrumSensitivity(0));
+    EXPECT_TRUE(settings.setSpectrumHidden(false));
+    expectFile("MonitorName=LEFT\r\nAutoStart=0\r\nEnabledHighPerformanceMode=0\r\n"
+               "isFirstRun=0\r\nSpectrumHidden=0\r\n");
+
+    // The theme's folder and file follow its name; "Default" is kept too.
+    EXPECT_TRUE(settings.setThemeName(QStringLiteral("Default")));
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
+    EXPECT_EQ(CurrentThemeFolder, Folders.ThemesFolder + QStringLiteral("Default/"));
+    EXPECT_EQ(CurrentThemeFile, Folders.ThemesFolder + QStringLiteral("Default/theme.snt"));
+    expectFile("MonitorName=LEFT\r\nAutoStart=0\r\nEnabledHighPerformanceMode=0\r\n"
+               "isFirstRun=0\r\nSpectrumHidden=0\r\nThemeName=Default\r\n");
+
+    EXPECT_EQ(
+        heard.keys,
+        (QStringList{SettingKey::MonitorIndex, SettingKey::Sensitivity, SettingKey::MonitorIndex,
+                     SettingKey::AutoStart, SettingKey::HighPerformanceMode, SettingKey::IsFirstRun,
+                     SettingKey::SpectrumHidden, SettingKey::AutoStart,
+                     SettingKey::HighPerformanceMode, SettingKey::Sensitivity,
+                     SettingKey::SpectrumHidden, SettingKey::ThemeName}));
+}
+
+TEST_F(SettingsStoreTest, ALanguageIsLoadedBeforeItIsAnnounced)
+{
+    tree.sources();
+    QDir().mkpath(tree.path(QStringLiteral("program/Lang")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"),
+                            tree.path(QStringLiteral("program/Lang/zh_CN.txt"))));
+    startUp();
+    UnloadLanguageFile();
+    Announcements heard(settingsFile());
+
+    EXPECT_TRUE(Settings::instance().setLanguage(QStringLiteral("zh_CN")));
+    EXPECT_EQ(CurrentLangName, QStringLiteral("zh_CN"));
+    EXPECT_EQ(LangFilePath, Folders.LangFolder + QStringLiteral("zh_CN.txt"));
+    EXPECT_EQ(heard.keys, QStringList{SettingKey::LangName});
+    EXPECT_EQ(heard.translatedAtAnnouncement, QStringLiteral("设置"));
+    EXPECT_EQ(heard.fileAtAnnouncement,
+              Utf16Le(QStringLiteral("[Root]\r\nLangName=zh_CN\r\n\r\n")));
+
+    // Back to the default language: the key leaves the file, English is back.
+    EXPECT_TRUE(Settings::instance().setLanguage(QStringLiteral("Default")));
+    EXPECT_EQ(heard.translatedAtAnnouncement, QStringLiteral("Settings"));
+    EXPECT_EQ(TempTree::read(settingsFile()), Utf16Le(QStringLiteral("[Root]\r\n\r\n")));
+
+    UnloadLanguageFile();
+    LangFilePath.clear();
+    CurrentLangName = QStringLiteral("Default");
+}
+
+TEST_F(SettingsStoreTest, AThemeShownWithoutStoringWritesAndAnnouncesNothing)
+{
+    writeSettings(Utf16Le(QStringLiteral("[Root]\r\nThemeName=Neon\r\n")));
+    startUp();
+    const QByteArray before = TempTree::read(settingsFile());
+    Announcements heard(settingsFile());
+    Settings::showThemeWithoutStoring(QStringLiteral("Plain"));
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
+    EXPECT_EQ(CurrentThemeFile, Folders.ThemesFolder + QStringLiteral("Plain/theme.snt"));
+    EXPECT_EQ(TempTree::read(settingsFile()), before);
+    EXPECT_TRUE(heard.keys.isEmpty());
+}
+
+// Tests run as root, whom a read-only folder does not stop: a file size limit
+// and a missing folder make the writes fail instead.
+TEST_F(SettingsStoreTest, AFailedWriteKeepsTheNewValueAndAnnouncesIt)
+{
+    CategoryWarnings warnings("sonalume.settings");
+    const QByteArray old = Utf16Le(QStringLiteral("[Root]\r\nMoniterIndex=1\r\n\r\n"));
+    writeSettings(old);
+    startUp();
+    Announcements heard(settingsFile());
+    {
+        FileSizeLimit limit(1);
+        const FileWriteResult result = Settings::instance().setMonitor(2, QStringLiteral("HDMI-2"));
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(result.reason().contains(QStringLiteral("Settings.ini")))
+            << result.reason().toStdString();
+    }
+    EXPECT_EQ(MonitorIndex, 2);
+    EXPECT_EQ(MonitorName, QStringLiteral("HDMI-2"));
+    EXPECT_EQ(TempTree::read(settingsFile()), old);
+    EXPECT_EQ(heard.keys, QStringList{SettingKey::MonitorIndex}) << "the program goes on with it";
+    EXPECT_EQ(ReadIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 0), 2);
+
+    // The next change that can be written brings the earlier one along.
+    EXPECT_TRUE(Settings::instance().setSpectrumSensitivity(1));
+    EXPECT_EQ(TempTree::read(settingsFile()),
+              Utf16Le(QStringLiteral(
+                  "[Root]\r\nMoniterIndex=2\r\nMonitorName=HDMI-2\r\nSpirituality=1\r\n\r\n")));
+
+    // A missing folder: nothing is written, the name stays in memory.
+    QDir(tree.path(QStringLiteral("Documents/Sonalume"))).removeRecursively();
+    EXPECT_FALSE(Settings::instance().setThemeName(QStringLiteral("Neon")));
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("Neon"));
+    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+              QStringLiteral("Neon"));
+    EXPECT_EQ(heard.keys.size(), 3);
+
+    // Nobody is shown these failures: each leaves one line that names the file.
+    ASSERT_EQ(warnings.lines.size(), 2) << warnings.lines.join(QLatin1Char('\n')).toStdString();
+    for (const QString &line : warnings.lines)
+        EXPECT_TRUE(line.contains(QStringLiteral("Settings.ini"))) << line.toStdString();
 }
 
 TEST(IniInteger, ParsesDecimalAndHexadecimal)

@@ -6,6 +6,7 @@
 #include "core/capture/SpectrumPoll.h"
 #include "core/settings/MonitorChoice.h"
 #include "foundation/Globals.h"
+#include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
 #include "platform/test/TestDesktopIntegration.h"
@@ -40,6 +41,16 @@ protected:
                         tree.path(QStringLiteral("program/Lang/")) + QLatin1String(language));
         poll.setInterval(IntervalForSensitivity(0));
         poll.start();
+        // As the tray window follows a change: the overlay follows by itself.
+        QObject::connect(&Settings::instance(), &Settings::settingChanged, &trayWindow,
+                         [this](const QString &key) {
+                             if (key == SettingKey::LangName) {
+                                 ++captionRefreshes;
+                                 captionAtRefresh = Translate(QStringLiteral("Settings"));
+                             } else if (key == SettingKey::Sensitivity) {
+                                 poll.setInterval(IntervalForSensitivity(SpectrumSensitivity));
+                             }
+                         });
     }
 
     void TearDown() override
@@ -76,13 +87,6 @@ protected:
         LoadStartupSettings(tree.sources());
         overlay.PlaceWindow(); // as the start-up's theme load does
         SettingsWindowHooks hooks;
-        hooks.refreshCaptions = [this] {
-            ++captionRefreshes;
-            captionAtRefresh = Translate(QStringLiteral("Settings"));
-        };
-        hooks.overlay = [this] { return &overlay; };
-        hooks.applySpectrumInterval
-            = [this] { poll.setInterval(IntervalForSensitivity(SpectrumSensitivity)); };
         hooks.desktop = &desktop;
         if (programCommands) {
             hooks.themeConfig = [this] { commandsRun << QStringLiteral("themeConfig"); };
@@ -110,6 +114,8 @@ protected:
     int captionRefreshes = 0;
     QString captionAtRefresh;
     QStringList commandsRun;
+    // Stands for the tray window as a listener; goes first.
+    QObject trayWindow;
 };
 
 TEST_F(SettingsWindowTest, WithoutATrayTheMenusMainCommandsAreButtons)

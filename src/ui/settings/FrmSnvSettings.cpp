@@ -4,10 +4,10 @@
 #include "core/settings/MonitorChoice.h"
 #include "foundation/Globals.h"
 #include "foundation/ReleaseFreeMemory.h"
+#include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
 #include "platform/DesktopIntegration.h"
-#include "ui/spectrum/FrmSnvSpect.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -66,6 +66,11 @@ TFrmSnvSettings::TFrmSnvSettings(SettingsWindowHooks hooks, QWidget *parent)
     CreateControls();
     FormCreate();
     centerOnScreen();
+    // A language chosen here re-translates this window too, after the tray menu.
+    connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
+        if (key == SettingKey::LangName)
+            RefreshSettingsTexts();
+    });
 }
 
 void TFrmSnvSettings::CreateControls()
@@ -192,20 +197,17 @@ void TFrmSnvSettings::chbAutorunChange()
 {
     if (IgnoreChange())
         return;
-    AutoStartEnabled = chbAutorun->isChecked();
-    WriteIniBool(SettingKey::Root, SettingKey::AutoStart, AutoStartEnabled, true, false);
-    m_hooks.desktop->setAutoStart(AutoStartEnabled, ProductDisplayName);
-    FlushSettingsFile();
+    const bool enabled = chbAutorun->isChecked();
+    // The login entry first, then the settings file, as always.
+    m_hooks.desktop->setAutoStart(enabled, ProductDisplayName);
+    Settings::instance().setAutoStart(enabled);
 }
 
 void TFrmSnvSettings::chbHighPerfChange()
 {
     if (IgnoreChange())
         return;
-    HighPerformanceMode = chbHighPerf->isChecked();
-    WriteIniBool(SettingKey::Root, SettingKey::HighPerformanceMode, HighPerformanceMode, false,
-                 false);
-    FlushSettingsFile();
+    Settings::instance().setHighPerformanceMode(chbHighPerf->isChecked());
 }
 
 void TFrmSnvSettings::combLangChange()
@@ -216,43 +218,27 @@ void TFrmSnvSettings::combLangChange()
         = combLang->currentIndex() < 0 ? QStringLiteral("Default") : combLang->currentText();
     if (name == CurrentLangName)
         return;
-    CurrentLangName = name;
-    WriteIniString(SettingKey::Root, SettingKey::LangName, name, QStringLiteral("Default"), false);
-    FlushSettingsFile();
-    LangFilePath = Folders.LangFolder + name + QStringLiteral(".txt");
-    LoadLanguageFile();
-    if (m_hooks.refreshCaptions)
-        m_hooks.refreshCaptions();
-    RefreshSettingsTexts();
+    // The tray menu and this window re-translate as they hear of it.
+    Settings::instance().setLanguage(name);
 }
 
 void TFrmSnvSettings::combMonitorChange()
 {
     if (IgnoreChange())
         return;
-    MonitorIndex = combMonitor->currentIndex();
+    const int index = combMonitor->currentIndex();
     const QList<QScreen *> screens = QGuiApplication::screens();
-    MonitorName = MonitorIndex >= 0 && MonitorIndex < screens.size() ? screens[MonitorIndex]->name()
-                                                                     : QString();
-    WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, MonitorIndex, 0, false);
-    WriteIniString(SettingKey::Root, SettingKey::MonitorName, MonitorName, QString(), false);
-    FlushSettingsFile();
-    TFrmSnvSpect *overlay = m_hooks.overlay ? m_hooks.overlay() : nullptr;
-    if (overlay) {
-        overlay->PlaceWindow();
-        overlay->AssertOverlayStyle();
-    }
+    // The overlay moves there as it hears of it.
+    Settings::instance().setMonitor(
+        index, index >= 0 && index < screens.size() ? screens[index]->name() : QString());
 }
 
 void TFrmSnvSettings::combSpirChange()
 {
     if (IgnoreChange())
         return;
-    SpectrumSensitivity = combSpir->currentIndex();
-    WriteIniInteger(SettingKey::Root, SettingKey::Sensitivity, SpectrumSensitivity, 0, false);
-    FlushSettingsFile();
-    if (m_hooks.applySpectrumInterval)
-        m_hooks.applySpectrumInterval();
+    // The poll takes the new interval as it hears of it.
+    Settings::instance().setSpectrumSensitivity(combSpir->currentIndex());
 }
 
 void TFrmSnvSettings::closeEvent(QCloseEvent *event)

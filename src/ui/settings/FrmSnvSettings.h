@@ -13,17 +13,11 @@
 #include <functional>
 
 class DesktopIntegration;
-class TFrmSnvSpect;
 
-// What a change must reach outside this window: the main window supplies
-// these, tests bind them to their own objects.
+// What this window reaches outside itself: the main window supplies these,
+// tests bind them to their own objects. The other windows follow a change
+// of language, monitor or speed by listening to Settings.
 struct SettingsWindowHooks {
-    // Re-translates the tray menu and hint (the main window's RefreshCaptions).
-    std::function<void()> refreshCaptions;
-    // The overlay window, or null while it does not exist.
-    std::function<TFrmSnvSpect *()> overlay;
-    // Sets the poll timer's interval from SpectrumSensitivity.
-    std::function<void()> applySpectrumInterval;
     // Where the autorun box adds and removes the login entry.
     DesktopIntegration *desktop = nullptr;
     // Given only where no tray icon can be shown: the menu's main commands

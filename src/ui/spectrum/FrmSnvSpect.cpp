@@ -3,16 +3,16 @@
 
 #include "core/settings/MonitorChoice.h"
 #include "core/spectrum/OverlayPlacement.h"
-#include "foundation/ApplicationFolders.h"
 #include "foundation/Globals.h"
+#include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "ui/widgets/MessageBoxes.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QPainter>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
@@ -42,6 +42,13 @@ TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
             Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, &TFrmSnvSpect::FollowDesktop,
             Qt::QueuedConnection);
+    // Another monitor chosen: the band moves there and stays on top.
+    connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
+        if (key == SettingKey::MonitorIndex) {
+            PlaceWindow();
+            AssertOverlayStyle();
+        }
+    });
 
     surface = surfaceFactory(this);
     // A surface of its own (a layer surface): this widget keeps the overlay's
@@ -67,14 +74,11 @@ TFrmSnvSpect::~TFrmSnvSpect()
 
 void TFrmSnvSpect::LoadTheme(const QString &themeName, bool remember)
 {
-    CurrentThemeName = themeName;
-    if (remember) {
-        // Stored before the theme is examined: a theme that fails is still the choice.
-        WriteIniString(SettingKey::Root, SettingKey::ThemeName, themeName, QString(), false);
-        FlushSettingsFile();
-    }
-    CurrentThemeFolder = WithTrailingSlash(Folders.ThemesFolder + themeName);
-    CurrentThemeFile = CurrentThemeFolder + ThemeFileName;
+    // Stored before the theme is examined: a theme that fails is still the choice.
+    if (remember)
+        Settings::instance().setThemeName(themeName);
+    else
+        Settings::showThemeWithoutStoring(themeName);
 
     switch (session.Load(CurrentThemeFolder)) {
     case ThemeLoadOutcome::MissingFile:

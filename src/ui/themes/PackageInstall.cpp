@@ -2,8 +2,7 @@
 #include "ui/themes/PackageInstall.h"
 
 #include "core/themes/ThemePackage.h"
-#include "foundation/Globals.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/Settings.h"
 #include "ui/widgets/MessageBoxes.h"
 
 QString InstallThemePackage(const QString &packagePath)
@@ -15,8 +14,6 @@ QString InstallThemePackage(const QString &packagePath)
     const QString name = ImportedThemeName(ImportThemePackage(packagePath, hooks));
     if (name.isEmpty())
         return {};
-    CurrentThemeName = name;
-    WriteIniString(SettingKey::Root, SettingKey::ThemeName, name, QString(), false);
-    FlushSettingsFile();
+    Settings::instance().setThemeName(name);
     return name;
 }

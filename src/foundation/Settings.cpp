@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "foundation/Settings.h"
+
+#include "foundation/ApplicationFolders.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/Translation.h"
+
+Settings &Settings::instance()
+{
+    static Settings settings;
+    return settings;
+}
+
+FileWriteResult Settings::commit(const QString &key)
+{
+    FileWriteResult written = FlushSettingsFile();
+    Q_EMIT settingChanged(key);
+    return written;
+}
+
+FileWriteResult Settings::setLanguage(const QString &name)
+{
+    CurrentLangName = name;
+    LangFilePath = Folders.LangFolder + name + QStringLiteral(".txt");
+    WriteIniString(SettingKey::Root, SettingKey::LangName, name, QStringLiteral("Default"), false);
+    LoadLanguageFile();
+    return commit(SettingKey::LangName);
+}
+
+FileWriteResult Settings::setMonitor(int index, const QString &name)
+{
+    MonitorIndex = index;
+    MonitorName = name;
+    WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, index, 0, false);
+    WriteIniString(SettingKey::Root, SettingKey::MonitorName, name, QString(), false);
+    return commit(SettingKey::MonitorIndex);
+}
+
+FileWriteResult Settings::setSpectrumSensitivity(int speed)
+{
+    SpectrumSensitivity = speed;
+    WriteIniInteger(SettingKey::Root, SettingKey::Sensitivity, speed, 0, false);
+    return commit(SettingKey::Sensitivity);
+}
+
+void Settings::showThemeWithoutStoring(const QString &name)
+{
+    CurrentThemeName = name;
+    CurrentThemeFolder = WithTrailingSlash(Folders.ThemesFolder + name);
+    CurrentThemeFile = CurrentThemeFolder + ThemeFileName;
+}
+
+FileWriteResult Settings::setThemeName(const QString &name)
+{
+    showThemeWithoutStoring(name);
+    // An empty default: "Default" is written too when chosen.
+    WriteIniString(SettingKey::Root, SettingKey::ThemeName, name, QString(), false);
+    return commit(SettingKey::ThemeName);
+}
+
+FileWriteResult Settings::setAutoStart(bool enabled)
+{
+    AutoStartEnabled = enabled;
+    WriteIniBool(SettingKey::Root, SettingKey::AutoStart, enabled, true, false);
+    return commit(SettingKey::AutoStart);
+}
+
+FileWriteResult Settings::setHighPerformanceMode(bool enabled)
+{
+    HighPerformanceMode = enabled;
+    WriteIniBool(SettingKey::Root, SettingKey::HighPerformanceMode, enabled, false, false);
+    return commit(SettingKey::HighPerformanceMode);
+}
+
+FileWriteResult Settings::setSpectrumHidden(bool hidden)
+{
+    WriteIniBool(SettingKey::Root, SettingKey::SpectrumHidden, hidden, false, false);
+    return commit(SettingKey::SpectrumHidden);
+}
+
+FileWriteResult Settings::setFirstRunDone()
+{
+    WriteIniBool(SettingKey::Root, SettingKey::IsFirstRun, false, true, false);
+    return commit(SettingKey::IsFirstRun);
+}
