@@ -114,10 +114,11 @@ void BM_PollTickUnchangedFrame(benchmark::State &state)
     capture.queueFrame(frame);
     QuietOverlay overlay;
     SpectrumPoll poll;
-    poll.tick(capture, overlay);
+    const std::chrono::milliseconds now{1000};
+    poll.tick(capture, overlay, now);
     AllocationCount allocations(state);
     for (auto _ : state)
-        benchmark::DoNotOptimize(poll.tick(capture, overlay));
+        benchmark::DoNotOptimize(poll.tick(capture, overlay, now));
 }
 BENCHMARK(BM_PollTickUnchangedFrame);
 

@@ -7,9 +7,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
+
+using std::chrono::milliseconds;
+const int HoldMs = int(RepeatHoldTime.count());
 
 struct FakeOverlay : SpectrumOverlay {
     bool exists = true;
@@ -65,40 +70,106 @@ protected:
         ASSERT_EQ(capture.openLoopback(), CaptureStatus::Ok);
     }
 
+    // A tick at `at` ms; each call without a time comes 25 ms after the last.
+    PollOutcome tick(std::optional<int> at = {})
+    {
+        now = at ? milliseconds(*at) : now + milliseconds(25);
+        return poll.tick(capture, overlay, now);
+    }
+
     TestLoopbackCapture capture;
     FakeOverlay overlay;
     SpectrumPoll poll;
+    milliseconds now{0};
 };
 
-TEST_F(SpectrumPollTest, NewFramesShowTheOverlayAndRepeatsHideIt)
+TEST_F(SpectrumPollTest, NewFramesShowTheOverlaySilenceHidesItAtOnce)
 {
     const FftFrame a = Frame(1), b = Frame(2);
     capture.queueFrame(a);
-    EXPECT_EQ(poll.tick(capture, overlay), PollOutcome::Changed);
+    EXPECT_EQ(tick(), PollOutcome::Changed);
     EXPECT_TRUE(overlay.visible);
     EXPECT_EQ(overlay.updates, 1);
     EXPECT_EQ(overlay.highIndex, 1023);
     EXPECT_TRUE(SameBytes(overlay.levels, a));
     EXPECT_TRUE(SameBytes(poll.PreviousBins, a));
 
-    // The capture repeats its last frame while nothing new plays.
-    EXPECT_EQ(poll.tick(capture, overlay), PollOutcome::Repeated);
-    EXPECT_FALSE(overlay.visible);
+    // Between two chunks the capture repeats its last frame: the overlay stays.
+    EXPECT_EQ(tick(), PollOutcome::Repeated);
+    EXPECT_TRUE(overlay.visible);
     EXPECT_EQ(overlay.updates, 1);
-    EXPECT_EQ(poll.tick(capture, overlay), PollOutcome::Repeated);
-    EXPECT_EQ(overlay.hides, 1) << "an invisible overlay is not hidden again";
 
     capture.queueFrame(b);
     capture.queueFrame(a);
-    EXPECT_EQ(poll.tick(capture, overlay), PollOutcome::Changed);
-    EXPECT_EQ(poll.tick(capture, overlay), PollOutcome::Changed);
-    EXPECT_EQ(overlay.shows, 2) << "a visible overlay is not shown again";
+    EXPECT_EQ(tick(), PollOutcome::Changed);
+    EXPECT_EQ(tick(), PollOutcome::Changed);
+    EXPECT_EQ(overlay.shows, 1) << "a visible overlay is not shown again";
     EXPECT_EQ(overlay.updates, 3);
     EXPECT_TRUE(SameBytes(overlay.levels, a));
 
-    EXPECT_EQ(capture.calls().fetch, 5);
+    // The sound stops: the capture hands over silence, the first repeat of
+    // which hides the overlay.
+    capture.queueFrame(FftFrame{});
+    EXPECT_EQ(tick(), PollOutcome::Changed);
+    EXPECT_EQ(tick(), PollOutcome::Silent);
+    EXPECT_FALSE(overlay.visible);
+    EXPECT_EQ(tick(), PollOutcome::Silent);
+    EXPECT_EQ(overlay.hides, 1) << "an invisible overlay is not hidden again";
+
+    EXPECT_EQ(capture.calls().fetch, 7);
     EXPECT_EQ(capture.calls().fetchOutsideLock, 0);
     EXPECT_EQ(capture.calls().lock, capture.calls().unlock);
+}
+
+// Chunks of sound arrive every 30 ms, some late on a busy machine; the poll
+// ticks at its own pace. While chunks keep coming the overlay never hides;
+// when they stop, it hides at the first tick past the hold time.
+TEST_F(SpectrumPollTest, SoundInChunksNeverBlinksAndAStallHidesAfterTheHoldTime)
+{
+    struct Case {
+        const char *name;
+        int tickMs;
+        std::vector<int> gapsMs; // between chunks, repeated over 6 s
+    };
+    const Case cases[] = {
+        {"fastest poll, 30 ms chunks", 25, {30}},
+        {"slowest poll", 75, {30}},
+        {"late chunks on a busy machine", 25, {30, 30, 105, 5, 30, 90, 30}},
+        {"late chunks, normal poll", 50, {30, 140, 10, 30}},
+        {"a sound server starved of CPU", 25, {30, 30, 650, 30, 280, 30}},
+    };
+    for (const Case &c : cases) {
+        SpectrumPoll poll;
+        FakeOverlay overlay;
+        const auto tickAt = [&](int at) { return poll.tick(capture, overlay, milliseconds(at)); };
+        std::vector<int> arrivals;
+        for (int at = 10, i = 0; at < 6000; at += c.gapsMs[i++ % c.gapsMs.size()])
+            arrivals.push_back(at);
+
+        int at = 0;
+        float level = 1;
+        for (std::size_t next = 0; at + c.tickMs <= 6000;) {
+            at += c.tickMs;
+            bool arrived = false;
+            for (; next < arrivals.size() && arrivals[next] <= at; ++next)
+                arrived = true;
+            if (arrived)
+                capture.queueFrame(Frame(level += 1));
+            tickAt(at);
+        }
+        EXPECT_TRUE(overlay.visible) << c.name;
+        EXPECT_EQ(overlay.hides, 0) << c.name;
+
+        // The chunks stop: the last frame repeats until the hold time has passed.
+        capture.queueFrame(Frame(level += 1));
+        const int changedAt = at += c.tickMs;
+        ASSERT_EQ(tickAt(changedAt), PollOutcome::Changed) << c.name;
+        while (tickAt(at += c.tickMs) == PollOutcome::Repeated)
+            EXPECT_TRUE(overlay.visible) << c.name;
+        EXPECT_FALSE(overlay.visible) << c.name;
+        EXPECT_GT(at - changedAt, HoldMs) << c.name;
+        EXPECT_LE(at - changedAt, HoldMs + c.tickMs) << c.name;
+    }
 }
 
 // The rule compares the 4096 bytes, so float equality must not stand in.
@@ -110,28 +181,44 @@ TEST_F(SpectrumPollTest, FramesAreComparedByTheirBytes)
         const char *name;
         FftFrame previous;
         FftFrame current;
-        PollOutcome expected;
+        bool changed;
     };
     const Case cases[] = {
-        {"silence on the first tick repeats the zeros", FftFrame{}, FftFrame{},
-         PollOutcome::Repeated},
-        {"-0 is not +0", Frame(0.0f, 0.0f), Frame(-0.0f, 0.0f), PollOutcome::Changed},
-        {"a repeated NaN repeats", Frame(nan), Frame(nan), PollOutcome::Repeated},
-        {"the smallest step is a change", Frame(0.0f, 0.0f), Frame(tiny, 0.0f),
-         PollOutcome::Changed},
+        {"silence on the first tick repeats the zeros", FftFrame{}, FftFrame{}, false},
+        {"-0 is not +0", Frame(0.0f, 0.0f), Frame(-0.0f, 0.0f), true},
+        {"a repeated NaN repeats", Frame(nan), Frame(nan), false},
+        {"the smallest step is a change", Frame(0.0f, 0.0f), Frame(tiny, 0.0f), true},
         {"the last bin counts", FftFrame{},
          [] {
              FftFrame f{};
              f[1023] = 1;
              return f;
          }(),
-         PollOutcome::Changed},
+         true},
     };
     for (const Case &c : cases) {
         poll.PreviousBins = c.previous;
         capture.queueFrame(c.current);
-        EXPECT_EQ(poll.tick(capture, overlay), c.expected) << c.name;
+        EXPECT_EQ(tick() == PollOutcome::Changed, c.changed) << c.name;
     }
+}
+
+TEST_F(SpectrumPollTest, OnlySilenceOrAStallHides)
+{
+    // -0 is no silence: only exact zeros are what the capture hands over then.
+    FftFrame negativeZero{};
+    negativeZero[5] = -0.0f;
+    capture.queueFrame(negativeZero);
+    EXPECT_EQ(tick(0), PollOutcome::Changed);
+    EXPECT_EQ(tick(HoldMs), PollOutcome::Repeated);
+    EXPECT_EQ(tick(HoldMs + 1), PollOutcome::Silent);
+
+    // Silence on the first tick after start hides the overlay the program showed.
+    SpectrumPoll started;
+    overlay.visible = true;
+    capture.queueFrame(FftFrame{});
+    EXPECT_EQ(started.tick(capture, overlay, milliseconds(0)), PollOutcome::Silent);
+    EXPECT_FALSE(overlay.visible);
 }
 
 TEST_F(SpectrumPollTest, AStoppedCaptureLeavesEverythingAsItWas)
@@ -139,7 +226,7 @@ TEST_F(SpectrumPollTest, AStoppedCaptureLeavesEverythingAsItWas)
     capture.stop();
     overlay.visible = true;
     poll.CurrentBins = Frame(3);
-    EXPECT_EQ(poll.tick(capture, overlay), PollOutcome::NotStarted);
+    EXPECT_EQ(tick(), PollOutcome::NotStarted);
     EXPECT_TRUE(SameBytes(poll.CurrentBins, Frame(3)));
     EXPECT_EQ(capture.calls().lock, 0);
     EXPECT_EQ(capture.calls().fetch, 0);
@@ -151,30 +238,30 @@ TEST_F(SpectrumPollTest, WithoutAnOverlayFramesAreStillFetchedAndCompared)
 {
     overlay.exists = false;
     capture.queueFrame(Frame(1));
-    EXPECT_EQ(poll.tick(capture, overlay), PollOutcome::Changed);
+    EXPECT_EQ(tick(), PollOutcome::Changed);
     EXPECT_TRUE(SameBytes(poll.PreviousBins, Frame(1)));
-    EXPECT_EQ(poll.tick(capture, overlay), PollOutcome::Repeated);
+    EXPECT_EQ(tick(25 + HoldMs + 1), PollOutcome::Silent);
     EXPECT_EQ(overlay.touches(), 0);
 }
 
 TEST_F(SpectrumPollTest, FailuresAreSwallowedAndTheNextTickGoesOn)
 {
     capture.queueFrame(Frame(1));
-    poll.tick(capture, overlay);
+    tick();
 
     // A failed fetch leaves the zeroed frame, which differs from the last one.
     capture.queueFetchFailure();
-    EXPECT_EQ(poll.tick(capture, overlay), PollOutcome::Changed);
+    EXPECT_EQ(tick(), PollOutcome::Changed);
     EXPECT_TRUE(SameBytes(overlay.levels, FftFrame{}));
     capture.queueFetchFailure();
-    EXPECT_EQ(poll.tick(capture, overlay), PollOutcome::Repeated);
+    EXPECT_EQ(tick(), PollOutcome::Silent);
     EXPECT_EQ(capture.calls().lock, capture.calls().unlock);
 
     overlay.updateThrows = true;
     capture.queueFrame(Frame(2));
-    EXPECT_EQ(poll.tick(capture, overlay), PollOutcome::Changed);
+    EXPECT_EQ(tick(), PollOutcome::Changed);
     EXPECT_TRUE(SameBytes(poll.PreviousBins, Frame(2)));
-    EXPECT_EQ(poll.tick(capture, overlay), PollOutcome::Repeated);
+    EXPECT_EQ(tick(now.count() + HoldMs + 1), PollOutcome::Silent);
     EXPECT_FALSE(overlay.visible);
 }
 

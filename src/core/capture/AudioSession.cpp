@@ -13,6 +13,7 @@ AudioSession::AudioSession(std::unique_ptr<LoopbackCapture> capture,
                            std::unique_ptr<SpectrumOverlay> overlay, QObject *parent)
     : QObject(parent), m_capture(std::move(capture)), m_overlay(std::move(overlay))
 {
+    m_pollClock.start();
     tmreloadbass.setInterval(ReopenRetryMs);
     tmreloadbass.setSingleShot(true);
     connect(&tmspect, &QTimer::timeout, this, &AudioSession::tmspectTimer);
@@ -103,7 +104,7 @@ void AudioSession::Shutdown()
 
 void AudioSession::tmspectTimer()
 {
-    m_poll.tick(*m_capture, *m_overlay);
+    m_poll.tick(*m_capture, *m_overlay, std::chrono::milliseconds(m_pollClock.elapsed()));
 }
 
 void AudioSession::tmreloadbassTimer()

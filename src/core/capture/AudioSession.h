@@ -6,6 +6,7 @@
 #include "core/capture/LoopbackCapture.h"
 #include "core/capture/SpectrumPoll.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<SpectrumOverlay> m_overlay;
     // The tick's buffers; fixed, so a tick allocates nothing.
     SpectrumPoll m_poll;
+    QElapsedTimer m_pollClock; // monotonic
     QTimer tmspect;
     QTimer tmreloadbass;
     // After a lost sound server: reopen quietly every 10 s until it is back.

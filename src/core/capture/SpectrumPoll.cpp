@@ -19,9 +19,16 @@ private:
     LoopbackCapture &m_capture;
 };
 
+bool IsSilence(const FftFrame &frame)
+{
+    static const FftFrame zeros{};
+    return std::memcmp(frame.data(), zeros.data(), sizeof frame) == 0;
+}
+
 } // namespace
 
-PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overlay)
+PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overlay,
+                               std::chrono::milliseconds now)
 {
     // A failing fetch is ignored: the zeroed (or partly written) frame is
     // compared as it is.
@@ -38,6 +45,7 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
     // Bytes, not floats: -0 differs from 0 and a repeated NaN repeats.
     if (std::memcmp(CurrentBins.data(), PreviousBins.data(), sizeof CurrentBins) != 0) {
         PreviousBins = CurrentBins;
+        m_lastChange = now;
         try {
             if (overlay.overlayExists()) {
                 if (!overlay.isVisible())
@@ -49,13 +57,23 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
         }
         return PollOutcome::Changed;
     }
+    // A repeat between two chunks of a sound that goes on must not blink the overlay.
+    const bool silence = IsSilence(CurrentBins);
+    if (!silence && m_lastChange && now - *m_lastChange <= RepeatHoldTime)
+        return PollOutcome::Repeated;
     try {
-        if (overlay.overlayExists() && overlay.isVisible())
+        if (overlay.overlayExists() && overlay.isVisible()) {
+            if (silence)
+                qCDebug(lcSpectrum) << "hiding the overlay: silence";
+            else
+                qCDebug(lcSpectrum) << "hiding the overlay: no new sound for"
+                                    << (m_lastChange ? (now - *m_lastChange).count() : -1) << "ms";
             overlay.setVisible(false);
+        }
     } catch (...) {
-        qCWarning(lcSpectrum) << "hiding the overlay on a repeated frame failed";
+        qCWarning(lcSpectrum) << "hiding the overlay after the sound stopped failed";
     }
-    return PollOutcome::Repeated;
+    return PollOutcome::Silent;
 }
 
 int IntervalForSensitivity(int sensitivity)
