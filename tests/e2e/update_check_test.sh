@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The update check against a version file server on 127.0.0.1: the automatic
-# check after start, "Check Update" with its progress window, the messages and
-# the pages opened (recorded by a stand-in for xdg-open).
+# check after start, "Check Update" with its progress window, the messages
+# (also when the server gives no answer) and the pages opened (recorded by a
+# stand-in for xdg-open).
 source "$(dirname "$0")/lib.sh"
 
 SERVER=$T/server
@@ -36,6 +37,17 @@ check_update() {  # through the tray menu: Theme Config, Change Theme, Settings,
   open_tray_menu "$APP_PID" >/dev/null && xdotool key Down Down Down Down Return
 }
 
+# A manual check whose answer is a box saying TEXT; BOX is that box.
+expect_box() {  # description, screenshot name, OCR language, text as OCR reads it
+  check_update
+  BOX=$(titled_window "$APP_PID" Sonalume)
+  check "$1" test -n "$BOX"
+  [ -n "$BOX" ] || return 1
+  sleep 1  # the box centres itself after it maps
+  screenshot "$2" "$BOX" >/dev/null
+  check "$1: '$4'" contains "$(ocr_window "$BOX" "$3")" "$4"
+}
+
 write_utf16_settings "[Root]\nisFirstRun=0\nUpdateServerHost=127.0.0.1:$PORT\nChineseMirrorHost=localhost:$PORT"
 
 # The automatic check, 3 s after start, fails: nothing at all is shown.
@@ -54,7 +66,7 @@ check "and opens nothing" test "$(opened_count)" -eq 0
 
 # A newer version: the progress window while the server takes its time,
 # then the message, then the download page.
-serve "http://127.0.0.1:9/download/page.html=9.0.0.0" 200 2
+serve "http://127.0.0.1:9/download/page.html=9.0.0.0" 200 4
 check_update
 progress=$(titled_window "$APP_PID" "Check Update")
 check "progress window shown" test -n "$progress"
@@ -96,12 +108,26 @@ for answer in Escape Return; do
   fi
 done
 
-# A server that never answers: the progress window stays until clicked.
+# A manual check that gets no answer says so and offers the home page.
+serve "" 503
+if expect_box "a failed check is told" unreachable eng "Theupdateservercouldnotbereached"; then
+  check "progress window closed" test -z "$(titled_window "$APP_PID" "Check Update")"
+  answer "$BOX" Return
+  check "OK opens the home page" wait_until 5 last_opened_is "http://127.0.0.1:$PORT"
+fi
+
+# A server that never answers (until the time limit): the progress window
+# stays until Escape or a click closes it.
 serve "=9.0.0.0" 200 hang
 check_update
 progress=$(titled_window "$APP_PID" "Check Update")
-sleep 2
+sleep 1
 check "progress window stays while nothing comes" viewable "${progress:-0}"
+answer "${progress:-0}" Escape
+check "Escape closes it" wait_until 5 not viewable "${progress:-0}"
+check_update
+progress=$(titled_window "$APP_PID" "Check Update")
+sleep 1
 window_geometry "${progress:-0}" && xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 20)) click 1
 check "a click closes it" wait_until 5 not viewable "${progress:-0}"
 check "nothing else shown" test -z "$(managed_windows "$APP_PID")"
@@ -132,13 +158,11 @@ check "automatic check of the mirror" wait_until 10 has_requests 1
 check "asks the mirror host" test "$(cut -f2 "$SERVER/requests" | head -n 1)" = "localhost:$PORT"
 sleep 1
 check "no newer version, automatic: nothing shown" test -z "$(managed_windows "$APP_PID")"
-check_update
-box=$(titled_window "$APP_PID" Sonalume)
-check "manual check answers" test -n "$box"
-if [ -n "$box" ]; then
-  sleep 1
-  screenshot latest-chinese "$box" >/dev/null
-  check "answer in Chinese" contains "$(ocr_window "$box" chi_sim)" "已经是最新版本"
-  answer "$box" Return
+if expect_box "manual check answers in Chinese" latest-chinese chi_sim "已经是最新版本"; then
+  answer "$BOX" Return
   check "mirror home page opened" wait_until 5 last_opened_is "http://localhost:$PORT"
 fi
+
+serve "" 503
+expect_box "a failed check is told in Chinese" unreachable-chinese chi_sim "无法连接到更新服务器" \
+  && answer "$BOX" Escape

@@ -239,6 +239,7 @@ const char *const ProgramTexts[] = {
     "Checking update",
     "Already the lastest version",
     "Visit the website to learn more?",
+    "The update server could not be reached",
     "%s has been released,please download to upgrade",
 };
 

@@ -30,6 +30,8 @@ const QString NewerMessage
     = QStringLiteral("box 0: Sonalume %1 has been released,please download to upgrade");
 const QString NoNewMessage
     = QStringLiteral("box 2: Already the lastest version\rVisit the website to learn more?");
+const QString UnreachableMessage = QStringLiteral(
+    "box 2: The update server could not be reached\rVisit the website to learn more?");
 
 // A web server on the loopback address that the test drives request by request.
 class TestServer {
@@ -307,7 +309,7 @@ private:
     quint16 m_port = 1;
 };
 
-TEST_F(UpdateCheckTest, FailedDownloadsShowNothing)
+TEST_F(UpdateCheckTest, FailedDownloadsAreToldOnlyToTheUserWhoAsked)
 {
     TestServer hanging; // accepts and never answers
     RefusingPort closed;
@@ -336,19 +338,32 @@ TEST_F(UpdateCheckTest, FailedDownloadsShowNothing)
         {"refused", nullptr, refused},
     };
     localVersion = QStringLiteral("1.2.0.0");
+    answer = mrCancel;
     for (const Case &c : cases) {
         for (bool automatic : {true, false}) {
             server.onRequest = c.respond;
             setHosts(c.host, QStringLiteral("127.0.0.1:1"));
             QElapsedTimer clock;
             clock.start();
-            EXPECT_EQ(check(automatic), QStringList()) << c.name;
+            // The automatic check stays silent; a manual one closes its
+            // progress window and says the server could not be reached.
+            EXPECT_EQ(check(automatic), automatic ? QStringList() : QStringList{UnreachableMessage})
+                << c.name;
             EXPECT_LT(clock.elapsed(), 3000) << c.name;
-            // A manual check leaves its progress window up.
             EXPECT_EQ(progressShown, automatic ? 0 : 1) << c.name;
-            EXPECT_EQ(progressClosed, 0) << c.name;
+            EXPECT_EQ(progressClosed, automatic ? 0 : 1) << c.name;
         }
     }
+
+    // OK visits the home page, of the mirror when the interface is Chinese.
+    answer = mrOk;
+    setHosts(refused, hanging.host());
+    EXPECT_EQ(check(false),
+              (QStringList{UnreachableMessage, QStringLiteral("open http://") + refused}));
+    UseLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+    EXPECT_EQ(check(false),
+              (QStringList{QStringLiteral("box 2: 无法连接到更新服务器\r访问网站了解更多？"),
+                           QStringLiteral("open http://") + hanging.host()}));
 }
 
 TEST_F(UpdateCheckTest, ANewCheckAbandonsThePreviousOne)

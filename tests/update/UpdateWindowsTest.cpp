@@ -100,7 +100,7 @@ TEST_F(UpdateWindowsTest, AboutShowsNameVersionAndTheHomePageOfTheLanguage)
     }
 }
 
-TEST_F(UpdateWindowsTest, ProgressWindowAnimatesAndAClickClosesIt)
+TEST_F(UpdateWindowsTest, ProgressWindowAnimatesAndAClickOrEscapeClosesIt)
 {
     for (bool chinese : {false, true}) {
         if (chinese)
@@ -121,6 +121,17 @@ TEST_F(UpdateWindowsTest, ProgressWindowAnimatesAndAClickClosesIt)
         deleteClosed();
         ASSERT_FALSE(progress.isNull());
         QTest::mouseClick(progress, Qt::LeftButton, {}, QPoint(150, 60));
+        deleteClosed();
+        EXPECT_TRUE(progress.isNull());
+
+        // It has no close button: Escape closes it too, other keys do not.
+        progress = new TFrmCheckUpdate;
+        progress->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
+        QTest::keyClick(progress, Qt::Key_Return);
+        deleteClosed();
+        ASSERT_FALSE(progress.isNull());
+        QTest::keyClick(progress, Qt::Key_Escape);
         deleteClosed();
         EXPECT_TRUE(progress.isNull());
     }

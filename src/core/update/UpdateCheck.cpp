@@ -4,6 +4,7 @@
 #include "core/update/VersionNumber.h"
 #include "foundation/Globals.h"
 #include "foundation/IniDocument.h"
+#include "foundation/Logging.h"
 #include "foundation/MessageKinds.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
@@ -101,6 +102,13 @@ void UpdateCheck::CheckForUpdate(bool automatic)
                 HandleVersionFile(kind, body);
         },
         Qt::QueuedConnection);
+    connect(
+        m_getter.get(), &THttpGetter::OnError, this,
+        [this, request, kind](THttpGetter *) {
+            if (request == m_request)
+                ReportUnreachable(kind);
+        },
+        Qt::QueuedConnection);
     m_getter->Start();
 }
 
@@ -141,8 +149,24 @@ void UpdateCheck::ReportNoNewVersion(int kind)
 {
     if (kind != ckManual)
         return;
-    const QString message = Translate(QStringLiteral("Already the lastest version"))
-        + QLatin1Char('\r') + Translate(QStringLiteral("Visit the website to learn more?"));
+    OfferHomePage(Translate(QStringLiteral("Already the lastest version")));
+}
+
+void UpdateCheck::ReportUnreachable(int kind)
+{
+    qCWarning(lcUpdate) << "no version file from" << (m_getter ? m_getter->URL() : QString())
+                        << (kind == ckManual ? "; the user is told" : "; nothing shown");
+    if (kind != ckManual)
+        return;
+    if (m_hooks.closeProgress)
+        m_hooks.closeProgress();
+    OfferHomePage(Translate(QStringLiteral("The update server could not be reached")));
+}
+
+void UpdateCheck::OfferHomePage(const QString &firstLine)
+{
+    const QString message = firstLine + QLatin1Char('\r')
+        + Translate(QStringLiteral("Visit the website to learn more?"));
     if (ShowMessage(message, mbConfirm) == mrOk)
         OpenPage(HomePageUrl());
 }

@@ -48,11 +48,16 @@ public:
     void CheckForUpdate(bool automatic);
     void HandleVersionFile(int kind, const QString &body);
     void ReportNoNewVersion(int kind);
+    // No answer (no connection, an HTTP error, an empty reply, the time
+    // limit): a manual check says so, an automatic one stays silent.
+    void ReportUnreachable(int kind);
 
     const THttpGetter *getter() const { return m_getter.get(); }
 
 private:
     int ShowMessage(const QString &text, int kind) const;
+    // firstLine, then the question whether to visit the home page; opens it on OK.
+    void OfferHomePage(const QString &firstLine);
     void OpenPage(const QString &url) const;
     QString ProgramVersionText() const;
 

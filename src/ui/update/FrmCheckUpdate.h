@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Shown while a check that the user asked for runs; a click closes it, the
-// check itself goes on.
+// Shown while a check that the user asked for runs; a click or Escape closes
+// it, the check itself goes on.
 #include "ui/widgets/HudWindow.h"
 
 #include <QLabel>
