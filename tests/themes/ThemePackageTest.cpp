@@ -333,8 +333,8 @@ TEST_F(ThemePackageTest, PackagesFromOtherToolsInstall)
          QStringLiteral("Themes/Neon/Theme.SNT"),
          {QStringLiteral("Themes/Neon/Theme.SNT"), QStringLiteral("Themes/Neon/img/a.png")}},
         {makeZip(QStringLiteral("bare.snp"), {Text("Bare/theme.snt")}),
-         QStringLiteral("Bare/theme.snt"),
-         {QStringLiteral("Bare/theme.snt")}},
+         QStringLiteral("Themes/Bare/theme.snt"),
+         {QStringLiteral("Themes/Bare/theme.snt")}},
         {makeZip(QStringLiteral("windows.snp"),
                  {QJsonObject{{"name", "Themes\\Win\\THEME.snt"}, {"data", "w"}, {"dos", 0x20}}}),
          QStringLiteral("Themes/Win/THEME.snt"),
@@ -360,6 +360,112 @@ TEST_F(ThemePackageTest, PackagesFromOtherToolsInstall)
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("Cache")).isDir());
     EXPECT_TRUE(failures.isEmpty());
     EXPECT_EQ(ModeOf(tree.path(QStringLiteral("root3/Themes/Win/THEME.snt"))), 0644u);
+}
+
+// Themes zipped by hand, with or without their folder, land in the library
+// under the folder's name or the package's; anything else installs no theme.
+TEST_F(ThemePackageTest, HandMadePackagesInstallAsThemes)
+{
+    const QString stage = tree.path(QStringLiteral("hand/"));
+    QDir().mkpath(stage + QStringLiteral("Hand A/img"));
+    TempTree::write(stage + QStringLiteral("Hand A/theme.snt"), "<theme/>");
+    TempTree::write(stage + QStringLiteral("Hand A/preview.jpg"), "jpg");
+    TempTree::write(stage + QStringLiteral("Hand A/img/bars.png"), "png");
+    const auto zip = [&](const QString &package, const QStringList &files, const QString &in) {
+        const ToolRun run = RunTool(QStringLiteral("zip"),
+                                    QStringList{QStringLiteral("-qr"), package} + files, in);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        return package;
+    };
+
+    const struct {
+        const char *name;
+        QString package;
+        QString result; // below the root; empty: no theme installed
+        QStringList files;
+    } cases[] = {
+        {"a folder zipped by hand",
+         zip(tree.path(QStringLiteral("Hand A.snp")), {QStringLiteral("Hand A")}, stage),
+         QStringLiteral("Themes/Hand A/theme.snt"),
+         {QStringLiteral("Themes/Hand A/img/bars.png"), QStringLiteral("Themes/Hand A/preview.jpg"),
+          QStringLiteral("Themes/Hand A/theme.snt")}},
+        {"the files zipped without their folder",
+         zip(tree.path(QStringLiteral("Flat B.snp")),
+             {QStringLiteral("theme.snt"), QStringLiteral("preview.jpg"), QStringLiteral("img")},
+             stage + QStringLiteral("Hand A")),
+         QStringLiteral("Themes/Flat B/theme.snt"),
+         {QStringLiteral("Themes/Flat B/img/bars.png"), QStringLiteral("Themes/Flat B/preview.jpg"),
+          QStringLiteral("Themes/Flat B/theme.snt")}},
+        {"folders beside it come along, loose files stay out",
+         makeZip(QStringLiteral("two.snp"),
+                 {Text("readme.txt"), Text("Settings.ini"), Text("One/theme.snt"),
+                  Text("Two/theme.snt"), Text("Two/sub/a.png")}),
+         QStringLiteral("Themes/One/theme.snt"),
+         {QStringLiteral("Themes/One/theme.snt"), QStringLiteral("Themes/Two/sub/a.png"),
+          QStringLiteral("Themes/Two/theme.snt")}},
+        {"the library's folder in other letter case",
+         makeZip(QStringLiteral("lower.snp"), {Text("themes/Low/theme.snt"), Text("themes/Low/x")}),
+         QStringLiteral("Themes/Low/theme.snt"),
+         {QStringLiteral("Themes/Low/theme.snt"), QStringLiteral("Themes/Low/x")}},
+        {"deeper in another folder",
+         makeZip(QStringLiteral("deep.snp"), {Text("Pack/Deep/theme.snt")}),
+         QString(),
+         {QStringLiteral("Pack/Deep/theme.snt")}},
+        {"deeper in the library",
+         makeZip(QStringLiteral("nested.snp"), {Text("Themes/A/B/theme.snt")}),
+         QString(),
+         {QStringLiteral("Themes/A/B/theme.snt")}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        useRoot(tree.path(QStringLiteral("hand%1/").arg(++n)));
+        const QString result = import(c.package);
+        EXPECT_EQ(result, c.result.isEmpty() ? QString() : root + c.result) << c.name;
+        EXPECT_EQ(FilesBelow(root), c.files) << c.name;
+        EXPECT_EQ(ImportedThemeName(result),
+                  c.result.isEmpty() ? QString() : QFileInfo(result).dir().dirName())
+            << c.name;
+    }
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(TempTree::read(tree.path(QStringLiteral("hand2/Themes/Flat B/theme.snt"))),
+              "<theme/>");
+
+    // A file outside the library never names a theme.
+    EXPECT_EQ(ImportedThemeName(root + QStringLiteral("Themes/A/B/theme.snt")), QString());
+    put(QStringLiteral("Loose/theme.snt"), "x");
+    EXPECT_EQ(ImportedThemeName(root + QStringLiteral("Loose/theme.snt")), QString());
+}
+
+TEST_F(ThemePackageTest, HandMadePackagesAskBeforeReplacingAndRefuseUnlistableNames)
+{
+    put(QStringLiteral("Themes/Hand/theme.snt"), "old");
+    const QString package
+        = makeZip(QStringLiteral("hand.snp"), {Text("Hand/theme.snt", "new"), Text("Hand/x.png")});
+    const QString themeFile = root + QStringLiteral("Themes/Hand/theme.snt");
+    const auto before = Snapshot(tree.path(QString()));
+    answer = false;
+    EXPECT_EQ(import(package), QString());
+    EXPECT_EQ(questions, QStringList{ReplaceThemeQuestion(themeFile)});
+    EXPECT_EQ(Snapshot(tree.path(QString())), before);
+    answer = true;
+    EXPECT_EQ(import(package), themeFile);
+    EXPECT_EQ(TempTree::read(themeFile), "new");
+
+    // Names the library would never list: a hidden folder, a hidden package
+    // file, a package file named only by its extension.
+    const QString hidden = makeZip(QStringLiteral("hidden.snp"), {Text(".secret/theme.snt")});
+    const QString flat = makeZip(QStringLiteral("flat.snp"), {Text("theme.snt")});
+    QFile::copy(flat, tree.path(QStringLiteral(".dot.snp")));
+    QFile::copy(flat, tree.path(QStringLiteral(".snp")));
+    const auto kept = Snapshot(root);
+    for (const QString &refused :
+         {hidden, tree.path(QStringLiteral(".dot.snp")), tree.path(QStringLiteral(".snp"))}) {
+        failures.clear();
+        EXPECT_EQ(import(refused), QString()) << refused.toStdString();
+        EXPECT_EQ(failures, unpackFailed) << refused.toStdString();
+        EXPECT_EQ(Snapshot(root), kept) << refused.toStdString();
+    }
 }
 
 TEST_F(ThemePackageTest, ReplacingAnExistingThemeAsksFirstAndCancelTouchesNothing)

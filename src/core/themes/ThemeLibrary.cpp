@@ -16,14 +16,6 @@
 
 namespace {
 
-// One visible entry directly below a folder: anything else would lead out of
-// the library or make a theme that the list never shows.
-bool IsPlainFolderName(const QString &name)
-{
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
-        && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
-
 // Never replaces what is there: rename() would take the place of an empty folder.
 bool MoveWithoutReplacing(const QString &from, const QString &to)
 {
@@ -39,6 +31,12 @@ bool MoveWithoutReplacing(const QString &from, const QString &to)
 }
 
 } // namespace
+
+bool IsPlainFolderName(const QString &name)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
+        && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
 
 QStringList ListThemes(const QString &themesFolder)
 {

@@ -9,6 +9,10 @@
 // files and hold a file "theme.snt", in the order the file system lists them.
 QStringList ListThemes(const QString &themesFolder);
 
+// One visible entry directly below a folder: anything else would lead out of
+// the library or make a theme that the list never shows.
+bool IsPlainFolderName(const QString &name);
+
 enum class NewThemeResult {
     NoName,       // blank answer: nothing to do
     Exists,       // the caller tells the user

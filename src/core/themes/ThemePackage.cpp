@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/themes/ThemePackage.h"
 
+#include "core/themes/ThemeLibrary.h"
 #include "foundation/ApplicationFolders.h"
 #include "foundation/Globals.h"
 #include "foundation/Translation.h"
@@ -254,6 +255,81 @@ const Entry *FindThemeFile(const std::vector<Entry> &entries)
     return nullptr;
 }
 
+// The library folder as a path below PackageRootFolder ("Themes"), or
+// nothing when it lies elsewhere.
+QStringList LibrarySegments()
+{
+    const QString relative = QDir(Folders.PackageRootFolder).relativeFilePath(Folders.ThemesFolder);
+    if (relative.isEmpty() || relative.startsWith(QLatin1String(".."))
+        || QDir::isAbsolutePath(relative))
+        return {};
+    return relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+// Where a package puts its theme, read from where its theme file sits.
+enum class PackageLayout {
+    Library, // "Themes/<name>/theme.snt", as "Pack the Theme" writes: unpacked as stored
+    Folder,  // "<name>/theme.snt", a theme folder zipped by hand
+    Flat,    // "theme.snt", a theme's files zipped without their folder
+    Other,   // anywhere else: unpacked as stored, and no theme installed
+};
+
+bool StartsWith(const QStringList &path, const QStringList &folder)
+{
+    if (path.size() <= folder.size())
+        return false;
+    for (qsizetype i = 0; i < folder.size(); ++i) {
+        if (path[i].compare(folder[i], Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+PackageLayout LayoutOf(const Entry &theme, const QStringList &library)
+{
+    const QStringList &at = theme.segments;
+    if (library.isEmpty())
+        return PackageLayout::Other;
+    if (at.size() == library.size() + 2 && StartsWith(at, library))
+        return PackageLayout::Library;
+    if (at.size() == 2)
+        return PackageLayout::Folder;
+    if (at.size() == 1)
+        return PackageLayout::Flat;
+    return PackageLayout::Other;
+}
+
+// Moves the entries of a hand-made package into the library: a folder
+// package's folders become themes (files beside them have no theme to go
+// to), a flat package's files become the theme `name`. A library package
+// only gets its "Themes" spelt as the library's folder is.
+void PlaceInLibrary(std::vector<Entry> &entries, PackageLayout layout, const QStringList &library,
+                    const QString &name)
+{
+    for (Entry &entry : entries) {
+        if (entry.kind == EntryKind::Skipped)
+            continue;
+        QStringList &at = entry.segments;
+        switch (layout) {
+        case PackageLayout::Library:
+            if (StartsWith(at, library))
+                at = library + at.mid(library.size());
+            break;
+        case PackageLayout::Folder:
+            if (at.size() < 2)
+                entry.kind = EntryKind::Skipped;
+            else
+                at = library + at;
+            break;
+        case PackageLayout::Flat:
+            at = library + QStringList{name} + at;
+            break;
+        case PackageLayout::Other:
+            break;
+        }
+    }
+}
+
 bool WriteAll(int fd, const char *data, size_t size)
 {
     while (size > 0) {
@@ -466,7 +542,14 @@ QString UnpackFailedMessage()
 QString ImportedThemeName(const QString &themeFile)
 {
     const QFileInfo info(themeFile);
-    return info.isFile() ? info.dir().dirName() : QString();
+    const QDir folder = info.absoluteDir();
+    // Only a theme in the library can be shown: a name stored for any other
+    // folder would name a theme that never loads.
+    if (!info.isFile()
+        || QDir::cleanPath(folder.absoluteFilePath(QStringLiteral("..")))
+            != QDir::cleanPath(QDir(Folders.ThemesFolder).absolutePath()))
+        return {};
+    return folder.dirName();
 }
 
 QString ImportThemePackage(const QString &packagePath, const PackageImportHooks &hooks,
@@ -483,10 +566,24 @@ QString ImportThemePackage(const QString &packagePath, const PackageImportHooks 
     if (!archive.get() || !ListEntries(archive.get(), limits, entries))
         return failed();
     if (const Entry *theme = FindThemeFile(entries)) {
-        result = Folders.PackageRootFolder + theme->segments.join(QLatin1Char('/'));
-        if (QFileInfo::exists(result)
-            && !(hooks.confirmReplace && hooks.confirmReplace(ReplaceThemeQuestion(result))))
-            return QString();
+        const QStringList library = LibrarySegments();
+        const PackageLayout layout = LayoutOf(*theme, library);
+        const QString name = layout == PackageLayout::Flat
+            ? QFileInfo(packagePath).completeBaseName()
+            : theme->segments.first();
+        // A hand-made package whose theme could not be listed is refused whole.
+        if ((layout == PackageLayout::Folder || layout == PackageLayout::Flat)
+            && !IsPlainFolderName(name))
+            return failed();
+        const std::size_t themeIndex = std::size_t(theme - entries.data());
+        PlaceInLibrary(entries, layout, library, name);
+        if (layout != PackageLayout::Other) {
+            result
+                = Folders.PackageRootFolder + entries[themeIndex].segments.join(QLatin1Char('/'));
+            if (QFileInfo::exists(result)
+                && !(hooks.confirmReplace && hooks.confirmReplace(ReplaceThemeQuestion(result))))
+                return QString();
+        }
     }
     if (!UnpackAll(archive.get(), entries, limits))
         return failed();

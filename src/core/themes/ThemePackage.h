@@ -28,15 +28,22 @@ struct PackageImportHooks {
     std::function<void(const QString &message)> reportFailure;
 };
 
-// Unpacks the package into PackageRootFolder. Returns the installed theme
-// file's path ("/" separators), or empty when the package has no theme file
-// or the user declined to replace an existing theme. Failures go to
-// hooks.reportFailure; files unpacked before a failure stay.
+// Unpacks the package into PackageRootFolder. Its first theme file decides
+// where the theme goes: at "Themes/<name>/theme.snt" the package unpacks as
+// stored; at "<name>/theme.snt" (a theme folder zipped by hand) its folders
+// go into Themes/; at the top ("theme.snt" alone) its files become the theme
+// Themes/<package file's base name>/. Returns the installed theme file's
+// path ("/" separators), or empty when the package installs no theme (no
+// theme file, or one anywhere else; it is then unpacked as stored) or the
+// user declined to replace an existing theme. Failures, and a hand-made
+// package whose theme name could not be listed, go to hooks.reportFailure;
+// files unpacked before a failure stay.
 QString ImportThemePackage(const QString &packagePath, const PackageImportHooks &hooks,
                            const PackageImportLimits &limits = {});
 
 // The theme name a caller stores for an import result: the name of the
-// folder holding the file, or empty when no file exists there.
+// folder holding the file, or empty when no file exists there or its folder
+// is not directly in ThemesFolder.
 QString ImportedThemeName(const QString &themeFile);
 
 QString ReplaceThemeQuestion(const QString &themeFile);
