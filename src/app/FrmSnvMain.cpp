@@ -274,8 +274,11 @@ void TFrmSnvMain::ShowThemeInOverlay(const QString &themeName)
         if (!audio->OverlayHeld())
             overlay->show();
     }
-    overlay->LoadTheme(themeName, false);
+    const QString notice = overlay->LoadThemeOrFallback(themeName);
     audio->StartPoll();
+    // Told with the spectrum running, so the theme shown instead is seen.
+    if (!notice.isEmpty())
+        ShowNotice(notice);
 }
 
 void TFrmSnvMain::trayMouseDown(QSystemTrayIcon::ActivationReason reason)

@@ -30,6 +30,8 @@ public:
     ~TFrmSnvMain() override;
 
     void RefreshCaptions();
+    // Start-up and an installed package: a theme that does not load gives way
+    // to the first one that does, and the notice says which.
     void ShowThemeInOverlay(const QString &themeName);
     // Tray notifications that confirm what happened out of sight.
     void ConfirmThemeInstalled(const QString &themeName);

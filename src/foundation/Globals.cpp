@@ -8,7 +8,7 @@ QString LangFilePath;
 int MonitorIndex = 0;
 QString MonitorName;
 int SpectrumSensitivity = 0;
-QString CurrentThemeName = QStringLiteral("Default");
+QString CurrentThemeName = DefaultThemeName;
 QString CurrentThemeFolder;
 QString CurrentThemeFile;
 bool AutoStartEnabled = true;

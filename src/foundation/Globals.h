@@ -11,6 +11,8 @@ inline const QString ProductFolderName = QStringLiteral("Sonalume");
 // The files of a theme folder.
 inline const QString ThemeFileName = QStringLiteral("theme.snt");
 inline const QString PreviewFileName = QStringLiteral("preview.jpg");
+// The theme of a first start, and the first to show when the chosen one fails.
+inline const QString DefaultThemeName = QStringLiteral("Default");
 
 // Every folder string is absolute and ends with "/".
 struct ApplicationFolders {

@@ -163,7 +163,7 @@ void LoadStartupSettings(const FolderSources &sources)
     ::MonitorIndex = ReadIniInteger(Root, SettingKey::MonitorIndex, 0);
     ::MonitorName = ReadIniString(Root, SettingKey::MonitorName, QString());
     SpectrumSensitivity = ReadIniInteger(Root, Sensitivity, 0);
-    CurrentThemeName = ReadIniString(Root, ThemeName, QStringLiteral("Default"));
+    CurrentThemeName = ReadIniString(Root, ThemeName, DefaultThemeName);
     CurrentThemeFolder = WithTrailingSlash(Folders.ThemesFolder + CurrentThemeName);
     CurrentThemeFile = CurrentThemeFolder + ThemeFileName;
     AutoStartEnabled = ReadIniBool(Root, AutoStart, true);

@@ -240,6 +240,7 @@ const char *const ProgramTexts[] = {
     "Already the lastest version",
     "Visit the website to learn more?",
     "The update server could not be reached",
+    "The theme \"%s\" is shown instead.",
     "%s has been released,please download to upgrade",
 };
 

@@ -86,6 +86,39 @@ TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)
     }
 }
 
+// At start-up and after a package a theme that fails gives way to one that
+// loads; the notice says which, and the stored choice stays for its return.
+TEST_F(OverlayWindowTest, AtStartAFailedThemeGivesWayToOneThatLoads)
+{
+    WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Gone"), QString(),
+                   true);
+    addTheme(QStringLiteral("Default"), "<theme><spectrum itemCount='12' alignStyle='3'/></theme>");
+    const QString missing = Folders.ThemesFolder + QStringLiteral("Gone/theme.snt");
+
+    EXPECT_EQ(overlay.LoadThemeOrFallback(QStringLiteral("Gone")),
+              QStringLiteral("xul file not found: ") + missing
+                  + QStringLiteral("\nThe theme \"Default\" is shown instead."));
+    EXPECT_EQ(overlay.Spectrum().ItemCount(), 12);
+    EXPECT_EQ(overlay.AlignStyle, 3);
+    EXPECT_TRUE(overlay.SpectrumElement());
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
+    EXPECT_EQ(CurrentThemeFile, Folders.ThemesFolder + QStringLiteral("Default/theme.snt"));
+    CloseSettingsFile();
+    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+              QStringLiteral("Gone"));
+
+    // A theme that loads needs no notice; with nothing to fall back on the
+    // notice stays as it was.
+    EXPECT_EQ(overlay.LoadThemeOrFallback(QStringLiteral("Good")), QString());
+    EXPECT_EQ(CurrentThemeName, QStringLiteral("Good"));
+    QDir(Folders.ThemesFolder + QStringLiteral("Default")).removeRecursively();
+    addTheme(QStringLiteral("Good"), "<theme><spectrum></theme>");
+    EXPECT_EQ(overlay.LoadThemeOrFallback(QStringLiteral("Good")),
+              QStringLiteral("xml parse faild:") + Folders.ThemesFolder
+                  + QStringLiteral("Good/theme.snt"));
+    EXPECT_EQ(overlay.Spectrum().ItemCount(), 33);
+}
+
 TEST_F(OverlayWindowTest, RememberStoresTheNameEvenWhenTheThemeFails)
 {
     load(QStringLiteral("Missing"), true);

@@ -6,6 +6,7 @@
 #include "common/TempTree.h"
 #include "core/spectrum/OverlayPlacement.h"
 #include "core/themes/ThemeAttributes.h"
+#include "core/themes/ThemeLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,63 @@ TEST(ThemeSession, FailedLoadsSayWhyAndKeepTheLook)
         EXPECT_EQ(session.AlignPercent, 25) << c.theme;
     }
     EXPECT_EQ(placements, 1);
+}
+
+// A theme that failed gives way to the first one that loads: Default first,
+// then the library's order; none, and the look stays.
+TEST(ThemeSession, AFallbackIsTheFirstThemeThatLoads)
+{
+    const QByteArray good = "<theme><spectrum itemCount='40' alignStyle='3'/></theme>";
+    const QByteArray broken = "<theme><spectrum></theme>";
+    struct Case {
+        const char *name;
+        std::vector<std::pair<const char *, QByteArray>> themes;
+        const char *failed;
+        QString expected; // "first good" stands for the library's first good theme
+    };
+    const QString firstGood = QStringLiteral("first good");
+    const Case cases[] = {
+        {"Default first", {{"Alpha", good}, {"Default", good}, {"Zed", good}}, "Gone", "Default"},
+        {"Default itself failed",
+         {{"Default", broken}, {"Alpha", good}, {"Beta", good}},
+         "Default",
+         firstGood},
+        {"a broken Default is passed over",
+         {{"Default", broken}, {"Alpha", broken}, {"Beta", good}},
+         "Gone",
+         "Beta"},
+        {"the failed theme is not tried again", {{"Chosen", good}}, "Chosen", QString()},
+        {"nothing loads", {{"Default", broken}, {"Alpha", "<theme/>"}}, "Gone", QString()},
+    };
+    for (const Case &c : cases) {
+        Tree tree;
+        QString expected = c.expected;
+        for (const auto &[name, content] : c.themes)
+            tree.theme(name, content);
+        const QString library = tree.temp.path(QString());
+        if (expected == firstGood) {
+            for (const QString &name : ListThemes(library)) {
+                if (name != QLatin1String(c.failed)
+                    && TempTree::read(library + name + QStringLiteral("/theme.snt")) == good) {
+                    expected = name;
+                    break;
+                }
+            }
+        }
+        ThemeSession session;
+        ASSERT_EQ(session.LoadFromBytes("<theme><spectrum itemCount='7'/></theme>", library),
+                  ThemeLoadOutcome::Ok);
+        ASSERT_EQ(session.Load(library + QStringLiteral("Missing/")),
+                  ThemeLoadOutcome::MissingFile);
+        EXPECT_EQ(session.LoadFallback(library, QLatin1String(c.failed)), expected) << c.name;
+        EXPECT_EQ(session.Spectrum().ItemCount(), expected.isEmpty() ? 7 : 40) << c.name;
+        EXPECT_EQ(bool(session.SpectrumElement()), !expected.isEmpty()) << c.name;
+        if (!expected.isEmpty()) {
+            EXPECT_EQ(session.File(),
+                      tree.folder(expected.toUtf8().constData()) + QStringLiteral("theme.snt"))
+                << c.name;
+        }
+    }
 }
 
 TEST(ThemeSession, SaveWritesTheLoadedFileBack)

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/themes/ThemeSession.h"
 
+#include "core/themes/ThemeLibrary.h"
 #include "core/themes/ThemeReader.h"
+#include "foundation/ApplicationFolders.h"
 #include "foundation/Globals.h"
+#include "foundation/Translation.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -71,6 +74,19 @@ ThemeLoadOutcome ThemeSession::Loaded(ThemeParseResult result)
     return ThemeLoadOutcome::Ok;
 }
 
+QString ThemeSession::LoadFallback(const QString &themesFolder, const QString &failed)
+{
+    QStringList candidates = ListThemes(themesFolder);
+    if (candidates.removeAll(DefaultThemeName) > 0)
+        candidates.prepend(DefaultThemeName);
+    candidates.removeAll(failed);
+    for (const QString &name : std::as_const(candidates)) {
+        if (Load(WithTrailingSlash(themesFolder + name)) == ThemeLoadOutcome::Ok)
+            return name;
+    }
+    return {};
+}
+
 void ThemeSession::ApplyTheme()
 {
     const OverlayPlacement placement = ReadPlacementAttributes(spectrumElement);
@@ -96,4 +112,27 @@ FileWriteResult ThemeSession::Save()
 bool ThemeSession::FileChangedOnDisk() const
 {
     return !file.isEmpty() && FileDigest(file) != fileDigest;
+}
+
+QString ThemeLoadFailureText(ThemeLoadOutcome outcome, const QString &themeFile)
+{
+    switch (outcome) {
+    case ThemeLoadOutcome::MissingFile:
+        return QStringLiteral("xul file not found: ") + themeFile;
+    case ThemeLoadOutcome::Unreadable:
+        return QStringLiteral("xml parse faild:") + themeFile;
+    case ThemeLoadOutcome::NoRoot:
+        return QStringLiteral("xul root is null");
+    case ThemeLoadOutcome::NoSpectrum:
+        return QStringLiteral("Invalide XML,Can not find spectrum node");
+    case ThemeLoadOutcome::Ok:
+        break;
+    }
+    return {};
+}
+
+QString ShownInsteadText(const QString &themeName)
+{
+    return FormatPercentS(Translate(QStringLiteral("The theme \"%s\" is shown instead.")),
+                          themeName);
 }

@@ -25,6 +25,10 @@ public:
     ThemeLoadOutcome Load(const QString &folder);
     // The same for a document's bytes; path attributes resolve against folder.
     ThemeLoadOutcome LoadFromBytes(const QByteArray &bytes, const QString &folder);
+    // After the theme `failed` did not load: loads the first theme of the
+    // library that does, DefaultThemeName first, then in the library's order.
+    // Its name, or empty when none loads (the look then stays as it was).
+    QString LoadFallback(const QString &themesFolder, const QString &failed);
     // Reads the placement and the spectrum again from the document, as a load does.
     void ApplyTheme();
     // Written whole or not at all, to the file last loaded.
@@ -59,3 +63,9 @@ private:
     // Of the file's bytes as loaded or last saved.
     QByteArray fileDigest;
 };
+
+// The notice of a failed load, untranslated as the theme file's rules word
+// it: "xul file not found: " + the file, and so on. Empty for Ok.
+QString ThemeLoadFailureText(ThemeLoadOutcome outcome, const QString &themeFile);
+// The translated line added to that notice when another theme is shown instead.
+QString ShownInsteadText(const QString &themeName);

@@ -74,29 +74,37 @@ TFrmSnvSpect::~TFrmSnvSpect()
 
 void TFrmSnvSpect::LoadTheme(const QString &themeName, bool remember)
 {
+    const QString notice = LoadThemeQuietly(themeName, remember);
+    if (!notice.isEmpty())
+        ShowNotice(notice);
+}
+
+QString TFrmSnvSpect::LoadThemeOrFallback(const QString &themeName)
+{
+    const QString notice = LoadThemeQuietly(themeName, false);
+    if (notice.isEmpty())
+        return {};
+    const QString shown = session.LoadFallback(Folders.ThemesFolder, themeName);
+    if (shown.isEmpty())
+        return notice;
+    Settings::showThemeWithoutStoring(shown);
+    AssertOverlayStyle();
+    return notice + QLatin1Char('\n') + ShownInsteadText(shown);
+}
+
+QString TFrmSnvSpect::LoadThemeQuietly(const QString &themeName, bool remember)
+{
     // Stored before the theme is examined: a theme that fails is still the choice.
     if (remember)
         Settings::instance().setThemeName(themeName);
     else
         Settings::showThemeWithoutStoring(themeName);
 
-    switch (session.Load(CurrentThemeFolder)) {
-    case ThemeLoadOutcome::MissingFile:
-        ShowNotice(QStringLiteral("xul file not found: ") + CurrentThemeFile);
-        return;
-    case ThemeLoadOutcome::Unreadable:
-        ShowNotice(QStringLiteral("xml parse faild:") + CurrentThemeFile);
-        return;
-    case ThemeLoadOutcome::NoRoot:
-        ShowNotice(QStringLiteral("xul root is null"));
-        return;
-    case ThemeLoadOutcome::NoSpectrum:
-        ShowNotice(QStringLiteral("Invalide XML,Can not find spectrum node"));
-        return;
-    case ThemeLoadOutcome::Ok:
-        break;
-    }
+    const ThemeLoadOutcome outcome = session.Load(CurrentThemeFolder);
+    if (outcome != ThemeLoadOutcome::Ok)
+        return ThemeLoadFailureText(outcome, CurrentThemeFile);
     AssertOverlayStyle();
+    return {};
 }
 
 FileWriteResult TFrmSnvSpect::SaveThemeFile()

@@ -22,6 +22,12 @@ public:
     ~TFrmSnvSpect() override;
 
     void LoadTheme(const QString &themeName, bool remember);
+    // At start-up and for an installed package: when the theme does not
+    // load, the first theme of the library that does is shown and becomes
+    // CurrentThemeName; the stored choice stays, to come back with its theme.
+    // Returns the notice to show (empty when the theme loaded), so the
+    // caller can show it with the spectrum running.
+    QString LoadThemeOrFallback(const QString &themeName);
     // False when the file could not be replaced; the old file then stays whole.
     FileWriteResult SaveThemeFile();
     bool ThemeFileChangedOnDisk() const { return session.FileChangedOnDisk(); }
@@ -56,6 +62,8 @@ private:
     std::optional<OverlayPlace> PlaceOnCurrentMonitor() const;
     // Places the band again when a monitor or panel change moved it.
     void FollowDesktop();
+    // LoadTheme without the notice: its text, or empty when the theme loaded.
+    QString LoadThemeQuietly(const QString &themeName, bool remember);
     void SizeScene(QSize size);
     void SurfaceSizeChosen(QSize size);
 
