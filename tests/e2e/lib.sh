@@ -131,14 +131,14 @@ tray_icon_window() {
 overlay_of() { xdotool search --all --pid "$1" --name '^Sonalume Spectrum$' 2>/dev/null | head -n 1; }
 overlay_visible() { local w; w=$(overlay_of "$1") && [ -n "$w" ] && viewable "$w"; }
 
-# Pixels of the overlay's band that differ from the desktop just above it,
-# the best of a few screenshots.
-bar_pixels() {  # screenshot name
+# Pixels of the overlay's band that differ from the desktop just above it (or
+# at the point given, for a band at the top), the best of a few screenshots.
+bar_pixels() {  # screenshot name [desktop x y]
   local img="python3 $(dirname "${BASH_SOURCE[0]}")/image_tool.py" shot desktop n best=0
   window_geometry "$(overlay_of "$APP_PID")"
   for _ in 1 2 3 4 5; do
     shot=$(screenshot "$1")
-    desktop=$($img pixel "$shot" 5 $((Y - 5)) | tr ' ' ',')
+    desktop=$($img pixel "$shot" "${2:-5}" "${3:-$((Y - 5))}" | tr ' ' ',')
     n=$((WIDTH * HEIGHT - $($img count "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT" "$desktop" 6)))
     [ "$n" -gt "$best" ] && best=$n
     [ "$best" -gt 1000 ] && break
