@@ -22,7 +22,7 @@ class TfrmSnsAbout;
 class TFrmCheckUpdate;
 class TFrmSnvTheme;
 
-class TFrmSnvMain : public QWidget {
+class TFrmSnvMain final : public QWidget {
     Q_OBJECT
 public:
     // platform outlives the window; it hands each of its windows what they need.

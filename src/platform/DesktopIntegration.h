@@ -6,6 +6,10 @@
 #include <QString>
 
 class DesktopIntegration {
+    Q_DISABLE_COPY_MOVE(DesktopIntegration)
+protected:
+    DesktopIntegration() = default;
+
 public:
     virtual ~DesktopIntegration() = default;
 

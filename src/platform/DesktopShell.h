@@ -6,6 +6,10 @@
 #include <QString>
 
 class DesktopShell {
+    Q_DISABLE_COPY_MOVE(DesktopShell)
+protected:
+    DesktopShell() = default;
+
 public:
     virtual ~DesktopShell() = default;
 

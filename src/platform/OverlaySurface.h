@@ -25,6 +25,10 @@ struct OverlayPlace {
 };
 
 class OverlaySurface {
+    Q_DISABLE_COPY_MOVE(OverlaySurface)
+protected:
+    OverlaySurface() = default;
+
 public:
     virtual ~OverlaySurface() = default;
 

@@ -8,6 +8,10 @@
 #include <functional>
 
 class SingleInstance {
+    Q_DISABLE_COPY_MOVE(SingleInstance)
+protected:
+    SingleInstance() = default;
+
 public:
     using HandOverHandler = std::function<void(const QString &text)>;
 

@@ -9,6 +9,10 @@
 #include <optional>
 
 class TrayHost {
+    Q_DISABLE_COPY_MOVE(TrayHost)
+protected:
+    TrayHost() = default;
+
 public:
     virtual ~TrayHost() = default;
 

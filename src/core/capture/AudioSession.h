@@ -18,7 +18,7 @@ enum class OverlayHold : unsigned {
     FullScreen = 2, // a full-screen window on the overlay's monitor
 };
 
-class AudioSession : public QObject {
+class AudioSession final : public QObject {
     Q_OBJECT
 public:
     // Both are owned: nothing else polls the capture or answers its loss, and

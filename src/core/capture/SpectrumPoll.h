@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <QtGlobal>
 // The spectrum timer's tick without any window: fetch a frame, compare it
 // with the last one, and show the overlay with new data or hide it once the
 // sound has stopped.
@@ -18,6 +19,10 @@ inline constexpr std::chrono::milliseconds RepeatHoldTime{1000};
 
 // The overlay window and its spectrum widget, as the tick sees them.
 class SpectrumOverlay {
+    Q_DISABLE_COPY_MOVE(SpectrumOverlay)
+protected:
+    SpectrumOverlay() = default;
+
 public:
     virtual ~SpectrumOverlay() = default;
     // The overlay may not have been created; then nothing else is called.

@@ -16,6 +16,10 @@
 
 // What shows a finished scene image: the overlay window, or a test double.
 class TvxLayerTarget {
+    Q_DISABLE_COPY_MOVE(TvxLayerTarget)
+protected:
+    TvxLayerTarget() = default;
+
 public:
     virtual ~TvxLayerTarget() = default;
     // image is the whole scene, offset its top-left corner in the window's

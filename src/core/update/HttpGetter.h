@@ -13,7 +13,7 @@
 
 class QNetworkAccessManager;
 
-class THttpGetter : public QObject {
+class THttpGetter final : public QObject {
     Q_OBJECT
 public:
     // A version file is a line; anything longer is not one.

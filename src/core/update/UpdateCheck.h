@@ -35,7 +35,7 @@ struct UpdateCheckHooks {
     std::function<QString()> programVersion;
 };
 
-class UpdateCheck : public QObject {
+class UpdateCheck final : public QObject {
     Q_OBJECT
 public:
     explicit UpdateCheck(QObject *owner = nullptr);

@@ -3,7 +3,7 @@
 #include "platform/PowerEvents.h"
 
 // logind's PrepareForSleep on the system bus.
-class LogindPowerEvents : public PowerEvents {
+class LogindPowerEvents final : public PowerEvents {
     Q_OBJECT
 public:
     explicit LogindPowerEvents(QObject *parent = nullptr);

@@ -4,7 +4,7 @@
 // status notifier items is on the session bus, and the clicks it reports.
 #include "platform/TrayHost.h"
 
-class StatusNotifierTrayHost : public TrayHost {
+class StatusNotifierTrayHost final : public TrayHost {
 public:
     // Notes the position of every Activate and ContextMenu the program
     // receives; once per program, however many hosts are made.

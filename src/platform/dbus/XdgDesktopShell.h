@@ -4,7 +4,7 @@
 // else the desktop's handler for folders; the wallpaper from GNOME or Plasma.
 #include "platform/DesktopShell.h"
 
-class XdgDesktopShell : public DesktopShell {
+class XdgDesktopShell final : public DesktopShell {
 public:
     void ShowFileInFolder(const QString &filePath) override;
     QString WallpaperPath() override;

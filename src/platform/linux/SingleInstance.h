@@ -18,6 +18,7 @@ inline const QString MainWindowClassName = QStringLiteral("TFrmSnvMain");
 QString PerUserRuntimeFolder();
 
 class InstanceLock {
+    Q_DISABLE_COPY_MOVE(InstanceLock)
 public:
     explicit InstanceLock(const QString &folder = PerUserRuntimeFolder());
 
@@ -33,7 +34,7 @@ private:
 
 // Receives hand-overs; the handler runs before the sender is answered, so a
 // sender waits for everything the handler does, questions included.
-class HandOverServer : public QObject {
+class HandOverServer final : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<void(const QString &text)>;
@@ -56,7 +57,7 @@ bool SendCopyDataToWindow(const QString &className, const QString &text,
 
 // The single instance on Linux: the lock file and the hand-over socket above,
 // both in one per-user folder.
-class LocalSocketSingleInstance : public SingleInstance {
+class LocalSocketSingleInstance final : public SingleInstance {
 public:
     explicit LocalSocketSingleInstance(const QString &folder = PerUserRuntimeFolder());
 

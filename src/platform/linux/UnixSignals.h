@@ -4,7 +4,7 @@
 
 // Turns SIGTERM, SIGINT and SIGHUP into a queued Qt signal, so that a
 // session logout or Ctrl+C ends the program through its normal close.
-class UnixSignalWatcher : public TerminationRequests {
+class UnixSignalWatcher final : public TerminationRequests {
     Q_OBJECT
 public:
     explicit UnixSignalWatcher(QObject *parent = nullptr);

@@ -4,7 +4,7 @@
 // package, a desktop entry and the default in mimeapps.list.
 #include "platform/DesktopIntegration.h"
 
-class XdgDesktopIntegration : public DesktopIntegration {
+class XdgDesktopIntegration final : public DesktopIntegration {
 public:
     // programFile is what the login entry starts; empty means the running program.
     explicit XdgDesktopIntegration(QString programFile = QString());

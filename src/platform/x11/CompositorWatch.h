@@ -7,7 +7,7 @@
 // X11 ARGB window shows black where it should be clear, so the overlay then
 // shapes itself to its drawn pixels. Asked every two seconds: a compositor
 // may start or stop while we run.
-class CompositorWatch : public QObject {
+class CompositorWatch final : public QObject {
     Q_OBJECT
 public:
     explicit CompositorWatch(QObject *parent = nullptr);

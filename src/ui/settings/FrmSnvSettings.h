@@ -27,7 +27,7 @@ struct SettingsWindowHooks {
     std::function<void()> exitProgram;
 };
 
-class TFrmSnvSettings : public HudWindow {
+class TFrmSnvSettings final : public HudWindow {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 617;

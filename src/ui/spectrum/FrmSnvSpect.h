@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-class TFrmSnvSpect : public QWidget, public TvxLayerTarget {
+class TFrmSnvSpect final : public QWidget, public TvxLayerTarget {
     Q_OBJECT
     // First: the placement fields below refer into it.
     ThemeSession session;

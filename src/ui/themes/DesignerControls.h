@@ -14,7 +14,7 @@ class QSpinBox;
 // the value by the same share, so small counts stay reachable by dragging.
 enum class TrackScale { Linear, Logarithmic };
 
-class TrackBarEdit : public QWidget {
+class TrackBarEdit final : public QWidget {
     Q_OBJECT
 public:
     TrackBarEdit(int minimum, int maximum, TrackScale scale = TrackScale::Linear,
@@ -40,7 +40,7 @@ private:
     TrackScale m_scale;
 };
 
-class ColorComboBox : public QComboBox {
+class ColorComboBox final : public QComboBox {
     Q_OBJECT
 public:
     explicit ColorComboBox(QWidget *parent = nullptr);

@@ -23,7 +23,7 @@ class ToolWindowHints;
 class TrackBarEdit;
 class TwsSpect;
 
-class TFrmSnvDesigner : public QWidget {
+class TFrmSnvDesigner final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 438;

@@ -14,7 +14,7 @@
 class DesktopShell;
 class TFrmSnvSpect;
 
-class TFrmSnvTheme : public HudWindow {
+class TFrmSnvTheme final : public HudWindow {
     Q_OBJECT
 public:
     static constexpr int TileWidth = 200;

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 // A ring of short lines whose bright end turns: work is going on.
-class TBusyIndicator : public QWidget {
+class TBusyIndicator final : public QWidget {
     Q_OBJECT
 public:
     explicit TBusyIndicator(QWidget *parent = nullptr);
@@ -24,7 +24,7 @@ private:
     int m_step = 0;
 };
 
-class TFrmCheckUpdate : public HudWindow {
+class TFrmCheckUpdate final : public HudWindow {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 310;

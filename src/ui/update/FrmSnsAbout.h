@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class TfrmSnsAbout : public HudWindow {
+class TfrmSnsAbout final : public HudWindow {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 391;
