@@ -238,9 +238,9 @@ void CarryLineColor(TvxPen &pen, TvxBrushStyle kind, pugi::xml_node element)
 {
     const auto unset
         = [element](const ThemeField &field) { return !FindAttr(element, field.Name()); };
-    const TvxColor color = ShownLineColor(pen);
     if (kind == pen.Style() || pen.Style() == vgBrushNone)
         return;
+    const TvxColor color = ShownLineColor(pen);
     if (kind == vgBrushSolid && unset({LinePen, PenColor})) {
         pen.SetSolidColor(color);
         WriteThemeText(element, {LinePen, PenColor}, ColorToList(color));
@@ -807,8 +807,9 @@ void TFrmSnvDesigner::pcStyleChange()
 {
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         TvxPen &pen = spectrum.LinePen();
-        CarryLineColor(pen, FillKindOfPage(pcStyle->currentIndex()), element);
-        pen.SetStyle(FillKindOfPage(pcStyle->currentIndex()));
+        const TvxBrushStyle kind = FillKindOfPage(pcStyle->currentIndex());
+        CarryLineColor(pen, kind, element);
+        pen.SetStyle(kind);
         WriteThemeInteger(element, {LinePen, PenStyle}, pen.Style());
     });
     if (Ready())
