@@ -22,6 +22,7 @@ open_designer() {
 }
 click_at() { xdotool mousemove $((DX + $1)) $((DY + $2)) click 1; sleep 0.3; }  # client x, y
 overlay_height() { xwininfo -id "$overlay" | awk '/^ *Height:/ {print $2}'; }
+overlay_taller_than() { test "$(overlay_height)" -gt "$1"; }  # measured on every try
 designer_windows() { xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Designer$' 2>/dev/null; }
 designer_gone() { test -z "$(designer_windows)"; }
 
@@ -44,7 +45,7 @@ check "the overlay shows with the sound" wait_until 10 viewable "$overlay"
 before=$(overlay_height)
 click_at 375 115
 xdotool key ctrl+a type 50
-check "the overlay grows at once" wait_until 5 test "$(overlay_height)" -gt "$((before + 150))"
+check "the overlay grows at once" wait_until 5 overlay_taller_than "$((before + 150))"
 # "Style": the next entry of the list, "HorzLine Down".
 click_at 300 58
 xdotool key Down Return
