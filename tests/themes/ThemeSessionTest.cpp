@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -43,6 +45,27 @@ std::vector<std::vector<float>> ReferenceFrames()
         frames.push_back(std::move(frame));
     }
     return frames;
+}
+
+// Qt's raster engine picks its blending routines by the processor it runs on
+// (SSE4, AVX2...), and they round antialiased edges differently by one level,
+// so a frame counts as the same when no channel differs by more than that.
+int LargestChannelDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            for (int shift : {0, 8, 16, 24}) {
+                const int da = int((lineA[x] >> shift) & 0xff) - int((lineB[x] >> shift) & 0xff);
+                largest = std::max(largest, std::abs(da));
+            }
+        }
+    }
+    return largest;
 }
 
 // Each shipped theme for the frames of frames.txt, on a fixed band and on a
@@ -92,7 +115,8 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
             const QImage expected = reference.copy(band).convertToFormat(QImage::Format_ARGB32);
             const QImage drawn = keeper.frame.copy(QRect(QPoint(0, 0), band.size()))
                                      .convertToFormat(QImage::Format_ARGB32);
-            EXPECT_TRUE(drawn == expected) << qPrintable(name) << " differs from its reference";
+            EXPECT_LE(LargestChannelDifference(drawn, expected), 1)
+                << qPrintable(name) << " differs from its reference";
         }
     }
 }
