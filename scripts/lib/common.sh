@@ -7,7 +7,7 @@ BUILD_DIR=${SONALUME_BUILD_DIR:-$REPO_DIR/build}
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev libxcb1-dev
                 libpulse-dev libwayland-dev wayland-protocols libkissfft-dev libpugixml-dev libzip-dev)
-RUNTIME_PACKAGES=(qt6-qpa-plugins libqt6dbus6 fonts-dejavu-core fonts-noto-cjk
+RUNTIME_PACKAGES=(qt6-qpa-plugins libqt6dbus6 qt6-translations-l10n fonts-dejavu-core fonts-noto-cjk
                   shared-mime-info desktop-file-utils xdg-utils)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                xvfb openbox tint2 picom pulseaudio pulseaudio-utils xdotool x11-utils

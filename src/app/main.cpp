@@ -8,6 +8,7 @@
 #include "platform/PlatformServices.h"
 #include "ui/themes/PackageInstall.h"
 #include "ui/widgets/MessageBoxes.h"
+#include "ui/widgets/ProgramLook.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -55,8 +56,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(ProductDisplayName);
     QApplication::setApplicationDisplayName(ProductDisplayName);
     QApplication::setApplicationVersion(QStringLiteral(SONALUME_VERSION_TEXT));
+    ApplyProgramLook(app);
 
     LoadStartupSettings();
+    FollowLanguageInQtDialogs();
     const QStringList arguments = QCoreApplication::arguments();
     const QString argument = arguments.size() > 1 ? arguments.at(1) : QString();
 

@@ -22,7 +22,7 @@ FileWriteResult Settings::commit(const QString &key)
 FileWriteResult Settings::setLanguage(const QString &name)
 {
     CurrentLangName = name;
-    LangFilePath = Folders.LangFolder + name + QStringLiteral(".txt");
+    LangFilePath = LanguageFilePathFor(name);
     WriteIniString(SettingKey::Root, SettingKey::LangName, name, QStringLiteral("Default"), false);
     LoadLanguageFile();
     return commit(SettingKey::LangName);

@@ -6,6 +6,7 @@
 #include "foundation/Globals.h"
 #include "foundation/IniDocument.h"
 #include "foundation/Logging.h"
+#include "foundation/Translation.h"
 
 #include <QFile>
 
@@ -158,7 +159,7 @@ void LoadStartupSettings(const FolderSources &sources)
     SettingsFilePath = Folders.AppDataFolder + QStringLiteral("Settings.ini");
     using namespace SettingKey;
     CurrentLangName = ReadIniString(Root, LangName, QStringLiteral("Default"));
-    LangFilePath = Folders.LangFolder + CurrentLangName + QStringLiteral(".txt");
+    LangFilePath = LanguageFilePathFor(CurrentLangName);
     MakeOwnerWritable(SettingsFilePath);
     ::MonitorIndex = ReadIniInteger(Root, SettingKey::MonitorIndex, 0);
     ::MonitorName = ReadIniString(Root, SettingKey::MonitorName, QString());

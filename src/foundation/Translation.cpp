@@ -36,6 +36,16 @@ LanguageTable BuildTable(const QByteArray &bytes)
     return table;
 }
 
+QByteArray ReadWholeFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString DisplayNameKey = QStringLiteral("LangName");
+const QString FallbackLanguage = QStringLiteral("English");
+const QString LanguageFileSuffix = QStringLiteral(".txt");
+
 } // namespace
 
 QString Translate(const QString &text, const QString &section)
@@ -62,12 +72,24 @@ void LoadLanguageFile(const QString &path)
         LangFilePath = path;
     if (LangFilePath.isEmpty())
         return;
-    QFile file(LangFilePath);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    languageTable = std::make_unique<LanguageTable>(BuildTable(bytes));
-    languageDisplayName = Translate(QStringLiteral("LangName"), LangSection);
+    languageTable = std::make_unique<LanguageTable>(BuildTable(ReadWholeFile(LangFilePath)));
+    languageDisplayName = Translate(DisplayNameKey, LangSection);
+}
+
+QString LanguageFilePathFor(const QString &name)
+{
+    const QString own = Folders.LangFolder + name + LanguageFileSuffix;
+    if (QFileInfo::exists(own))
+        return own;
+    const QString english = Folders.LangFolder + FallbackLanguage + LanguageFileSuffix;
+    return QFileInfo::exists(english) ? english : own;
+}
+
+QString LanguageFileDisplayName(const QString &path)
+{
+    const LanguageTable table = BuildTable(ReadWholeFile(path));
+    const QString own = table.value(LangSection.toUpper()).value(DisplayNameKey.toUpper());
+    return own.isEmpty() ? QFileInfo(path).completeBaseName() : own;
 }
 
 bool IsChineseUi()

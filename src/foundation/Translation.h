@@ -11,6 +11,13 @@ QString Translate(const QString &text, const QString &section = LangSection);
 void LoadLanguageFile(const QString &path = QString());
 bool IsChineseUi();
 QString LanguageDisplayName();
+// The file to load for a stored language name. A name without its file (a
+// first start stores "Default") reads the shipped English words, so the user
+// sees plain English and the language list shows which language is in force.
+QString LanguageFilePathFor(const QString &name);
+// The name a language file gives itself (LangName in [Lang]); its file's base
+// name when it gives none.
+QString LanguageFileDisplayName(const QString &path);
 // Drops the loaded table (program end, tests).
 void UnloadLanguageFile();
 

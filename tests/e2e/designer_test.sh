@@ -17,17 +17,18 @@ cp "$THEME" "$T/original.snt"
 open_designer() {
   # shellcheck disable=SC2046
   xdotool mousemove $(window_center "$icon") click --repeat 2 --delay 80 1
-  DESIGNER=$(titled_window "$APP_PID" Designer)
+  DESIGNER=$(titled_window "$APP_PID" "Designer .*")
   [ -n "$DESIGNER" ] && window_geometry "$DESIGNER" && DX=$X && DY=$Y
 }
 click_at() { xdotool mousemove $((DX + $1)) $((DY + $2)) click 1; sleep 0.3; }  # client x, y
 overlay_height() { xwininfo -id "$overlay" | awk '/^ *Height:/ {print $2}'; }
 overlay_taller_than() { test "$(overlay_height)" -gt "$1"; }  # measured on every try
-designer_windows() { xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Designer$' 2>/dev/null; }
+designer_windows() { xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Designer .*' 2>/dev/null; }
 designer_gone() { test -z "$(designer_windows)"; }
 
 check "double click on the tray icon opens the designer" open_designer
 check "client area 438 x 482" test "$WIDTH x $HEIGHT" = "438 x 482"
+check "titled with the theme it edits" test "$(xdotool getwindowname "$DESIGNER")" = "Designer — Default"
 check "no taskbar entry" contains "$(xprop -id "$DESIGNER" _NET_WM_STATE)" _NET_WM_STATE_SKIP_TASKBAR
 check "a tool window" contains "$(xprop -id "$DESIGNER" _NET_WM_WINDOW_TYPE)" _NET_WM_WINDOW_TYPE_UTILITY
 for tab in 0 1 2; do

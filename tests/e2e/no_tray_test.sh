@@ -22,7 +22,7 @@ check "the settings window opens by itself" test -n "$win"
 sleep 0.5
 shot=$(screenshot settings-without-tray "$win")
 text=$(ocr_window "$win" eng)
-for t in ThemeConfig ChangeTheme Exit ChooseLanguage; do
+for t in EditTheme ChangeTheme Exit Language; do
   check "window shows $t" contains "$text" "$t"
 done
 

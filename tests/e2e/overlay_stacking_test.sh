@@ -68,7 +68,7 @@ check "menu closed" wait_until 5 not viewable "$MENU"
 # The designer, opened from the menu (Theme Config, the first item).
 open_tray_menu "$APP_PID" >/dev/null
 xdotool key Down Return
-DESIGNER=$(titled_window "$APP_PID" Designer)
+DESIGNER=$(titled_window "$APP_PID" "Designer .*")
 check "designer open" test -n "$DESIGNER"
 check "the designer lies within the overlay" overlaps "$DESIGNER" "$OVERLAY"
 check "the designer stands above the overlay" stacked_above "$DESIGNER" "$OVERLAY"

@@ -27,7 +27,8 @@ check "centred on the screen" test $((X + WIDTH / 2 - 960)) -ge -2 -a $((X + WID
   -a $((Y + HEIGHT / 2 - 525)) -ge -2 -a $((Y + HEIGHT / 2 - 525)) -le 2
 check "filling the window wrote nothing" cmp "$T/before.ini" "$APP_DATA/Settings.ini"
 text=$(ocr_window "$win" eng)
-for t in ChooseLanguage ChooseMonitor Spectrumspirituality Monitor1 Normal; do
+# A first start lists the language in force: the shipped English words.
+for t in Language English Monitor Animationspeed Monitor1 Normal; do
   check "window shows $t" contains "$text" "$t"
 done
 
@@ -37,10 +38,18 @@ check "a second command shows the same window" \
   test "$(xdotool search --onlyvisible --pid "$APP_PID" --name '^Settings$' | grep -c "^$win\$")" -eq 1 \
   -a "$(managed_windows "$APP_PID" | wc -l)" -eq 1
 
-# Languages are listed by file name: English, zh_CN.
+# A window left open follows a language change too: the theme manager,
+# moved aside so that the clicks below reach the settings window.
+open_manager
+check "theme manager open" test -n "$MANAGER"
+[ -n "$MANAGER" ] && xdotool windowmove "$MANAGER" 0 0 && sleep 0.3
+
+# Languages are listed by their own names, in file name order: English, 简体中文.
 choose "$win" 115 1
 check "zh_CN stored" wait_until 5 has_setting LangName=zh_CN
 check "window re-titled in Chinese at once" test -n "$(titled_window "$APP_PID" 设置)"
+check "the open theme manager re-titled in Chinese" test -n "$(titled_window "$APP_PID" 主题管理)"
+[ -n "$MANAGER" ] && close_hud_window "$MANAGER"
 screenshot settings-chinese "$win" >/dev/null
 text=$(ocr_window "$win" chi_sim)
 check "window texts in Chinese" contains "$text" 选择语言

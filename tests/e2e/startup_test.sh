@@ -19,7 +19,7 @@ menu=$(open_tray_menu "$APP_PID")
 check "right click opens the tray menu" test -n "$menu"
 if [ -n "$menu" ]; then
   text=$(ocr_window "$menu" eng)
-  for caption in "ThemeConfig..." "ChangeTheme..." "Settings..." "CheckUpdate" "About" "Restart" "Exit"; do
+  for caption in "EditTheme..." "ChangeTheme..." "Settings..." "CheckforUpdates" "About" "Restart" "Exit"; do
     check "menu shows $caption" contains "$text" "$caption"
   done
   check "the hidden item stays hidden" not contains "$text" 11111

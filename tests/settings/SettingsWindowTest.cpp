@@ -143,20 +143,21 @@ TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)
     struct Case {
         const char *settings;
         bool autorun;
-        int language; // into English, zh_CN
+        int language; // into English, 简体中文
         int monitor;
         int speed;
     };
     const Case cases[] = {
-        {"", true, -1, 0, 0},
+        // No file for the stored name: the shipped English words are in force.
+        {"", true, 0, 0, 0},
         {"AutoStart=0\nLangName=zh_cn\nMoniterIndex=1\nSpirituality=3\n", false, 1, 1, 3},
         {"LangName= English \nSpirituality=2\n", true, 0, 0, 2},
-        {"LangName=Klingon\nSpirituality=7\nMoniterIndex=-1\n", true, -1, 0, 0},
+        {"LangName=Klingon\nSpirituality=7\nMoniterIndex=-1\n", true, 0, 0, 0},
         // The chosen monitor, listed at another place now.
-        {"MonitorName=RIGHT\n", true, -1, 1, 0},
-        {"MoniterIndex=1\nMonitorName=HDMI-9\n", true, -1, 1, 0},
+        {"MonitorName=RIGHT\n", true, 0, 1, 0},
+        {"MoniterIndex=1\nMonitorName=HDMI-9\n", true, 0, 1, 0},
         // The overlay went to the first monitor; the stored choice stays.
-        {"MoniterIndex=5\n", true, -1, 0, 0},
+        {"MoniterIndex=5\n", true, 0, 0, 0},
     };
     for (const Case &c : cases) {
         open(c.settings);
@@ -164,7 +165,7 @@ TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)
         EXPECT_TRUE(window->chbAutorun->isChecked() == c.autorun) << c.settings;
         EXPECT_FALSE(window->chbHighPerf->isVisible());
         EXPECT_EQ(items(window->combLang),
-                  (QStringList{QStringLiteral("English"), QStringLiteral("zh_CN")}));
+                  (QStringList{QStringLiteral("English"), QStringLiteral("简体中文")}));
         EXPECT_EQ(window->combLang->currentIndex(), c.language) << c.settings;
         EXPECT_EQ(window->combMonitor->count(), 2);
         EXPECT_EQ(window->combMonitor->currentIndex(), c.monitor) << c.settings;
@@ -184,8 +185,10 @@ TEST_F(SettingsWindowTest, LayoutAndEnglishTexts)
     EXPECT_EQ(window->size(), QSize(617, 413));
     EXPECT_EQ(window->caption(), QStringLiteral("Settings"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
-    EXPECT_EQ(window->chbAutorun->text(), QStringLiteral("Auto run when Windows starts"));
-    EXPECT_EQ(window->lbSpir->text(), QStringLiteral("Spectrum spirituality"));
+    // A first start stores no language: the shipped English file words the texts.
+    EXPECT_EQ(window->chbAutorun->text(), QStringLiteral("Start Sonalume when I log in"));
+    EXPECT_EQ(window->lbSpir->text(), QStringLiteral("Animation speed"));
+    EXPECT_EQ(CurrentLangName, QStringLiteral("Default")) << "the stored choice stays";
     EXPECT_EQ(window->combLang->geometry(), QRect(198, 115, 348, 22));
     EXPECT_EQ(window->combSpir->geometry(), QRect(198, 212, 348, 22));
     EXPECT_EQ(items(window->combMonitor),
@@ -252,8 +255,10 @@ TEST_F(SettingsWindowTest, LanguageListFollowsTheLanguageFolder)
         else
             TempTree::write(path, "[Lang]\n");
     }
+    // A file that names itself is listed by that name.
+    TempTree::write(tree.path(QStringLiteral("program/Lang/A.txt")), "[Lang]\nLangName=Alpha\n");
     open("LangName=b\n");
-    EXPECT_EQ(items(window->combLang), (QStringList{QStringLiteral("A"), QStringLiteral("b")}));
+    EXPECT_EQ(items(window->combLang), (QStringList{QStringLiteral("Alpha"), QStringLiteral("b")}));
     EXPECT_EQ(window->combLang->currentIndex(), 1);
 
     QDir(tree.path(QStringLiteral("program/Lang"))).removeRecursively();

@@ -178,6 +178,7 @@ const char *const ProgramTexts[] = {
     "Dot Size",
     "Save",
     "Close",
+    "Designer",
     "None",
     "Solid Color",
     "Gradient Color",

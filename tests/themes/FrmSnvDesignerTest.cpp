@@ -7,6 +7,8 @@
 #include "common/TempTree.h"
 #include "core/themes/ThemeXml.h"
 #include "foundation/Globals.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
 #include "platform/test/TestToolWindowHints.h"
 #include "ui/spectrum/FrmSnvSpect.h"
@@ -205,7 +207,7 @@ TEST_F(DesignerTest, WindowTabsAndControls)
     overlay->LoadTheme(QStringLiteral("Hand"), false);
     openDesigner();
 
-    EXPECT_EQ(designer->windowTitle(), QStringLiteral("Designer"));
+    EXPECT_EQ(designer->windowTitle(), QStringLiteral("Designer — Hand"));
     EXPECT_EQ(designer->size(), QSize(438, 482));
     EXPECT_EQ(designer->minimumSize(), designer->maximumSize());
     EXPECT_EQ(designer->windowType(), Qt::Tool);
@@ -269,7 +271,7 @@ TEST_F(DesignerTest, AsksForToolWindowHintsOnceBeforeTheFirstShow)
     ASSERT_EQ(hints.requests.size(), 1);
     EXPECT_EQ(hints.requests[0].window.data(), designer.data());
     EXPECT_FALSE(hints.requests[0].wasVisible);
-    EXPECT_EQ(hints.requests[0].title, QStringLiteral("Designer"));
+    EXPECT_EQ(hints.requests[0].title, QStringLiteral("Designer — Hand"));
 }
 
 TEST_F(DesignerTest, ChineseTextsAreSetWhenCreated)
@@ -282,7 +284,7 @@ TEST_F(DesignerTest, ChineseTextsAreSetWhenCreated)
     CurrentLangName = savedName;
     LangFilePath = savedPath;
 
-    EXPECT_EQ(designer->windowTitle(), QStringLiteral("Designer")); // never translated
+    EXPECT_EQ(designer->windowTitle(), QStringLiteral("设计器 — ") + CurrentThemeName);
     EXPECT_EQ(control<QTabWidget>("pcDesigner")->tabText(1), QStringLiteral("填充颜色"));
     EXPECT_EQ(control<QComboBox>("combSize")->itemText(0), QStringLiteral("全屏"));
     EXPECT_EQ(control<QComboBox>("SolidColorColor")
@@ -293,6 +295,40 @@ TEST_F(DesignerTest, ChineseTextsAreSetWhenCreated)
     for (QLabel *label : designer->findChildren<QLabel *>())
         percentLabel |= label->text() == QStringLiteral("线条长度百分比(%)");
     EXPECT_TRUE(percentLabel);
+}
+
+TEST_F(DesignerTest, AnOpenDesignerFollowsALanguageChangeAndKeepsItsEdits)
+{
+    writeTheme(QStringLiteral("Hand"), HandMadeTheme());
+    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    openDesigner();
+    auto *style = control<QComboBox>("combStyle");
+    choose(style, 3);
+    const QByteArray unsaved = overlay->Theme().Serialize();
+
+    const auto switchTo = [](const QString &name, const QString &file) {
+        CurrentLangName = name;
+        LoadLanguageFile(file);
+        Q_EMIT Settings::instance().settingChanged(SettingKey::LangName);
+    };
+    switchTo(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+    EXPECT_EQ(designer->windowTitle(), QStringLiteral("设计器 — Hand"));
+    EXPECT_EQ(control<QTabWidget>("pcDesigner")->tabText(0), QStringLiteral("频谱"));
+    EXPECT_EQ(style->itemText(0), QStringLiteral("横排向上"));
+    EXPECT_EQ(control<QPushButton>("btOK")->text(), Translate(QStringLiteral("Save")));
+    bool percentLabel = false;
+    for (QLabel *label : designer->findChildren<QLabel *>())
+        percentLabel |= label->text() == QStringLiteral("线条长度百分比(%)");
+    EXPECT_TRUE(percentLabel) << "the suffix stays after the translated text";
+    EXPECT_EQ(style->currentIndex(), 3);
+    EXPECT_EQ(overlay->Theme().Serialize(), unsaved) << "re-translating is no edit";
+
+    UnloadLanguageFile();
+    LangFilePath.clear();
+    CurrentLangName = QStringLiteral("Default");
+    Q_EMIT Settings::instance().settingChanged(SettingKey::LangName);
+    EXPECT_EQ(designer->windowTitle(), QStringLiteral("Designer — Hand"));
+    EXPECT_EQ(style->itemText(0), QStringLiteral("HorzLine Up"));
 }
 
 TEST_F(DesignerTest, FillingTheControlsWritesNothing)

@@ -6,6 +6,9 @@
 #include <QString>
 
 inline const QColor HudAccent(64, 200, 255);
+// The background of selected items and the default button: white text on it
+// keeps a contrast of 7.7:1, so thin antialiased glyphs still read at 4.5:1.
+inline const QColor HudSelection(28, 88, 124);
 
 inline QColor HudAccentWithAlpha(int alpha)
 {
@@ -14,8 +17,9 @@ inline QColor HudAccentWithAlpha(int alpha)
     return colour;
 }
 
-// A style sheet with "@accent" put in as the accent's #rrggbb.
+// A style sheet with "@accent" and "@selection" put in as their #rrggbb.
 inline QString WithHudAccent(QString styleSheet)
 {
-    return styleSheet.replace(QStringLiteral("@accent"), HudAccent.name());
+    return styleSheet.replace(QStringLiteral("@accent"), HudAccent.name())
+        .replace(QStringLiteral("@selection"), HudSelection.name());
 }

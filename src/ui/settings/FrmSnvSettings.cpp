@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QListView>
 #include <QScopeGuard>
@@ -66,11 +67,6 @@ TFrmSnvSettings::TFrmSnvSettings(SettingsWindowHooks hooks, QWidget *parent)
     CreateControls();
     FormCreate();
     centerOnScreen();
-    // A language chosen here re-translates this window too, after the tray menu.
-    connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
-        if (key == SettingKey::LangName)
-            RefreshSettingsTexts();
-    });
 }
 
 void TFrmSnvSettings::CreateControls()
@@ -164,15 +160,15 @@ void TFrmSnvSettings::FillLanguageList()
         = QDir(Folders.LangFolder)
               .entryList({QStringLiteral("*.txt")}, kinds, QDir::Name | QDir::IgnoreCase);
     for (const QString &file : files)
-        combLang->addItem(file.chopped(4));
-    // The first item added became current by itself: select only a match.
+        combLang->addItem(LanguageFileDisplayName(Folders.LangFolder + file), file.chopped(4));
+    // The first item added became current by itself: select only a match, or
+    // the file in force when the stored name has none (English on a first start).
     combLang->setCurrentIndex(-1);
-    const QString current = CurrentLangName.trimmed();
-    if (current.isEmpty())
-        return;
-    for (int i = 0; i < combLang->count(); ++i) {
-        if (combLang->itemText(i).compare(current, Qt::CaseInsensitive) == 0) {
-            combLang->setCurrentIndex(i);
+    const QString inForce = QFileInfo(LangFilePath).completeBaseName();
+    for (const QString &name : {CurrentLangName.trimmed(), inForce}) {
+        const int index = name.isEmpty() ? -1 : combLang->findData(name, Qt::UserRole, Qt::MatchFixedString);
+        if (index >= 0) {
+            combLang->setCurrentIndex(index);
             return;
         }
     }
@@ -215,7 +211,7 @@ void TFrmSnvSettings::combLangChange()
     if (IgnoreChange())
         return;
     const QString name
-        = combLang->currentIndex() < 0 ? QStringLiteral("Default") : combLang->currentText();
+        = combLang->currentIndex() < 0 ? QStringLiteral("Default") : combLang->currentData().toString();
     if (name == CurrentLangName)
         return;
     // The tray menu and this window re-translate as they hear of it.

@@ -53,6 +53,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override; // FormClose
+    void retranslate() override { RefreshSettingsTexts(); }
 
 private:
     void CreateControls();

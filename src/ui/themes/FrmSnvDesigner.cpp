@@ -10,12 +10,15 @@
 #include "core/themes/ThemeXml.h"
 #include "foundation/Globals.h"
 #include "foundation/Logging.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
 #include "platform/ToolWindowHints.h"
 #include "ui/spectrum/FrmSnvSpect.h"
 #include "ui/themes/DesignerControls.h"
 #include "ui/widgets/HudWindow.h"
 #include "ui/widgets/MessageBoxes.h"
+#include "ui/widgets/TranslatedTexts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -144,7 +147,7 @@ QComboBox *MakeList(const char *name, std::initializer_list<const char *> texts)
     auto *list = new QComboBox;
     list->setObjectName(QLatin1String(name));
     for (const char *text : texts)
-        list->addItem(Tr(text));
+        AddTranslatedItem(list, QString::fromUtf8(text));
     return list;
 }
 
@@ -197,10 +200,12 @@ QGridLayout *MakeGrid(QWidget *parent)
 }
 
 // A label and its control in the next row; a fixed-width control keeps to the left.
-QLabel *AddRow(QGridLayout *grid, const QString &text, QWidget *control)
+QLabel *AddRow(QGridLayout *grid, const char *key, QWidget *control,
+               const QString &suffix = QString())
 {
     const int row = grid->rowCount();
-    auto *label = new QLabel(text);
+    auto *label = new QLabel;
+    SetTranslatedText(label, QString::fromUtf8(key), suffix);
     label->setBuddy(control);
     grid->addWidget(label, row, 0);
     grid->addWidget(
@@ -267,14 +272,14 @@ void ShowColor(ColorComboBox *list, TrackBarEdit *alpha, TvxColor color)
 
 QString DesignerStyleSheet()
 {
-    return HudWindow::styleSheetText() + WithHudAccent(QStringLiteral(R"(
+    return WithHudAccent(QStringLiteral(R"(
 #FrmSnvDesigner { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #242a3c, stop:1 #141622); }
 QTabWidget#pcDesigner > QTabBar::tab { width: 120px; height: 23px; padding: 0px; border-bottom: 2px solid transparent; }
 QTabWidget#pcDesigner > QTabBar::tab:selected { color: #ffffff; border-bottom-color: @accent; }
 QTabWidget#pcDesigner > QTabBar::tab:hover { color: #ffffff; }
 QTabWidget#pcStyle::pane { border: none; background: transparent; top: 0px; }
 QTabWidget#pcStyle > QTabBar::tab { background: #2a3250; border: 1px solid #3e4a70; border-radius: 5px; padding: 4px 12px; margin: 10px 6px 0px 0px; color: #cfd7ea; }
-QTabWidget#pcStyle > QTabBar::tab:selected { background: #2a7fb0; border-color: @accent; color: #ffffff; }
+QTabWidget#pcStyle > QTabBar::tab:selected { background: @selection; border-color: @accent; color: #ffffff; }
 QTabWidget#pcStyle > QTabBar::tab:hover { border-color: @accent; }
 QGroupBox { border: 1px solid #323a55; border-radius: 6px; margin-top: 12px; padding-top: 4px; }
 QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0px 4px; color: #9aa5c2; }
@@ -285,10 +290,9 @@ QAbstractSpinBox::down-button { subcontrol-position: bottom right; }
 QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background: #2a3250; }
 QAbstractSpinBox::up-arrow { image: url(:/designer/images/spin-up.png); width: 10px; height: 6px; }
 QAbstractSpinBox::down-arrow { image: url(:/designer/images/spin-down.png); width: 10px; height: 6px; }
-QComboBox { combobox-popup: 0; }
 QPushButton { min-width: 72px; }
-QPushButton#btOK { background: #2a7fb0; border-color: @accent; }
-QPushButton#btOK:hover { background: #3490c4; }
+QPushButton#btOK { background: @selection; border-color: @accent; color: #ffffff; }
+QPushButton#btOK:hover { background: #22658f; }
 )"));
 }
 
@@ -310,14 +314,27 @@ TFrmSnvDesigner::TFrmSnvDesigner(TFrmSnvSpect *overlay, ToolWindowHints &toolWin
     setObjectName(QStringLiteral("FrmSnvDesigner"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_StyledBackground);
-    setWindowTitle(QStringLiteral("Designer"));
     setFixedSize(ClientWidth, ClientHeight);
     setStyleSheet(DesignerStyleSheet());
     FormCreate();
     ConnectHandlers();
+    combStyle->setFocus(); // the first control takes the keyboard when the window opens
+    ShowTitle();
+    // An open designer follows a language change and names the theme it edits.
+    connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
+        if (key == SettingKey::LangName)
+            RetranslateChildren(this);
+        if (key == SettingKey::LangName || key == SettingKey::ThemeName)
+            ShowTitle();
+    });
 
     CenterOnScreenUnderPointer(this); // fixed at ClientWidth x ClientHeight above
     toolWindowHints.apply(this);
+}
+
+void TFrmSnvDesigner::ShowTitle()
+{
+    setWindowTitle(Tr("Designer") + QStringLiteral(" — ") + CurrentThemeName);
 }
 
 TFrmSnvDesigner::~TFrmSnvDesigner()
@@ -329,9 +346,9 @@ void TFrmSnvDesigner::FormCreate()
 {
     pcDesigner = new QTabWidget;
     pcDesigner->setObjectName(QStringLiteral("pcDesigner"));
-    pcDesigner->addTab(CreateSpectrumPage(), Tr("Spectrum"));
-    pcDesigner->addTab(CreateFillPage(), Tr("Fill Color"));
-    pcDesigner->addTab(CreateTopBlockPage(), Tr("Top Block"));
+    AddTranslatedTab(pcDesigner, CreateSpectrumPage(), QStringLiteral("Spectrum"));
+    AddTranslatedTab(pcDesigner, CreateFillPage(), QStringLiteral("Fill Color"));
+    AddTranslatedTab(pcDesigner, CreateTopBlockPage(), QStringLiteral("Top Block"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 0);
@@ -349,43 +366,43 @@ QWidget *TFrmSnvDesigner::CreateSpectrumPage()
     combStyle = new QComboBox;
     combStyle->setObjectName(QStringLiteral("combStyle"));
     for (const char *text : StyleTexts)
-        combStyle->addItem(Tr(text));
-    AddRow(grid, Tr("Style"), combStyle);
+        AddTranslatedItem(combStyle, QString::fromUtf8(text));
+    AddRow(grid, "Style", combStyle);
     combSize = new QComboBox;
     combSize->setObjectName(QStringLiteral("combSize"));
     for (const char *text : PlacementTexts)
-        combSize->addItem(Tr(text));
-    AddRow(grid, Tr("Size"), combSize);
+        AddTranslatedItem(combSize, QString::fromUtf8(text));
+    AddRow(grid, "Size", combSize);
     tbPer = MakeTrackBar("tbPer", 0, 100);
-    lbPer = AddRow(grid, Tr("Size Percent") + QStringLiteral("(%)"), tbPer);
+    lbPer = AddRow(grid, "Size Percent", tbPer, QStringLiteral("(%)"));
     KeepPlaceWhenHidden(tbPer);
     KeepPlaceWhenHidden(lbPer);
-    chbExcludeTaskBar = new QCheckBox(Tr("Exclude the taskBar area"));
+    chbExcludeTaskBar = WithTranslatedText(new QCheckBox, "Exclude the taskBar area");
     chbExcludeTaskBar->setObjectName(QStringLiteral("chbExcludeTaskBar"));
     grid->addWidget(chbExcludeTaskBar, grid->rowCount(), 0, 1, 2);
 
-    gbItem = new QGroupBox(Tr("Line"));
+    gbItem = WithTranslatedText(new QGroupBox, "Line");
     gbItem->setObjectName(QStringLiteral("gbItem"));
     auto *line = MakeGrid(gbItem);
     line->setColumnMinimumWidth(0, LabelColumnWidth - 11); // the frame's inset: columns line up
     line->setContentsMargins(10, 10, 10, 8);
     sedtLineSize = MakeDecimalBox("sedtLineSize");
-    AddRow(line, Tr("Line Size"), sedtLineSize);
+    AddRow(line, "Line Size", sedtLineSize);
     combDash = MakeList("combDash", {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"});
-    AddRow(line, Tr("Line Style"), combDash);
+    AddRow(line, "Line Style", combDash);
     tbItemCount = MakeTrackBar("tbItemCount", 2, 4000, TrackScale::Logarithmic);
-    AddRow(line, Tr("Line Count"), tbItemCount);
+    AddRow(line, "Line Count", tbItemCount);
     tbItemHeight = MakeTrackBar("tbItemHeight", 0, 100);
-    AddRow(line, Tr("Line Length Percent") + QStringLiteral("(%)"), tbItemHeight);
+    AddRow(line, "Line Length Percent", tbItemHeight, QStringLiteral("(%)"));
     combCap = MakeList("combCap", {"Flat", "Round"});
-    AddRow(line, Tr("Line Endpoint"), combCap);
+    AddRow(line, "Line Endpoint", combCap);
     combJoin = MakeList("combJoin", {"Miter", "Round", "Bevel"});
-    AddRow(line, Tr("Line Join"), combJoin);
+    AddRow(line, "Line Join", combJoin);
     sedtDotSize = MakeDecimalBox("sedtDotSize");
-    lbDotSize = AddRow(line, Tr("Dot Size"), sedtDotSize);
+    lbDotSize = AddRow(line, "Dot Size", sedtDotSize);
     lbDotSize->setObjectName(QStringLiteral("lbDotSize"));
     cbcDotColor = MakeColorList("cbcDotColor");
-    lbDotColor = AddRow(line, Tr("Dot Color"), cbcDotColor);
+    lbDotColor = AddRow(line, "Dot Color", cbcDotColor);
     lbDotColor->setObjectName(QStringLiteral("lbDotColor"));
     for (QWidget *widget :
          {static_cast<QWidget *>(sedtDotSize), static_cast<QWidget *>(lbDotSize),
@@ -407,52 +424,52 @@ QWidget *TFrmSnvDesigner::CreateFillPage()
     pcStyle->setObjectName(QStringLiteral("pcStyle"));
     layout->addWidget(pcStyle);
 
-    pcStyle->addTab(new QWidget, Tr("None"));
+    AddTranslatedTab(pcStyle, new QWidget, QStringLiteral("None"));
 
     auto *solid = new QWidget;
     auto *solidGrid = MakeGrid(solid);
     solidGrid->setContentsMargins(0, 14, 0, 0);
     SolidColorColor = MakeColorList("SolidColorColor");
-    AddRow(solidGrid, Tr("Color"), SolidColorColor);
+    AddRow(solidGrid, "Color", SolidColorColor);
     tbSolidAlpha = MakeTrackBar("tbSolidAlpha", 1, 100);
-    AddRow(solidGrid, Tr("Alpha"), tbSolidAlpha);
+    AddRow(solidGrid, "Alpha", tbSolidAlpha);
     solidGrid->setRowStretch(solidGrid->rowCount(), 1);
-    pcStyle->addTab(solid, Tr("Solid Color"));
+    AddTranslatedTab(pcStyle, solid, QStringLiteral("Solid Color"));
 
     auto *gradient = new QWidget;
     auto *gradientGrid = MakeGrid(gradient);
     gradientGrid->setContentsMargins(0, 14, 0, 0);
     GradientStartColor = MakeColorList("GradientStartColor");
-    AddRow(gradientGrid, Tr("Start Color"), GradientStartColor);
+    AddRow(gradientGrid, "Start Color", GradientStartColor);
     tbGradientStartColorAlpha = MakeTrackBar("tbGradientStartColorAlpha", 1, 100);
-    AddRow(gradientGrid, Tr("Alpha"), tbGradientStartColorAlpha);
+    AddRow(gradientGrid, "Alpha", tbGradientStartColorAlpha);
     GradientStopColor = MakeColorList("GradientStopColor");
-    AddRow(gradientGrid, Tr("End Color"), GradientStopColor);
+    AddRow(gradientGrid, "End Color", GradientStopColor);
     tbGradientStopColorAlpha = MakeTrackBar("tbGradientStopColorAlpha", 1, 100);
-    AddRow(gradientGrid, Tr("Alpha"), tbGradientStopColorAlpha);
+    AddRow(gradientGrid, "Alpha", tbGradientStopColorAlpha);
     GradientStyle = MakeList("GradientStyle", {"Linear Gradient", "Radial Gradient"});
-    AddRow(gradientGrid, Tr("Style"), GradientStyle);
+    AddRow(gradientGrid, "Style", GradientStyle);
     GradientDirection = MakeList("GradientDirection",
                                  {"Vertical", "Horizontal", "ForwardDiagonal", "BackwardDiagonal"});
-    AddRow(gradientGrid, Tr("Direction"), GradientDirection);
+    AddRow(gradientGrid, "Direction", GradientDirection);
     gradientGrid->setRowStretch(gradientGrid->rowCount(), 1);
-    pcStyle->addTab(gradient, Tr("Gradient Color"));
+    AddTranslatedTab(pcStyle, gradient, QStringLiteral("Gradient Color"));
 
     auto *pattern = new QWidget;
     auto *patternGrid = MakeGrid(pattern);
     patternGrid->setContentsMargins(0, 14, 0, 0);
     PatternColor = MakeColorList("PatternColor");
-    AddRow(patternGrid, Tr("Color"), PatternColor);
+    AddRow(patternGrid, "Color", PatternColor);
     tbPatternColorAlpha = MakeTrackBar("tbPatternColorAlpha", 1, 100);
-    AddRow(patternGrid, Tr("Alpha"), tbPatternColorAlpha);
+    AddRow(patternGrid, "Alpha", tbPatternColorAlpha);
     PatternStyle = new QComboBox;
     PatternStyle->setObjectName(QStringLiteral("PatternStyle"));
     PatternStyle->setMaxVisibleItems(16);
     for (int style = 0; style < HatchStyleCount; ++style)
         PatternStyle->addItem(HatchIcon(style), QLatin1String(HatchNames[style]));
-    AddRow(patternGrid, Tr("Style"), PatternStyle);
+    AddRow(patternGrid, "Style", PatternStyle);
     patternGrid->setRowStretch(patternGrid->rowCount(), 1);
-    pcStyle->addTab(pattern, Tr("Pattern"));
+    AddTranslatedTab(pcStyle, pattern, QStringLiteral("Pattern"));
     return page;
 }
 
@@ -460,22 +477,22 @@ QWidget *TFrmSnvDesigner::CreateTopBlockPage()
 {
     auto *page = new QWidget;
     auto *grid = MakeGrid(page);
-    chbTopBlock = new QCheckBox(Tr("Display Top Block"));
+    chbTopBlock = WithTranslatedText(new QCheckBox, "Display Top Block");
     chbTopBlock->setObjectName(QStringLiteral("chbTopBlock"));
     grid->addWidget(chbTopBlock, 0, 0, 1, 2);
     sedtBlockSize = MakeDecimalBox("sedtBlockSize");
-    AddRow(grid, Tr("Block Size"), sedtBlockSize);
+    AddRow(grid, "Block Size", sedtBlockSize);
     sedtBlockSpeed = new QSpinBox;
     sedtBlockSpeed->setObjectName(QStringLiteral("sedtBlockSpeed"));
     sedtBlockSpeed->setRange(1, 9999);
     sedtBlockSpeed->setFixedWidth(110);
-    AddRow(grid, Tr("Block Fall Speed"), sedtBlockSpeed);
+    AddRow(grid, "Block Fall Speed", sedtBlockSpeed);
     combBlockCap = MakeList("combBlockCap", {"Flat", "Round"});
-    AddRow(grid, Tr("Block Endpoint"), combBlockCap);
+    AddRow(grid, "Block Endpoint", combBlockCap);
     cbcBlockColor = MakeColorList("cbcBlockColor");
-    AddRow(grid, Tr("Color"), cbcBlockColor);
+    AddRow(grid, "Color", cbcBlockColor);
     tbBlockColorAlpha = MakeTrackBar("tbBlockColorAlpha", 1, 100);
-    AddRow(grid, Tr("Alpha"), tbBlockColorAlpha);
+    AddRow(grid, "Alpha", tbBlockColorAlpha);
     grid->setRowStretch(grid->rowCount(), 1);
     return page;
 }
@@ -488,10 +505,10 @@ QWidget *TFrmSnvDesigner::CreateBottomStrip()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addStretch(1);
-    btOK = new QPushButton(Tr("Save"));
+    btOK = WithTranslatedText(new QPushButton, "Save");
     btOK->setObjectName(QStringLiteral("btOK"));
     btOK->setDefault(true);
-    btClose = new QPushButton(Tr("Close"));
+    btClose = WithTranslatedText(new QPushButton, "Close");
     btClose->setObjectName(QStringLiteral("btClose"));
     row->addWidget(btOK);
     row->addWidget(btClose);

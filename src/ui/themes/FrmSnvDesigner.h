@@ -44,6 +44,7 @@ protected:
 
 private:
     void FormCreate();
+    void ShowTitle();
     QWidget *CreateSpectrumPage();
     QWidget *CreateFillPage();
     QWidget *CreateTopBlockPage();

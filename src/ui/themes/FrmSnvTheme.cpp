@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -159,7 +160,8 @@ TFrmSnvTheme::TFrmSnvTheme(std::function<TFrmSnvSpect *()> overlay, DesktopShell
     lbox->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lbox->verticalScrollBar()->setSingleStep(24);
     lbox->setMouseTracking(true);
-    lbox->setFocusPolicy(Qt::NoFocus);
+    // Arrows move between the tiles and Enter shows the chosen one.
+    lbox->installEventFilter(this);
     lbox->setItemDelegate(new TileDelegate(lbox));
     lbox->setContextMenuPolicy(Qt::CustomContextMenu);
     lbox->viewport()->installEventFilter(this);
@@ -188,7 +190,11 @@ TFrmSnvTheme::TFrmSnvTheme(std::function<TFrmSnvSpect *()> overlay, DesktopShell
 void TFrmSnvTheme::FormCreate()
 {
     lbox->clear();
-    // Translated once, when the window is made.
+    retranslate();
+}
+
+void TFrmSnvTheme::retranslate()
+{
     setCaption(Translate(QStringLiteral("Theme Manage")));
     MakePreviewImage1->setText(Translate(QStringLiteral("Make Preview Image")));
     Delete1->setText(Translate(QStringLiteral("Delete Theme")));
@@ -199,6 +205,7 @@ void TFrmSnvTheme::FormCreate()
 void TFrmSnvTheme::showEvent(QShowEvent *event)
 {
     HudWindow::showEvent(event);
+    lbox->setFocus();
     // After what is pending, so the window is drawn before the pictures load.
     QTimer::singleShot(0, this, &TFrmSnvTheme::FillThemeList);
 }
@@ -233,6 +240,13 @@ QString TFrmSnvTheme::SelectedName() const
 
 bool TFrmSnvTheme::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == lbox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            lboxClick();
+            return true;
+        }
+    }
     if (watched != lbox->viewport())
         return HudWindow::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {

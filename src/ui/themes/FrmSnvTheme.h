@@ -34,6 +34,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override; // FormShow
+    void retranslate() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -60,7 +60,6 @@ TFrmCheckUpdate::TFrmCheckUpdate(QWidget *parent) : HudWindow(parent)
     setObjectName(QStringLiteral("FrmCheckUpdate"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(ClientWidth, ClientHeight);
-    setCaption(Translate(QStringLiteral("Check Update")));
     closeButton()->hide(); // a click anywhere below the title closes it
 
     AniIndicator1 = new TBusyIndicator(content());
@@ -71,9 +70,15 @@ TFrmCheckUpdate::TFrmCheckUpdate(QWidget *parent) : HudWindow(parent)
     lbcheck->setGeometry(22, 89, 265, 33);
     lbcheck->setAlignment(Qt::AlignCenter);
     lbcheck->setAttribute(Qt::WA_TransparentForMouseEvents);
+    retranslate();
+    centerOnScreen();
+}
+
+void TFrmCheckUpdate::retranslate()
+{
+    setCaption(Translate(QStringLiteral("Check Update")));
     lbcheck->setText(Translate(QStringLiteral("Checking update"), LangSection)
                      + QStringLiteral("..."));
-    centerOnScreen();
 }
 
 void TFrmCheckUpdate::mousePressEvent(QMouseEvent *event)

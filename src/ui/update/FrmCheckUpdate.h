@@ -36,6 +36,7 @@ public:
     TBusyIndicator *AniIndicator1 = nullptr;
 
 protected:
+    void retranslate() override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

@@ -79,7 +79,7 @@ void TfrmSnsAbout::FormCreate()
     lbName->setText(Translate(ProductDisplayName, LangSection));
     lbVer->setText(QStringLiteral("Ver ")
                    + GetFileVersionText(QCoreApplication::applicationFilePath()));
-    // The host is chosen now: a later language change leaves this window as it is.
+    // The host follows the language, as the update check's does.
     lbHome->setText(HomePageUrl());
 }
 

@@ -28,6 +28,7 @@ public:
     void lbHomeClick();
 
 protected:
+    void retranslate() override { FormCreate(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

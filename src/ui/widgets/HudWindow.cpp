@@ -2,6 +2,8 @@
 #include "ui/widgets/HudWindow.h"
 
 #include "core/art/HudPalette.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsStore.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -14,15 +16,15 @@
 
 namespace {
 constexpr qreal CornerRadius = 10;
-const QColor PanelTop(36, 40, 58, 246);
-const QColor PanelBottom(20, 22, 34, 246);
+// Opaque: text of windows behind must not show through.
+const QColor PanelTop(36, 40, 58);
+const QColor PanelBottom(20, 22, 34);
 const QColor Edge(255, 255, 255, 38);
 } // namespace
 
 HudWindow::HudWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(styleSheetText());
+    setAttribute(Qt::WA_TranslucentBackground); // the rounded corners only
 
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("hudTitle"));
@@ -33,6 +35,10 @@ HudWindow::HudWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFocusPolicy(Qt::NoFocus);
     connect(m_close, &QToolButton::clicked, this, &QWidget::close);
+    connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
+        if (key == SettingKey::LangName)
+            retranslate();
+    });
 }
 
 void HudWindow::setCaption(const QString &text)
@@ -116,35 +122,4 @@ void HudWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     m_dragging = false;
     QWidget::mouseReleaseEvent(event);
-}
-
-QString HudWindow::styleSheetText()
-{
-    return WithHudAccent(QStringLiteral(R"(
-QWidget { color: #dfe6f5; font-size: 10pt; }
-QLabel#hudTitle { font-weight: bold; color: #f2f5ff; }
-QToolButton#hudClose { border: none; border-radius: 12px; color: #aab4cc; font-size: 11pt; background: transparent; }
-QToolButton#hudClose:hover { background: #d9435a; color: white; }
-QCheckBox, QRadioButton { spacing: 8px; background: transparent; }
-QCheckBox::indicator { width: 15px; height: 15px; border: 1px solid #5b6785; border-radius: 3px; background: #1a1e2c; }
-QCheckBox::indicator:checked { background: @accent; border-color: @accent; }
-QComboBox, QSpinBox, QDoubleSpinBox, QLineEdit { background: #1a1e2c; border: 1px solid #3a4360; border-radius: 4px; padding: 1px 6px; selection-background-color: #2a7fb0; }
-QComboBox:hover, QSpinBox:hover, QDoubleSpinBox:hover { border-color: @accent; }
-QComboBox QAbstractItemView { background: #1d2131; border: 1px solid #3a4360; selection-background-color: #2a7fb0; outline: none; }
-QPushButton { background: #2a3250; border: 1px solid #3e4a70; border-radius: 5px; padding: 4px 14px; }
-QPushButton:hover { background: #34406a; border-color: @accent; }
-QPushButton:pressed { background: #1f2640; }
-QTabWidget::pane { border: 1px solid #323a55; border-radius: 6px; top: -1px; background: rgba(255,255,255,6); }
-QTabBar::tab { background: transparent; border: none; padding: 6px 14px; color: #9aa5c2; }
-QTabBar::tab:selected { color: #ffffff; border-bottom: 2px solid @accent; }
-QSlider::groove:horizontal { height: 4px; background: #323a55; border-radius: 2px; }
-QSlider::sub-page:horizontal { background: @accent; border-radius: 2px; }
-QSlider::handle:horizontal { width: 14px; margin: -6px 0; border-radius: 7px; background: #e8eeff; }
-QScrollBar:vertical { width: 10px; background: transparent; }
-QScrollBar::handle:vertical { background: #3a4360; border-radius: 5px; min-height: 24px; }
-QScrollBar::add-line, QScrollBar::sub-line { height: 0; }
-QListView, QListWidget { background: transparent; border: none; }
-QMenu { background: #1d2131; border: 1px solid #3a4360; }
-QMenu::item:selected { background: #2a7fb0; }
-)"));
 }

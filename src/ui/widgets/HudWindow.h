@@ -28,10 +28,10 @@ public:
     // Centres the window on the screen under the mouse (or the primary one).
     void centerOnScreen();
 
-    // The shared style sheet of every HUD window (controls, lists, sliders).
-    static QString styleSheetText();
-
 protected:
+    // Puts the window's texts into the language just chosen; windows with
+    // texts override it (the window stays open and keeps what the user set).
+    virtual void retranslate() {}
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

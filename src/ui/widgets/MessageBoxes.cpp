@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 struct KindLayout {
@@ -46,6 +48,19 @@ int ResultCode(QMessageBox::StandardButton button)
     }
 }
 
+// Qt's own words would stay English beside a translated question.
+void TranslateButtons(QMessageBox &box)
+{
+    static const std::pair<QMessageBox::StandardButton, const char *> Words[] = {
+        {QMessageBox::Ok, "OK"},     {QMessageBox::Cancel, "Cancel"},   {QMessageBox::Yes, "Yes"},
+        {QMessageBox::No, "No"},     {QMessageBox::Save, "Save"},       {QMessageBox::Discard, "Discard"},
+    };
+    for (const auto &[button, word] : Words) {
+        if (QAbstractButton *shown = box.button(button))
+            shown->setText(Translate(QLatin1String(word)));
+    }
+}
+
 int RunBox(QMessageBox &box)
 {
     // No visible main window owns it, so it must stand above the user's windows.
@@ -66,12 +81,7 @@ int ShowMessageBox(const QString &text, int kind)
     box.setDefaultButton(layout.defaultButton);
     box.setEscapeButton(layout.buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
                                                                      : QMessageBox::Ok);
-    if (kind == mbSaveDiscardCancel) {
-        // Qt's own words would stay English beside a translated question.
-        box.button(QMessageBox::Save)->setText(Translate(QStringLiteral("Save")));
-        box.button(QMessageBox::Discard)->setText(Translate(QStringLiteral("Discard")));
-        box.button(QMessageBox::Cancel)->setText(Translate(QStringLiteral("Cancel")));
-    }
+    TranslateButtons(box);
     return RunBox(box);
 }
 

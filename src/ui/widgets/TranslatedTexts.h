@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Controls that remember the English key of their text, so that a window
+// left open puts every text into a newly chosen language without being
+// rebuilt (and without losing what the user has set in it).
+#include <QString>
+
+class QComboBox;
+class QTabWidget;
+class QWidget;
+
+// A label's, button's or group box's text: the key translated, then suffix.
+void SetTranslatedText(QWidget *widget, const QString &key, const QString &suffix = QString());
+void AddTranslatedItem(QComboBox *list, const QString &key);
+void AddTranslatedTab(QTabWidget *tabs, QWidget *page, const QString &key);
+// Every remembered text under root, in the language now in force.
+void RetranslateChildren(QWidget *root);
+
+template<typename Widget>
+Widget *WithTranslatedText(Widget *widget, const char *key)
+{
+    SetTranslatedText(widget, QString::fromUtf8(key));
+    return widget;
+}
