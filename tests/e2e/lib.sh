@@ -228,9 +228,12 @@ open_tray_menu() {  # pid → prints the menu window
   icon=$(tray_icon_window "$1") || return 1
   # shellcheck disable=SC2046
   xdotool mousemove $(window_center "$icon") click 3
-  local deadline=$((SECONDS + 5)) menu=""
+  local deadline=$((SECONDS + 5)) menu="" win
   while [ -z "$menu" ] && [ $SECONDS -lt $deadline ]; do
-    menu=$(popup_windows "$1" | head -n 1)
+    # The icon's tooltip is a popup too, and may come first: the menu is the tall one.
+    for win in $(popup_windows "$1"); do
+      window_geometry "$win" && [ "${HEIGHT:-0}" -gt 80 ] && { menu=$win; break; }
+    done
     [ -n "$menu" ] || sleep 0.1
   done
   [ -n "$menu" ] && echo "$menu"
@@ -252,6 +255,11 @@ ocr_window() {  # window, language (eng or chi_sim)
   local shot
   shot=$(screenshot "ocr-$1" "$1")
   convert "$shot" -resize 300% -colorspace Gray "$T/ocr.png"
+  tesseract "$T/ocr.png" - -l "$2" --psm 6 2>/dev/null | tr -d ' '
+  # Tesseract reads dark ink on white best: light text on the program's dark
+  # windows is read a second time, inverted and in two tones.
+  convert "$shot" -resize 300% -colorspace Gray -negate -threshold 50% -bordercolor white \
+    -border 30 "$T/ocr.png"
   tesseract "$T/ocr.png" - -l "$2" --psm 6 2>/dev/null | tr -d ' '
 }
 

@@ -38,7 +38,7 @@ notice_text() {  # screenshot name → the text as OCR reads it; the notice is c
   box=$(program_dialog) || return 1
   sleep 1  # the box centres itself after it maps
   screenshot "$1" >/dev/null
-  ocr_window "$box" eng
+  ocr_window "$box" eng | tr -d '\n' # a long path wraps where the box's width says
   xdotool windowactivate --sync "$box" >/dev/null 2>&1
   xdotool key Return
 }

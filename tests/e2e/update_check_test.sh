@@ -68,14 +68,14 @@ check "and opens nothing" test "$(opened_count)" -eq 0
 # then the message, then the download page.
 serve "http://127.0.0.1:9/download/page.html=9.0.0.0" 200 4
 check_update
-progress=$(titled_window "$APP_PID" "Check Update")
+progress=$(titled_window "$APP_PID" "Check for Updates")
 check "progress window shown" test -n "$progress"
 if [ -n "$progress" ]; then
   sleep 0.3
   screenshot progress "$progress" >/dev/null
   window_geometry "$progress"
   check "progress window 310 x 150" test "${WIDTH}x$HEIGHT" = 310x150
-  check "progress window says so" contains "$(ocr_window "$progress" eng)" "Checkingupdate..."
+  check "progress window says so" contains "$(ocr_window "$progress" eng)" "Checkingforupdates..."
 fi
 box=$(titled_window "$APP_PID" Sonalume)
 check "newer version told" test -n "$box"
@@ -98,7 +98,7 @@ for answer in Escape Return; do
   check "no newer version told ($answer)" test -n "$box"
   [ -n "$box" ] || continue
   sleep 0.3
-  check "question asked ($answer)" contains "$(ocr_window "$box" eng)" "Alreadythelastestversion"
+  check "question asked ($answer)" contains "$(ocr_window "$box" eng)" "Youhavethelatestversion"
   answer "$box" "$answer"
   sleep 1
   if [ "$answer" = Escape ]; then
@@ -111,7 +111,7 @@ done
 # A manual check that gets no answer says so and offers the home page.
 serve "" 503
 if expect_box "a failed check is told" unreachable eng "Theupdateservercouldnotbereached"; then
-  check "progress window closed" test -z "$(titled_window "$APP_PID" "Check Update")"
+  check "progress window closed" test -z "$(titled_window "$APP_PID" "Check for Updates")"
   answer "$BOX" Return
   check "OK opens the home page" wait_until 5 last_opened_is "http://127.0.0.1:$PORT"
 fi
@@ -120,13 +120,13 @@ fi
 # stays until Escape or a click closes it.
 serve "=9.0.0.0" 200 hang
 check_update
-progress=$(titled_window "$APP_PID" "Check Update")
+progress=$(titled_window "$APP_PID" "Check for Updates")
 sleep 1
 check "progress window stays while nothing comes" viewable "${progress:-0}"
 answer "${progress:-0}" Escape
 check "Escape closes it" wait_until 5 not viewable "${progress:-0}"
 check_update
-progress=$(titled_window "$APP_PID" "Check Update")
+progress=$(titled_window "$APP_PID" "Check for Updates")
 sleep 1
 window_geometry "${progress:-0}" && xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 20)) click 1
 check "a click closes it" wait_until 5 not viewable "${progress:-0}"
@@ -138,6 +138,9 @@ serve "=8.0.0.0" 200 3
 before=$(opened_count)
 asked=$(requests)
 check_update
+# The progress window takes the focus as it opens; a menu opened before that
+# would close under it.
+titled_window "$APP_PID" "Check for Updates" >/dev/null && sleep 0.5
 check_update
 check "both checks asked" wait_until 3 has_requests $((asked + 2))
 box=$(titled_window "$APP_PID" Sonalume)
