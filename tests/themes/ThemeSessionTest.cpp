@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QTextStream>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -47,7 +49,9 @@ std::vector<std::vector<float>> ReferenceFrames()
 
 // Each shipped theme for the frames of frames.txt, on a fixed band and on a
 // screen where the theme places the band, against the frames sonalume-render
-// drew with the code that came before the session.
+// drew with the code that came before the session. The program's default
+// sensitivity is set as the overlay sets it, and the poll's repeated ticks
+// come between the frames: at the defaults neither may change a pixel.
 TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
 {
     QStringList folders;
@@ -81,9 +85,25 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
             };
             ASSERT_EQ(session.Load(folder + QLatin1Char('/')), ThemeLoadOutcome::Ok)
                 << qPrintable(name);
+            TwsSpect &spectrum = session.Spectrum();
+            EXPECT_EQ(spectrum.Smoothing(), 0) << qPrintable(name);
+            EXPECT_EQ(spectrum.Gravity(), 0) << qPrintable(name);
+            spectrum.SetSensitivity(0, false);
+            std::chrono::nanoseconds now{};
+            spectrum.SetClock([&now] { return now; });
             for (const auto &frame : frames) {
-                session.Spectrum().UpdateLevels(frame.data(), FftBinCount - 1);
+                now += std::chrono::milliseconds(50);
+                spectrum.UpdateLevels(frame.data(), FftBinCount - 1);
                 session.Scene().DrawScene();
+                const std::vector<int> shown(spectrum.ItemLevels().begin(),
+                                             spectrum.ItemLevels().end());
+                for (int repeat = 0; repeat < 3; ++repeat) {
+                    now += std::chrono::milliseconds(16);
+                    spectrum.AdvanceLevels();
+                }
+                EXPECT_TRUE(std::equal(shown.begin(), shown.end(), spectrum.ItemLevels().begin(),
+                                       spectrum.ItemLevels().end()))
+                    << qPrintable(name);
             }
             const QImage reference(SourceDir + QStringLiteral("/tests/themes/reference/")
                                    + QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))

@@ -2,6 +2,7 @@
 #include "ui/settings/FrmSnvSettings.h"
 
 #include "core/settings/MonitorChoice.h"
+#include "core/spectrum/WsSpect.h"
 #include "foundation/Globals.h"
 #include "foundation/ReleaseFreeMemory.h"
 #include "foundation/Settings.h"
@@ -15,6 +16,8 @@
 #include <QListView>
 #include <QScopeGuard>
 #include <QScreen>
+
+#include <iterator>
 
 namespace {
 
@@ -87,7 +90,8 @@ void TFrmSnvSettings::CreateControls()
     combSpir = CreateList(content(), "combSpir", QRect(198, 212, 348, 22));
     // Item index = stored value: the texts are replaced in place, never reordered.
     combSpir->addItems({QStringLiteral("Normal"), QStringLiteral("Low"), QStringLiteral("High"),
-                        QStringLiteral("Very High")});
+                        QStringLiteral("Very High"), QStringLiteral("Smooth (60 fps)")});
+    CreateSensitivityGroup();
 
     connect(chbAutorun, &QCheckBox::toggled, this, &TFrmSnvSettings::chbAutorunChange);
     connect(chbHighPerf, &QCheckBox::toggled, this, &TFrmSnvSettings::chbHighPerfChange);
@@ -105,13 +109,46 @@ void TFrmSnvSettings::CreateProgramButtons()
     const auto button = [this](const char *name, int left, const std::function<void()> &command) {
         auto *created = new QPushButton(content());
         created->setObjectName(QLatin1String(name));
-        created->setGeometry(left, 290, 160, 30);
+        created->setGeometry(left, 330, 160, 30);
         connect(created, &QPushButton::clicked, this, [command] { command(); });
         return created;
     };
     btnThemeConfig = button("btnThemeConfig", 58, m_hooks.themeConfig);
     btnChangeTheme = button("btnChangeTheme", 228, m_hooks.changeTheme);
     btnExit = button("btnExit", 398, m_hooks.exitProgram);
+}
+
+void TFrmSnvSettings::CreateSensitivityGroup()
+{
+    gbSensitivity = new QGroupBox(content());
+    gbSensitivity->setObjectName(QStringLiteral("gbSensitivity"));
+    gbSensitivity->setGeometry(55, 250, 491, 62);
+    lbGain = CreateLabel(gbSensitivity, "lbGain", QRect(3, 28, 140, 20));
+    sedtGain = new QSpinBox(gbSensitivity);
+    sedtGain->setObjectName(QStringLiteral("sedtGain"));
+    sedtGain->setGeometry(143, 27, 110, 22);
+    sedtGain->setRange(TwsSpect::MinGainDb, TwsSpect::MaxGainDb);
+    sedtGain->setSuffix(QStringLiteral(" dB"));
+    // One write per value the user settles on, not one per digit typed.
+    sedtGain->setKeyboardTracking(false);
+    chbAutoSens = CreateCheckBox(gbSensitivity, "chbAutoSens", QRect(273, 29, 210, 19));
+    connect(sedtGain, &QSpinBox::valueChanged, this, &TFrmSnvSettings::sedtGainChange);
+    connect(chbAutoSens, &QCheckBox::toggled, this, &TFrmSnvSettings::chbAutoSensChange);
+}
+
+void TFrmSnvSettings::FillSensitivityGroup()
+{
+    sedtGain->setValue(SensitivityGain);
+    chbAutoSens->setChecked(AutoSensitivity);
+    // The automatic gain starts from the chosen one and then goes its own way.
+    sedtGain->setEnabled(!AutoSensitivity);
+}
+
+void TFrmSnvSettings::TranslateSensitivityGroup()
+{
+    gbSensitivity->setTitle(Translate(QStringLiteral("Sensitivity")));
+    lbGain->setText(Translate(QStringLiteral("Gain")));
+    chbAutoSens->setText(Translate(QStringLiteral("Automatic sensitivity")));
 }
 
 void TFrmSnvSettings::FormCreate()
@@ -128,6 +165,7 @@ void TFrmSnvSettings::FormCreate()
     combSpir->setCurrentIndex(SpectrumSensitivity >= 0 && SpectrumSensitivity < combSpir->count()
                                   ? SpectrumSensitivity
                                   : 0);
+    FillSensitivityGroup();
 }
 
 void TFrmSnvSettings::RefreshSettingsTexts()
@@ -149,9 +187,10 @@ void TFrmSnvSettings::RefreshSettingsTexts()
         btnChangeTheme->setText(Translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
         btnExit->setText(Translate(QStringLiteral("Exit")));
     }
-    const char *const speeds[] = {"Normal", "Low", "High", "Very High"};
-    for (int i = 0; i < combSpir->count() && i < 4; ++i)
+    const char *const speeds[] = {"Normal", "Low", "High", "Very High", "Smooth (60 fps)"};
+    for (int i = 0; i < combSpir->count() && i < int(std::size(speeds)); ++i)
         combSpir->setItemText(i, Translate(QLatin1String(speeds[i])));
+    TranslateSensitivityGroup();
 }
 
 void TFrmSnvSettings::FillLanguageList()
@@ -239,6 +278,22 @@ void TFrmSnvSettings::combSpirChange()
         return;
     // The poll takes the new interval as it hears of it.
     Settings::instance().setSpectrumSensitivity(combSpir->currentIndex());
+}
+
+void TFrmSnvSettings::sedtGainChange()
+{
+    if (IgnoreChange())
+        return;
+    // The overlay takes the new gain as it hears of it.
+    Settings::instance().setSensitivityGain(sedtGain->value());
+}
+
+void TFrmSnvSettings::chbAutoSensChange()
+{
+    if (IgnoreChange())
+        return;
+    sedtGain->setEnabled(!chbAutoSens->isChecked());
+    Settings::instance().setAutoSensitivity(chbAutoSens->isChecked());
 }
 
 void TFrmSnvSettings::closeEvent(QCloseEvent *event)

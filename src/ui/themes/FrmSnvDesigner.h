@@ -45,6 +45,8 @@ protected:
 private:
     void FormCreate();
     QWidget *CreateSpectrumPage();
+    // The rise smoothing and fall gravity rows of the Spectrum tab.
+    void AddMotionRows(QGridLayout *grid);
     QWidget *CreateFillPage();
     QWidget *CreateTopBlockPage();
     QWidget *CreateBottomStrip();
@@ -70,6 +72,8 @@ private:
     void chbExcludeTaskBarClick();
     void tbItemCountChange();
     void tbItemHeightChange();
+    void tbSmoothingChange();
+    void tbGravityChange();
     void sedtLineSizeChange();
     void sedtDotSizeChange();
     void chbTopBlockClick();
@@ -107,6 +111,8 @@ private:
     QComboBox *combDash = nullptr;
     TrackBarEdit *tbItemCount = nullptr;
     TrackBarEdit *tbItemHeight = nullptr;
+    TrackBarEdit *tbSmoothing = nullptr;
+    TrackBarEdit *tbGravity = nullptr;
     QComboBox *combCap = nullptr;
     QComboBox *combJoin = nullptr;
     QLabel *lbDotSize = nullptr;
