@@ -133,6 +133,8 @@ TEST_F(SettingsWindowTest, WithoutATrayTheMenusMainCommandsAreButtons)
         EXPECT_TRUE(button->isVisible());
         EXPECT_TRUE(window->rect().contains(button->geometry()))
             << button->objectName().toStdString();
+        EXPECT_FALSE(button->geometry().intersects(window->gbSensitivity->geometry()))
+            << button->objectName().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
     EXPECT_EQ(commandsRun, QStringList({"themeConfig", "changeTheme", "exit"}));
