@@ -42,7 +42,7 @@ choose "$win" 115 1
 check "zh_CN stored" wait_until 5 has_setting LangName=zh_CN
 check "window re-titled in Chinese at once" test -n "$(titled_window "$APP_PID" 设置)"
 screenshot settings-chinese "$win" >/dev/null
-text=$(ocr_window "$win" chi_sim)
+text=$(ocr_window "$win" chi_sim 4)
 check "window texts in Chinese" contains "$text" 选择语言
 check "monitor list in Chinese" contains "$text" 选择显示器
 menu=$(open_tray_menu "$APP_PID")
