@@ -69,8 +69,7 @@ Figures Run(const MonoSamples &music, double levelDb, const Setup &setup)
         const auto end = qint64(t * music.sampleRate);
         for (int k = 0; k < FftSize; ++k) {
             const qint64 at = end - FftSize + k;
-            window[size_t(k)]
-                = at >= 0 ? music.samples[size_t(at)] * scale : 0.0f;
+            window[size_t(k)] = at >= 0 ? music.samples[size_t(at)] * scale : 0.0f;
         }
         fft.magnitudes(window.data(), frame.data());
         spect.UpdateLevels(frame.data(), FftBinCount - 1);
@@ -127,14 +126,14 @@ int main(int argc, char *argv[])
             return 1;
         }
         std::printf("\n%s\n", argv[a]);
-        std::printf("%-7s %-10s %9s %10s %9s %9s %8s\n", "level", "gain", "mean bar",
-                    "mean peak", "max peak", "clipped", "gain end");
+        std::printf("%-7s %-10s %9s %10s %9s %9s %8s\n", "level", "gain", "mean bar", "mean peak",
+                    "max peak", "clipped", "gain end");
         for (double level : {-50.0, -36.0, -20.0, 0.0}) {
             for (bool automatic : {false, true}) {
                 const Figures f = Run(music, level, {0, automatic});
-                std::printf("%+4.0f dB  %-10s %8.1f%% %9.1f%% %8.1f%% %8.1f%% %+6.1f dB\n",
-                            level, automatic ? "automatic" : "0 dB", f.meanBar, f.meanPeak,
-                            f.maxPeak, f.clipped, f.finalGain);
+                std::printf("%+4.0f dB  %-10s %8.1f%% %9.1f%% %8.1f%% %8.1f%% %+6.1f dB\n", level,
+                            automatic ? "automatic" : "0 dB", f.meanBar, f.meanPeak, f.maxPeak,
+                            f.clipped, f.finalGain);
             }
         }
         std::printf("\n%-28s %12s %14s\n", "at 0 dB, gain 0", "mean change", "over a half");

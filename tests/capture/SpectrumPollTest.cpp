@@ -272,7 +272,8 @@ TEST_F(SpectrumPollTest, FailuresAreSwallowedAndTheNextTickGoesOn)
 
 TEST(SpectrumIntervalTest, SensitivityPicksTheInterval)
 {
-    const std::pair<int, int> table[] = {{0, 50}, {1, 75}, {2, 35}, {3, 25}, {4, 16}, {7, 50}, {-1, 50}};
+    const std::pair<int, int> table[]
+        = {{0, 50}, {1, 75}, {2, 35}, {3, 25}, {4, 16}, {7, 50}, {-1, 50}};
     for (const auto &[sensitivity, interval] : table)
         EXPECT_EQ(IntervalForSensitivity(sensitivity), interval) << sensitivity;
 }

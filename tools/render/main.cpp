@@ -147,8 +147,9 @@ int main(int argc, char *argv[])
         QStringLiteral("WAV: time of the first frame in seconds (default 1)."),
         QStringLiteral("seconds"), QStringLiteral("1"));
     const QCommandLineOption intervalOption(
-        QStringLiteral("interval"), QStringLiteral("Poll interval in ms between frames (default 50)."),
-        QStringLiteral("ms"), QStringLiteral("50"));
+        QStringLiteral("interval"),
+        QStringLiteral("Poll interval in ms between frames (default 50)."), QStringLiteral("ms"),
+        QStringLiteral("50"));
     const QCommandLineOption countOption(QStringLiteral("count"),
                                          QStringLiteral("WAV: number of frames (default 1)."),
                                          QStringLiteral("n"), QStringLiteral("1"));

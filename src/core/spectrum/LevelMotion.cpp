@@ -36,8 +36,7 @@ bool LevelMotion::Step(std::span<const int> targets, std::span<int> shown, doubl
     const double riseTime = MaxRiseTime * m_smoothing / 100;
     // Free fall over fullLength in fallTime: s = a t^2 / 2.
     const double fallTime = MaxFallTime * m_gravity / 100;
-    const double gravity
-        = fallTime > 0 ? 2 * std::max(fullLength, 1.0) / (fallTime * fallTime) : 0;
+    const double gravity = fallTime > 0 ? 2 * std::max(fullLength, 1.0) / (fallTime * fallTime) : 0;
     const double riseShare = riseTime > 0 ? 1 - std::exp(-dt / riseTime) : 1;
 
     bool changed = false;

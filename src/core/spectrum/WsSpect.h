@@ -113,7 +113,8 @@ private:
     float ComputeMaxItemLength() const;
     std::chrono::nanoseconds Now() const;
     // Seconds from last to now (0 the first time); last becomes now.
-    static double Since(std::optional<std::chrono::nanoseconds> &last, std::chrono::nanoseconds now);
+    static double Since(std::optional<std::chrono::nanoseconds> &last,
+                        std::chrono::nanoseconds now);
     // The gain factor on the magnitudes for this frame; loudest is the
     // loudest item's length without gain, as a share of full length.
     double FrameGain(double loudest, double seconds);
