@@ -58,7 +58,27 @@ QCheckBox *CreateCheckBox(QWidget *parent, const char *name, QRect geometry)
     return box;
 }
 
+// The HUD sheet draws no spin arrows of its own: the designer's, from the
+// same library.
+const QString GainBoxStyle = QStringLiteral(
+    "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: border;"
+    " width: 18px; border: none; background: transparent; }"
+    "QAbstractSpinBox::up-button { subcontrol-position: top right; }"
+    "QAbstractSpinBox::down-button { subcontrol-position: bottom right; }"
+    "QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background: #2a3250; "
+    "}"
+    "QAbstractSpinBox::up-arrow { image: url(:/designer/images/spin-up.png); width: 10px; height: "
+    "6px; }"
+    "QAbstractSpinBox::down-arrow { image: url(:/designer/images/spin-down.png); width: 10px;"
+    " height: 6px; }");
+
 } // namespace
+
+// The resources live in a static library: nothing else would pull them in.
+static void InitSpinArrowResources()
+{
+    Q_INIT_RESOURCE(Designer);
+}
 
 TFrmSnvSettings::TFrmSnvSettings(SettingsWindowHooks hooks, QWidget *parent)
     : HudWindow(parent), m_hooks(std::move(hooks))
@@ -129,6 +149,8 @@ void TFrmSnvSettings::CreateSensitivityGroup()
     sedtGain->setGeometry(143, 27, 110, 22);
     sedtGain->setRange(TwsSpect::MinGainDb, TwsSpect::MaxGainDb);
     sedtGain->setSuffix(QStringLiteral(" dB"));
+    InitSpinArrowResources();
+    sedtGain->setStyleSheet(GainBoxStyle);
     // One write per value the user settles on, not one per digit typed.
     sedtGain->setKeyboardTracking(false);
     chbAutoSens = CreateCheckBox(gbSensitivity, "chbAutoSens", QRect(273, 29, 210, 19));
