@@ -73,6 +73,7 @@ struct QuietOverlay : SpectrumOverlay {
     bool isVisible() const override { return false; }
     void setVisible(bool) override { }
     void updateLevels(const float *values, int) override { benchmark::DoNotOptimize(values); }
+    void advanceLevels() override { }
 };
 
 void BM_FetchNewFrame(benchmark::State &state)

@@ -75,6 +75,7 @@ public:
     {
         m_overlay->Spectrum().UpdateLevels(values, highIndex);
     }
+    void advanceLevels() override { m_overlay->Spectrum().AdvanceLevels(); }
 
 private:
     const QPointer<TFrmSnvSpect> &m_overlay;

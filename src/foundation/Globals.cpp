@@ -8,6 +8,8 @@ QString LangFilePath;
 int MonitorIndex = 0;
 QString MonitorName;
 int SpectrumSensitivity = 0;
+int SensitivityGain = 0;
+bool AutoSensitivity = false;
 QString CurrentThemeName = DefaultThemeName;
 QString CurrentThemeFolder;
 QString CurrentThemeFile;

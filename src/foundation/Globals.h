@@ -37,6 +37,8 @@ extern QString LangFilePath;
 extern int MonitorIndex;
 extern QString MonitorName;
 extern int SpectrumSensitivity;
+extern int SensitivityGain;
+extern bool AutoSensitivity;
 extern QString CurrentThemeName;
 extern QString CurrentThemeFolder;
 extern QString CurrentThemeFile;

@@ -44,6 +44,21 @@ FileWriteResult Settings::setSpectrumSensitivity(int speed)
     return commit(SettingKey::Sensitivity);
 }
 
+FileWriteResult Settings::setSensitivityGain(int gainDb)
+{
+    SensitivityGain = gainDb;
+    WriteIniInteger(SettingKey::Root, SettingKey::SensitivityGain, gainDb, 0, false);
+    return commit(SettingKey::SensitivityGain);
+}
+
+FileWriteResult Settings::setAutoSensitivity(bool automatic)
+{
+    AutoSensitivity = automatic;
+    // 0/1 as an integer, so that off, the default, stays out of the file.
+    WriteIniInteger(SettingKey::Root, SettingKey::AutoSensitivity, automatic ? 1 : 0, 0, false);
+    return commit(SettingKey::AutoSensitivity);
+}
+
 void Settings::showThemeWithoutStoring(const QString &name)
 {
     CurrentThemeName = name;

@@ -27,6 +27,10 @@ public:
     // its index; announced as SettingKey::MonitorIndex.
     FileWriteResult setMonitor(int index, const QString &name);
     FileWriteResult setSpectrumSensitivity(int speed);
+    // The spectrum's gain in dB and whether it adapts by itself; announced
+    // as SettingKey::SensitivityGain and SettingKey::AutoSensitivity.
+    FileWriteResult setSensitivityGain(int gainDb);
+    FileWriteResult setAutoSensitivity(bool automatic);
     // CurrentThemeName, CurrentThemeFolder and CurrentThemeFile.
     FileWriteResult setThemeName(const QString &name);
     // The stored flag only: the login entry is the settings window's to change.

@@ -164,6 +164,8 @@ void LoadStartupSettings(const FolderSources &sources)
     ::MonitorIndex = ReadIniInteger(Root, SettingKey::MonitorIndex, 0);
     ::MonitorName = ReadIniString(Root, SettingKey::MonitorName, QString());
     SpectrumSensitivity = ReadIniInteger(Root, Sensitivity, 0);
+    ::SensitivityGain = ReadIniInteger(Root, SettingKey::SensitivityGain, 0);
+    ::AutoSensitivity = ReadIniInteger(Root, SettingKey::AutoSensitivity, 0) != 0;
     CurrentThemeName = ReadIniString(Root, ThemeName, DefaultThemeName);
     CurrentThemeFolder = WithTrailingSlash(Folders.ThemesFolder + CurrentThemeName);
     CurrentThemeFile = CurrentThemeFolder + ThemeFileName;

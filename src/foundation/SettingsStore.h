@@ -18,6 +18,9 @@ inline const QString MonitorIndex = QStringLiteral("MoniterIndex");
 // at another place when it comes back.
 inline const QString MonitorName = QStringLiteral("MonitorName");
 inline const QString Sensitivity = QStringLiteral("Spirituality");
+// The spectrum's gain in dB, and 1 when it adapts by itself.
+inline const QString SensitivityGain = QStringLiteral("SensitivityGain");
+inline const QString AutoSensitivity = QStringLiteral("AutoSensitivity");
 inline const QString ThemeName = QStringLiteral("ThemeName");
 inline const QString AutoStart = QStringLiteral("AutoStart");
 inline const QString HighPerformanceMode = QStringLiteral("EnabledHighPerformanceMode");

@@ -315,6 +315,17 @@ TEST_F(SettingsStoreTest, EachChangeSetsTheCopyWritesTheFileThenAnnounces)
     EXPECT_TRUE(settings.setSpectrumHidden(true));
     expectFile("MonitorName=LEFT\r\nSpirituality=3\r\nAutoStart=1\r\n"
                "EnabledHighPerformanceMode=1\r\nisFirstRun=0\r\nSpectrumHidden=1\r\n");
+    EXPECT_TRUE(settings.setSensitivityGain(-6));
+    EXPECT_EQ(SensitivityGain, -6);
+    EXPECT_TRUE(settings.setAutoSensitivity(true));
+    EXPECT_TRUE(AutoSensitivity);
+    expectFile("MonitorName=LEFT\r\nSpirituality=3\r\nAutoStart=1\r\n"
+               "EnabledHighPerformanceMode=1\r\nisFirstRun=0\r\nSpectrumHidden=1\r\n"
+               "SensitivityGain=-6\r\nAutoSensitivity=1\r\n");
+    // Unlike the flags above, the sensitivity leaves the file at its defaults.
+    EXPECT_TRUE(settings.setSensitivityGain(0));
+    EXPECT_TRUE(settings.setAutoSensitivity(false));
+    EXPECT_FALSE(AutoSensitivity);
     EXPECT_TRUE(settings.setAutoStart(false));
     EXPECT_FALSE(AutoStartEnabled);
     EXPECT_TRUE(settings.setHighPerformanceMode(false));
@@ -336,7 +347,9 @@ TEST_F(SettingsStoreTest, EachChangeSetsTheCopyWritesTheFileThenAnnounces)
         heard.keys,
         (QStringList{SettingKey::MonitorIndex, SettingKey::Sensitivity, SettingKey::MonitorIndex,
                      SettingKey::AutoStart, SettingKey::HighPerformanceMode, SettingKey::IsFirstRun,
-                     SettingKey::SpectrumHidden, SettingKey::AutoStart,
+                     SettingKey::SpectrumHidden, SettingKey::SensitivityGain,
+                     SettingKey::AutoSensitivity, SettingKey::SensitivityGain,
+                     SettingKey::AutoSensitivity, SettingKey::AutoStart,
                      SettingKey::HighPerformanceMode, SettingKey::Sensitivity,
                      SettingKey::SpectrumHidden, SettingKey::ThemeName}));
 }

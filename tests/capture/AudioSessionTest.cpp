@@ -18,6 +18,7 @@ struct CountingOverlay : SpectrumOverlay {
     bool isVisible() const override { return visible; }
     void setVisible(bool show) override { visible = show; }
     void updateLevels(const float *, int) override { ++updates; }
+    void advanceLevels() override { }
 };
 
 // A session over a scripted capture, with every failure it reports.

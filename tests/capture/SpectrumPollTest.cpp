@@ -24,6 +24,7 @@ struct FakeOverlay : SpectrumOverlay {
     int hides = 0;
     mutable int visibilityQueries = 0;
     int updates = 0;
+    int advances = 0;
     int highIndex = -1;
     FftFrame levels{};
 
@@ -46,7 +47,8 @@ struct FakeOverlay : SpectrumOverlay {
         if (updateThrows)
             throw std::runtime_error("widget failed");
     }
-    int touches() const { return shows + hides + visibilityQueries + updates; }
+    void advanceLevels() override { ++advances; }
+    int touches() const { return shows + hides + visibilityQueries + updates + advances; }
 };
 
 FftFrame Frame(float first, float rest = 0.25f)
@@ -94,10 +96,12 @@ TEST_F(SpectrumPollTest, NewFramesShowTheOverlaySilenceHidesItAtOnce)
     EXPECT_TRUE(SameBytes(overlay.levels, a));
     EXPECT_TRUE(SameBytes(poll.PreviousBins, a));
 
-    // Between two chunks the capture repeats its last frame: the overlay stays.
+    // Between two chunks the capture repeats its last frame: the overlay
+    // stays, and lengths on their way move on without a new frame.
     EXPECT_EQ(tick(), PollOutcome::Repeated);
     EXPECT_TRUE(overlay.visible);
     EXPECT_EQ(overlay.updates, 1);
+    EXPECT_EQ(overlay.advances, 1);
 
     capture.queueFrame(b);
     capture.queueFrame(a);
@@ -115,6 +119,7 @@ TEST_F(SpectrumPollTest, NewFramesShowTheOverlaySilenceHidesItAtOnce)
     EXPECT_FALSE(overlay.visible);
     EXPECT_EQ(tick(), PollOutcome::Silent);
     EXPECT_EQ(overlay.hides, 1) << "an invisible overlay is not hidden again";
+    EXPECT_EQ(overlay.advances, 1) << "silence moves nothing on";
 
     EXPECT_EQ(capture.calls().fetch, 7);
     EXPECT_EQ(capture.calls().fetchOutsideLock, 0);
@@ -267,7 +272,8 @@ TEST_F(SpectrumPollTest, FailuresAreSwallowedAndTheNextTickGoesOn)
 
 TEST(SpectrumIntervalTest, SensitivityPicksTheInterval)
 {
-    const std::pair<int, int> table[] = {{0, 50}, {1, 75}, {2, 35}, {3, 25}, {7, 50}, {-1, 50}};
+    const std::pair<int, int> table[]
+        = {{0, 50}, {1, 75}, {2, 35}, {3, 25}, {4, 16}, {7, 50}, {-1, 50}};
     for (const auto &[sensitivity, interval] : table)
         EXPECT_EQ(IntervalForSensitivity(sensitivity), interval) << sensitivity;
 }

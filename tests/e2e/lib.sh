@@ -251,16 +251,18 @@ screenshot() {  # name [window] → path of the PNG
 }
 
 # Text in a window as OCR reads it (scaled up: tesseract wants big glyphs).
-ocr_window() {  # window, language (eng or chi_sim)
+# The page mode defaults to one block of text; 4 (a column of lines) keeps
+# rows that the block mode drops in windows of several groups.
+ocr_window() {  # window, language (eng or chi_sim), [page mode]
   local shot
   shot=$(screenshot "ocr-$1" "$1")
   convert "$shot" -resize 300% -colorspace Gray "$T/ocr.png"
-  tesseract "$T/ocr.png" - -l "$2" --psm 6 2>/dev/null | tr -d ' '
+  tesseract "$T/ocr.png" - -l "$2" --psm "${3:-6}" 2>/dev/null | tr -d ' '
   # Tesseract reads dark ink on white best: light text on the program's dark
   # windows is read a second time, inverted and in two tones.
   convert "$shot" -resize 300% -colorspace Gray -negate -threshold 50% -bordercolor white \
     -border 30 "$T/ocr.png"
-  tesseract "$T/ocr.png" - -l "$2" --psm 6 2>/dev/null | tr -d ' '
+  tesseract "$T/ocr.png" - -l "$2" --psm "${3:-6}" 2>/dev/null | tr -d ' '
 }
 
 setting() {  # key → its value in Settings.ini

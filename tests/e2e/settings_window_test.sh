@@ -51,7 +51,7 @@ check "window re-titled in Chinese at once" test -n "$(titled_window "$APP_PID" 
 check "the open theme manager re-titled in Chinese" test -n "$(titled_window "$APP_PID" 主题管理)"
 [ -n "$MANAGER" ] && close_hud_window "$MANAGER"
 screenshot settings-chinese "$win" >/dev/null
-text=$(ocr_window "$win" chi_sim)
+text=$(ocr_window "$win" chi_sim 4)
 check "window texts in Chinese" contains "$text" 选择语言
 check "monitor list in Chinese" contains "$text" 选择显示器
 menu=$(open_tray_menu "$APP_PID")

@@ -133,6 +133,8 @@ TEST_F(SettingsWindowTest, WithoutATrayTheMenusMainCommandsAreButtons)
         EXPECT_TRUE(button->isVisible());
         EXPECT_TRUE(window->rect().contains(button->geometry()))
             << button->objectName().toStdString();
+        EXPECT_FALSE(button->geometry().intersects(window->gbSensitivity->geometry()))
+            << button->objectName().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
     EXPECT_EQ(commandsRun, QStringList({"themeConfig", "changeTheme", "exit"}));
@@ -196,7 +198,12 @@ TEST_F(SettingsWindowTest, LayoutAndEnglishTexts)
                            QStringLiteral("Monitor 2 — RIGHT, 1280×1024")}));
     EXPECT_EQ(items(window->combSpir),
               (QStringList{QStringLiteral("Normal"), QStringLiteral("Low"), QStringLiteral("High"),
-                           QStringLiteral("Very High")}));
+                           QStringLiteral("Very High"), QStringLiteral("Smooth (60 fps)")}));
+    EXPECT_EQ(window->gbSensitivity->title(), QStringLiteral("Sensitivity"));
+    EXPECT_EQ(window->chbAutoSens->text(), QStringLiteral("Automatic sensitivity"));
+    // Clear of the speed list above and of the buttons below.
+    EXPECT_GT(window->gbSensitivity->geometry().top(), window->combSpir->geometry().bottom());
+    EXPECT_LT(window->gbSensitivity->geometry().bottom(), 330);
 
     // The lists drop below their box, in rows of 19 pixels.
     window->combSpir->showPopup();
@@ -227,7 +234,9 @@ TEST_F(SettingsWindowTest, ChoosingALanguageTranslatesAtOnceAndKeepsTheOtherChoi
                            QStringLiteral("显示器 2 — RIGHT, 1280×1024")}));
     EXPECT_EQ(items(window->combSpir),
               (QStringList{QStringLiteral("普通"), QStringLiteral("低"), QStringLiteral("高"),
-                           QStringLiteral("很高")}));
+                           QStringLiteral("很高"), QStringLiteral("流畅（60 帧/秒）")}));
+    EXPECT_EQ(window->gbSensitivity->title(), QStringLiteral("灵敏度"));
+    EXPECT_EQ(window->chbAutoSens->text(), QStringLiteral("自动调节灵敏度"));
     EXPECT_FALSE(window->chbAutorun->isChecked());
     EXPECT_EQ(window->combMonitor->currentIndex(), 1);
     EXPECT_EQ(window->combSpir->currentIndex(), 2);
@@ -297,6 +306,31 @@ TEST_F(SettingsWindowTest, SpeedChangesThePollIntervalWithoutStoppingIt)
     EXPECT_TRUE(settingsText().contains("Spirituality=3"));
     window->combSpir->setCurrentIndex(1);
     EXPECT_EQ(poll.interval(), 75);
+    window->combSpir->setCurrentIndex(4);
+    EXPECT_EQ(poll.interval(), 16);
+    EXPECT_TRUE(settingsText().contains("Spirituality=4"));
+}
+
+TEST_F(SettingsWindowTest, SensitivityIsStoredAndAutomaticTakesTheGainOver)
+{
+    open("SensitivityGain=12\n");
+    EXPECT_EQ(window->sedtGain->value(), 12);
+    EXPECT_FALSE(window->chbAutoSens->isChecked());
+    EXPECT_TRUE(window->sedtGain->isEnabled());
+    EXPECT_EQ(window->sedtGain->minimum(), -12);
+    EXPECT_EQ(window->sedtGain->maximum(), 36);
+
+    window->sedtGain->setValue(-6);
+    EXPECT_EQ(SensitivityGain, -6);
+    EXPECT_TRUE(settingsText().contains("SensitivityGain=-6"));
+    window->chbAutoSens->setChecked(true);
+    EXPECT_TRUE(AutoSensitivity);
+    EXPECT_TRUE(settingsText().contains("AutoSensitivity=1"));
+    EXPECT_FALSE(window->sedtGain->isEnabled());
+    window->chbAutoSens->setChecked(false);
+    window->sedtGain->setValue(0);
+    EXPECT_TRUE(window->sedtGain->isEnabled());
+    EXPECT_FALSE(settingsText().contains("Sensitivity")) << "defaults leave the file";
 }
 
 TEST_F(SettingsWindowTest, AutorunBoxAddsAndRemovesTheLoginEntry)

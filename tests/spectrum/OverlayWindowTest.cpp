@@ -3,6 +3,7 @@
 // the user and what it leaves in place.
 #include "common/TempTree.h"
 #include "foundation/Globals.h"
+#include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "ui/spectrum/FrmSnvSpect.h"
 
@@ -145,6 +146,32 @@ TEST_F(OverlayWindowTest, SaveWritesTheDocumentBack)
     ThemeDocument reread;
     ASSERT_EQ(reread.Load(CurrentThemeFile), ThemeParseResult::Ok);
     EXPECT_EQ(ReadAttrInteger(reread.SpectrumElement(), "itemCount", 20), 64);
+}
+
+// The sensitivity is a setting of the program: the spectrum takes a change
+// as it is announced, and a theme load leaves it alone.
+TEST_F(OverlayWindowTest, SensitivityFollowsTheSettingsAcrossThemeLoads)
+{
+    load(QStringLiteral("Good"));
+    TwsSpect &spectrum = overlay.Spectrum();
+    std::chrono::nanoseconds now{};
+    spectrum.SetClock([&now] { return now; });
+    Settings::instance().setSensitivityGain(12);
+    EXPECT_EQ(spectrum.GainDb(), 12);
+    Settings::instance().setAutoSensitivity(true);
+    load(QStringLiteral("Good"));
+    FftFrame loud;
+    loud.fill(1.0f);
+    for (int tick = 0; tick < 10; ++tick) {
+        now += std::chrono::milliseconds(50);
+        loud[0] = float(tick);
+        spectrum.UpdateLevels(loud.data(), FftBinCount - 1);
+    }
+    EXPECT_LT(spectrum.GainDb(), 0) << "automatic from 12 dB down to what loud sound needs";
+
+    Settings::instance().setAutoSensitivity(false);
+    Settings::instance().setSensitivityGain(0);
+    EXPECT_EQ(spectrum.GainDb(), 0);
 }
 
 } // namespace

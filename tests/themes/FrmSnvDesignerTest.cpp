@@ -81,6 +81,8 @@ const std::pair<const char *, const char *> DesignerDefaults[] = {
     {"linePen.dash", "0"},
     {"blockPen.color", "0,255,0,255"},
     {"blockPen.cap", "0"},
+    {"smoothing", "0"},
+    {"gravity", "0"},
 };
 
 // Runs `answer` on the modal window once it is shown, then lets the call return.
@@ -445,6 +447,15 @@ TEST_F(DesignerTest, LineAndBlockValues)
     EXPECT_GT(qAlpha(scene.pixel(x, y)), 0);
     EXPECT_EQ(qAlpha(scene.pixel(x + 1, y)), 0);
 
+    // How the lengths move: 0 is at once, and leaves the element.
+    type(control<TrackBarEdit>("tbSmoothing")->numberBox(), QStringLiteral("40"));
+    EXPECT_EQ(overlay->Spectrum().Smoothing(), 40);
+    EXPECT_EQ(attr("smoothing"), QStringLiteral("40"));
+    type(control<TrackBarEdit>("tbSmoothing")->numberBox(), QStringLiteral("0"));
+    EXPECT_FALSE(hasAttr("smoothing"));
+    type(control<TrackBarEdit>("tbGravity")->numberBox(), QStringLiteral("70"));
+    EXPECT_EQ(attr("gravity"), QStringLiteral("70"));
+
     clickTab(control<QTabWidget>("pcDesigner"), 2);
     type(control<QDoubleSpinBox>("sedtBlockSize"), QStringLiteral("2.5"));
     EXPECT_EQ(attr("blockSize"), QStringLiteral("2.5"));
@@ -459,6 +470,8 @@ TEST_F(DesignerTest, LineAndBlockValues)
     EXPECT_EQ(overlay->Spectrum().BlockSize(), 2.5f);
     EXPECT_EQ(overlay->Spectrum().BlockSpeed(), 9);
     EXPECT_EQ(overlay->Spectrum().LineSize(), 2);
+    EXPECT_EQ(overlay->Spectrum().Gravity(), 70);
+    EXPECT_EQ(overlay->Spectrum().Smoothing(), 0);
 }
 
 TEST_F(DesignerTest, TheLineCountSliderIsLogarithmic)

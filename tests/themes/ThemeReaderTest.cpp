@@ -45,6 +45,24 @@ TEST(ThemeReader, EmptyElementGivesTheDefaultLook)
     EXPECT_EQ(t.placement.alignPercent, 30);
     EXPECT_TRUE(t.placement.excludeTaskBarArea);
     EXPECT_TRUE(t.spectrum.LineBmpSrc().isEmpty());
+    EXPECT_EQ(t.spectrum.Smoothing(), 0);
+    EXPECT_EQ(t.spectrum.Gravity(), 0);
+}
+
+TEST(ThemeReader, SmoothingAndGravityStayWithinZeroToHundred)
+{
+    struct Case {
+        const char *smoothing, *gravity;
+        int readSmoothing, readGravity;
+    };
+    const Case cases[] = {{"35", "80", 35, 80}, {"-5", "250", 0, 100}, {"soft", "", 0, 0}};
+    for (const Case &c : cases) {
+        LoadedTheme t(QStringLiteral("<theme><spectrum smoothing='%1' gravity='%2'/></theme>")
+                          .arg(QLatin1String(c.smoothing), QLatin1String(c.gravity))
+                          .toUtf8());
+        EXPECT_EQ(t.spectrum.Smoothing(), c.readSmoothing) << c.smoothing;
+        EXPECT_EQ(t.spectrum.Gravity(), c.readGravity) << c.gravity;
+    }
 }
 
 TEST(ThemeReader, PlacementPercentBelowOneReadsAsOne)

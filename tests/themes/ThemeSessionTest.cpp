@@ -3,6 +3,7 @@
 // session took over loading, failed loads leave the look alone, and the
 // designer's writes follow the attribute table.
 #include "core/themes/ThemeSession.h"
+#include "../../bench/spectrum/SyntheticSpectrum.h"
 #include "common/TempTree.h"
 #include "core/spectrum/OverlayPlacement.h"
 #include "core/themes/ThemeAttributes.h"
@@ -11,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTextStream>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -70,7 +73,9 @@ int LargestChannelDifference(const QImage &a, const QImage &b)
 
 // Each shipped theme for the frames of frames.txt, on a fixed band and on a
 // screen where the theme places the band, against the frames sonalume-render
-// drew with the code that came before the session.
+// drew with the code that came before the session. The program's default
+// sensitivity is set as the overlay sets it, and the poll's repeated ticks
+// come between the frames: at the defaults neither may change a pixel.
 TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
 {
     QStringList folders;
@@ -104,9 +109,25 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
             };
             ASSERT_EQ(session.Load(folder + QLatin1Char('/')), ThemeLoadOutcome::Ok)
                 << qPrintable(name);
+            TwsSpect &spectrum = session.Spectrum();
+            EXPECT_EQ(spectrum.Smoothing(), 0) << qPrintable(name);
+            EXPECT_EQ(spectrum.Gravity(), 0) << qPrintable(name);
+            spectrum.SetSensitivity(0, false);
+            std::chrono::nanoseconds now{};
+            spectrum.SetClock([&now] { return now; });
             for (const auto &frame : frames) {
-                session.Spectrum().UpdateLevels(frame.data(), FftBinCount - 1);
+                now += std::chrono::milliseconds(50);
+                spectrum.UpdateLevels(frame.data(), FftBinCount - 1);
                 session.Scene().DrawScene();
+                const std::vector<int> shown(spectrum.ItemLevels().begin(),
+                                             spectrum.ItemLevels().end());
+                for (int repeat = 0; repeat < 3; ++repeat) {
+                    now += std::chrono::milliseconds(16);
+                    spectrum.AdvanceLevels();
+                }
+                EXPECT_TRUE(std::equal(shown.begin(), shown.end(), spectrum.ItemLevels().begin(),
+                                       spectrum.ItemLevels().end()))
+                    << qPrintable(name);
             }
             const QImage reference(SourceDir + QStringLiteral("/tests/themes/reference/")
                                    + QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))
@@ -119,6 +140,55 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
                 << qPrintable(name) << " differs from its reference";
         }
     }
+}
+
+// Each shipped theme's lengths for 60 music-like frames, with the program's
+// default sensitivity and the poll's repeated ticks in between, against the
+// lengths the level code computed before it had a gain, smoothing or
+// gravity (reference/levels.txt). Machine-independent where pixels of
+// gradients are not.
+TEST(ThemeSession, ShippedThemesComputeTheSameLengthsAsBeforeAtTheDefaults)
+{
+    QFile file(SourceDir + QStringLiteral("/tests/themes/reference/levels.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList recorded;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            recorded << line;
+    ASSERT_EQ(recorded.size(), 8 * 60);
+
+    std::vector<SpectrumFrame> frames;
+    for (int i = 0; i < 60; ++i)
+        frames.push_back(MusicLikeFrame(i));
+    QStringList computed;
+    const QDir themes(SourceDir + QStringLiteral("/res/Res/Themes"));
+    QStringList folders;
+    for (const QString &name : themes.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << themes.filePath(name);
+    folders << SourceDir + QStringLiteral("/res/Res/Template");
+    for (const QString &folder : folders) {
+        ThemeSession session;
+        session.onPlacementRead = [&] { session.Scene().SetBounds(QRect(0, 0, 960, 264)); };
+        ASSERT_EQ(session.Load(folder + QLatin1Char('/')), ThemeLoadOutcome::Ok);
+        TwsSpect &spectrum = session.Spectrum();
+        spectrum.SetSensitivity(0, false);
+        std::chrono::nanoseconds now{};
+        spectrum.SetClock([&now] { return now; });
+        for (int i = 0; i < 60; ++i) {
+            now += std::chrono::milliseconds(16);
+            spectrum.AdvanceLevels();
+            now += std::chrono::milliseconds(34);
+            spectrum.UpdateLevels(frames[size_t(i)].data(), FftBinCount - 1);
+            QString line = QDir(folder).dirName().replace(QLatin1Char(' '), QLatin1Char('-'))
+                + QLatin1Char(' ') + QString::number(i);
+            for (int level : spectrum.ItemLevels())
+                line += QLatin1Char(' ') + QString::number(level);
+            computed << line;
+        }
+    }
+    ASSERT_EQ(computed.size(), recorded.size());
+    for (qsizetype i = 0; i < computed.size(); ++i)
+        EXPECT_EQ(computed[i], recorded[i]);
 }
 
 struct Tree {

@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -145,8 +147,9 @@ int main(int argc, char *argv[])
         QStringLiteral("WAV: time of the first frame in seconds (default 1)."),
         QStringLiteral("seconds"), QStringLiteral("1"));
     const QCommandLineOption intervalOption(
-        QStringLiteral("interval"), QStringLiteral("WAV: poll interval in ms (default 50)."),
-        QStringLiteral("ms"), QStringLiteral("50"));
+        QStringLiteral("interval"),
+        QStringLiteral("Poll interval in ms between frames (default 50)."), QStringLiteral("ms"),
+        QStringLiteral("50"));
     const QCommandLineOption countOption(QStringLiteral("count"),
                                          QStringLiteral("WAV: number of frames (default 1)."),
                                          QStringLiteral("n"), QStringLiteral("1"));
@@ -223,7 +226,13 @@ int main(int argc, char *argv[])
     const QString output = parser.value(outputOption);
     const QString stem
         = QFileInfo(output).path() + QLatin1Char('/') + QFileInfo(output).completeBaseName();
+    // Frames are a poll interval apart, however fast they are drawn here: a
+    // theme's smoothing and gravity move as they would on screen.
+    const int frameMs = parser.value(intervalOption).toInt();
+    std::chrono::nanoseconds frameTime{};
+    spectrum.SetClock([&frameTime] { return frameTime; });
     for (size_t i = 0; i < frames.size(); ++i) {
+        frameTime += std::chrono::milliseconds(std::max(frameMs, 1));
         spectrum.UpdateLevels(frames[i].data(), FftBinCount - 1);
         scene.DrawScene();
         if (parser.isSet(sequenceOption)

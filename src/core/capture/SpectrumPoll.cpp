@@ -59,8 +59,15 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
     }
     // A repeat between two chunks of a sound that goes on must not blink the overlay.
     const bool silence = IsSilence(CurrentBins);
-    if (!silence && m_lastChange && now - *m_lastChange <= RepeatHoldTime)
+    if (!silence && m_lastChange && now - *m_lastChange <= RepeatHoldTime) {
+        try {
+            if (overlay.overlayExists() && overlay.isVisible())
+                overlay.advanceLevels();
+        } catch (...) {
+            qCWarning(lcSpectrum) << "moving the lengths on failed";
+        }
         return PollOutcome::Repeated;
+    }
     try {
         if (overlay.overlayExists() && overlay.isVisible()) {
             if (silence)
@@ -85,6 +92,8 @@ int IntervalForSensitivity(int sensitivity)
         return 35; // "High"
     case 3:
         return 25; // "Very High"
+    case 4:
+        return 16; // "Smooth (60 fps)"
     default:
         return 50; // "Normal", and anything unknown
     }

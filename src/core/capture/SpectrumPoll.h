@@ -31,12 +31,14 @@ public:
     virtual void setVisible(bool visible) = 0;
     // The widget's UpdateLevels: values with their last index (always 1023).
     virtual void updateLevels(const float *values, int highIndex) = 0;
+    // The same frame again: lengths still moving (smoothing, gravity) move on.
+    virtual void advanceLevels() = 0;
 };
 
 enum class PollOutcome {
     NotStarted, // capture not running: nothing fetched, the overlay kept as it was
     Changed,    // a new frame: overlay shown, levels updated
-    Repeated,   // the same frame, the next chunk still due: the overlay kept as it was
+    Repeated,   // the same frame, the next chunk still due: the overlay kept, its lengths moving on
     Silent,     // silence again, or no new frame for longer than RepeatHoldTime: overlay hidden
 };
 

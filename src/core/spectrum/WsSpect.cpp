@@ -84,6 +84,59 @@ void TwsSpect::SetItemCount(int value)
     if (value < 0 || value > MaxItemCount || value == ItemCount())
         return;
     itemLevels.resize(size_t(value), 0);
+    targetLevels.resize(size_t(value), 0);
+    bandPower.resize(size_t(value), 0.0);
+}
+
+void TwsSpect::SetSensitivity(int gain, bool automatic)
+{
+    gain = std::clamp(gain, MinGainDb, MaxGainDb);
+    // Turned on, or the start changed: adapt from the chosen gain.
+    if (automatic && (!automaticGain || gain != gainDb))
+        autoGain.Reset(gain);
+    gainDb = gain;
+    automaticGain = automatic;
+}
+
+double TwsSpect::GainDb() const
+{
+    return automaticGain ? autoGain.GainDb() : gainDb;
+}
+
+void TwsSpect::SetSmoothing(int value)
+{
+    motion.SetSmoothing(value);
+}
+
+void TwsSpect::SetGravity(int value)
+{
+    motion.SetGravity(value);
+}
+
+void TwsSpect::SetClock(Clock value)
+{
+    clock = std::move(value);
+    lastFrameTime.reset();
+    lastMoveTime.reset();
+}
+
+std::chrono::nanoseconds TwsSpect::Now() const
+{
+    return clock ? clock() : std::chrono::steady_clock::now().time_since_epoch();
+}
+
+double TwsSpect::Since(std::optional<std::chrono::nanoseconds> &last, std::chrono::nanoseconds now)
+{
+    const double seconds = last ? std::chrono::duration<double>(now - *last).count() : 0;
+    last = now;
+    return std::max(seconds, 0.0);
+}
+
+double TwsSpect::FrameGain(double loudest, double seconds)
+{
+    const double db = automaticGain ? autoGain.Update(loudest, seconds) : gainDb;
+    // Exactly 1 at 0 dB: the default leaves every length as it was.
+    return db == 0 ? 1.0 : std::pow(10.0, db / 20);
 }
 
 void TwsSpect::SetItemHeight(int value)
@@ -126,7 +179,9 @@ void TwsSpect::SetDotSize(float value)
 
 void TwsSpect::SetItemLevels(std::span<const int> levels)
 {
-    std::copy_n(levels.begin(), std::min(levels.size(), itemLevels.size()), itemLevels.begin());
+    const size_t n = std::min(levels.size(), itemLevels.size());
+    std::copy_n(levels.begin(), n, itemLevels.begin());
+    std::copy_n(levels.begin(), n, targetLevels.begin());
     Repaint();
 }
 
@@ -171,8 +226,11 @@ void TwsSpect::UpdateLevels(const float *values, int highIndex)
     maxItemLength = ComputeMaxItemLength();
     const double m = std::clamp<double>(std::nearbyint(maxItemLength), INT_MIN, INT_MAX);
 
+    // First the power of each band, then the gain, which may depend on the
+    // loudest of them, then the lengths.
     int start = 0;
-    bool computedAny = false;
+    int computed = 0;
+    double loudest = 0;
     // One band alone has no spread to divide: no item can be computed.
     for (int i = 0; bands > 1 && i < bands && i < n; ++i) {
         int e = int(std::min(std::trunc(std::exp2(10.0 * i / (bands - 1))), 1023.0));
@@ -187,16 +245,35 @@ void TwsSpect::UpdateLevels(const float *values, int highIndex)
         // failure, they end the pass and the rest keep their lengths.
         if (!std::isfinite(sum) || sum < 0)
             break;
-        const double spread = std::log10(double(e - start) + 10);
-        double level = std::trunc(std::sqrt(sum / spread) * 1.7 * m - 4);
+        const double power = sum / std::log10(double(e - start) + 10);
+        bandPower[size_t(i)] = power;
+        loudest = std::max(loudest, power);
+        ++computed;
+        start = e;
+    }
+    const std::chrono::nanoseconds now = Now();
+    const double sinceFrame = Since(lastFrameTime, now);
+    const double sinceMove = Since(lastMoveTime, now);
+    const double gain = computed > 0 ? FrameGain(std::sqrt(loudest) * 1.7, sinceFrame) : 1.0;
+    // Until this frame the lengths were on their way to the last one's
+    // targets; the new ones count from now, whatever the tick.
+    if (motion.Active())
+        motion.Step(targetLevels, itemLevels, previousFull, sinceMove);
+    previousFull = m;
+
+    for (int i = 0; i < computed; ++i) {
+        double level = std::trunc(std::sqrt(bandPower[size_t(i)] * gain) * 1.7 * m - 4);
         if (level > m)
             level = m;
         if (level < 1)
             level = 1;
-        itemLevels[size_t(i)] = ClampToInt(level);
-        computedAny = true;
-        start = e;
+        targetLevels[size_t(i)] = ClampToInt(level);
     }
+    const bool computedAny = computed > 0;
+    if (!motion.Active())
+        std::copy_n(targetLevels.begin(), computed, itemLevels.begin());
+    else
+        motion.Step(targetLevels, itemLevels, m, 0);
 
     if (computedAny) {
         isSilent = false;
@@ -205,6 +282,15 @@ void TwsSpect::UpdateLevels(const float *values, int highIndex)
         isSilent = true;
         Repaint();
     }
+}
+
+void TwsSpect::AdvanceLevels()
+{
+    const double seconds = Since(lastMoveTime, Now());
+    if (!motion.Active() || !motion.Moving(targetLevels, itemLevels))
+        return;
+    if (motion.Step(targetLevels, itemLevels, previousFull, seconds))
+        Repaint();
 }
 
 void TwsSpect::Paint(TvxCanvas &canvas)

@@ -2,11 +2,16 @@
 #pragma once
 // The spectrum widget: turns FFT frames into one length per item, draws the
 // items in one of ten styles with two pens, and lets peak blocks fall.
+#include "core/spectrum/AutoGain.h"
 #include "core/spectrum/FftFrame.h"
+#include "core/spectrum/LevelMotion.h"
 #include "core/spectrum/VxControl.h"
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -59,13 +64,38 @@ public:
     const QString &LineBmpSrc() const { return lineBmpSrc; }
     void SetLineBmpSrc(const QString &value) { lineBmpSrc = value; }
 
+    // The sensitivity the user chose: a gain in dB on the magnitudes before
+    // the level formula, or, when automatic, a gain that adapts from there.
+    // 0 dB without automatic leaves the formula exactly as it was.
+    static constexpr int MinGainDb = -12;
+    static constexpr int MaxGainDb = 36;
+    void SetSensitivity(int gainDb, bool automatic);
+    // The gain of the last frame, automatic or not.
+    double GainDb() const;
+    // Rise smoothing and fall gravity of the theme, 0 to 100; 0 and 0 show
+    // each frame's lengths at once.
+    int Smoothing() const { return motion.Smoothing(); }
+    void SetSmoothing(int value);
+    int Gravity() const { return motion.Gravity(); }
+    void SetGravity(int value);
+    // Where frame times come from; a steady clock unless a test or an
+    // offline renderer sets its own.
+    using Clock = std::function<std::chrono::nanoseconds()>;
+    void SetClock(Clock clock);
+
     // One FFT frame: values[0..highIndex], bin 0 the constant component.
     // Bins the caller does not pass count as silent; bins above 1023 are
     // never read. Allocates nothing.
     void UpdateLevels(const float *values, int highIndex);
     void UpdateLevels(std::span<const float> values);
+    // No new frame this tick: lengths still on their way (smoothing,
+    // gravity) move on. Nothing happens while none is moving.
+    void AdvanceLevels();
 
+    // The lengths shown; with smoothing or gravity they follow TargetLevels.
     std::span<const int> ItemLevels() const { return itemLevels; }
+    // The lengths the level formula gave for the last frame.
+    std::span<const int> TargetLevels() const { return targetLevels; }
     std::span<const int> PeakLevels() const { return peakLevels; }
     // Puts lengths in place of the computed ones (previews, tests); the item
     // count stays.
@@ -81,6 +111,13 @@ private:
 
     void LoadLineBitmap();
     float ComputeMaxItemLength() const;
+    std::chrono::nanoseconds Now() const;
+    // Seconds from last to now (0 the first time); last becomes now.
+    static double Since(std::optional<std::chrono::nanoseconds> &last,
+                        std::chrono::nanoseconds now);
+    // The gain factor on the magnitudes for this frame; loudest is the
+    // loudest item's length without gain, as a share of full length.
+    double FrameGain(double loudest, double seconds);
     // Brings PeakLevels to the item count; true when that changed it.
     bool PreparePeaks();
     // Moves peak i; true when its block is to be drawn.
@@ -102,7 +139,18 @@ private:
     QString lineBmpSrc;
 
     std::vector<int> itemLevels = std::vector<int>(30, 0);
+    std::vector<int> targetLevels = std::vector<int>(30, 0);
+    // Per item sum / spread of the frame being computed; sized with the count.
+    std::vector<double> bandPower = std::vector<double>(30, 0.0);
     std::vector<int> peakLevels = std::vector<int>(30, 0);
+    int gainDb = 0;
+    bool automaticGain = false;
+    AutoGain autoGain;
+    LevelMotion motion;
+    double previousFull = 0; // the rounded full length of the last frame
+    Clock clock;
+    std::optional<std::chrono::nanoseconds> lastFrameTime; // the gain's clock: frames only
+    std::optional<std::chrono::nanoseconds> lastMoveTime;  // the motion's: frames and advances
     float maxItemLength = 0;
     bool isSilent = true;
 };

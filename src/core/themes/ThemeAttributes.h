@@ -56,6 +56,10 @@ inline constexpr ThemeAttr BlockSize{"blockSize", Float, 3, ""};
 inline constexpr ThemeAttr BlockSpeed{"blockSpeed", Integer, 6, ""};
 inline constexpr ThemeAttr Style{"style", Integer, 0, ""};
 inline constexpr ThemeAttr LineBitmap{"linePen.bmp", Text, 0, ""};
+// How lengths follow the sound, 0 to 100: a smoothed rise and an
+// accelerating fall; 0 is at once.
+inline constexpr ThemeAttr Smoothing{"smoothing", Integer, 0, ""};
+inline constexpr ThemeAttr Gravity{"gravity", Integer, 0, ""};
 
 inline constexpr ThemePen LinePen{"linePen.", "0,255,0,180"};
 inline constexpr ThemePen BlockPen{"blockPen.", "0,255,0,255"};

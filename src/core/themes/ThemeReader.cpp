@@ -85,4 +85,7 @@ void ReadSpectrumAttributes(pugi::xml_node element, TwsSpect &spectrum, const QS
     spectrum.SetBlockSpeed(ReadThemeInteger(element, BlockSpeed));
     spectrum.SetStyle(static_cast<TSpectStyle>(ReadThemeInteger(element, Style) & 0xFF));
     spectrum.SetLineBmpSrc(ResolveThemePath(themeFolder, ReadThemeText(element, LineBitmap)));
+    // Out of range is kept within 0 to 100 by the widget.
+    spectrum.SetSmoothing(ReadThemeInteger(element, Smoothing));
+    spectrum.SetGravity(ReadThemeInteger(element, Gravity));
 }

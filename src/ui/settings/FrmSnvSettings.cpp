@@ -2,6 +2,7 @@
 #include "ui/settings/FrmSnvSettings.h"
 
 #include "core/settings/MonitorChoice.h"
+#include "core/spectrum/WsSpect.h"
 #include "foundation/Globals.h"
 #include "foundation/ReleaseFreeMemory.h"
 #include "foundation/Settings.h"
@@ -16,6 +17,8 @@
 #include <QListView>
 #include <QScopeGuard>
 #include <QScreen>
+
+#include <iterator>
 
 namespace {
 
@@ -56,7 +59,27 @@ QCheckBox *CreateCheckBox(QWidget *parent, const char *name, QRect geometry)
     return box;
 }
 
+// The HUD sheet draws no spin arrows of its own: the designer's, from the
+// same library.
+const QString GainBoxStyle = QStringLiteral(
+    "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: border;"
+    " width: 18px; border: none; background: transparent; }"
+    "QAbstractSpinBox::up-button { subcontrol-position: top right; }"
+    "QAbstractSpinBox::down-button { subcontrol-position: bottom right; }"
+    "QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background: #2a3250; "
+    "}"
+    "QAbstractSpinBox::up-arrow { image: url(:/designer/images/spin-up.png); width: 10px; height: "
+    "6px; }"
+    "QAbstractSpinBox::down-arrow { image: url(:/designer/images/spin-down.png); width: 10px;"
+    " height: 6px; }");
+
 } // namespace
+
+// The resources live in a static library: nothing else would pull them in.
+static void InitSpinArrowResources()
+{
+    Q_INIT_RESOURCE(Designer);
+}
 
 TFrmSnvSettings::TFrmSnvSettings(SettingsWindowHooks hooks, QWidget *parent)
     : HudWindow(parent), m_hooks(std::move(hooks))
@@ -83,7 +106,8 @@ void TFrmSnvSettings::CreateControls()
     combSpir = CreateList(content(), "combSpir", QRect(198, 212, 348, 22));
     // Item index = stored value: the texts are replaced in place, never reordered.
     combSpir->addItems({QStringLiteral("Normal"), QStringLiteral("Low"), QStringLiteral("High"),
-                        QStringLiteral("Very High")});
+                        QStringLiteral("Very High"), QStringLiteral("Smooth (60 fps)")});
+    CreateSensitivityGroup();
 
     connect(chbAutorun, &QCheckBox::toggled, this, &TFrmSnvSettings::chbAutorunChange);
     connect(chbHighPerf, &QCheckBox::toggled, this, &TFrmSnvSettings::chbHighPerfChange);
@@ -101,13 +125,48 @@ void TFrmSnvSettings::CreateProgramButtons()
     const auto button = [this](const char *name, int left, const std::function<void()> &command) {
         auto *created = new QPushButton(content());
         created->setObjectName(QLatin1String(name));
-        created->setGeometry(left, 290, 160, 30);
+        created->setGeometry(left, 330, 160, 30);
         connect(created, &QPushButton::clicked, this, [command] { command(); });
         return created;
     };
     btnThemeConfig = button("btnThemeConfig", 58, m_hooks.themeConfig);
     btnChangeTheme = button("btnChangeTheme", 228, m_hooks.changeTheme);
     btnExit = button("btnExit", 398, m_hooks.exitProgram);
+}
+
+void TFrmSnvSettings::CreateSensitivityGroup()
+{
+    gbSensitivity = new QGroupBox(content());
+    gbSensitivity->setObjectName(QStringLiteral("gbSensitivity"));
+    gbSensitivity->setGeometry(55, 250, 491, 62);
+    lbGain = CreateLabel(gbSensitivity, "lbGain", QRect(3, 28, 140, 20));
+    sedtGain = new QSpinBox(gbSensitivity);
+    sedtGain->setObjectName(QStringLiteral("sedtGain"));
+    sedtGain->setGeometry(143, 27, 110, 22);
+    sedtGain->setRange(TwsSpect::MinGainDb, TwsSpect::MaxGainDb);
+    sedtGain->setSuffix(QStringLiteral(" dB"));
+    InitSpinArrowResources();
+    sedtGain->setStyleSheet(GainBoxStyle);
+    // One write per value the user settles on, not one per digit typed.
+    sedtGain->setKeyboardTracking(false);
+    chbAutoSens = CreateCheckBox(gbSensitivity, "chbAutoSens", QRect(273, 29, 210, 19));
+    connect(sedtGain, &QSpinBox::valueChanged, this, &TFrmSnvSettings::sedtGainChange);
+    connect(chbAutoSens, &QCheckBox::toggled, this, &TFrmSnvSettings::chbAutoSensChange);
+}
+
+void TFrmSnvSettings::FillSensitivityGroup()
+{
+    sedtGain->setValue(SensitivityGain);
+    chbAutoSens->setChecked(AutoSensitivity);
+    // The automatic gain starts from the chosen one and then goes its own way.
+    sedtGain->setEnabled(!AutoSensitivity);
+}
+
+void TFrmSnvSettings::TranslateSensitivityGroup()
+{
+    gbSensitivity->setTitle(Translate(QStringLiteral("Sensitivity")));
+    lbGain->setText(Translate(QStringLiteral("Gain")));
+    chbAutoSens->setText(Translate(QStringLiteral("Automatic sensitivity")));
 }
 
 void TFrmSnvSettings::FormCreate()
@@ -124,6 +183,7 @@ void TFrmSnvSettings::FormCreate()
     combSpir->setCurrentIndex(SpectrumSensitivity >= 0 && SpectrumSensitivity < combSpir->count()
                                   ? SpectrumSensitivity
                                   : 0);
+    FillSensitivityGroup();
 }
 
 void TFrmSnvSettings::RefreshSettingsTexts()
@@ -145,9 +205,10 @@ void TFrmSnvSettings::RefreshSettingsTexts()
         btnChangeTheme->setText(Translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
         btnExit->setText(Translate(QStringLiteral("Exit")));
     }
-    const char *const speeds[] = {"Normal", "Low", "High", "Very High"};
-    for (int i = 0; i < combSpir->count() && i < 4; ++i)
+    const char *const speeds[] = {"Normal", "Low", "High", "Very High", "Smooth (60 fps)"};
+    for (int i = 0; i < combSpir->count() && i < int(std::size(speeds)); ++i)
         combSpir->setItemText(i, Translate(QLatin1String(speeds[i])));
+    TranslateSensitivityGroup();
 }
 
 void TFrmSnvSettings::FillLanguageList()
@@ -235,6 +296,22 @@ void TFrmSnvSettings::combSpirChange()
         return;
     // The poll takes the new interval as it hears of it.
     Settings::instance().setSpectrumSensitivity(combSpir->currentIndex());
+}
+
+void TFrmSnvSettings::sedtGainChange()
+{
+    if (IgnoreChange())
+        return;
+    // The overlay takes the new gain as it hears of it.
+    Settings::instance().setSensitivityGain(sedtGain->value());
+}
+
+void TFrmSnvSettings::chbAutoSensChange()
+{
+    if (IgnoreChange())
+        return;
+    sedtGain->setEnabled(!chbAutoSens->isChecked());
+    Settings::instance().setAutoSensitivity(chbAutoSens->isChecked());
 }
 
 void TFrmSnvSettings::closeEvent(QCloseEvent *event)

@@ -7,8 +7,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <functional>
 
@@ -46,6 +48,11 @@ public:
     QComboBox *combMonitor = nullptr;
     QLabel *lbSpir = nullptr;
     QComboBox *combSpir = nullptr;
+    // The spectrum's gain, and whether it adapts by itself.
+    QGroupBox *gbSensitivity = nullptr;
+    QLabel *lbGain = nullptr;
+    QSpinBox *sedtGain = nullptr;
+    QCheckBox *chbAutoSens = nullptr;
     // Present only with the commands above.
     QPushButton *btnThemeConfig = nullptr;
     QPushButton *btnChangeTheme = nullptr;
@@ -58,6 +65,9 @@ protected:
 private:
     void CreateControls();
     void CreateProgramButtons();
+    void CreateSensitivityGroup();
+    void FillSensitivityGroup();
+    void TranslateSensitivityGroup();
     void FormCreate();
     void FillLanguageList();
     void FillMonitorList();
@@ -70,6 +80,8 @@ private:
     void combLangChange();
     void combMonitorChange();
     void combSpirChange();
+    void sedtGainChange();
+    void chbAutoSensChange();
 
     SettingsWindowHooks m_hooks;
     bool m_filling = false;

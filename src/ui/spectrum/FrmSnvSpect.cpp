@@ -42,11 +42,15 @@ TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
             Qt::QueuedConnection);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, &TFrmSnvSpect::FollowDesktop,
             Qt::QueuedConnection);
-    // Another monitor chosen: the band moves there and stays on top.
+    // Another monitor chosen: the band moves there and stays on top. The
+    // sensitivity is the program's, not the theme's: it outlives theme loads.
+    ApplySensitivity();
     connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
         if (key == SettingKey::MonitorIndex) {
             PlaceWindow();
             AssertOverlayStyle();
+        } else if (key == SettingKey::SensitivityGain || key == SettingKey::AutoSensitivity) {
+            ApplySensitivity();
         }
     });
 
@@ -70,6 +74,11 @@ TFrmSnvSpect::~TFrmSnvSpect()
     session.Scene().SetLayerTarget(nullptr);
     session.Spectrum().SetParent(nullptr);
     surface.reset(); // before the widget it may point at
+}
+
+void TFrmSnvSpect::ApplySensitivity()
+{
+    session.Spectrum().SetSensitivity(SensitivityGain, AutoSensitivity);
 }
 
 void TFrmSnvSpect::LoadTheme(const QString &themeName, bool remember)

@@ -35,6 +35,8 @@ public:
     void ReloadTheme();
     void PlaceWindow();
     void AssertOverlayStyle();
+    // The gain settings into the spectrum.
+    void ApplySensitivity();
 
     TwsSpect &Spectrum() { return session.Spectrum(); }
     ThemeDocument &Theme() { return session.Theme(); }

@@ -411,8 +411,19 @@ QWidget *TFrmSnvDesigner::CreateSpectrumPage()
     ShowDotSize(false);
 
     grid->addWidget(gbItem, grid->rowCount(), 0, 1, 2);
+    AddMotionRows(grid);
     grid->setRowStretch(grid->rowCount(), 1);
     return page;
+}
+
+void TFrmSnvDesigner::AddMotionRows(QGridLayout *grid)
+{
+    tbSmoothing = MakeTrackBar("tbSmoothing", 0, 100);
+    AddRow(grid, "Rise Smoothing", tbSmoothing, QStringLiteral("(%)"));
+    tbGravity = MakeTrackBar("tbGravity", 0, 100);
+    AddRow(grid, "Fall Gravity", tbGravity, QStringLiteral("(%)"));
+    connect(tbSmoothing, &TrackBarEdit::valueChanged, this, &TFrmSnvDesigner::tbSmoothingChange);
+    connect(tbGravity, &TrackBarEdit::valueChanged, this, &TFrmSnvDesigner::tbGravityChange);
 }
 
 QWidget *TFrmSnvDesigner::CreateFillPage()
@@ -584,6 +595,8 @@ void TFrmSnvDesigner::LoadDesignerValues()
 
     tbItemHeight->setValue(spectrum.ItemHeight());
     tbItemCount->setValue(spectrum.ItemCount());
+    tbSmoothing->setValue(spectrum.Smoothing());
+    tbGravity->setValue(spectrum.Gravity());
     sedtLineSize->setValue(spectrum.LineSize());
     sedtDotSize->setValue(spectrum.DotSize());
     ShowDotSize(spectrum.Style() == spRingLineDotOut || spectrum.Style() == spRingLineDotIn);
@@ -777,6 +790,22 @@ void TFrmSnvDesigner::tbItemHeightChange()
     Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
         spectrum.SetItemHeight(tbItemHeight->value());
         WriteThemeInteger(element, ThemeAttrs::ItemHeight, spectrum.ItemHeight());
+    });
+}
+
+void TFrmSnvDesigner::tbSmoothingChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        spectrum.SetSmoothing(tbSmoothing->value());
+        WriteThemeInteger(element, ThemeAttrs::Smoothing, spectrum.Smoothing());
+    });
+}
+
+void TFrmSnvDesigner::tbGravityChange()
+{
+    Edit([this](TwsSpect &spectrum, pugi::xml_node element) {
+        spectrum.SetGravity(tbGravity->value());
+        WriteThemeInteger(element, ThemeAttrs::Gravity, spectrum.Gravity());
     });
 }
 

@@ -46,6 +46,8 @@ private:
     void FormCreate();
     void ShowTitle();
     QWidget *CreateSpectrumPage();
+    // The rise smoothing and fall gravity rows of the Spectrum tab.
+    void AddMotionRows(QGridLayout *grid);
     QWidget *CreateFillPage();
     QWidget *CreateTopBlockPage();
     QWidget *CreateBottomStrip();
@@ -71,6 +73,8 @@ private:
     void chbExcludeTaskBarClick();
     void tbItemCountChange();
     void tbItemHeightChange();
+    void tbSmoothingChange();
+    void tbGravityChange();
     void sedtLineSizeChange();
     void sedtDotSizeChange();
     void chbTopBlockClick();
@@ -108,6 +112,8 @@ private:
     QComboBox *combDash = nullptr;
     TrackBarEdit *tbItemCount = nullptr;
     TrackBarEdit *tbItemHeight = nullptr;
+    TrackBarEdit *tbSmoothing = nullptr;
+    TrackBarEdit *tbGravity = nullptr;
     QComboBox *combCap = nullptr;
     QComboBox *combJoin = nullptr;
     QLabel *lbDotSize = nullptr;
