@@ -223,20 +223,38 @@ window_center() {  # prints "x y"
   echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
 }
 
+# The icon stands still: the tray may still be laying it out, and Qt may
+# still replace its first icon window by another while the program starts.
+icon_settled() {  # pid → prints the icon window
+  local first second place
+  first=$(tray_icon_window "$1") || return 1
+  place=$(xwininfo -id "$first" 2>/dev/null | grep Absolute) || return 1
+  sleep 0.3
+  second=$(tray_icon_window "$1") || return 1
+  [ "$second" = "$first" ] && [ "$(xwininfo -id "$second" 2>/dev/null | grep Absolute)" = "$place" ] \
+    && echo "$second"
+}
+
 open_tray_menu() {  # pid → prints the menu window
-  local icon
-  icon=$(tray_icon_window "$1") || return 1
-  # shellcheck disable=SC2046
-  xdotool mousemove $(window_center "$icon") click 3
-  local deadline=$((SECONDS + 5)) menu="" win
-  while [ -z "$menu" ] && [ $SECONDS -lt $deadline ]; do
-    # The icon's tooltip is a popup too, and may come first: the menu is the tall one.
-    for win in $(popup_windows "$1"); do
-      window_geometry "$win" && [ "${HEIGHT:-0}" -gt 80 ] && { menu=$win; break; }
+  local icon attempt deadline menu="" win
+  for attempt in 1 2; do
+    wait_until 3 icon_settled "$1"
+    icon=$(icon_settled "$1") || icon=$(tray_icon_window "$1") || return 1
+    # shellcheck disable=SC2046
+    xdotool mousemove $(window_center "$icon") click 3
+    deadline=$((SECONDS + 5))
+    while [ -z "$menu" ] && [ $SECONDS -lt $deadline ]; do
+      # The icon's tooltip is a popup too, and may come first: the menu is the tall one.
+      for win in $(popup_windows "$1"); do
+        window_geometry "$win" && [ "${HEIGHT:-0}" -gt 80 ] && { menu=$win; break; }
+      done
+      [ -n "$menu" ] || sleep 0.1
     done
-    [ -n "$menu" ] || sleep 0.1
+    [ -n "$menu" ] && { echo "$menu"; return 0; }
+    # A click that missed the icon (a tray still moving it) opened the desktop's menu.
+    xdotool key Escape
   done
-  [ -n "$menu" ] && echo "$menu"
+  return 1
 }
 
 screenshot() {  # name [window] → path of the PNG

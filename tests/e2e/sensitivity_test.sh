@@ -78,7 +78,7 @@ icon=$(tray_icon_window "$APP_PID")
 open_designer() {
   # shellcheck disable=SC2046
   xdotool mousemove $(window_center "$icon") click --repeat 2 --delay 80 1
-  DESIGNER=$(titled_window "$APP_PID" Designer)
+  DESIGNER=$(titled_window "$APP_PID" "(Designer|设计器) — .*")
   [ -n "$DESIGNER" ]
 }
 
@@ -107,10 +107,10 @@ if [ -n "$DESIGNER" ]; then
   sleep 0.3
   screenshot sensitivity-designer-english "$DESIGNER" >/dev/null
   text=$(ocr_window "$DESIGNER" eng)
-  check "designer shows rise smoothing" contains "$text" RiseSmoothing
-  check "designer shows fall gravity" contains "$text" FallGravity
+  check "designer shows rise smoothing" contains "$text" Risesmoothing
+  check "designer shows fall gravity" contains "$text" Fallslowdown
   xdotool key Escape
-  wait_until 5 sh -c "! xdotool search --onlyvisible --pid $APP_PID --name '^Designer\$'"
+  wait_until 5 not viewable "$DESIGNER"
 fi
 
 choose "$win" 115 1  # zh_CN
