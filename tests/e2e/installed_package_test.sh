@@ -51,6 +51,7 @@ panel_items = L
 panel_size = 100% 48
 panel_position = top center horizontal
 panel_layer = top
+strut_policy = none
 panel_background_id = 0
 launcher_padding = 8 4 4
 launcher_icon_size = 40
