@@ -23,7 +23,10 @@ locked_pid() {
 }
 
 cleanup() {
-  [ -n "$APP_PID" ] && stop_pid "$APP_PID"
+  local pid
+  # Started by the desktop for this test: the program and any start that
+  # carries one of this test's packages.
+  for pid in ${APP_PID:-$(locked_pid)} $(pgrep -f "^(/usr/bin/)?sonalume $T/"); do stop_pid "$pid"; done
   [ -n "$LAUNCHER_PID" ] && stop_pid "$LAUNCHER_PID"
   finish
 }
@@ -102,7 +105,7 @@ check "xdg-open hands the package over" test $? -eq 0
 check "the running program installs it" wait_until 10 test -f "$THEMES/From Desktop/theme.snt"
 check "and shows it" wait_until 5 test "$(setting ThemeName)" = "From Desktop"
 check "the first instance still runs" alive "$APP_PID"
-check "the handing-over start has ended" wait_until 10 not pgrep -f "^sonalume $T/From Desktop.snp"
+check "the handing-over start has ended" wait_until 10 not pgrep -f "^(/usr/bin/)?sonalume $T/From Desktop.snp"
 
 kill -TERM "$APP_PID"
 check "it ends on TERM" wait_until 10 sh -c "! kill -0 $APP_PID"

@@ -29,6 +29,7 @@ before=$(user_listing)
 apt_get() { as_root env DEBIAN_FRONTEND=noninteractive apt-get -y -qq "$@"; }
 if ! apt_get install --no-install-recommends "$deb"; then
   echo "install_test: apt-get could not install $deb" >&2
+  apt_get purge sonalume >/dev/null 2>&1  # whatever part of it got in
   exit 1
 fi
 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 --no-tests=error -L package \
