@@ -1,12 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Shared by scripts/run and scripts/test: packages, privilege, build.
+# Shared by scripts/run, scripts/test and scripts/package: packages, privilege, build.
 # shellcheck shell=bash
 
 REPO_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_DIR=${SONALUME_BUILD_DIR:-$REPO_DIR/build}
 
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6opengl6-dev libgl-dev libxcb1-dev
-                libpulse-dev libwayland-dev wayland-protocols libkissfft-dev libpugixml-dev libzip-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
+                libxcb1-dev libpulse-dev libwayland-dev wayland-protocols libkissfft-dev libpugixml-dev libzip-dev)
 RUNTIME_PACKAGES=(qt6-qpa-plugins libqt6dbus6 qt6-translations-l10n fonts-dejavu-core fonts-noto-cjk
                   shared-mime-info desktop-file-utils xdg-utils)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
@@ -15,6 +15,9 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                tesseract-ocr-chi-sim libglib2.0-bin zip unzip python3
                pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
                sway swaybg xwayland grim wev iproute2)
+# scripts/package: the Debian package (CPack runs dpkg-shlibdeps, which needs
+# file) and the checks of its files.
+PACKAGE_PACKAGES=(dpkg-dev file gzip lintian desktop-file-utils appstream man-db)
 # scripts/test --sanitize: clang with its sanitizer and libFuzzer runtimes.
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 # tests/fuzz/run_fuzzers.sh: the same compiler and runtimes.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FrmSnvMain.h"
 #include "core/themes/BundledThemes.h"
+#include "foundation/CommandLine.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/StartupArgument.h"
@@ -44,6 +45,8 @@ void PreferXWayland()
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = AnswerCommandLine(argc, argv))
+        return *answered;
     if (!DisplayAvailable()) {
         std::fprintf(
             stderr,

@@ -10,6 +10,12 @@ QImage DrawBuiltInTrayIcon(int size)
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
+    PaintBuiltInTrayIcon(p, size);
+    return image;
+}
+
+void PaintBuiltInTrayIcon(QPainter &p, qreal size)
+{
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
 
@@ -36,5 +42,4 @@ QImage DrawBuiltInTrayIcon(int size)
         const qreal capY = floor - h - room * 0.12;
         p.fillRect(QRectF(x, capY, barWidth, qMax<qreal>(1, s * 0.045)), QColor(240, 244, 255));
     }
-    return image;
 }
