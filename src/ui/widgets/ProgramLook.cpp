@@ -10,8 +10,11 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace {
 
@@ -102,6 +105,38 @@ void LoadQtTranslation(QTranslator &translator)
         QCoreApplication::installTranslator(&translator);
 }
 
+// Fusion outlines a check box a shade darker than the window, which on a
+// dark window leaves an empty box unseen: ours has a light edge and a tick.
+class ProgramStyle final : public QProxyStyle {
+public:
+    ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_IndicatorCheckBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const bool enabled = option->state.testFlag(State_Enabled);
+        const QRectF box = QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(enabled ? QColor(0x8a, 0x97, 0xba) : QColor(0x4a, 0x53, 0x70), 1.2));
+        painter->setBrush(option->palette.base());
+        painter->drawRoundedRect(box, 2.5, 2.5);
+        if (option->state.testFlag(State_On)) {
+            painter->setPen(QPen(enabled ? HudAccent : QColor(0x8a, 0x93, 0xa8), 2.0,
+                                 Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const QPolygonF tick{box.topLeft() + QPointF(box.width() * 0.22, box.height() * 0.52),
+                                 box.topLeft() + QPointF(box.width() * 0.42, box.height() * 0.74),
+                                 box.topLeft() + QPointF(box.width() * 0.80, box.height() * 0.28)};
+            painter->drawPolyline(tick);
+        }
+        painter->restore();
+    }
+};
+
 } // namespace
 
 void FollowLanguageInQtDialogs()
@@ -119,8 +154,7 @@ void ApplyProgramLook(QApplication &app)
 {
     // Fusion draws every control from the palette, so Qt's own dialogs
     // follow the dark colours; the desktop's style might not.
-    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    QApplication::setStyle(new ProgramStyle);
     QApplication::setPalette(DarkPalette());
     app.setStyleSheet(ProgramStyleSheet());
 }
