@@ -15,7 +15,7 @@ namespace {
 
 // The window's side of the hand-over is not measured here.
 struct NullTarget : TvxLayerTarget {
-    void PushLayer(const QImage &image, QPoint, quint8) override
+    void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override
     {
         benchmark::DoNotOptimize(image.constBits());
     }

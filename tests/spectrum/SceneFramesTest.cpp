@@ -29,7 +29,7 @@ constexpr int FrameCount = 32;
 
 struct FrameKeeper : TvxLayerTarget {
     int pushes = 0;
-    void PushLayer(const QImage &, QPoint, quint8) override { ++pushes; }
+    void PushLayer(const QImage &, const QRegion &, QPoint, quint8) override { ++pushes; }
 };
 
 // Music-like frames from integer arithmetic only, so they are the same on

@@ -96,22 +96,47 @@ TEST_F(WispMainTest, RepaintsBeforeTheLoopRunsCostOneRedraw)
     EXPECT_FALSE(scene.RedrawPending());
 }
 
-TEST_F(WispMainTest, MoreThanTwentyRectanglesBecomeTheirUnion)
+TEST_F(WispMainTest, RectanglesBecomeTheirUnionOnlyWhenManyOrDense)
 {
     Probe &p = AddProbe(0, 0, 0, 200, 100);
-    for (int count : {20, 21}) {
+    struct Case {
+        const char *what;
+        int count;
+        float step, width; // of vertical strips from the left edge
+        int rows;          // strips per column, one pixel high each when above 1
+        bool united;
+    };
+    const Case cases[] = {
+        {"ninety narrow strips stay apart", 90, 2, 0.5f, 1, false},
+        {"strips that cover most of their box", 10, 2, 1.5f, 1, true},
+        {"more than 256 pieces", 90, 2, 0.5f, 3, true},
+    };
+    for (const Case &c : cases) {
         p.fills = false;
         p.Repaint();
         Flush();
-        // One-pixel rectangles on a diagonal, with the probe painting again.
+        target.pushes.clear();
         p.fills = true;
-        for (int i = 0; i < count; ++i)
-            scene.AddUpdateRect(TvxRect{i * 4.0f, i * 4.0f, i * 4.0f + 0.5f, i * 4.0f + 0.5f});
+        QRegion listed;
+        for (int i = 0; i < c.count; ++i) {
+            for (int row = 0; row < c.rows; ++row) {
+                const float x = float(i) * c.step;
+                const float top = c.rows > 1 ? float(row) * 20 : 0;
+                const float bottom = c.rows > 1 ? top + 0.5f : 50;
+                scene.AddUpdateRect(TvxRect{x, top, x + c.width, bottom});
+                listed += QRect(QPoint(int(x), int(top)),
+                                QPoint(int(x + c.width), int(bottom)));
+            }
+        }
         Flush();
-        EXPECT_EQ(Pixel(0, 0), Opaque) << count;
-        // Inside the union, outside every listed rectangle.
-        EXPECT_EQ(Pixel(0, 70), count > 20 ? Opaque : 0u) << count;
-        EXPECT_EQ(Pixel(150, 90), 0u) << count; // outside the union too
+        ASSERT_EQ(target.pushes.size(), 1u) << c.what;
+        const QRegion pushed = target.pushes[0].changed;
+        const QRect box = listed.boundingRect();
+        EXPECT_EQ(pushed, c.united ? QRegion(box) : listed) << c.what;
+        EXPECT_EQ(Pixel(0, 0), Opaque) << c.what;
+        // Inside the box, outside every listed rectangle.
+        EXPECT_EQ(Pixel(1, 1), c.united ? Opaque : 0u) << c.what;
+        EXPECT_EQ(Pixel(box.right() + 2, 60), 0u) << c.what; // outside the box too
     }
 }
 
@@ -247,7 +272,7 @@ TEST_F(WispMainTest, ImageKeptByTheWindowIsNotDrawnOver)
     // A window that keeps the pushed image as is (a shallow copy).
     struct KeepingTarget : TvxLayerTarget {
         QImage kept;
-        void PushLayer(const QImage &image, QPoint, quint8) override { kept = image; }
+        void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override { kept = image; }
     } keeping;
     scene.SetLayerTarget(&keeping);
     Flush();

@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -211,6 +212,15 @@ void TvxPainterCanvas::ResetClip()
         return;
     painter.setClipping(false);
     clipRects.assign(1, target->rect());
+}
+
+bool TvxPainterCanvas::Touches(const QRectF &rect) const
+{
+    if (!painter.isActive() || !translatedOnly)
+        return true;
+    const QRectF device = rect.translated(offset);
+    return std::any_of(clipRects.begin(), clipRects.end(),
+                       [&](const QRect &r) { return device.intersects(QRectF(r)); });
 }
 
 void TvxPainterCanvas::UpdateVisibleArea()

@@ -145,10 +145,22 @@ void TWispMain::AddUpdateRect(const TvxRect &rect)
     if (pixels.isEmpty())
         return;
     updateList.push_back(pixels);
-    if (!redrawPosted) {
-        redrawPosted = true;
-        QCoreApplication::postEvent(this, new QEvent(RedrawEvent));
-    }
+    RequestRedraw();
+}
+
+void TWispMain::RequestRedraw()
+{
+    // What objects add while they prepare is drawn in this very redraw.
+    if (image.isNull() || redrawPosted || preparing)
+        return;
+    redrawPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(RedrawEvent));
+}
+
+bool TWispMain::Touches(const QRectF &rect) const
+{
+    return std::any_of(updateList.begin(), updateList.end(),
+                       [&](const QRect &r) { return rect.intersects(r); });
 }
 
 bool TWispMain::event(QEvent *e)
@@ -164,28 +176,58 @@ bool TWispMain::event(QEvent *e)
 
 void TWispMain::DrawScene()
 {
-    if (drawing || updateList.empty())
+    if (drawing || image.isNull())
         return;
     drawing = true;
     try {
-        if (updateList.size() > MaxUpdateRects) {
-            QRect all;
+        PrepareObjects();
+        if (!updateList.empty()) {
+            // Clear first: writing the pixels detaches the image from any copy
+            // a target kept, and the painter must bind to the detached pixels.
             for (const QRect &r : updateList)
-                all |= r;
-            updateList.assign(1, all);
+                ClearRect(r);
+            PaintObjects();
+            PushChanged();
         }
-        // Clear first: writing the pixels detaches the image from any copy
-        // a target kept, and the painter must bind to the detached pixels.
-        for (const QRect &r : updateList)
-            ClearRect(r);
-        PaintObjects();
-        UpdateLayer();
     } catch (...) {
         qCWarning(lcSpectrum) << "drawing a frame failed; the scene keeps its last image";
+        preparing = false;
         canvas.End();
     }
     updateList.clear();
     drawing = false;
+}
+
+void TWispMain::PrepareObjects()
+{
+    // An object prepared for its own frame may add rectangles that reach
+    // another: that one is prepared too, until nothing more is added.
+    ++frameNumber;
+    preparing = true;
+    MergeUpdateRects();
+    for (int round = 0; round < 8; ++round) {
+        bool prepared = false;
+        for (TvxControl *object : objects)
+            prepared = object->PrepareTree(frameNumber) || prepared;
+        MergeUpdateRects();
+        if (!prepared)
+            break;
+    }
+    preparing = false;
+}
+
+void TWispMain::MergeUpdateRects()
+{
+    if (updateList.size() < 2)
+        return;
+    QRect all;
+    qint64 area = 0;
+    for (const QRect &r : updateList) {
+        all |= r;
+        area += qint64(r.width()) * r.height();
+    }
+    if (updateList.size() > MaxUpdateRects || area * 4 >= qint64(all.width()) * all.height() * 3)
+        updateList.assign(1, all);
 }
 
 void TWispMain::ClearRect(const QRect &rect)
@@ -204,18 +246,15 @@ void TWispMain::PaintObjects()
         return;
     canvas.ResetClip();
     canvas.SetMatrix(QTransform());
-    QRegion clip;
+    changed = QRegion();
     for (const QRect &r : updateList)
-        clip += r;
-    canvas.SetClipRegion(clip);
+        changed += r;
+    canvas.SetClipRegion(changed);
     canvas.ResetStrokeState();
     for (TvxControl *object : objects) {
         if (!object->Visible())
             continue;
-        const QRectF bounds = object->AbsoluteRect();
-        const bool touched = std::any_of(updateList.begin(), updateList.end(),
-                                         [&](const QRect &r) { return bounds.intersects(r); });
-        if (touched)
+        if (Touches(object->AbsoluteRect()))
             object->PaintTree(canvas);
     }
     canvas.End();
@@ -224,5 +263,11 @@ void TWispMain::PaintObjects()
 void TWispMain::UpdateLayer()
 {
     if (target && !image.isNull())
-        target->PushLayer(image, position, ConstantAlpha());
+        target->PushLayer(image, QRegion(image.rect()), position, ConstantAlpha());
+}
+
+void TWispMain::PushChanged()
+{
+    if (target && !image.isNull())
+        target->PushLayer(image, changed, position, ConstantAlpha());
 }

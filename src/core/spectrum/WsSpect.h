@@ -74,10 +74,27 @@ public:
     bool IsSilent() const { return isSilent; }
 
 protected:
+    void PrepareFrame() override;
     void Paint(TvxCanvas &canvas) override;
 
 private:
-    enum class Direction { Up, Down, Right, Left, Out, In, UpDown, LeftRight };
+    // Where this frame's items go, fixed before the frame is drawn.
+    struct Layout {
+        float width = 0;
+        float height = 0;
+        float spacing = 0;   // bars: between two items
+        double centre = 0;   // rings: centre (centre, centre) and the radius items start at
+        double radius = 0;
+        double degreesPerItem = 0;
+        double sign = 1;     // rings: +1 outward, -1 inward
+        bool operator==(const Layout &) const = default;
+    };
+    // What an item was drawn from: its length and its block's (INT_MIN for none).
+    struct ItemLook {
+        int level = 0;
+        int block = 0;
+        bool operator==(const ItemLook &) const = default;
+    };
 
     void LoadLineBitmap();
     float ComputeMaxItemLength() const;
@@ -85,11 +102,15 @@ private:
     bool PreparePeaks();
     // Moves peak i; true when its block is to be drawn.
     bool UpdatePeak(size_t i, bool reset);
-
-    void PaintBars(TvxCanvas &canvas, Direction direction);
-    void PaintMirroredBars(TvxCanvas &canvas, Direction direction);
-    void PaintRing(TvxCanvas &canvas, Direction direction);
-    void PaintDottedRing(TvxCanvas &canvas, Direction direction);
+    Layout ComputeLayout();
+    // Parts an item is drawn in: two for the mirrored styles, else one.
+    size_t PartsPerItem() const;
+    // Calls stroke(part, from, to) for each line of item i (its peak block
+    // when block is true), in drawing order.
+    template <typename Stroke>
+    void ForEachStroke(size_t i, bool block, Stroke &&stroke) const;
+    // The pixels item i can touch, per part, in this widget's coordinates.
+    void ItemExtents(size_t i, QRectF *parts) const;
 
     TSpectStyle style = spHorzLineUp;
     int itemHeight = 100;
@@ -105,4 +126,17 @@ private:
     std::vector<int> peakLevels = std::vector<int>(30, 0);
     float maxItemLength = 0;
     bool isSilent = true;
+
+    Layout layout;
+    // Whether item i's peak block shows in this frame.
+    std::vector<char> blockShown;
+    // What each item part covered and each item looked like when last
+    // prepared; a frame redraws the parts of the items that changed, old
+    // cover and new.
+    std::vector<QRectF> extents;
+    std::vector<ItemLook> looks;
+    // A pen changed: every item looks different.
+    bool lookChanged = true;
+    // PrepareFrame ran for the frame Paint is to draw.
+    bool prepared = false;
 };
