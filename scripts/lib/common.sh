@@ -14,7 +14,7 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                x11-xserver-utils imagemagick sox xclip x11-apps tesseract-ocr tesseract-ocr-eng
                tesseract-ocr-chi-sim libglib2.0-bin zip unzip python3
                pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
-               sway swaybg xwayland grim wev iproute2)
+               sway swaybg xwayland grim wev iproute2 cava)
 # scripts/test --sanitize: clang with its sanitizer and libFuzzer runtimes.
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 # tests/fuzz/run_fuzzers.sh: the same compiler and runtimes.
