@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -96,20 +97,35 @@ TEST_F(WispMainTest, RepaintsBeforeTheLoopRunsCostOneRedraw)
     EXPECT_FALSE(scene.RedrawPending());
 }
 
-TEST_F(WispMainTest, RectanglesBecomeTheirUnionOnlyWhenManyOrDense)
+TEST_F(WispMainTest, RectanglesMergeIntoFewPiecesThatDoNotOverlap)
 {
     Probe &p = AddProbe(0, 0, 0, 200, 100);
+    enum Outcome { Kept, FewPieces, Box };
     struct Case {
         const char *what;
-        int count;
-        float step, width; // of vertical strips from the left edge
-        int rows;          // strips per column, one pixel high each when above 1
-        bool united;
+        std::vector<QRect> rects;
+        Outcome outcome;
+        QPoint between; // in the box, in no listed rectangle
     };
+    std::vector<QRect> clusters, many, narrow;
+    for (int i = 0; i < 10; ++i) {
+        clusters.push_back(QRect(i * 2, 0, 1, 50));
+        clusters.push_back(QRect(150 + i * 2, 0, 1, 50));
+    }
+    for (int i = 0; i < 257; ++i)
+        many.push_back(QRect(i % 90 * 2, i / 90 * 20, 1, 1));
+    for (int i = 0; i < 90; ++i)
+        narrow.push_back(QRect(i * 2, 0, 1, 50));
     const Case cases[] = {
-        {"ninety narrow strips stay apart", 90, 2, 0.5f, 1, false},
-        {"strips that cover most of their box", 10, 2, 1.5f, 1, true},
-        {"more than 256 pieces", 90, 2, 0.5f, 3, true},
+        {"three strips far apart stay apart",
+         {QRect(0, 0, 2, 50), QRect(90, 0, 2, 50), QRect(180, 0, 2, 50)},
+         Kept,
+         {45, 10}},
+        {"two clusters of strips become a few pieces each", clusters, FewPieces, {80, 10}},
+        {"overlapping rectangles become one", {QRect(0, 0, 50, 50), QRect(40, 40, 50, 50)}, Box,
+         {80, 10}},
+        {"narrow strips that fill their box become it", narrow, Box, {1, 1}},
+        {"more than 256 pieces become their box", many, Box, {1, 1}},
     };
     for (const Case &c : cases) {
         p.fills = false;
@@ -118,25 +134,29 @@ TEST_F(WispMainTest, RectanglesBecomeTheirUnionOnlyWhenManyOrDense)
         target.pushes.clear();
         p.fills = true;
         QRegion listed;
-        for (int i = 0; i < c.count; ++i) {
-            for (int row = 0; row < c.rows; ++row) {
-                const float x = float(i) * c.step;
-                const float top = c.rows > 1 ? float(row) * 20 : 0;
-                const float bottom = c.rows > 1 ? top + 0.5f : 50;
-                scene.AddUpdateRect(TvxRect{x, top, x + c.width, bottom});
-                listed += QRect(QPoint(int(x), int(top)),
-                                QPoint(int(x + c.width), int(bottom)));
-            }
+        for (const QRect &r : c.rects) {
+            scene.AddUpdateRect(QRectF(r).adjusted(0, 0, -0.5, -0.5));
+            listed += r;
         }
         Flush();
         ASSERT_EQ(target.pushes.size(), 1u) << c.what;
         const QRegion pushed = target.pushes[0].changed;
         const QRect box = listed.boundingRect();
-        EXPECT_EQ(pushed, c.united ? QRegion(box) : listed) << c.what;
+        switch (c.outcome) {
+        case Kept:
+            EXPECT_EQ(pushed, listed) << c.what;
+            break;
+        case FewPieces:
+            EXPECT_LE(size_t(pushed.rectCount()), TWispMain::MaxUpdatePieces) << c.what;
+            EXPECT_EQ(pushed & listed, listed) << c.what;
+            break;
+        case Box:
+            EXPECT_EQ(pushed, QRegion(box)) << c.what;
+            break;
+        }
         EXPECT_EQ(Pixel(0, 0), Opaque) << c.what;
-        // Inside the box, outside every listed rectangle.
-        EXPECT_EQ(Pixel(1, 1), c.united ? Opaque : 0u) << c.what;
-        EXPECT_EQ(Pixel(box.right() + 2, 60), 0u) << c.what; // outside the box too
+        EXPECT_EQ(Pixel(c.between.x(), c.between.y()), c.outcome == Box ? Opaque : 0u) << c.what;
+        EXPECT_EQ(Pixel(box.right() + 2, box.bottom() + 2), 0u) << c.what; // outside the box
     }
 }
 

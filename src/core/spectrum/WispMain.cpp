@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -216,17 +217,65 @@ void TWispMain::PrepareObjects()
     preparing = false;
 }
 
+namespace {
+
+qint64 Area(const QRect &r)
+{
+    return qint64(r.width()) * r.height();
+}
+
+} // namespace
+
 void TWispMain::MergeUpdateRects()
 {
     if (updateList.size() < 2)
         return;
     QRect all;
-    qint64 area = 0;
-    for (const QRect &r : updateList) {
+    for (const QRect &r : updateList)
         all |= r;
-        area += qint64(r.width()) * r.height();
+    if (updateList.size() > MaxUpdateRects) {
+        updateList.assign(1, all);
+        return;
     }
-    if (updateList.size() > MaxUpdateRects || area * 4 >= qint64(all.width()) * all.height() * 3)
+    // Neighbours from left to right merge where their box adds the fewest
+    // pixels, until few pieces are left: each piece costs a pass over the
+    // items and a request to the X server, which outweighs a few pixels.
+    std::sort(updateList.begin(), updateList.end(), [](const QRect &a, const QRect &b) {
+        return a.left() != b.left() ? a.left() < b.left() : a.top() < b.top();
+    });
+    while (updateList.size() > MaxUpdatePieces) {
+        size_t best = 0;
+        qint64 bestCost = std::numeric_limits<qint64>::max();
+        for (size_t i = 0; i + 1 < updateList.size(); ++i) {
+            const QRect &a = updateList[i];
+            const QRect &b = updateList[i + 1];
+            const qint64 cost = Area(a | b) - Area(a) - Area(b);
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = i;
+            }
+        }
+        updateList[best] |= updateList[best + 1];
+        updateList.erase(updateList.begin() + std::ptrdiff_t(best) + 1);
+    }
+    // Pieces must not overlap: the overlap would be drawn twice.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < updateList.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < updateList.size(); ++j) {
+                if (updateList[i].intersects(updateList[j])) {
+                    updateList[i] |= updateList[j];
+                    updateList.erase(updateList.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    qint64 area = 0;
+    for (const QRect &r : updateList)
+        area += Area(r);
+    if (area * 4 >= Area(all) * 3)
         updateList.assign(1, all);
 }
 

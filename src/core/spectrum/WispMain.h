@@ -38,10 +38,13 @@ class TWispMain : public QObject {
 public:
     static constexpr QEvent::Type RedrawEvent = QEvent::Type(QEvent::User + 123);
     static constexpr int MinimumSize = 32;
-    // More rectangles than this are redrawn as their bounding rectangle, as
-    // are fewer that cover most of it: a region of many pieces costs more to
-    // clip to than the few pixels it saves.
+    // More rectangles than this are redrawn as their bounding rectangle.
+    // Fewer are merged into at most MaxUpdatePieces rectangles that do not
+    // overlap, and into their bounding rectangle when those cover most of it:
+    // a region of many pieces costs more to clip to and to send than the
+    // pixels it saves.
     static constexpr size_t MaxUpdateRects = 256;
+    static constexpr size_t MaxUpdatePieces = 8;
 
     explicit TWispMain(QObject *parent = nullptr);
     ~TWispMain() override;
