@@ -258,7 +258,8 @@ void TWispMain::MergeUpdateRects()
         updateList[best] |= updateList[best + 1];
         updateList.erase(updateList.begin() + std::ptrdiff_t(best) + 1);
     }
-    // Pieces must not overlap: the overlap would be drawn twice.
+    // Overlapping pieces would be cleared twice and split the clip into
+    // many more rectangles.
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < updateList.size() && !merged; ++i) {
