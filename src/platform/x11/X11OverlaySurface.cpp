@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -96,13 +97,16 @@ QList<PanelStrut> ReadStruts(xcb_connection_t *connection, xcb_window_t root, xc
 // or not at all, and the edge falls where the anti-aliasing is half way.
 QRegion DrawnRegion(const QImage &frame, const QRect &rect)
 {
-    QRegion region;
+    // Built in the order QRegion keeps its rectangles (bands from the top,
+    // each from the left, no two alike in a row), so it takes them in one go
+    // instead of one union per rectangle.
+    std::vector<QRect> bands;
     QList<QRect> runs;
     QList<QRect> previous;
     int runsTop = rect.top();
     auto flush = [&](int bottom) {
         for (const QRect &run : previous)
-            region += QRect(run.left(), runsTop, run.width(), bottom - runsTop);
+            bands.push_back(QRect(run.left(), runsTop, run.width(), bottom - runsTop));
     };
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         runs.clear();
@@ -125,6 +129,8 @@ QRegion DrawnRegion(const QImage &frame, const QRect &rect)
         }
     }
     flush(rect.bottom() + 1);
+    QRegion region;
+    region.setRects(bands.data(), int(bands.size()));
     return region;
 }
 
