@@ -3,6 +3,8 @@
 // a whole scene redraw against its floor (clearing and handing over only).
 #include "SyntheticSpectrum.h"
 
+#include "AllocationCount.h"
+
 #include "core/spectrum/WispMain.h"
 #include "core/spectrum/WsSpect.h"
 
@@ -11,35 +13,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Every allocation of the process is counted: the frame path should make none.
-static std::atomic<long long> allocations{0};
-
-void *operator new(std::size_t size)
-{
-    ++allocations;
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-
 namespace {
-
-// Allocations per iteration, as a counter beside the times.
-struct AllocationCount {
-    benchmark::State &state;
-    long long start = allocations.load();
-    ~AllocationCount()
-    {
-        state.counters["allocs/frame"] = benchmark::Counter(
-            double(allocations.load() - start), benchmark::Counter::kAvgIterations);
-    }
-};
 
 // The window's side of the hand-over is not measured here.
 struct NullTarget : TvxLayerTarget {
@@ -117,7 +91,7 @@ void BM_DrawScene(benchmark::State &state)
     QCoreApplication::sendPostedEvents();
     const SpectrumFrame frames[2] = {MusicLikeFrame(1), MusicLikeFrame(9)};
     int i = 0;
-    const AllocationCount counted{state};
+    const AllocationCount counted(state);
     for (auto _ : state) {
         if (painted)
             spect.UpdateLevels(frames[++i & 1]);
