@@ -304,40 +304,47 @@ QRectF BoxOf(TvxPoint a, TvxPoint b)
 } // namespace
 
 template <typename Stroke>
+void TwsSpect::ForEachSpan(size_t i, float d0, float d1, Stroke &&stroke) const
+{
+    // From distance d0 to d1 along bar item i, from its base.
+    const float along = float(i) * layout.spacing;
+    const float w = layout.width;
+    const float h = layout.height;
+    switch (style) {
+    case spHorzLineUp:
+        stroke(0, TvxPoint{along, h - d0}, TvxPoint{along, h - d1});
+        break;
+    case spHorzLineDown:
+        stroke(0, TvxPoint{along, d0}, TvxPoint{along, d1});
+        break;
+    case spHorzLineRight:
+        stroke(0, TvxPoint{d0, along}, TvxPoint{d1, along});
+        break;
+    case spHorzLineLeft:
+        stroke(0, TvxPoint{w - d0, along}, TvxPoint{w - d1, along});
+        break;
+    case spHorzLineUpAndDown:
+        stroke(0, TvxPoint{along, h - d0}, TvxPoint{along, h - d1});
+        stroke(1, TvxPoint{along, d0}, TvxPoint{along, d1});
+        break;
+    default: // spHorzLineLeftAndRight
+        stroke(0, TvxPoint{w - d0, along}, TvxPoint{w - d1, along});
+        stroke(1, TvxPoint{d0, along}, TvxPoint{d1, along});
+        break;
+    }
+}
+
+template <typename Stroke>
 void TwsSpect::ForEachStroke(size_t i, bool block, Stroke &&stroke) const
 {
     const Layout &l = layout;
     if (!IsBarStyle(style) && !IsRingStyle(style))
         return; // an unknown style draws nothing
     if (IsBarStyle(style)) {
-        // From distance d0 to d1 along the item, from its base.
-        const float d0 = block ? float(peakLevels[i]) : 0;
-        const float d1 = block ? float(peakLevels[i]) + blockSize : float(itemLevels[i]);
-        const float along = float(i) * l.spacing;
-        const float w = l.width;
-        const float h = l.height;
-        switch (style) {
-        case spHorzLineUp:
-            stroke(0, TvxPoint{along, h - d0}, TvxPoint{along, h - d1});
-            break;
-        case spHorzLineDown:
-            stroke(0, TvxPoint{along, d0}, TvxPoint{along, d1});
-            break;
-        case spHorzLineRight:
-            stroke(0, TvxPoint{d0, along}, TvxPoint{d1, along});
-            break;
-        case spHorzLineLeft:
-            stroke(0, TvxPoint{w - d0, along}, TvxPoint{w - d1, along});
-            break;
-        case spHorzLineUpAndDown:
-            stroke(0, TvxPoint{along, h - d0}, TvxPoint{along, h - d1});
-            stroke(1, TvxPoint{along, d0}, TvxPoint{along, d1});
-            break;
-        default: // spHorzLineLeftAndRight
-            stroke(0, TvxPoint{w - d0, along}, TvxPoint{w - d1, along});
-            stroke(1, TvxPoint{d0, along}, TvxPoint{d1, along});
-            break;
-        }
+        if (block)
+            ForEachSpan(i, float(peakLevels[i]), float(peakLevels[i]) + blockSize, stroke);
+        else
+            ForEachSpan(i, 0, float(itemLevels[i]), stroke);
         return;
     }
     if (block) {
@@ -351,11 +358,24 @@ void TwsSpect::ForEachStroke(size_t i, bool block, Stroke &&stroke) const
            RingPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * itemLevels[i]));
 }
 
-void TwsSpect::ItemExtents(size_t i, QRectF *parts) const
+qreal TwsSpect::StrokeMargin() const
 {
     // Half the pen and the anti-aliased fringe on every side, enough for
     // round caps and for spokes at any angle.
-    const qreal margin = std::max<qreal>(linePen.Size(), 1) / 2 + 2;
+    return std::max<qreal>(linePen.Size(), 1) / 2 + 2;
+}
+
+bool TwsSpect::ChangesAtTipsOnly() const
+{
+    // A solid, flat-ended, undashed bar covers the same pixels up to the
+    // shorter of two lengths; gradients and patterns follow the length.
+    return IsBarStyle(style) && linePen.Style() == vgBrushSolid && linePen.Cap() == vgCapFlat
+        && linePen.Dash() == vgDashSolid && linePen.Size() > 0;
+}
+
+void TwsSpect::ItemExtents(size_t i, QRectF *parts) const
+{
+    const qreal margin = StrokeMargin();
     const size_t count = PartsPerItem();
     for (size_t p = 0; p < count; ++p)
         parts[p] = QRectF();
@@ -401,22 +421,43 @@ void TwsSpect::PrepareFrame()
             scene->AddUpdateRect(bounds);
         lookChanged = false;
     }
+    const bool tipsOnly = scene && !whole && ChangesAtTipsOnly();
+    const qreal margin = StrokeMargin();
+    // Nothing outside the widget is ever cleared or drawn.
+    auto damage = [&](const QRectF &rect) {
+        const QRectF changed = toScene.mapRect(rect) & bounds;
+        if (!changed.isEmpty())
+            scene->AddUpdateRect(changed);
+    };
+    auto damageSpan = [&](int, TvxPoint a, TvxPoint b) {
+        damage(BoxOf(a, b).adjusted(-margin, -margin, margin, margin));
+    };
     QRectF now[2];
     for (size_t i = 0; i < n; ++i) {
         const ItemLook look{itemLevels[i], blockShown[i] ? peakLevels[i] : INT_MIN};
         if (!whole && look == looks[i])
             continue;
+        const ItemLook was = looks[i];
         looks[i] = look;
         ItemExtents(i, now);
-        for (size_t p = 0; p < parts; ++p) {
-            QRectF &was = extents[i * parts + p];
-            if (scene && !whole) {
-                // Nothing outside the widget is ever cleared or drawn.
-                const QRectF changed = toScene.mapRect(was | now[p]) & bounds;
-                if (!changed.isEmpty())
-                    scene->AddUpdateRect(changed);
+        if (tipsOnly) {
+            // The bar between its two lengths, and the blocks that moved.
+            if (was.level != look.level)
+                ForEachSpan(i, float(std::min(was.level, look.level)),
+                            float(std::max(was.level, look.level)), damageSpan);
+            if (was.block != look.block) {
+                for (const int block : {was.block, look.block})
+                    if (block != INT_MIN)
+                        ForEachSpan(i, float(block), float(block) + blockSize, damageSpan);
             }
-            was = now[p];
+            std::copy_n(now, parts, extents.begin() + std::ptrdiff_t(i * parts));
+            continue;
+        }
+        for (size_t p = 0; p < parts; ++p) {
+            QRectF &covered = extents[i * parts + p];
+            if (scene && !whole)
+                damage(covered | now[p]);
+            covered = now[p];
         }
     }
 }

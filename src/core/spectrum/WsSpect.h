@@ -109,6 +109,12 @@ private:
     // when block is true), in drawing order.
     template <typename Stroke>
     void ForEachStroke(size_t i, bool block, Stroke &&stroke) const;
+    // The same for bar item i from distance d0 to d1 from its base.
+    template <typename Stroke>
+    void ForEachSpan(size_t i, float d0, float d1, Stroke &&stroke) const;
+    qreal StrokeMargin() const;
+    // True when a changed length changes only the pixels between the two lengths.
+    bool ChangesAtTipsOnly() const;
     // The pixels item i can touch, per part, in this widget's coordinates.
     void ItemExtents(size_t i, QRectF *parts) const;
 
