@@ -6,11 +6,13 @@
 # program's resident memory, open file descriptors, threads and CPU, and at
 # the end prints the growth after the first minute's warm-up.
 #   [SOAK_MINUTES=30] [SOAK_COMPOSITOR=0] bench/soak.sh [build-dir] [samples.csv]     (needs what scripts/test installs)
+# SOAK_SAMPLE_SECONDS (default 60) makes a "minute" shorter, for a smoke run.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=${1:-$HERE/../build}
 CSV=${2:-/dev/null}
 MINUTES=${SOAK_MINUTES:-30}
+SAMPLE=${SOAK_SAMPLE_SECONDS:-60}
 # shellcheck source=bench/lib.sh
 source "$HERE/lib.sh"
 AUDIO_PID=
@@ -61,10 +63,10 @@ sample() {  # minute → one CSV row: minute,rss_kib,fds,threads,cpu_percent
 echo "minute,rss_kib,fds,threads,cpu_percent" | tee "$CSV" "$STATE/samples.csv"
 last_ticks=$(cpu_ticks $APP_PID)
 for minute in $(seq 1 "$MINUTES"); do
-  sleep 60
+  sleep "$SAMPLE"
   kill -0 $APP_PID 2>/dev/null || { echo "the program ended in minute $minute"; cat "$STATE/app.log"; exit 1; }
   now=$(cpu_ticks $APP_PID)
-  cpu=$(python3 -c "print(($now - $last_ticks) / $ticks / 60 * 100)")
+  cpu=$(python3 -c "print(($now - $last_ticks) / $ticks / $SAMPLE * 100)")
   last_ticks=$now
   sample "$minute" "$cpu" | tee -a "$CSV" "$STATE/samples.csv"
 done

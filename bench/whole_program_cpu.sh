@@ -1,34 +1,59 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Whole-program cost: Sonalume with the Default theme at the 25 ms poll on a
-# 1920x1080 Xvfb screen while a music-like signal plays for 20 s; its CPU per
-# second, the X server's, its peak resident memory and the delay from a
-# tone's start to the visible overlay. Then cava, which draws nothing, on the
-# same signal for comparison.
-#   bench/whole_program_cpu.sh [build-dir]      (needs: cava, and what scripts/test installs)
+# Whole-program cost, side by side: Sonalume (Default theme, 25 ms poll) and
+# cava (48 bars, 40 fps, raw output to /dev/null, drawing nothing) capture
+# the same music at the same time on one private 1920x1080 desktop. Over the
+# same window it prints each one's CPU, the X server's and the compositor's,
+# both programs' peak resident memory, the delay from a tone's start to the
+# visible overlay, and both programs' CPU in silence.
+#   bench/whole_program_cpu.sh [--no-compositor] [--smoke] [build-dir]
+#     --no-compositor  the compositor is ended first: the overlay is shaped
+#     --smoke          a few seconds in all, for CI: only that it runs
+#   BENCH_SECONDS (default 30) music, BENCH_SILENCE_SECONDS (default 10) silence
+# Needs cava and what scripts/test installs.
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
+COMPOSITOR=1
+SMOKE=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --no-compositor) COMPOSITOR=0 ;;
+    --smoke) SMOKE=1 ;;
+    *) break ;;
+  esac
+  shift
+done
 BUILD=${1:-$HERE/../build}
-SECONDS_TO_RUN=${BENCH_SECONDS:-20}
+MUSIC_SECONDS=${BENCH_SECONDS:-30}
+SILENCE_SECONDS=${BENCH_SILENCE_SECONDS:-10}
+TONES=5
+if [ $SMOKE = 1 ]; then MUSIC_SECONDS=3; SILENCE_SECONDS=1; TONES=1; fi
 # shellcheck source=bench/lib.sh
 source "$HERE/lib.sh"
 trap stop_bench_session EXIT
 
 command -v cava >/dev/null || { echo "cava is not installed (apt-get install cava)"; exit 1; }
 start_bench_session || exit 1
-
-ratio() { python3 -c "print(f'{$1 / $2:.2f}' if $2 else 'n/a')"; }
+session_pid() { awk -v n="$1" '$1 == n {print $2}' "$STATE/session/pids"; }
+XVFB=$(session_pid xvfb)
+PICOM=$(session_pid picom)
+if [ $COMPOSITOR = 0 ]; then
+  # The session's own compositor, ended by its id; the program sees it go.
+  kill "$PICOM"
+  PICOM=
+  sleep 1
+fi
 
 "$APP" >"$STATE/app.log" 2>&1 &
 APP_PID=$!
 bench_started "$APP_PID"
 sleep 3
-XVFB=$(awk '$1 == "xvfb" {print $2}' "$STATE/session/pids")
+kill -0 "$APP_PID" 2>/dev/null || { echo "the program did not start"; cat "$STATE/app.log"; exit 1; }
 
-# Delay from a tone's start to the mapped overlay, over five tones.
-overlay() { xdotool search --name '^Sonalume Spectrum' 2>/dev/null | head -n 1; }
+# Delay from a tone's start to the mapped overlay, each from a hidden overlay.
+overlay() { xdotool search --name '^Sonalume Spectrum$' 2>/dev/null | head -n 1; }
 delays=()
-for i in 1 2 3 4 5; do
+for _ in $(seq "$TONES"); do
   sleep 1.5
   start=$(date +%s%N)
   sox -n -c 2 -r 48000 -t wav - synth 1 sine 1000 vol 0.5 2>/dev/null | paplay &
@@ -40,15 +65,6 @@ for i in 1 2 3 4 5; do
   delays+=($(( ($(date +%s%N) - start) / 1000000 )))
   wait "$tone"
 done
-
-app0=$(cpu_ticks "$APP_PID"); x0=$(cpu_ticks "$XVFB"); t0=$(date +%s%N)
-music "$SECONDS_TO_RUN"
-app1=$(cpu_ticks "$APP_PID"); x1=$(cpu_ticks "$XVFB"); t1=$(date +%s%N)
-wall=$(python3 -c "print(($t1 - $t0) / 1e9)")
-app_cpu=$(python3 -c "print(f'{($app1 - $app0) / $ticks / $wall * 100:.1f}')")
-x_cpu=$(python3 -c "print(f'{($x1 - $x0) / $ticks / $wall * 100:.1f}')")
-rss=$(awk '/VmHWM/ {print $2}' "/proc/$APP_PID/status")
-kill -TERM "$APP_PID"; wait "$APP_PID" 2>/dev/null
 
 cat > "$STATE/cava.conf" <<CONF
 [general]
@@ -65,19 +81,47 @@ CONF
 cava -p "$STATE/cava.conf" >/dev/null 2>&1 &
 CAVA=$!
 bench_started "$CAVA"
-sleep 2
-c0=$(cpu_ticks "$CAVA"); t0=$(date +%s%N)
-music "$SECONDS_TO_RUN"
-c1=$(cpu_ticks "$CAVA"); t1=$(date +%s%N)
-wall=$(python3 -c "print(($t1 - $t0) / 1e9)")
-cava_cpu=$(python3 -c "print(f'{($c1 - $c0) / $ticks / $wall * 100:.1f}')")
-cava_rss=$(awk '/VmHWM/ {print $2}' "/proc/$CAVA/status")
-kill "$CAVA"
+sleep 2.5 # the last tone's overlay hides meanwhile
 
-echo "sonalume CPU:        $app_cpu % of one core (25 ms poll, Default theme, 1920x1080)"
-echo "Xvfb CPU meanwhile:  $x_cpu % of one core"
-echo "sonalume peak RSS:   $((rss / 1024)) MiB"
-echo "tone to overlay:     ${delays[*]} ms"
-echo "cava CPU:            $cava_cpu % of one core (40 fps, 48 bars, raw output)"
-echo "cava peak RSS:       $((cava_rss / 1024)) MiB"
-echo "sonalume / cava CPU: $(ratio "$app_cpu" "$cava_cpu")"
+# CPU of each id while "${WINDOW[@]}" runs, in % of one core, one a line.
+ticks=$(getconf CLK_TCK)
+cpu_over() {  # pids...
+  local pids=("$@") before=() after=() t0 t1 i
+  for i in "${!pids[@]}"; do before[i]=$(cpu_ticks "${pids[i]}" 2>/dev/null || echo 0); done
+  t0=$(date +%s%N)
+  "${WINDOW[@]}"
+  t1=$(date +%s%N)
+  for i in "${!pids[@]}"; do after[i]=$(cpu_ticks "${pids[i]}" 2>/dev/null || echo 0); done
+  for i in "${!pids[@]}"; do
+    python3 -c "print(f'{(${after[i]} - ${before[i]}) / $ticks / (($t1 - $t0) / 1e9) * 100:.2f}')"
+  done
+}
+watched=("$APP_PID" "$CAVA" "$XVFB")
+[ -n "$PICOM" ] && watched+=("$PICOM")
+
+WINDOW=(sleep "$SILENCE_SECONDS")
+mapfile -t quiet < <(cpu_over "${watched[@]}")
+WINDOW=(music "$MUSIC_SECONDS")
+mapfile -t busy < <(cpu_over "${watched[@]}")
+
+kill -0 "$APP_PID" 2>/dev/null || { echo "the program ended"; cat "$STATE/app.log"; exit 1; }
+rss=$(awk '/VmHWM/ {print $2}' "/proc/$APP_PID/status")
+cava_rss=$(awk '/VmHWM/ {print $2}' "/proc/$CAVA/status")
+ratio() { python3 -c "print(f'{$1 / $2:.2f}' if $2 else 'n/a')"; }
+desktop_busy=$(python3 -c "print(f'{${busy[2]} + ${busy[3]:-0}:.2f}')")
+desktop_quiet=$(python3 -c "print(f'{${quiet[2]} + ${quiet[3]:-0}:.2f}')")
+
+mode=$([ $COMPOSITOR = 1 ] && echo "with a compositor (picom)" || echo "without a compositor")
+echo "mode:                 $mode; music ${MUSIC_SECONDS} s, silence ${SILENCE_SECONDS} s"
+echo "sonalume CPU:         ${busy[0]} % of one core (25 ms poll, Default theme, 1920x1080)"
+echo "cava CPU:             ${busy[1]} % of one core (40 fps, 48 bars, raw output)"
+echo "sonalume / cava CPU:  $(ratio "${busy[0]}" "${busy[1]}")"
+echo "X server CPU:         ${busy[2]} %"
+[ -n "$PICOM" ] && echo "compositor CPU:       ${busy[3]} %"
+echo "X + compositor CPU:   $desktop_busy % (in silence: $desktop_quiet %)"
+echo "X + compositor / cava: $(ratio "$desktop_busy" "${busy[1]}")"
+echo "sonalume silence CPU: ${quiet[0]} %"
+echo "cava silence CPU:     ${quiet[1]} %"
+echo "sonalume peak RSS:    $((rss / 1024)) MiB"
+echo "cava peak RSS:        $((cava_rss / 1024)) MiB"
+echo "tone to overlay:      ${delays[*]} ms"

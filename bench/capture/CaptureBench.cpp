@@ -6,6 +6,8 @@
 #include "core/capture/SpectrumPoll.h"
 #include "core/capture/test/TestLoopbackCapture.h"
 
+#include "AllocationCount.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,49 +16,7 @@
 #include <numbers>
 #include <vector>
 
-extern "C" {
-void *__libc_malloc(std::size_t size);
-void *__libc_calloc(std::size_t count, std::size_t size);
-void *__libc_realloc(void *block, std::size_t size);
-}
-
 namespace {
-std::atomic<long> Allocations{0};
-}
-
-// Every allocation in the program, C and C++, passes through these.
-extern "C" void *malloc(std::size_t size)
-{
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-extern "C" void *calloc(std::size_t count, std::size_t size)
-{
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-extern "C" void *realloc(void *block, std::size_t size)
-{
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(block, size);
-}
-
-namespace {
-
-class AllocationCount {
-public:
-    explicit AllocationCount(benchmark::State &state) : m_state(state), m_start(Allocations.load())
-    { }
-    ~AllocationCount()
-    {
-        m_state.counters["allocs"] = benchmark::Counter(double(Allocations.load() - m_start),
-                                                        benchmark::Counter::kAvgIterations);
-    }
-
-private:
-    benchmark::State &m_state;
-    long m_start;
-};
 
 // 15 ms of a stereo 48 kHz tone: what one read callback delivers.
 std::vector<float> StereoChunk()

@@ -22,7 +22,7 @@ namespace {
 
 struct KeepLast : TvxLayerTarget {
     QImage last;
-    void PushLayer(const QImage &image, QPoint, quint8) override { last = image.copy(); }
+    void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override { last = image.copy(); }
 };
 
 QImage Desktop(QSize size)

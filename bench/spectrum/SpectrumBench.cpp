@@ -3,6 +3,8 @@
 // a whole scene redraw against its floor (clearing and handing over only).
 #include "SyntheticSpectrum.h"
 
+#include "AllocationCount.h"
+
 #include "core/spectrum/WispMain.h"
 #include "core/spectrum/WsSpect.h"
 
@@ -15,7 +17,7 @@ namespace {
 
 // The window's side of the hand-over is not measured here.
 struct NullTarget : TvxLayerTarget {
-    void PushLayer(const QImage &image, QPoint, quint8) override
+    void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override
     {
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -89,6 +91,7 @@ void BM_DrawScene(benchmark::State &state)
     QCoreApplication::sendPostedEvents();
     const SpectrumFrame frames[2] = {MusicLikeFrame(1), MusicLikeFrame(9)};
     int i = 0;
+    const AllocationCount counted(state);
     for (auto _ : state) {
         if (painted)
             spect.UpdateLevels(frames[++i & 1]);

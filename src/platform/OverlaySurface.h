@@ -5,6 +5,7 @@
 // class drives whichever it was given; nothing else sees the difference.
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 #include <functional>
@@ -39,9 +40,10 @@ public:
 
     virtual void place(const OverlayPlace &place) = 0;
     virtual void setShown(bool shown) = 0;
-    // The scene's newest frame, premultiplied ARGB, and the alpha applied to
-    // all of it. The image stays owned by the scene.
-    virtual void present(const QImage &frame, quint8 constantAlpha) = 0;
+    // The scene's newest frame, premultiplied ARGB, the part of it that
+    // changed since the last call, and the alpha applied to all of it. The
+    // image stays owned by the scene.
+    virtual void present(const QImage &frame, const QRegion &changed, quint8 constantAlpha) = 0;
     // Back on top of other windows (yet under the program's own windows that
     // it would cover), input transparency re-applied.
     virtual void raise() = 0;

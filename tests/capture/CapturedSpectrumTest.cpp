@@ -112,6 +112,23 @@ TEST(CapturedSpectrumTest, NothingNewGivesThePreviousFrameAgain)
 
 // The FFT always sees the newest FftSize samples in order, zeros before the
 // first ones, whatever the chunk sizes and however often the ring wrapped.
+TEST(CapturedSpectrumTest, SoundUntilTheWindowsOldestSampleStillCounts)
+{
+    // A click, then zeros: transformed while it is in the window (the second
+    // oldest sample is the oldest the Hann window lets through), zeros after.
+    CapturedSpectrum spectrum;
+    const float click = 1.0f;
+    const std::vector<float> zeros(FftSize, 0.0f);
+    spectrum.push(&click, 1, 1);
+    spectrum.push(zeros.data(), FftSize - 2, 1);
+    FftFrame bins{};
+    spectrum.fetch(bins.data());
+    EXPECT_GT(bins[1], 0.0f);
+    spectrum.push(zeros.data(), 2, 1);
+    spectrum.fetch(bins.data());
+    EXPECT_TRUE(std::all_of(bins.begin(), bins.end(), [](float v) { return v == 0; }));
+}
+
 TEST(CapturedSpectrumTest, TransformsTheNewestSamplesAcrossTheRingsWrap)
 {
     const std::size_t totals[] = {100, FftSize, FftSize + 1, CapturedSpectrum::RingSize,

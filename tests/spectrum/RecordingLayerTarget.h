@@ -8,14 +8,16 @@
 struct RecordingLayerTarget : TvxLayerTarget {
     struct Push {
         QImage image;
+        QRegion changed;
         QPoint offset;
         quint8 constantAlpha;
     };
     std::vector<Push> pushes;
 
-    void PushLayer(const QImage &image, QPoint offset, quint8 constantAlpha) override
+    void PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
+                   quint8 constantAlpha) override
     {
         // A deep copy, so the next redraw's writes do not show here.
-        pushes.push_back({image.copy(), offset, constantAlpha});
+        pushes.push_back({image.copy(), changed, offset, constantAlpha});
     }
 };

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -96,22 +97,66 @@ TEST_F(WispMainTest, RepaintsBeforeTheLoopRunsCostOneRedraw)
     EXPECT_FALSE(scene.RedrawPending());
 }
 
-TEST_F(WispMainTest, MoreThanTwentyRectanglesBecomeTheirUnion)
+TEST_F(WispMainTest, RectanglesMergeIntoFewPiecesThatDoNotOverlap)
 {
     Probe &p = AddProbe(0, 0, 0, 200, 100);
-    for (int count : {20, 21}) {
+    enum Outcome { Kept, FewPieces, Box };
+    struct Case {
+        const char *what;
+        std::vector<QRect> rects;
+        Outcome outcome;
+        QPoint between; // in the box, in no listed rectangle
+    };
+    std::vector<QRect> clusters, many, narrow;
+    for (int i = 0; i < 10; ++i) {
+        clusters.push_back(QRect(i * 2, 0, 1, 50));
+        clusters.push_back(QRect(150 + i * 2, 0, 1, 50));
+    }
+    for (int i = 0; i < 257; ++i)
+        many.push_back(QRect(i % 90 * 2, i / 90 * 20, 1, 1));
+    for (int i = 0; i < 90; ++i)
+        narrow.push_back(QRect(i * 2, 0, 1, 50));
+    const Case cases[] = {
+        {"three strips far apart stay apart",
+         {QRect(0, 0, 2, 50), QRect(90, 0, 2, 50), QRect(180, 0, 2, 50)},
+         Kept,
+         {45, 10}},
+        {"two clusters of strips become a few pieces each", clusters, FewPieces, {80, 10}},
+        {"overlapping rectangles become one", {QRect(0, 0, 50, 50), QRect(40, 40, 50, 50)}, Box,
+         {80, 10}},
+        {"narrow strips that fill their box become it", narrow, Box, {1, 1}},
+        {"more than 256 pieces become their box", many, Box, {1, 1}},
+    };
+    for (const Case &c : cases) {
         p.fills = false;
         p.Repaint();
         Flush();
-        // One-pixel rectangles on a diagonal, with the probe painting again.
+        target.pushes.clear();
         p.fills = true;
-        for (int i = 0; i < count; ++i)
-            scene.AddUpdateRect(TvxRect{i * 4.0f, i * 4.0f, i * 4.0f + 0.5f, i * 4.0f + 0.5f});
+        QRegion listed;
+        for (const QRect &r : c.rects) {
+            scene.AddUpdateRect(QRectF(r).adjusted(0, 0, -0.5, -0.5));
+            listed += r;
+        }
         Flush();
-        EXPECT_EQ(Pixel(0, 0), Opaque) << count;
-        // Inside the union, outside every listed rectangle.
-        EXPECT_EQ(Pixel(0, 70), count > 20 ? Opaque : 0u) << count;
-        EXPECT_EQ(Pixel(150, 90), 0u) << count; // outside the union too
+        ASSERT_EQ(target.pushes.size(), 1u) << c.what;
+        const QRegion pushed = target.pushes[0].changed;
+        const QRect box = listed.boundingRect();
+        switch (c.outcome) {
+        case Kept:
+            EXPECT_EQ(pushed, listed) << c.what;
+            break;
+        case FewPieces:
+            EXPECT_LE(size_t(pushed.rectCount()), TWispMain::MaxUpdatePieces) << c.what;
+            EXPECT_EQ(pushed & listed, listed) << c.what;
+            break;
+        case Box:
+            EXPECT_EQ(pushed, QRegion(box)) << c.what;
+            break;
+        }
+        EXPECT_EQ(Pixel(0, 0), Opaque) << c.what;
+        EXPECT_EQ(Pixel(c.between.x(), c.between.y()), c.outcome == Box ? Opaque : 0u) << c.what;
+        EXPECT_EQ(Pixel(box.right() + 2, box.bottom() + 2), 0u) << c.what; // outside the box
     }
 }
 
@@ -247,7 +292,7 @@ TEST_F(WispMainTest, ImageKeptByTheWindowIsNotDrawnOver)
     // A window that keeps the pushed image as is (a shallow copy).
     struct KeepingTarget : TvxLayerTarget {
         QImage kept;
-        void PushLayer(const QImage &image, QPoint, quint8) override { kept = image; }
+        void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override { kept = image; }
     } keeping;
     scene.SetLayerTarget(&keeping);
     Flush();

@@ -36,7 +36,7 @@ using Frame = std::vector<float>;
 class FrameKeeper : public TvxLayerTarget {
 public:
     QImage frame;
-    void PushLayer(const QImage &image, QPoint, quint8) override { frame = image.copy(); }
+    void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override { frame = image.copy(); }
 };
 
 QSize ParseSize(const QString &text)

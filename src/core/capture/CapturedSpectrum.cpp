@@ -84,8 +84,11 @@ void CapturedSpectrum::push(const float *interleaved, std::size_t frames, int ch
         float sum = 0;
         for (int c = 0; c < channels; ++c)
             sum += frame[c];
-        m_ring[m_written % RingSize] = sum * share;
+        const float mono = sum * share;
+        m_ring[m_written % RingSize] = mono;
         ++m_written;
+        if (mono != 0)
+            m_soundEnd = m_written;
     }
 }
 
@@ -106,8 +109,12 @@ void CapturedSpectrum::fetch(float *bins, qint64 nowNs)
 {
     const quint64 end = std::max(windowEnd(nowNs), m_fetchedAt);
     if (end != m_fetchedAt) {
-        copyEndingAt(end, m_newest.data());
-        m_fft.magnitudes(m_newest.data(), m_last.data());
+        if (m_soundEnd + FftSize <= end) {
+            m_last.fill(0);
+        } else {
+            copyEndingAt(end, m_newest.data());
+            m_fft.magnitudes(m_newest.data(), m_last.data());
+        }
         m_fetchedAt = end;
     }
     std::memcpy(bins, m_last.data(), sizeof m_last);
@@ -119,6 +126,7 @@ void CapturedSpectrum::reset()
     m_last.fill(0);
     m_written = 0;
     m_fetchedAt = 0;
+    m_soundEnd = 0;
     m_lastChunk = 0;
 }
 

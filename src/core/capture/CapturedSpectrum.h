@@ -44,7 +44,8 @@ public:
     // is a steady-clock time; the overloads without it take the clock's.
     void push(const float *interleaved, std::size_t frames, int channels, qint64 nowNs);
     void push(const float *interleaved, std::size_t frames, int channels);
-    // The last frame again when the window has not moved since the previous fetch.
+    // The last frame again when the window has not moved since the previous
+    // fetch; zeros, without an FFT, when the window holds only zeros.
     void fetch(float *bins, qint64 nowNs);
     void fetch(float *bins);
     // Forgets every sample and the last frame.
@@ -61,6 +62,9 @@ private:
     quint64 m_written = 0;
     quint64 m_fetchedAt = 0;
     quint64 m_lastChunk = 0; // frames of the newest push
+    // Just past the newest sample that was not zero: a window ending
+    // FftSize after it holds silence, whose spectrum is zero without an FFT.
+    quint64 m_soundEnd = 0;
     qint64 m_lastPushNs = 0; // when it came
     int m_rate = 0;
     SpectrumFft m_fft;

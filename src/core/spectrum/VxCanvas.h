@@ -66,6 +66,13 @@ public:
     virtual void SetMatrix(const QTransform &matrix) { (void)matrix; }
     virtual void SetClipRegion(const QRegion &region) { (void)region; }
     virtual void ResetClip() { }
+    // False when nothing drawn inside rect (current object coordinates) can
+    // show, as it lies outside the clip: the caller may skip drawing it.
+    virtual bool Touches(const QRectF &rect) const
+    {
+        (void)rect;
+        return true;
+    }
 
 protected:
     virtual void StrokeLine(TvxPoint p1, TvxPoint p2, float opacity) = 0;

@@ -129,6 +129,37 @@ void TvxControl::Repaint()
         s->AddUpdateRect(AbsoluteRect());
 }
 
+void TvxControl::RequestFrame()
+{
+    if (!visible)
+        return;
+    if (TWispMain *s = Scene()) {
+        framePending = true;
+        s->RequestRedraw();
+    }
+}
+
+bool TvxControl::PrepareTree(quint64 frame)
+{
+    bool prepared = false;
+    if (!visible) {
+        framePending = false;
+        return false;
+    }
+    if (preparedFrame != frame) {
+        TWispMain *s = Scene();
+        if (framePending || (s && s->Touches(AbsoluteRect()))) {
+            preparedFrame = frame;
+            framePending = false;
+            PrepareFrame();
+            prepared = true;
+        }
+    }
+    for (TvxControl *child : children)
+        prepared = child->PrepareTree(frame) || prepared;
+    return prepared;
+}
+
 void TvxControl::PaintTree(TvxCanvas &canvas)
 {
     if (!visible)

@@ -46,16 +46,25 @@ public:
 
     // Asks the scene to redraw this object's bounds.
     void Repaint();
+    // Asks the scene for a redraw without naming a rectangle: PrepareFrame
+    // then says what changed.
+    void RequestFrame();
     // Paints this object and then its children, each with its own transform.
     void PaintTree(TvxCanvas &canvas);
 
 protected:
+    // Called once per redraw, before anything is cleared, when this object
+    // asked for a frame or its bounds are to be redrawn: it moves to its new
+    // state and adds the rectangles that changed.
+    virtual void PrepareFrame() { }
     virtual void Paint(TvxCanvas &canvas) { (void)canvas; }
     virtual void Resized() { }
 
 private:
     friend class TWispMain;
     void Realign();
+    // Prepares this object and its children that are due for scene frame `frame`.
+    bool PrepareTree(quint64 frame);
 
     TvxControl *parent = nullptr;
     TWispMain *scene = nullptr; // set on top-level objects only
@@ -67,6 +76,8 @@ private:
     float opacity = 1;
     TvxAlign align = vaNone;
     bool visible = true;
+    bool framePending = false;
+    quint64 preparedFrame = 0;
 };
 
 // The root layer of a scene. The overlay's has no fill, so it paints

@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -213,6 +214,15 @@ void TvxPainterCanvas::ResetClip()
     clipRects.assign(1, target->rect());
 }
 
+bool TvxPainterCanvas::Touches(const QRectF &rect) const
+{
+    if (!painter.isActive() || !translatedOnly)
+        return true;
+    const QRectF device = rect.translated(offset);
+    return std::any_of(clipRects.begin(), clipRects.end(),
+                       [&](const QRect &r) { return device.intersects(QRectF(r)); });
+}
+
 void TvxPainterCanvas::UpdateVisibleArea()
 {
     bool invertible = false;
@@ -296,9 +306,16 @@ void TvxPainterCanvas::StrokeLine(TvxPoint p1, TvxPoint p2, float opacity)
 {
     if (!painter.isActive() || !IsFinite(p1) || !IsFinite(p2))
         return;
-    const auto paint = paints.Make(Stroke(), {p1.X, p1.Y, p2.X, p2.Y}, opacity);
-    if (!paint)
+    // A solid colour needs no QBrush (an allocation per stroke) unless
+    // QPainter draws it.
+    const TvxRect box{p1.X, p1.Y, p2.X, p2.Y};
+    std::optional<QBrush> paint;
+    if (const auto solid = SolidPaintOf(Stroke(), opacity)) {
+        if (qAlpha(*solid) == 0)
+            return;
+    } else if (!(paint = paints.Make(Stroke(), box, opacity))) {
         return;
+    }
     const qreal width = std::isfinite(StrokeThickness()) ? std::max(0.0f, StrokeThickness()) : 0;
 
     // Only the part of the line near the image is stroked, by either path:
@@ -334,6 +351,8 @@ void TvxPainterCanvas::StrokeLine(TvxPoint p1, TvxPoint p2, float opacity)
     }
     if (StrokeSolid(a, b, opacity))
         return;
+    if (!paint && !(paint = paints.Make(Stroke(), box, opacity)))
+        return;
 
     QPen pen(*paint, width);
     pen.setCapStyle(StrokeCap() == vgCapRound ? Qt::RoundCap : Qt::FlatCap);
@@ -365,8 +384,12 @@ void TvxPainterCanvas::FillEllipseRect(const TvxRect &rect, float opacity)
     const QRectF ellipse(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
     if (!ellipse.normalized().intersects(visibleArea))
         return;
+    if (const auto solid = SolidPaintOf(Fill(), opacity); solid && qAlpha(*solid) == 0)
+        return;
+    if (FillEllipseSolid(rect, opacity))
+        return;
     const auto paint = paints.Make(Fill(), rect, opacity);
-    if (!paint || FillEllipseSolid(rect, opacity))
+    if (!paint)
         return;
     painter.setPen(Qt::NoPen);
     painter.setBrush(*paint);

@@ -40,6 +40,7 @@ public:
     void SetMatrix(const QTransform &matrix) override;
     void SetClipRegion(const QRegion &region) override;
     void ResetClip() override;
+    bool Touches(const QRectF &rect) const override;
 
 protected:
     void StrokeLine(TvxPoint p1, TvxPoint p2, float opacity) override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -145,10 +146,22 @@ void TWispMain::AddUpdateRect(const TvxRect &rect)
     if (pixels.isEmpty())
         return;
     updateList.push_back(pixels);
-    if (!redrawPosted) {
-        redrawPosted = true;
-        QCoreApplication::postEvent(this, new QEvent(RedrawEvent));
-    }
+    RequestRedraw();
+}
+
+void TWispMain::RequestRedraw()
+{
+    // What objects add while they prepare is drawn in this very redraw.
+    if (image.isNull() || redrawPosted || preparing)
+        return;
+    redrawPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(RedrawEvent));
+}
+
+bool TWispMain::Touches(const QRectF &rect) const
+{
+    return std::any_of(updateList.begin(), updateList.end(),
+                       [&](const QRect &r) { return rect.intersects(r); });
 }
 
 bool TWispMain::event(QEvent *e)
@@ -164,28 +177,107 @@ bool TWispMain::event(QEvent *e)
 
 void TWispMain::DrawScene()
 {
-    if (drawing || updateList.empty())
+    if (drawing || image.isNull())
         return;
     drawing = true;
     try {
-        if (updateList.size() > MaxUpdateRects) {
-            QRect all;
+        PrepareObjects();
+        if (!updateList.empty()) {
+            // Clear first: writing the pixels detaches the image from any copy
+            // a target kept, and the painter must bind to the detached pixels.
             for (const QRect &r : updateList)
-                all |= r;
-            updateList.assign(1, all);
+                ClearRect(r);
+            PaintObjects();
+            PushChanged();
         }
-        // Clear first: writing the pixels detaches the image from any copy
-        // a target kept, and the painter must bind to the detached pixels.
-        for (const QRect &r : updateList)
-            ClearRect(r);
-        PaintObjects();
-        UpdateLayer();
     } catch (...) {
         qCWarning(lcSpectrum) << "drawing a frame failed; the scene keeps its last image";
+        preparing = false;
         canvas.End();
     }
     updateList.clear();
     drawing = false;
+}
+
+void TWispMain::PrepareObjects()
+{
+    // An object prepared for its own frame may add rectangles that reach
+    // another: that one is prepared too, until nothing more is added.
+    ++frameNumber;
+    preparing = true;
+    MergeUpdateRects();
+    for (int round = 0; round < 8; ++round) {
+        bool prepared = false;
+        for (TvxControl *object : objects)
+            prepared = object->PrepareTree(frameNumber) || prepared;
+        MergeUpdateRects();
+        if (!prepared)
+            break;
+    }
+    preparing = false;
+}
+
+namespace {
+
+qint64 Area(const QRect &r)
+{
+    return qint64(r.width()) * r.height();
+}
+
+} // namespace
+
+void TWispMain::MergeUpdateRects()
+{
+    if (updateList.size() < 2)
+        return;
+    QRect all;
+    for (const QRect &r : updateList)
+        all |= r;
+    if (updateList.size() > MaxUpdateRects) {
+        updateList.assign(1, all);
+        return;
+    }
+    // Neighbours from left to right merge where their box adds the fewest
+    // pixels, until few pieces are left: each piece costs a pass over the
+    // items and a request to the X server, which outweighs a few pixels.
+    std::sort(updateList.begin(), updateList.end(), [](const QRect &a, const QRect &b) {
+        return a.left() != b.left() ? a.left() < b.left() : a.top() < b.top();
+    });
+    while (updateList.size() > MaxUpdatePieces) {
+        size_t best = 0;
+        qint64 bestCost = std::numeric_limits<qint64>::max();
+        for (size_t i = 0; i + 1 < updateList.size(); ++i) {
+            const QRect &a = updateList[i];
+            const QRect &b = updateList[i + 1];
+            const qint64 cost = Area(a | b) - Area(a) - Area(b);
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = i;
+            }
+        }
+        updateList[best] |= updateList[best + 1];
+        updateList.erase(updateList.begin() + std::ptrdiff_t(best) + 1);
+    }
+    // Overlapping pieces would be cleared twice and split the clip into
+    // many more rectangles.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < updateList.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < updateList.size(); ++j) {
+                if (updateList[i].intersects(updateList[j])) {
+                    updateList[i] |= updateList[j];
+                    updateList.erase(updateList.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    qint64 area = 0;
+    for (const QRect &r : updateList)
+        area += Area(r);
+    if (area * 4 >= Area(all) * 3)
+        updateList.assign(1, all);
 }
 
 void TWispMain::ClearRect(const QRect &rect)
@@ -204,18 +296,15 @@ void TWispMain::PaintObjects()
         return;
     canvas.ResetClip();
     canvas.SetMatrix(QTransform());
-    QRegion clip;
+    changed = QRegion();
     for (const QRect &r : updateList)
-        clip += r;
-    canvas.SetClipRegion(clip);
+        changed += r;
+    canvas.SetClipRegion(changed);
     canvas.ResetStrokeState();
     for (TvxControl *object : objects) {
         if (!object->Visible())
             continue;
-        const QRectF bounds = object->AbsoluteRect();
-        const bool touched = std::any_of(updateList.begin(), updateList.end(),
-                                         [&](const QRect &r) { return bounds.intersects(r); });
-        if (touched)
+        if (Touches(object->AbsoluteRect()))
             object->PaintTree(canvas);
     }
     canvas.End();
@@ -224,5 +313,11 @@ void TWispMain::PaintObjects()
 void TWispMain::UpdateLayer()
 {
     if (target && !image.isNull())
-        target->PushLayer(image, position, ConstantAlpha());
+        target->PushLayer(image, QRegion(image.rect()), position, ConstantAlpha());
+}
+
+void TWispMain::PushChanged()
+{
+    if (target && !image.isNull())
+        target->PushLayer(image, changed, position, ConstantAlpha());
 }

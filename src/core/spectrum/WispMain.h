@@ -2,7 +2,7 @@
 #pragma once
 // The transparent scene: objects report changed rectangles, one posted
 // event per batch redraws them into a premultiplied ARGB image that starts
-// fully transparent, and the whole image goes to the window that shows it.
+// fully transparent, and the window that shows it is told which pixels changed.
 #include "core/spectrum/VxControl.h"
 #include "core/spectrum/VxPainterCanvas.h"
 
@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 
 #include <vector>
 
@@ -22,11 +23,14 @@ protected:
 
 public:
     virtual ~TvxLayerTarget() = default;
-    // image is the whole scene, offset its top-left corner in the window's
-    // coordinates, constantAlpha the window's opacity from 0 to 255. Paint or
-    // upload the image during the call; a kept copy makes the next redraw
-    // copy the whole image before drawing into it.
-    virtual void PushLayer(const QImage &image, QPoint offset, quint8 constantAlpha) = 0;
+    // image is the whole scene and changed the part of it that differs from
+    // the last push (in image pixels), offset its top-left corner in the
+    // window's coordinates, constantAlpha the window's opacity from 0 to 255.
+    // Paint or upload the changed part during the call; a kept copy makes the
+    // next redraw copy the whole image before drawing into it.
+    virtual void PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
+                           quint8 constantAlpha)
+        = 0;
 };
 
 class TWispMain : public QObject {
@@ -34,8 +38,13 @@ class TWispMain : public QObject {
 public:
     static constexpr QEvent::Type RedrawEvent = QEvent::Type(QEvent::User + 123);
     static constexpr int MinimumSize = 32;
-    // More rectangles than this are redrawn as their union.
-    static constexpr size_t MaxUpdateRects = 20;
+    // More rectangles than this are redrawn as their bounding rectangle.
+    // Fewer are merged into at most MaxUpdatePieces rectangles that do not
+    // overlap, and into their bounding rectangle when those cover most of it:
+    // a region of many pieces costs more to clip to and to send than the
+    // pixels it saves.
+    static constexpr size_t MaxUpdateRects = 256;
+    static constexpr size_t MaxUpdatePieces = 8;
 
     explicit TWispMain(QObject *parent = nullptr);
     ~TWispMain() override;
@@ -63,12 +72,17 @@ public:
     // whole pixels and clipped to the scene, and posts one redraw event.
     void AddUpdateRect(const TvxRect &rect);
     void AddUpdateRect(const QRectF &rect);
+    // Posts one redraw event for objects that asked for a frame.
+    void RequestRedraw();
+    // True when rect (scene pixels) meets a queued rectangle.
+    bool Touches(const QRectF &rect) const;
     const std::vector<QRect> &UpdateList() const { return updateList; }
     bool RedrawPending() const { return redrawPosted; }
 
-    // Clears and repaints the queued rectangles, then pushes the image.
+    // Lets the objects that asked for a frame add what changed, then clears
+    // and repaints the queued rectangles and pushes the image.
     void DrawScene();
-    // Hands the image to the target.
+    // Hands the whole image to the target.
     void UpdateLayer();
 
     const QImage &Image() const { return image; }
@@ -78,8 +92,11 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void PrepareObjects();
+    void MergeUpdateRects();
     void ClearRect(const QRect &rect);
     void PaintObjects();
+    void PushChanged();
 
     QImage image;
     QPoint position;
@@ -88,9 +105,12 @@ private:
     TvxBackground root;
     std::vector<TvxControl *> objects;
     std::vector<QRect> updateList;
+    QRegion changed;
+    quint64 frameNumber = 0;
     TvxLayerTarget *target = nullptr;
     float opacity = 1;
     bool layerVisible = true;
     bool drawing = false;
+    bool preparing = false;
     bool redrawPosted = false;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/spectrum/WsSpect.h"
 
+#include "core/spectrum/WispMain.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -23,6 +25,11 @@ bool IsBarStyle(TSpectStyle style)
 bool IsRingStyle(TSpectStyle style)
 {
     return style >= spRingLineOut && style <= spRingLineDotIn;
+}
+
+bool IsDottedRing(TSpectStyle style)
+{
+    return style == spRingLineDotOut || style == spRingLineDotIn;
 }
 
 int ClampToInt(double value)
@@ -66,6 +73,8 @@ int SpectBandCount(int itemCount, TSpectStyle style)
 
 TwsSpect::TwsSpect()
 {
+    linePen.OnChange = [this] { lookChanged = true; };
+    blockPen.OnChange = [this] { lookChanged = true; };
     linePen.SetSize(10);
     blockPen.SetSize(10);
     SetBounds(0, 0, 100, 50);
@@ -275,12 +284,13 @@ void TwsSpect::UpdateLevels(const float *values, int highIndex)
     else
         motion.Step(targetLevels, itemLevels, m, 0);
 
+    // The frame's preparation finds the items that moved.
     if (computedAny) {
         isSilent = false;
-        Repaint();
+        RequestFrame();
     } else if (!isSilent) {
         isSilent = true;
-        Repaint();
+        RequestFrame();
     }
 }
 
@@ -290,50 +300,7 @@ void TwsSpect::AdvanceLevels()
     if (!motion.Active() || !motion.Moving(targetLevels, itemLevels))
         return;
     if (motion.Step(targetLevels, itemLevels, previousFull, seconds))
-        Repaint();
-}
-
-void TwsSpect::Paint(TvxCanvas &canvas)
-{
-    canvas.ApplyPenToCanvas(linePen);
-    // The canvas already holds its copy of the pen, so a newly loaded image
-    // shows from the next repaint on.
-    if (linePen.Style() == vgBrushBitmap)
-        LoadLineBitmap();
-    blockPen.SetSize(linePen.Size());
-
-    switch (style) {
-    case spHorzLineUp:
-        PaintBars(canvas, Direction::Up);
-        break;
-    case spHorzLineDown:
-        PaintBars(canvas, Direction::Down);
-        break;
-    case spHorzLineRight:
-        PaintBars(canvas, Direction::Right);
-        break;
-    case spHorzLineLeft:
-        PaintBars(canvas, Direction::Left);
-        break;
-    case spRingLineOut:
-        PaintRing(canvas, Direction::Out);
-        break;
-    case spRingLineIn:
-        PaintRing(canvas, Direction::In);
-        break;
-    case spRingLineDotOut:
-        PaintDottedRing(canvas, Direction::Out);
-        break;
-    case spRingLineDotIn:
-        PaintDottedRing(canvas, Direction::In);
-        break;
-    case spHorzLineUpAndDown:
-        PaintMirroredBars(canvas, Direction::UpDown);
-        break;
-    case spHorzLineLeftAndRight:
-        PaintMirroredBars(canvas, Direction::LeftRight);
-        break;
-    }
+        RequestFrame();
 }
 
 void TwsSpect::LoadLineBitmap()
@@ -367,141 +334,268 @@ bool TwsSpect::UpdatePeak(size_t i, bool reset)
     return true;
 }
 
-void TwsSpect::PaintBars(TvxCanvas &canvas, Direction direction)
+size_t TwsSpect::PartsPerItem() const
 {
-    const bool reset = PreparePeaks();
-    const size_t n = itemLevels.size();
-    const float w = Width();
-    const float h = Height();
-    const float opacity = AbsoluteOpacity();
-    const bool vertical = direction == Direction::Up || direction == Direction::Down;
-    const float spacing = (vertical ? w : h) / float(n);
-
-    // From distance d0 to d1 along item i, from its base.
-    auto segment = [&](size_t i, float d0, float d1) {
-        const float along = float(i) * spacing;
-        switch (direction) {
-        case Direction::Up:
-            canvas.DrawLine({along, h - d0}, {along, h - d1}, opacity);
-            break;
-        case Direction::Down:
-            canvas.DrawLine({along, d0}, {along, d1}, opacity);
-            break;
-        case Direction::Right:
-            canvas.DrawLine({d0, along}, {d1, along}, opacity);
-            break;
-        case Direction::Left:
-            canvas.DrawLine({w - d0, along}, {w - d1, along}, opacity);
-            break;
-        default:
-            break;
-        }
-    };
-    for (size_t i = 0; i < n; ++i)
-        segment(i, 0, float(itemLevels[i]));
-    if (!isDisplayBlock)
-        return;
-    canvas.ApplyPenToCanvas(blockPen);
-    for (size_t i = 0; i < n; ++i)
-        if (UpdatePeak(i, reset))
-            segment(i, float(peakLevels[i]), float(peakLevels[i]) + blockSize);
+    return style == spHorzLineUpAndDown || style == spHorzLineLeftAndRight ? 2 : 1;
 }
 
-void TwsSpect::PaintMirroredBars(TvxCanvas &canvas, Direction direction)
+TwsSpect::Layout TwsSpect::ComputeLayout()
 {
-    const bool reset = PreparePeaks();
+    Layout l;
+    l.width = Width();
+    l.height = Height();
     const size_t n = itemLevels.size();
-    const float w = Width();
-    const float h = Height();
-    const float opacity = AbsoluteOpacity();
-    const bool updown = direction == Direction::UpDown;
-    const float spacing = (updown ? w : h) / float(n);
-
-    // Both halves of item i, from distance d0 to d1 from their edges.
-    auto pair = [&](size_t i, float d0, float d1) {
-        const float along = float(i) * spacing;
-        if (updown) {
-            canvas.DrawLine({along, h - d0}, {along, h - d1}, opacity);
-            canvas.DrawLine({along, d0}, {along, d1}, opacity);
-        } else {
-            canvas.DrawLine({w - d0, along}, {w - d1, along}, opacity);
-            canvas.DrawLine({d0, along}, {d1, along}, opacity);
-        }
-    };
-    for (size_t i = 0; i < n; ++i)
-        pair(i, 0, float(itemLevels[i]));
-    if (!isDisplayBlock)
-        return;
-    canvas.ApplyPenToCanvas(blockPen);
-    for (size_t i = 0; i < n; ++i)
-        if (UpdatePeak(i, reset))
-            pair(i, float(peakLevels[i]), float(peakLevels[i]) + blockSize);
+    switch (style) {
+    case spHorzLineUp:
+    case spHorzLineDown:
+    case spHorzLineUpAndDown:
+        l.spacing = l.width / float(n);
+        break;
+    case spHorzLineRight:
+    case spHorzLineLeft:
+    case spHorzLineLeftAndRight:
+        l.spacing = l.height / float(n);
+        break;
+    default: {
+        const float m = std::min(l.width, l.height) / 2;
+        const bool out = style == spRingLineOut || style == spRingLineDotOut;
+        if (out && std::trunc(m) < maxItemLength)
+            maxItemLength = std::trunc(m);
+        const float radius = out ? m - maxItemLength : m - LineSize() / 2;
+        l.centre = m;
+        l.radius = radius;
+        l.degreesPerItem = 360.0 / double(n);
+        l.sign = out ? 1 : -1;
+        break;
+    }
+    }
+    return l;
 }
 
 namespace {
 
-// The spokes of the ring styles: centre c = (m, m) in the top-left square,
-// item 0 straight up, the others clockwise.
-struct RingGeometry {
-    double centre;
-    double radius;
-    double degreesPerItem;
+// The spokes of the ring styles: item 0 straight up, the others clockwise.
+TvxPoint RingPoint(double centre, double degreesPerItem, size_t i, double r)
+{
+    const double a = degreesPerItem * double(i) * std::numbers::pi / 180;
+    return {float(centre + r * std::sin(a)), float(centre - r * std::cos(a))};
+}
 
-    TvxPoint At(size_t i, double r) const
-    {
-        const double a = degreesPerItem * double(i) * std::numbers::pi / 180;
-        return {float(centre + r * std::sin(a)), float(centre - r * std::cos(a))};
-    }
-};
+QRectF BoxOf(TvxPoint a, TvxPoint b)
+{
+    return QRectF(QPointF(std::min(a.X, b.X), std::min(a.Y, b.Y)),
+                  QPointF(std::max(a.X, b.X), std::max(a.Y, b.Y)));
+}
 
 } // namespace
 
-void TwsSpect::PaintRing(TvxCanvas &canvas, Direction direction)
+template <typename Stroke>
+void TwsSpect::ForEachSpan(size_t i, float d0, float d1, Stroke &&stroke) const
 {
-    const bool reset = PreparePeaks();
-    const size_t n = itemLevels.size();
-    const float opacity = AbsoluteOpacity();
-    const float m = std::min(Width(), Height()) / 2;
-    const bool out = direction == Direction::Out;
-    if (out && std::trunc(m) < maxItemLength)
-        maxItemLength = std::trunc(m);
-    const float radius = out ? m - maxItemLength : m - LineSize() / 2;
-    const RingGeometry ring{m, radius, 360.0 / double(n)};
-    const double sign = out ? 1 : -1;
-
-    for (size_t i = 0; i < n; ++i)
-        canvas.DrawLine(ring.At(i, radius), ring.At(i, radius + sign * itemLevels[i]), opacity);
-    if (!isDisplayBlock)
-        return;
-    canvas.ApplyPenToCanvas(blockPen);
-    for (size_t i = 0; i < n; ++i) {
-        if (!UpdatePeak(i, reset))
-            continue;
-        const double peak = peakLevels[i];
-        canvas.DrawLine(ring.At(i, radius + sign * peak),
-                        ring.At(i, radius + sign * peak + sign * blockSize), opacity);
+    // From distance d0 to d1 along bar item i, from its base.
+    const float along = float(i) * layout.spacing;
+    const float w = layout.width;
+    const float h = layout.height;
+    switch (style) {
+    case spHorzLineUp:
+        stroke(0, TvxPoint{along, h - d0}, TvxPoint{along, h - d1});
+        break;
+    case spHorzLineDown:
+        stroke(0, TvxPoint{along, d0}, TvxPoint{along, d1});
+        break;
+    case spHorzLineRight:
+        stroke(0, TvxPoint{d0, along}, TvxPoint{d1, along});
+        break;
+    case spHorzLineLeft:
+        stroke(0, TvxPoint{w - d0, along}, TvxPoint{w - d1, along});
+        break;
+    case spHorzLineUpAndDown:
+        stroke(0, TvxPoint{along, h - d0}, TvxPoint{along, h - d1});
+        stroke(1, TvxPoint{along, d0}, TvxPoint{along, d1});
+        break;
+    default: // spHorzLineLeftAndRight
+        stroke(0, TvxPoint{w - d0, along}, TvxPoint{w - d1, along});
+        stroke(1, TvxPoint{d0, along}, TvxPoint{d1, along});
+        break;
     }
 }
 
-void TwsSpect::PaintDottedRing(TvxCanvas &canvas, Direction direction)
+template <typename Stroke>
+void TwsSpect::ForEachStroke(size_t i, bool block, Stroke &&stroke) const
+{
+    const Layout &l = layout;
+    if (!IsBarStyle(style) && !IsRingStyle(style))
+        return; // an unknown style draws nothing
+    if (IsBarStyle(style)) {
+        if (block)
+            ForEachSpan(i, float(peakLevels[i]), float(peakLevels[i]) + blockSize, stroke);
+        else
+            ForEachSpan(i, 0, float(itemLevels[i]), stroke);
+        return;
+    }
+    if (block) {
+        const double peak = peakLevels[i];
+        stroke(0, RingPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * peak),
+               RingPoint(l.centre, l.degreesPerItem, i,
+                         l.radius + l.sign * peak + l.sign * blockSize));
+        return;
+    }
+    stroke(0, RingPoint(l.centre, l.degreesPerItem, i, l.radius),
+           RingPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * itemLevels[i]));
+}
+
+qreal TwsSpect::StrokeMargin() const
+{
+    // Half the pen and the anti-aliased fringe on every side, enough for
+    // round caps and for spokes at any angle.
+    return std::max<qreal>(linePen.Size(), 1) / 2 + 2;
+}
+
+bool TwsSpect::ChangesAtTipsOnly() const
+{
+    // A solid, flat-ended, undashed bar covers the same pixels up to the
+    // shorter of two lengths; gradients and patterns follow the length.
+    return IsBarStyle(style) && linePen.Style() == vgBrushSolid && linePen.Cap() == vgCapFlat
+        && linePen.Dash() == vgDashSolid && linePen.Size() > 0;
+}
+
+void TwsSpect::ItemExtents(size_t i, QRectF *parts) const
+{
+    const qreal margin = StrokeMargin();
+    const size_t count = PartsPerItem();
+    for (size_t p = 0; p < count; ++p)
+        parts[p] = QRectF();
+    auto add = [&](int part, TvxPoint a, TvxPoint b) {
+        parts[part] |= BoxOf(a, b).adjusted(-margin, -margin, margin, margin);
+    };
+    ForEachStroke(i, false, add);
+    if (IsDottedRing(style)) {
+        const TvxPoint tip = RingPoint(layout.centre, layout.degreesPerItem, i,
+                                       layout.radius + layout.sign * itemLevels[i]);
+        const qreal d = std::abs(dotSize) + 2;
+        parts[0] |= QRectF(tip.X - d, tip.Y - d, 2 * d, 2 * d);
+    } else if (isDisplayBlock && blockShown[i]) {
+        ForEachStroke(i, true, add);
+    }
+}
+
+void TwsSpect::PrepareFrame()
 {
     const size_t n = itemLevels.size();
-    const float opacity = AbsoluteOpacity();
-    const float m = std::min(Width(), Height()) / 2;
-    const bool out = direction == Direction::Out;
-    if (out && std::trunc(m) < maxItemLength)
-        maxItemLength = std::trunc(m);
-    const float radius = out ? m - maxItemLength : m - LineSize() / 2;
-    const RingGeometry ring{m, radius, 360.0 / double(n)};
-    const double sign = out ? 1 : -1;
-
-    // Dots take the line pen's solid colour whatever its kind.
-    canvas.Fill().SetStyle(vgBrushSolid);
-    canvas.Fill().SetSolidColor(linePen.SolidColor());
-    const float d = dotSize;
-    for (size_t i = 0; i < n; ++i) {
-        const TvxPoint tip = ring.At(i, radius + sign * itemLevels[i]);
-        canvas.DrawLine(ring.At(i, radius), tip, opacity);
-        canvas.FillEllipse({tip.X - d, tip.Y - d, tip.X + d, tip.Y + d}, opacity);
+    prepared = true;
+    const Layout before = layout;
+    layout = ComputeLayout();
+    // Peak blocks fall once per drawn frame; the dotted rings have none.
+    blockShown.assign(n, 0);
+    if (!IsDottedRing(style)) {
+        const bool reset = PreparePeaks();
+        if (isDisplayBlock)
+            for (size_t i = 0; i < n; ++i)
+                blockShown[i] = UpdatePeak(i, reset);
     }
+
+    const size_t parts = PartsPerItem();
+    const QTransform toScene = AbsoluteMatrix();
+    const QRectF bounds = AbsoluteRect();
+    TWispMain *scene = Scene();
+    const bool whole = lookChanged || layout != before || extents.size() != n * parts
+        || looks.size() != n;
+    if (whole) {
+        extents.assign(n * parts, QRectF());
+        looks.assign(n, ItemLook{});
+        if (scene)
+            scene->AddUpdateRect(bounds);
+        lookChanged = false;
+    }
+    const bool tipsOnly = scene && !whole && ChangesAtTipsOnly();
+    const qreal margin = StrokeMargin();
+    // Nothing outside the widget is ever cleared or drawn.
+    auto damage = [&](const QRectF &rect) {
+        const QRectF changed = toScene.mapRect(rect) & bounds;
+        if (!changed.isEmpty())
+            scene->AddUpdateRect(changed);
+    };
+    auto damageSpan = [&](int, TvxPoint a, TvxPoint b) {
+        damage(BoxOf(a, b).adjusted(-margin, -margin, margin, margin));
+    };
+    QRectF now[2];
+    for (size_t i = 0; i < n; ++i) {
+        const ItemLook look{itemLevels[i], blockShown[i] ? peakLevels[i] : INT_MIN};
+        if (!whole && look == looks[i])
+            continue;
+        const ItemLook was = looks[i];
+        looks[i] = look;
+        ItemExtents(i, now);
+        if (tipsOnly) {
+            // The bar between its two lengths, and the blocks that moved.
+            if (was.level != look.level)
+                ForEachSpan(i, float(std::min(was.level, look.level)),
+                            float(std::max(was.level, look.level)), damageSpan);
+            if (was.block != look.block) {
+                for (const int block : {was.block, look.block})
+                    if (block != INT_MIN)
+                        ForEachSpan(i, float(block), float(block) + blockSize, damageSpan);
+            }
+            std::copy_n(now, parts, extents.begin() + std::ptrdiff_t(i * parts));
+            continue;
+        }
+        for (size_t p = 0; p < parts; ++p) {
+            QRectF &covered = extents[i * parts + p];
+            if (scene && !whole)
+                damage(covered | now[p]);
+            covered = now[p];
+        }
+    }
+}
+
+void TwsSpect::Paint(TvxCanvas &canvas)
+{
+    // Painted outside a scene's redraw (previews, tests): this frame has
+    // not been prepared yet.
+    if (!prepared)
+        PrepareFrame();
+    prepared = false;
+    canvas.ApplyPenToCanvas(linePen);
+    // The canvas already holds its copy of the pen, so a newly loaded image
+    // shows from the next repaint on.
+    if (linePen.Style() == vgBrushBitmap)
+        LoadLineBitmap();
+    blockPen.SetSize(linePen.Size());
+
+    const size_t n = itemLevels.size();
+    const size_t parts = PartsPerItem();
+    const float opacity = AbsoluteOpacity();
+    // Items wholly outside the clip would draw nothing.
+    auto shows = [&](size_t i) {
+        for (size_t p = 0; p < parts; ++p)
+            if (canvas.Touches(extents[i * parts + p]))
+                return true;
+        return false;
+    };
+    auto draw = [&](int, TvxPoint a, TvxPoint b) { canvas.DrawLine(a, b, opacity); };
+
+    if (IsDottedRing(style)) {
+        // Dots take the line pen's solid colour whatever its kind.
+        canvas.Fill().SetStyle(vgBrushSolid);
+        canvas.Fill().SetSolidColor(linePen.SolidColor());
+        const float d = dotSize;
+        for (size_t i = 0; i < n; ++i) {
+            if (!shows(i))
+                continue;
+            ForEachStroke(i, false, draw);
+            const TvxPoint tip = RingPoint(layout.centre, layout.degreesPerItem, i,
+                                           layout.radius + layout.sign * itemLevels[i]);
+            canvas.FillEllipse({tip.X - d, tip.Y - d, tip.X + d, tip.Y + d}, opacity);
+        }
+        return;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (shows(i))
+            ForEachStroke(i, false, draw);
+    if (!isDisplayBlock)
+        return;
+    canvas.ApplyPenToCanvas(blockPen);
+    for (size_t i = 0; i < n; ++i)
+        if (blockShown[i] && shows(i))
+            ForEachStroke(i, true, draw);
 }

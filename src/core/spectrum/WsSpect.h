@@ -104,10 +104,27 @@ public:
     bool IsSilent() const { return isSilent; }
 
 protected:
+    void PrepareFrame() override;
     void Paint(TvxCanvas &canvas) override;
 
 private:
-    enum class Direction { Up, Down, Right, Left, Out, In, UpDown, LeftRight };
+    // Where this frame's items go, fixed before the frame is drawn.
+    struct Layout {
+        float width = 0;
+        float height = 0;
+        float spacing = 0;   // bars: between two items
+        double centre = 0;   // rings: centre (centre, centre) and the radius items start at
+        double radius = 0;
+        double degreesPerItem = 0;
+        double sign = 1;     // rings: +1 outward, -1 inward
+        bool operator==(const Layout &) const = default;
+    };
+    // What an item was drawn from: its length and its block's (INT_MIN for none).
+    struct ItemLook {
+        int level = 0;
+        int block = 0;
+        bool operator==(const ItemLook &) const = default;
+    };
 
     void LoadLineBitmap();
     float ComputeMaxItemLength() const;
@@ -122,11 +139,21 @@ private:
     bool PreparePeaks();
     // Moves peak i; true when its block is to be drawn.
     bool UpdatePeak(size_t i, bool reset);
-
-    void PaintBars(TvxCanvas &canvas, Direction direction);
-    void PaintMirroredBars(TvxCanvas &canvas, Direction direction);
-    void PaintRing(TvxCanvas &canvas, Direction direction);
-    void PaintDottedRing(TvxCanvas &canvas, Direction direction);
+    Layout ComputeLayout();
+    // Parts an item is drawn in: two for the mirrored styles, else one.
+    size_t PartsPerItem() const;
+    // Calls stroke(part, from, to) for each line of item i (its peak block
+    // when block is true), in drawing order.
+    template <typename Stroke>
+    void ForEachStroke(size_t i, bool block, Stroke &&stroke) const;
+    // The same for bar item i from distance d0 to d1 from its base.
+    template <typename Stroke>
+    void ForEachSpan(size_t i, float d0, float d1, Stroke &&stroke) const;
+    qreal StrokeMargin() const;
+    // True when a changed length changes only the pixels between the two lengths.
+    bool ChangesAtTipsOnly() const;
+    // The pixels item i can touch, per part, in this widget's coordinates.
+    void ItemExtents(size_t i, QRectF *parts) const;
 
     TSpectStyle style = spHorzLineUp;
     int itemHeight = 100;
@@ -153,4 +180,17 @@ private:
     std::optional<std::chrono::nanoseconds> lastMoveTime;  // the motion's: frames and advances
     float maxItemLength = 0;
     bool isSilent = true;
+
+    Layout layout;
+    // Whether item i's peak block shows in this frame.
+    std::vector<char> blockShown;
+    // What each item part covered and each item looked like when last
+    // prepared; a frame redraws the parts of the items that changed, old
+    // cover and new.
+    std::vector<QRectF> extents;
+    std::vector<ItemLook> looks;
+    // A pen changed: every item looks different.
+    bool lookChanged = true;
+    // PrepareFrame ran for the frame Paint is to draw.
+    bool prepared = false;
 };

@@ -11,6 +11,7 @@ struct TestOverlaySurfaceLog {
     std::vector<bool> shown;
     int presents = 0;
     QImage lastFrame;
+    QRegion lastChanged;
     quint8 lastAlpha = 0;
     int raises = 0;
 };
@@ -22,9 +23,10 @@ public:
     bool usesWidgetWindow() const override { return false; }
     void place(const OverlayPlace &place) override { m_log.places.push_back(place); }
     void setShown(bool shown) override { m_log.shown.push_back(shown); }
-    void present(const QImage &frame, quint8 constantAlpha) override
+    void present(const QImage &frame, const QRegion &changed, quint8 constantAlpha) override
     {
         ++m_log.presents;
+        m_log.lastChanged = changed;
         m_log.lastFrame = frame.copy();
         m_log.lastAlpha = constantAlpha;
     }

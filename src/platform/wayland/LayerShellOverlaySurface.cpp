@@ -291,7 +291,7 @@ void LayerShellOverlaySurface::setShown(bool shown)
     }
 }
 
-void LayerShellOverlaySurface::present(const QImage &frame, quint8 constantAlpha)
+void LayerShellOverlaySurface::present(const QImage &frame, const QRegion &, quint8 constantAlpha)
 {
     m_frame = &frame;
     m_alpha = constantAlpha;

@@ -34,7 +34,9 @@ public:
     bool usesWidgetWindow() const override { return false; }
     void place(const OverlayPlace &place) override;
     void setShown(bool shown) override;
-    void present(const QImage &frame, quint8 constantAlpha) override;
+    // Every buffer is drawn whole: each of the two takes turns and would
+    // need the damage of both frames.
+    void present(const QImage &frame, const QRegion &changed, quint8 constantAlpha) override;
     void raise() override { } // the overlay layer is above every window already
 
     // Layer-surface settings for a placement, exposed for the tests.

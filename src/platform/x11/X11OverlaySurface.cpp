@@ -7,7 +7,6 @@
 #include "platform/x11/CompositorWatch.h"
 #include "platform/x11/XcbSupport.h"
 
-#include <QBitmap>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -92,6 +92,48 @@ QList<PanelStrut> ReadStruts(xcb_connection_t *connection, xcb_window_t root, xc
     return struts;
 }
 
+// The pixels of rect that are at least half opaque, as runs per row merged
+// into bands of rectangles: without a compositor a pixel shows either whole
+// or not at all, and the edge falls where the anti-aliasing is half way.
+QRegion DrawnRegion(const QImage &frame, const QRect &rect)
+{
+    // Built in the order QRegion keeps its rectangles (bands from the top,
+    // each from the left, no two alike in a row), so it takes them in one go
+    // instead of one union per rectangle.
+    std::vector<QRect> bands;
+    QList<QRect> runs;
+    QList<QRect> previous;
+    int runsTop = rect.top();
+    auto flush = [&](int bottom) {
+        for (const QRect &run : previous)
+            bands.push_back(QRect(run.left(), runsTop, run.width(), bottom - runsTop));
+    };
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        runs.clear();
+        const QRgb *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        for (int x = rect.left(); x <= rect.right();) {
+            if (qAlpha(line[x]) < 128) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x <= rect.right() && qAlpha(line[x]) >= 128)
+                ++x;
+            runs.append(QRect(start, 0, x - start, 1));
+        }
+        // Rows with the same runs make one band of rectangles.
+        if (runs != previous) {
+            flush(y);
+            previous = runs;
+            runsTop = y;
+        }
+    }
+    flush(rect.bottom() + 1);
+    QRegion region;
+    region.setRects(bands.data(), int(bands.size()));
+    return region;
+}
+
 } // namespace
 
 X11OverlaySurface::X11OverlaySurface(QWidget *window)
@@ -99,8 +141,11 @@ X11OverlaySurface::X11OverlaySurface(QWidget *window)
       m_connection(XcbConnection())
 {
     connect(m_compositor, &CompositorWatch::compositingChanged, this, [this] {
-        if (m_lastFrame)
-            updateShape(*m_lastFrame);
+        if (m_lastFrame) {
+            m_shape = QRegion();
+            m_shapeSize = QSize();
+            updateShape(*m_lastFrame, QRegion(m_lastFrame->rect()));
+        }
     });
     m_restack.setSingleShot(true);
     m_restack.setInterval(0);
@@ -130,15 +175,16 @@ X11OverlaySurface::~X11OverlaySurface()
     }
 }
 
-void X11OverlaySurface::present(const QImage &frame, quint8 constantAlpha)
+void X11OverlaySurface::present(const QImage &frame, const QRegion &changed, quint8 constantAlpha)
 {
     m_lastFrame = &frame;
     const qreal opacity = constantAlpha / 255.0;
     if (!qFuzzyCompare(m_window->windowOpacity(), opacity))
         m_window->setWindowOpacity(opacity);
     if (!m_compositor->IsCompositing())
-        updateShape(frame);
-    m_window->update();
+        updateShape(frame, changed);
+    // Only the changed pixels go through the backing store to the server.
+    m_window->update(changed);
 }
 
 void X11OverlaySurface::raise()
@@ -258,7 +304,7 @@ QRect X11OverlaySurface::workArea(const QScreen &monitor) const
                  (QSizeF(device.size()) / scale).toSize());
 }
 
-void X11OverlaySurface::updateShape(const QImage &frame)
+void X11OverlaySurface::updateShape(const QImage &frame, const QRegion &changed)
 {
     if (m_compositor->IsCompositing()) {
         m_window->clearMask();
@@ -266,9 +312,24 @@ void X11OverlaySurface::updateShape(const QImage &frame)
     }
     if (frame.isNull())
         return;
-    m_window->setMask(
-        QBitmap::fromImage(frame.createAlphaMask(Qt::MonoOnly | Qt::ThresholdAlphaDither)));
-    // Each frame's mask and region come in other sizes, which leaves the heap
+    // The shape is kept and edited where the frame changed; a new size
+    // starts it again from the whole frame.
+    QRegion area = changed & frame.rect();
+    if (frame.size() != m_shapeSize) {
+        m_shapeSize = frame.size();
+        m_shape = QRegion();
+        area = QRegion(frame.rect());
+    }
+    if (area.isEmpty())
+        return;
+    const QRegion before = m_shape;
+    for (const QRect &r : area) {
+        m_shape -= r;
+        m_shape += DrawnRegion(frame, r);
+    }
+    if (m_shape != before)
+        m_window->setMask(m_shape);
+    // Each frame's region comes in another size, which leaves the heap
     // fragmented: without this the resident size crept up by megabytes a minute.
     if (!m_sinceMemoryRelease.isValid() || m_sinceMemoryRelease.hasExpired(10'000)) {
         ReleaseFreeMemory();

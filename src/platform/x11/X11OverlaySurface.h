@@ -12,6 +12,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QRegion>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -29,7 +30,7 @@ public:
     bool usesWidgetWindow() const override { return true; }
     void place(const OverlayPlace &) override { } // the widget's geometry is the window's
     void setShown(bool) override { }              // the widget maps itself
-    void present(const QImage &frame, quint8 constantAlpha) override;
+    void present(const QImage &frame, const QRegion &changed, quint8 constantAlpha) override;
     void raise() override;
     QRect workArea(const QScreen &monitor) const override;
 
@@ -37,7 +38,7 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    void updateShape(const QImage &frame);
+    void updateShape(const QImage &frame, const QRegion &changed);
     void restack();
 
     QWidget *m_window;
@@ -45,6 +46,10 @@ private:
     // The scene's own image (not a copy, which would make the scene copy
     // its pixels at its next paint): shaped again when a compositor comes or goes.
     const QImage *m_lastFrame = nullptr;
+    // Without a compositor: the window's shape, the drawn pixels of a frame
+    // of m_shapeSize.
+    QRegion m_shape;
+    QSize m_shapeSize;
     QElapsedTimer m_sinceMemoryRelease;
 
     xcb_connection_t *m_connection;

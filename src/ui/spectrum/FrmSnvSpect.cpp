@@ -178,12 +178,16 @@ void TFrmSnvSpect::AssertOverlayStyle()
     surface->raise();
 }
 
-void TFrmSnvSpect::PushLayer(const QImage &image, QPoint offset, quint8 constantAlpha)
+void TFrmSnvSpect::PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
+                             quint8 constantAlpha)
 {
     Q_UNUSED(offset);
-    if (size() != image.size())
+    if (size() != image.size()) {
         resize(image.size());
-    surface->present(image, constantAlpha);
+        surface->present(image, QRegion(image.rect()), constantAlpha);
+        return;
+    }
+    surface->present(image, changed, constantAlpha);
 }
 
 void TFrmSnvSpect::paintEvent(QPaintEvent *event)

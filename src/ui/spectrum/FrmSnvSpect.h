@@ -48,7 +48,8 @@ public:
     int &AlignStyle;
     bool &ExcludeTaskBarArea;
 
-    void PushLayer(const QImage &image, QPoint offset, quint8 constantAlpha) override;
+    void PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
+                   quint8 constantAlpha) override;
 
 Q_SIGNALS:
     // The overlay moved to another place or monitor.

@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every bundled theme in every style, fed a fixed run of FFT frames: each
+// frame the scene redraws only what changed must equal, pixel for pixel, a
+// scene that redraws everything, and the run must match the recorded digests.
+// SONALUME_RECORD_FRAMES=<file> writes the digests instead of checking them.
+#include "core/spectrum/OverlayPlacement.h"
+#include "core/themes/ThemeSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const QString ThemesFolder = QStringLiteral(SONALUME_SOURCE_DIR "/res/Res/Themes/");
+const QString DigestsFile = QStringLiteral(SONALUME_SOURCE_DIR "/tests/spectrum/scene_frames.txt");
+// Small enough for a quick run, wide enough that bars are several pixels apart.
+const QRect Screen(0, 0, 960, 540);
+constexpr int FrameCount = 32;
+
+struct FrameKeeper : TvxLayerTarget {
+    int pushes = 0;
+    void PushLayer(const QImage &, const QRegion &, QPoint, quint8) override { ++pushes; }
+};
+
+// Music-like frames from integer arithmetic only, so they are the same on
+// every machine: a falling slope with random swing, loud and quiet stretches,
+// and a few silent frames in which the peak blocks fall.
+std::vector<FftFrame> Frames()
+{
+    std::vector<FftFrame> frames(FrameCount);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 16;
+    };
+    for (int f = 0; f < FrameCount; ++f) {
+        FftFrame &frame = frames[size_t(f)];
+        frame.fill(0);
+        if (f % 16 >= 12)
+            continue; // silence
+        const float loudness = float(1 + (f % 16)) / 12.0f;
+        for (int k = 1; k < FftBinCount; ++k)
+            frame[size_t(k)] = loudness * float(next() % 1000) / (4000.0f * float(k));
+        frame[size_t(3 + f % 7)] += loudness * 0.3f; // a moving bass note
+    }
+    return frames;
+}
+
+void AddPixels(QCryptographicHash &digest, const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        digest.addData(QByteArrayView(image.constScanLine(y), qsizetype(image.width()) * 4));
+}
+
+// The first pixel that differs, as "x,y a:b", or empty.
+QString FirstDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    const size_t rowBytes = size_t(a.width()) * 4;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) == 0)
+            continue;
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("%1,%2 %3:%4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .arg(b.pixel(x, y), 8, 16, QLatin1Char('0'));
+    }
+    return {};
+}
+
+struct Shown {
+    ThemeSession session;
+    FrameKeeper keeper;
+
+    Shown(const QString &theme, TSpectStyle style)
+    {
+        session.onPlacementRead = [this] {
+            session.Scene().SetLayerTarget(&keeper);
+            session.Scene().SetBounds(
+                OverlayBounds(Screen, session.AlignStyle, session.AlignPercent));
+        };
+        EXPECT_EQ(session.Load(ThemesFolder + theme + QLatin1Char('/')), ThemeLoadOutcome::Ok);
+        session.Spectrum().SetStyle(style);
+        QCoreApplication::sendPostedEvents(&session.Scene(), TWispMain::RedrawEvent);
+    }
+};
+
+// The C library picks its sine and cosine by processor (with or without FMA),
+// and Qt its blending routines: their last bits move ring items and
+// antialiased edges by a level here and there. Recorded digests only mean
+// something where these angles and this small drawing come out as they did
+// when the digests were made.
+const QString RasterProbeKey = QStringLiteral("raster probe");
+
+QString RasterProbeDigest()
+{
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient gradient(QPointF(32, 32), 30);
+    gradient.setColorAt(0, QColor(255, 120, 40, 220));
+    gradient.setColorAt(1, QColor(40, 120, 255, 90));
+    painter.setPen(QPen(QBrush(gradient), 3.3));
+    painter.drawEllipse(QPointF(32.3, 31.7), 24.6, 19.2);
+    painter.end();
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    AddPixels(digest, image);
+    for (int i = 0; i < 4096; ++i) {
+        const double angle = i * 0.0015339807878856412 + 0.1; // as ring items step round
+        const double values[] = {std::sin(angle), std::cos(angle), double(std::sin(float(angle)))};
+        digest.addData(QByteArrayView(reinterpret_cast<const char *>(values), sizeof values));
+    }
+    return QString::fromLatin1(digest.result().toHex().left(32));
+}
+
+QMap<QString, QString> RecordedDigests()
+{
+    QMap<QString, QString> digests;
+    QFile file(DigestsFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return digests;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const qsizetype tab = line.lastIndexOf(QLatin1Char('\t'));
+        if (tab > 0)
+            digests.insert(line.left(tab), line.mid(tab + 1));
+    }
+    return digests;
+}
+
+TEST(SceneFramesTest, PartialRedrawsMatchFullRedrawsAndTheRecordedFrames)
+{
+    const QStringList themes = QDir(ThemesFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_GE(themes.size(), 7);
+    const std::vector<FftFrame> frames = Frames();
+    const QMap<QString, QString> recorded = RecordedDigests();
+    const QString recordTo = qEnvironmentVariable("SONALUME_RECORD_FRAMES");
+    const QString probe = RasterProbeDigest();
+    const bool sameRounding = recorded.value(RasterProbeKey) == probe;
+    QStringList written{RasterProbeKey + QLatin1Char('\t') + probe};
+
+    for (const QString &theme : themes) {
+        for (int s = spHorzLineUp; s <= spHorzLineLeftAndRight; ++s) {
+            const QString key = QStringLiteral("%1 style %2").arg(theme).arg(s);
+            SCOPED_TRACE(key.toStdString());
+            Shown partial(theme, TSpectStyle(s));
+            Shown full(theme, TSpectStyle(s));
+            QCryptographicHash digest(QCryptographicHash::Sha256);
+            for (size_t f = 0; f < frames.size(); ++f) {
+                // As on screen: a frame draws only when the spectrum asked
+                // for it, and then the other scene redraws all of itself.
+                partial.session.Spectrum().UpdateLevels(frames[f]);
+                const bool asked = partial.session.Scene().RedrawPending();
+                QCoreApplication::sendPostedEvents(&partial.session.Scene(), TWispMain::RedrawEvent);
+                full.session.Spectrum().UpdateLevels(frames[f]);
+                if (asked)
+                    full.session.Scene().AddUpdateRect(TvxRect{0, 0, 65535, 65535});
+                QCoreApplication::sendPostedEvents(&full.session.Scene(), TWispMain::RedrawEvent);
+                const QImage &image = partial.session.Scene().Image();
+                const QString difference = FirstDifference(image, full.session.Scene().Image());
+                ASSERT_TRUE(difference.isEmpty()) << "frame " << f << ": " << difference.toStdString();
+                AddPixels(digest, image);
+            }
+            const QString hex = QString::fromLatin1(digest.result().toHex().left(32));
+            written << key + QLatin1Char('\t') + hex;
+            if (recordTo.isEmpty() && sameRounding) {
+                EXPECT_EQ(recorded.value(key).toStdString(), hex.toStdString());
+            } else if (recordTo.isEmpty() && recorded.value(key) != hex) {
+                std::printf("%s: not the recorded digest, on a processor that rounds differently "
+                            "from the one that recorded it\n",
+                            qPrintable(key));
+            }
+        }
+    }
+    if (!recordTo.isEmpty()) {
+        QFile out(recordTo);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Text));
+        out.write((written.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+}
+
+} // namespace
