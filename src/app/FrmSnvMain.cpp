@@ -99,6 +99,7 @@ TFrmSnvMain::TFrmSnvMain(PlatformServices &platform) : platform(platform)
 
     audio = std::make_unique<AudioSession>(CreateSystemLoopbackCapture(),
                                            std::make_unique<OverlayPollTarget>(overlay));
+    audio->SetSoundSource(SoundSource);
     connect(audio.get(), &AudioSession::openFailed, this, [](CaptureStatus failure) {
         if (failure == CaptureStatus::DeviceInitFailed)
             ShowNotice(Translate(QStringLiteral("Can not initialize audio spectrum device")));
@@ -119,6 +120,8 @@ TFrmSnvMain::TFrmSnvMain(PlatformServices &platform) : platform(platform)
             RefreshCaptions();
         else if (key == SettingKey::Sensitivity)
             ApplySpectrumInterval();
+        else if (key == SettingKey::SoundSource)
+            audio->SetSoundSource(SoundSource);
     });
     FormCreate();
 }
@@ -343,6 +346,7 @@ void TFrmSnvMain::nSettingsClick()
     if (!settings) {
         SettingsWindowHooks hooks;
         hooks.desktop = platform.desktop.get();
+        hooks.soundDevices = [this] { return audio->SoundDevices(); };
         if (!QSystemTrayIcon::isSystemTrayAvailable()) {
             // Without a tray the menu cannot be reached: its main commands
             // come onto this window.

@@ -3,6 +3,7 @@
 // configuration, set by ctest), with a real overlay window and poll timer.
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
+#include "core/capture/LoopbackCapture.h"
 #include "core/capture/SpectrumPoll.h"
 #include "core/settings/MonitorChoice.h"
 #include "foundation/Globals.h"
@@ -88,6 +89,7 @@ protected:
         overlay.PlaceWindow(); // as the start-up's theme load does
         SettingsWindowHooks hooks;
         hooks.desktop = &desktop;
+        hooks.soundDevices = [this] { return devices; };
         if (programCommands) {
             hooks.themeConfig = [this] { commandsRun << QStringLiteral("themeConfig"); };
             hooks.changeTheme = [this] { commandsRun << QStringLiteral("changeTheme"); };
@@ -110,6 +112,7 @@ protected:
     TFrmSnvSpect overlay;
     QTimer poll;
     TestDesktopIntegration desktop;
+    QList<SoundDevice> devices;
     QPointer<TFrmSnvSettings> window;
     int captionRefreshes = 0;
     QString captionAtRefresh;
@@ -331,6 +334,32 @@ TEST_F(SettingsWindowTest, SensitivityIsStoredAndAutomaticTakesTheGainOver)
     window->sedtGain->setValue(0);
     EXPECT_TRUE(window->sedtGain->isEnabled());
     EXPECT_FALSE(settingsText().contains("Sensitivity")) << "defaults leave the file";
+}
+
+TEST_F(SettingsWindowTest, SoundSourceListsDevicesAndKeepsAnAbsentChoice)
+{
+    devices = {{QStringLiteral("alsa_output.pci"), QStringLiteral("Built-in Audio"), false},
+               {QStringLiteral("hdmi"), QStringLiteral("HDMI"), false},
+               {QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in Audio"), true}};
+    open("SoundSource=usb_headset\n");
+    EXPECT_EQ(items(window->combSource),
+              (QStringList{QStringLiteral("Default output (follows changes)"),
+                           QStringLiteral("Output: Built-in Audio"), QStringLiteral("Output: HDMI"),
+                           QStringLiteral("Input: Built-in Audio"),
+                           QStringLiteral("usb_headset (not connected)")}));
+    EXPECT_EQ(window->combSource->currentIndex(), 4);
+    EXPECT_FALSE(window->combSource->geometry().intersects(window->gbSensitivity->geometry()));
+
+    window->combSource->setCurrentIndex(3);
+    EXPECT_EQ(SoundSource, QStringLiteral("alsa_input.pci"));
+    EXPECT_TRUE(settingsText().contains("SoundSource=alsa_input.pci"));
+    // A language change keeps the choice while the texts change.
+    Settings::instance().setLanguage(QStringLiteral("zh_CN"));
+    EXPECT_EQ(window->lbSource->text(), QStringLiteral("声音来源"));
+    EXPECT_EQ(window->combSource->currentText(), QStringLiteral("输入: Built-in Audio"));
+    window->combSource->setCurrentIndex(0);
+    EXPECT_TRUE(SoundSource.isEmpty());
+    EXPECT_FALSE(settingsText().contains("SoundSource")) << "the default leaves the file";
 }
 
 TEST_F(SettingsWindowTest, AutorunBoxAddsAndRemovesTheLoginEntry)

@@ -15,6 +15,7 @@
 #include <functional>
 
 class DesktopIntegration;
+struct SoundDevice;
 
 // What this window reaches outside itself: the main window supplies these,
 // tests bind them to their own objects. The other windows follow a change
@@ -22,6 +23,8 @@ class DesktopIntegration;
 struct SettingsWindowHooks {
     // Where the autorun box adds and removes the login entry.
     DesktopIntegration *desktop = nullptr;
+    // The devices the sound source list offers beside the default output.
+    std::function<QList<SoundDevice>()> soundDevices;
     // Given only where no tray icon can be shown: the menu's main commands
     // then appear as buttons on this window.
     std::function<void()> themeConfig;
@@ -53,6 +56,9 @@ public:
     QLabel *lbGain = nullptr;
     QSpinBox *sedtGain = nullptr;
     QCheckBox *chbAutoSens = nullptr;
+    // What is recorded: item data is the device's name, empty for the default output.
+    QLabel *lbSource = nullptr;
+    QComboBox *combSource = nullptr;
     // Present only with the commands above.
     QPushButton *btnThemeConfig = nullptr;
     QPushButton *btnChangeTheme = nullptr;
@@ -71,6 +77,7 @@ private:
     void FormCreate();
     void FillLanguageList();
     void FillMonitorList();
+    void FillSourceList();
     // True while filling or before the window shows: selections made by code
     // raise the same change events as the user's.
     bool IgnoreChange() const;
@@ -82,6 +89,7 @@ private:
     void combSpirChange();
     void sedtGainChange();
     void chbAutoSensChange();
+    void combSourceChange();
 
     SettingsWindowHooks m_hooks;
     bool m_filling = false;
