@@ -274,6 +274,13 @@ void TFrmSnvMain::ShowThemeInOverlay(const QString &themeName)
         overlay = new TFrmSnvSpect;
         // Another monitor may hold a full-screen window, or none may now.
         connect(overlay, &TFrmSnvSpect::Placed, this, &TFrmSnvMain::CheckFullScreen);
+        // A theme file saved by an editor shows at once, unless the designer
+        // holds edits of its own; an open designer then shows the new values.
+        overlay->reloadHeld = [this] { return designer && designer->HasUnsavedEdits(); };
+        connect(overlay, &TFrmSnvSpect::ThemeReloaded, this, [this] {
+            if (designer)
+                designer->LoadDesignerValues();
+        });
         // Held (hidden by the user): it first shows when the hold ends.
         if (!audio->OverlayHeld())
             overlay->show();

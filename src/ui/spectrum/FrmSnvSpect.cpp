@@ -4,6 +4,7 @@
 #include "core/settings/MonitorChoice.h"
 #include "core/spectrum/OverlayPlacement.h"
 #include "foundation/Globals.h"
+#include "foundation/Logging.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "ui/widgets/MessageBoxes.h"
@@ -67,6 +68,7 @@ TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
     // The window moves before the spectrum takes the theme's look.
     session.onPlacementRead = [this] { PlaceWindow(); };
     session.Scene().SetLayerTarget(this); // pushes at once
+    connect(&themeWatch, &ThemeFileWatch::changed, this, &TFrmSnvSpect::ThemeFileChanged);
 }
 
 TFrmSnvSpect::~TFrmSnvSpect()
@@ -94,6 +96,7 @@ QString TFrmSnvSpect::LoadThemeOrFallback(const QString &themeName)
     if (notice.isEmpty())
         return {};
     const QString shown = session.LoadFallback(Folders.ThemesFolder, themeName);
+    themeWatch.watch(session.File());
     if (shown.isEmpty())
         return notice;
     Settings::showThemeWithoutStoring(shown);
@@ -110,6 +113,8 @@ QString TFrmSnvSpect::LoadThemeQuietly(const QString &themeName, bool remember)
         Settings::showThemeWithoutStoring(themeName);
 
     const ThemeLoadOutcome outcome = session.Load(CurrentThemeFolder);
+    // Also a theme that failed: fixed in an editor, it shows.
+    themeWatch.watch(session.File());
     if (outcome != ThemeLoadOutcome::Ok)
         return ThemeLoadFailureText(outcome, CurrentThemeFile);
     AssertOverlayStyle();
@@ -124,6 +129,25 @@ FileWriteResult TFrmSnvSpect::SaveThemeFile()
 void TFrmSnvSpect::ReloadTheme()
 {
     LoadTheme(QFileInfo(session.File()).dir().dirName(), false);
+}
+
+void TFrmSnvSpect::ThemeFileChanged()
+{
+    // The designer asks what to do with the file's news when it saves.
+    if (reloadHeld && reloadHeld())
+        return;
+    switch (session.ReloadChanged()) {
+    case ThemeReloadOutcome::Unchanged:
+        return;
+    case ThemeReloadOutcome::Unusable:
+        qCWarning(lcThemes) << "Theme file" << session.File()
+                            << "changed but makes no theme; the last good look stays";
+        return;
+    case ThemeReloadOutcome::Reloaded:
+        AssertOverlayStyle();
+        Q_EMIT ThemeReloaded();
+        return;
+    }
 }
 
 void TFrmSnvSpect::PlaceWindow()

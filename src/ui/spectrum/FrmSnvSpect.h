@@ -2,12 +2,14 @@
 #pragma once
 // The overlay: a borderless, always-on-top, click-through, per-pixel
 // transparent window over a band of one monitor that shows the spectrum.
+#include "core/themes/ThemeFileWatch.h"
 #include "core/themes/ThemeSession.h"
 #include "platform/OverlaySurface.h"
 
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,9 +52,18 @@ public:
 
     void PushLayer(const QImage &image, QPoint offset, quint8 constantAlpha) override;
 
+    // True while the theme file changing on disk must not replace the look:
+    // the designer holds edits not saved.
+    std::function<bool()> reloadHeld;
+    // The theme file changed on disk: shows what it holds now, when it makes
+    // a theme and nothing holds the reload.
+    void ThemeFileChanged();
+
 Q_SIGNALS:
     // The overlay moved to another place or monitor.
     void Placed();
+    // The look was read again from the theme file changed on disk.
+    void ThemeReloaded();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -71,4 +82,5 @@ private:
 
     std::unique_ptr<OverlaySurface> surface;
     std::optional<OverlayPlace> placed;
+    ThemeFileWatch themeWatch;
 };
