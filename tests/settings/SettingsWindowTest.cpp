@@ -187,7 +187,7 @@ TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)
 TEST_F(SettingsWindowTest, LayoutAndEnglishTexts)
 {
     open("");
-    EXPECT_EQ(window->size(), QSize(617, 413));
+    EXPECT_EQ(window->size(), QSize(617, 453));
     EXPECT_EQ(window->caption(), QStringLiteral("Settings"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
     // A first start stores no language: the shipped English file words the texts.
@@ -334,6 +334,52 @@ TEST_F(SettingsWindowTest, SensitivityIsStoredAndAutomaticTakesTheGainOver)
     window->sedtGain->setValue(0);
     EXPECT_TRUE(window->sedtGain->isEnabled());
     EXPECT_FALSE(settingsText().contains("Sensitivity")) << "defaults leave the file";
+}
+
+// Every monitor: the overlay stays on the chosen one and a copy of its band,
+// fed its frames, stands on each other monitor at the theme's place there.
+TEST_F(SettingsWindowTest, EveryMonitorPutsACopyOfTheBandOnTheOthers)
+{
+    open("");
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const auto &mirrors = overlay.Mirrors().Windows();
+    EXPECT_EQ(items(window->combShowOn),
+              (QStringList{QStringLiteral("One monitor (the chosen one)"),
+                           QStringLiteral("Every monitor")}));
+    EXPECT_TRUE(mirrors.empty());
+
+    window->combShowOn->setCurrentIndex(1);
+    EXPECT_TRUE(EveryMonitor);
+    EXPECT_TRUE(settingsText().contains("EveryMonitor=1"));
+    ASSERT_EQ(mirrors.size(), 1u);
+    TFrmSnvMirror *copy = mirrors.front().get();
+    EXPECT_EQ(copy->Monitor(), screens[1]);
+    EXPECT_EQ(copy->geometry().width(), screens[1]->geometry().width());
+    EXPECT_EQ(copy->geometry().bottom(), screens[1]->availableGeometry().bottom());
+    EXPECT_EQ(copy->height() * 1000 / screens[1]->availableGeometry().height(),
+              overlay.height() * 1000 / screens[0]->availableGeometry().height())
+        << "the same share of its monitor";
+
+    overlay.show();
+    EXPECT_TRUE(copy->isVisible());
+    QImage frame(overlay.size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::red);
+    overlay.PushLayer(frame, {}, 255);
+    EXPECT_EQ(copy->grab().toImage().pixelColor(copy->width() / 2, copy->height() / 2),
+              QColor(Qt::red))
+        << "stretched to its own size";
+    overlay.hide();
+    EXPECT_FALSE(copy->isVisible());
+
+    // The overlay moves to the other monitor; the copy takes its old place.
+    window->combMonitor->setCurrentIndex(1);
+    ASSERT_EQ(mirrors.size(), 1u);
+    EXPECT_EQ(mirrors.front()->Monitor(), screens[0]);
+    EXPECT_TRUE(screens[0]->geometry().contains(mirrors.front()->geometry()));
+
+    window->combShowOn->setCurrentIndex(0);
+    EXPECT_TRUE(mirrors.empty());
+    EXPECT_FALSE(settingsText().contains("EveryMonitor")) << "the default leaves the file";
 }
 
 TEST_F(SettingsWindowTest, SoundSourceListsDevicesAndKeepsAnAbsentChoice)

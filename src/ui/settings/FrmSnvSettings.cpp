@@ -111,6 +111,9 @@ void TFrmSnvSettings::CreateControls()
     CreateSensitivityGroup();
     lbSource = CreateLabel(content(), "lbSource", QRect(58, 329, 140, 15));
     combSource = CreateList(content(), "combSource", QRect(198, 326, 348, 22));
+    lbShowOn = CreateLabel(content(), "lbShowOn", QRect(58, 365, 140, 15));
+    combShowOn = CreateList(content(), "combShowOn", QRect(198, 362, 348, 22));
+    combShowOn->addItems({QString(), QString()}); // worded in RefreshSettingsTexts
 
     connect(chbAutorun, &QCheckBox::toggled, this, &TFrmSnvSettings::chbAutorunChange);
     connect(chbHighPerf, &QCheckBox::toggled, this, &TFrmSnvSettings::chbHighPerfChange);
@@ -119,6 +122,7 @@ void TFrmSnvSettings::CreateControls()
             &TFrmSnvSettings::combMonitorChange);
     connect(combSpir, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combSpirChange);
     connect(combSource, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combSourceChange);
+    connect(combShowOn, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combShowOnChange);
     CreateProgramButtons();
 }
 
@@ -129,7 +133,7 @@ void TFrmSnvSettings::CreateProgramButtons()
     const auto button = [this](const char *name, int left, const std::function<void()> &command) {
         auto *created = new QPushButton(content());
         created->setObjectName(QLatin1String(name));
-        created->setGeometry(left, 366, 160, 30);
+        created->setGeometry(left, 406, 160, 30);
         connect(created, &QPushButton::clicked, this, [command] { command(); });
         return created;
     };
@@ -188,6 +192,7 @@ void TFrmSnvSettings::FormCreate()
                                   ? SpectrumSensitivity
                                   : 0);
     FillSensitivityGroup();
+    combShowOn->setCurrentIndex(EveryMonitor ? 1 : 0);
 }
 
 void TFrmSnvSettings::RefreshSettingsTexts()
@@ -204,6 +209,9 @@ void TFrmSnvSettings::RefreshSettingsTexts()
     lbmonitor->setText(Translate(QStringLiteral("Choose Monitor")));
     lbSpir->setText(Translate(QStringLiteral("Spectrum spirituality")));
     lbSource->setText(Translate(QStringLiteral("Sound source")));
+    lbShowOn->setText(Translate(QStringLiteral("Show on")));
+    combShowOn->setItemText(0, Translate(QStringLiteral("One monitor (the chosen one)")));
+    combShowOn->setItemText(1, Translate(QStringLiteral("Every monitor")));
     FillMonitorList();
     FillSourceList();
     if (btnThemeConfig) {
@@ -355,6 +363,14 @@ void TFrmSnvSettings::combSourceChange()
         return;
     // The capture moves to the device as it hears of it.
     Settings::instance().setSoundSource(combSource->currentData().toString());
+}
+
+void TFrmSnvSettings::combShowOnChange()
+{
+    if (IgnoreChange())
+        return;
+    // The overlay adds or drops its copies as it hears of it.
+    Settings::instance().setEveryMonitor(combShowOn->currentIndex() == 1);
 }
 
 void TFrmSnvSettings::closeEvent(QCloseEvent *event)

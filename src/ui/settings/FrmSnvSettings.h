@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings window: login autostart, interface language, the overlay's
-// monitor and the poll speed. Every change is applied and saved at once;
-// there is no OK or Cancel.
+// monitor (or every one), the poll speed, the sensitivity and the sound source. Every change is
+// applied and saved at once; there is no OK or Cancel.
 #include "ui/widgets/HudWindow.h"
 
 #include <QCheckBox>
@@ -36,7 +36,7 @@ class TFrmSnvSettings final : public HudWindow {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 617;
-    static constexpr int ClientHeight = 413;
+    static constexpr int ClientHeight = 453;
 
     explicit TFrmSnvSettings(SettingsWindowHooks hooks, QWidget *parent = nullptr);
 
@@ -59,6 +59,9 @@ public:
     // What is recorded: item data is the device's name, empty for the default output.
     QLabel *lbSource = nullptr;
     QComboBox *combSource = nullptr;
+    // The chosen monitor alone (0) or every monitor (1): the item index is the value.
+    QLabel *lbShowOn = nullptr;
+    QComboBox *combShowOn = nullptr;
     // Present only with the commands above.
     QPushButton *btnThemeConfig = nullptr;
     QPushButton *btnChangeTheme = nullptr;
@@ -90,6 +93,7 @@ private:
     void sedtGainChange();
     void chbAutoSensChange();
     void combSourceChange();
+    void combShowOnChange();
 
     SettingsWindowHooks m_hooks;
     bool m_filling = false;

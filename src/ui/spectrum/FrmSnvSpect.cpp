@@ -50,6 +50,8 @@ TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
         if (key == SettingKey::MonitorIndex) {
             PlaceWindow();
             AssertOverlayStyle();
+        } else if (key == SettingKey::EveryMonitor) {
+            PlaceWindow();
         } else if (key == SettingKey::SensitivityGain || key == SettingKey::AutoSensitivity) {
             ApplySensitivity();
         }
@@ -64,6 +66,10 @@ TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
     // A panel that starts after us (both at login) or goes away: a band
     // inside the work area follows it.
     surface->onWorkAreaChanged = [this] { FollowDesktop(); };
+    mirrors = std::make_unique<OverlayMirrors>(
+        surfaceFactory, [this](QScreen &monitor, const TFrmSnvMirror &mirror) {
+            return std::optional(PlaceOn(monitor, mirror.WorkArea(monitor)));
+        });
 
     // The window moves before the spectrum takes the theme's look.
     session.onPlacementRead = [this] { PlaceWindow(); };
@@ -75,6 +81,7 @@ TFrmSnvSpect::~TFrmSnvSpect()
 {
     session.Scene().SetLayerTarget(nullptr);
     session.Spectrum().SetParent(nullptr);
+    mirrors.reset();
     surface.reset(); // before the widget it may point at
 }
 
@@ -159,6 +166,7 @@ void TFrmSnvSpect::PlaceWindow()
     surface->place(*place);
     move(place->bounds.topLeft());
     SizeScene(place->bounds.size());
+    mirrors->Follow(EveryMonitor, CurrentMonitor());
     Q_EMIT Placed();
 }
 
@@ -167,8 +175,13 @@ std::optional<OverlayPlace> TFrmSnvSpect::PlaceOnCurrentMonitor() const
     QScreen *monitor = CurrentMonitor();
     if (!monitor)
         return std::nullopt;
-    const QRect area = ExcludeTaskBarArea ? surface->workArea(*monitor) : monitor->geometry();
-    return OverlayPlace{monitor->geometry(), area, OverlayBounds(area, AlignStyle, AlignPercent),
+    return PlaceOn(*monitor, surface->workArea(*monitor));
+}
+
+OverlayPlace TFrmSnvSpect::PlaceOn(const QScreen &monitor, const QRect &workArea) const
+{
+    const QRect area = ExcludeTaskBarArea ? workArea : monitor.geometry();
+    return OverlayPlace{monitor.geometry(), area, OverlayBounds(area, AlignStyle, AlignPercent),
                         AlignStyle, ExcludeTaskBarArea};
 }
 
@@ -200,6 +213,7 @@ void TFrmSnvSpect::SurfaceSizeChosen(QSize size)
 void TFrmSnvSpect::AssertOverlayStyle()
 {
     surface->raise();
+    mirrors->Raise();
 }
 
 void TFrmSnvSpect::PushLayer(const QImage &image, QPoint offset, quint8 constantAlpha)
@@ -208,6 +222,7 @@ void TFrmSnvSpect::PushLayer(const QImage &image, QPoint offset, quint8 constant
     if (size() != image.size())
         resize(image.size());
     surface->present(image, constantAlpha);
+    mirrors->Present(image, constantAlpha);
 }
 
 void TFrmSnvSpect::paintEvent(QPaintEvent *event)
@@ -228,6 +243,7 @@ void TFrmSnvSpect::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     surface->setShown(true);
+    mirrors->SetShown(true);
     AssertOverlayStyle();
 }
 
@@ -235,4 +251,5 @@ void TFrmSnvSpect::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     surface->setShown(false);
+    mirrors->SetShown(false);
 }

@@ -5,6 +5,7 @@
 #include "core/themes/ThemeFileWatch.h"
 #include "core/themes/ThemeSession.h"
 #include "platform/OverlaySurface.h"
+#include "ui/spectrum/OverlayMirrors.h"
 
 #include <QImage>
 #include <QWidget>
@@ -44,6 +45,7 @@ public:
     ThemeDocument &Theme() { return session.Theme(); }
     pugi::xml_node SpectrumElement() const { return session.SpectrumElement(); }
     TWispMain &Scene() { return session.Scene(); }
+    const OverlayMirrors &Mirrors() const { return *mirrors; }
 
     // The theme's placement, which the designer changes in place.
     int &AlignPercent;
@@ -73,6 +75,8 @@ protected:
 
 private:
     std::optional<OverlayPlace> PlaceOnCurrentMonitor() const;
+    // The theme's band on that monitor, given the work area there.
+    OverlayPlace PlaceOn(const QScreen &monitor, const QRect &workArea) const;
     // Places the band again when a monitor or panel change moved it.
     void FollowDesktop();
     // LoadTheme without the notice: its text, or empty when the theme loaded.
@@ -83,4 +87,6 @@ private:
     std::unique_ptr<OverlaySurface> surface;
     std::optional<OverlayPlace> placed;
     ThemeFileWatch themeWatch;
+    // The band again on the other monitors, with "every monitor".
+    std::unique_ptr<OverlayMirrors> mirrors;
 };
