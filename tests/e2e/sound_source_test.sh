@@ -62,6 +62,7 @@ sleep 0.5
 screenshot sound-source-chinese "$win" >/dev/null
 text=$(ocr_window "$win" chi_sim)
 check "the row in Chinese" contains "$text" 声音来源
+check "and the monitors row beneath" contains "$text" 显示于
 check "the choice kept across the language change" has_setting SoundSource=$SINK
 choose "$win" 326 0
 check "back to the default output leaves the file" wait_until 5 not has_setting SoundSource=$SINK
