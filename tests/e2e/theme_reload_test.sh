@@ -29,7 +29,7 @@ shows_within_1_s() {  # alignPercent
   start=$(date +%s%N)
   while [ $((($(date +%s%N) - start) / 1000000)) -lt 1000 ]; do
     h=$(overlay_height)
-    [ "$h" = "$(height_for "$1")" ] && return 0
+    [ "$h" = "$(height_for "$1")" ] && { echo "shown after $((($(date +%s%N) - start) / 1000000)) ms"; return 0; }
   done
   echo "height $h, wanted $(height_for "$1")"
   return 1
