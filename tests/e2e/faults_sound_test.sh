@@ -56,6 +56,9 @@ pactl unload-module "$SECOND_MODULE"
 check "the server fell back to the first sink" wait_until 5 sh -c '[ "$(pactl get-default-sink)" = ci_sink ]'
 sleep 1
 check "the spectrum follows the fallback sink" wait_until 8 overlay_visible "$APP_PID"
+# The server moves the streams of the sink it removed onto the fallback and
+# wakes that sink: its sound may pause for up to a second meanwhile.
+sleep 1.5
 check "and keeps showing it" shown_mostly 3
 bars=$(bar_pixels fallback-sink)
 check "bars drawn from the fallback sink's tone ($bars pixels)" test "$bars" -gt 1000

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/capture/PulseLoopbackCapture.h"
+#include "foundation/Logging.h"
 
 #include "foundation/Globals.h"
 
@@ -597,10 +598,20 @@ void PulseLoopbackCapture::followDefaultSink(const char *sinkName)
 
 void PulseLoopbackCapture::recordFrom(const QByteArray &monitor)
 {
-    if (m_stream && monitor == m_monitorName && !monitor.isEmpty()
-        && PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
-        return; // already there (a default sink that changed and changed back)
+    if (m_stream && !monitor.isEmpty() && PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream))) {
+        // Already there: a default sink that changed and changed back, or a
+        // stream the server rescued onto this monitor when its own source
+        // went away. A new stream would only leave a gap in the sound.
+        const char *device = pa_stream_get_state(m_stream) == PA_STREAM_READY
+                                 ? pa_stream_get_device_name(m_stream)
+                                 : nullptr;
+        if (monitor == m_monitorName || (device && monitor == device)) {
+            m_monitorName = monitor;
+            return;
+        }
+    }
     m_monitorName = monitor;
+    qCDebug(lcCapture) << "recording from" << (monitor.isEmpty() ? DefaultMonitor : monitor.constData());
     closeStream();
     if (!connectStream())
         giveUp();
@@ -618,6 +629,7 @@ void PulseLoopbackCapture::keepOnMonitor()
     if ((device && m_monitorName == device) || m_moves >= MaxMovesBack)
         return;
     ++m_moves;
+    qCDebug(lcCapture) << "moving the stream from" << device << "back to" << m_monitorName;
     pa_operation *op = pa_context_move_source_output_by_name(
         m_context, pa_stream_get_index(m_stream), m_monitorName.constData(), nullptr, nullptr);
     if (op)
@@ -630,6 +642,7 @@ void PulseLoopbackCapture::onStreamEnded()
     // is reported by the context.
     if (!m_following || !contextReady())
         return;
+    qCDebug(lcCapture) << "the stream on" << m_monitorName << "ended";
     if (!m_retriedStream && m_streamWasReady) {
         // The server dropped a running stream (killed, source gone): one new
         // stream on whatever the default is now.
