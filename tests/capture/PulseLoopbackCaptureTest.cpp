@@ -259,7 +259,8 @@ TEST_F(PulseLoopbackCaptureTest, AChosenDeviceIsRecordedAndTheDefaultStandsInWhi
     ASSERT_TRUE(
         Server->pactl({QStringLiteral("unload-module"), moduleIndex(QStringLiteral("ci_chosen"))}));
     EXPECT_TRUE(recording(main)) << capture.sourceName().toStdString();
-    EXPECT_TRUE(toneAt(ToneBin(3000, PulseServer::MainRate))) << "peak at " << PeakOf(frame).bin;
+    // A stream the server rescued there keeps its rate.
+    EXPECT_TRUE(toneAt(ToneBin(3000, capture.sampleRate()))) << "peak at " << PeakOf(frame).bin;
     ASSERT_TRUE(Server->pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                                QStringLiteral("sink_name=ci_chosen")}));
     EXPECT_TRUE(recording(QStringLiteral("ci_chosen.monitor")))
