@@ -24,6 +24,8 @@ TFrmSnvMirror::TFrmSnvMirror(QScreen *monitor, const OverlaySurfaceFactory &surf
     m_surface = surfaceFactory(this);
     if (!m_surface->usesWidgetWindow())
         setAttribute(Qt::WA_DontShowOnScreen);
+    // A layer surface stretched between two edges: frames are stretched to what it got.
+    m_surface->onSizeChosen = [this](QSize chosen) { resize(chosen); };
     m_surface->onWorkAreaChanged = [this] {
         if (onWorkAreaChanged)
             onWorkAreaChanged();
