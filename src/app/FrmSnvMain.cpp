@@ -99,6 +99,7 @@ TFrmSnvMain::TFrmSnvMain(PlatformServices &platform) : platform(platform)
 
     audio = std::make_unique<AudioSession>(CreateSystemLoopbackCapture(),
                                            std::make_unique<OverlayPollTarget>(overlay));
+    audio->SetSoundSource(SoundSource);
     connect(audio.get(), &AudioSession::openFailed, this, [](CaptureStatus failure) {
         if (failure == CaptureStatus::DeviceInitFailed)
             ShowNotice(Translate(QStringLiteral("Can not initialize audio spectrum device")));
@@ -119,6 +120,8 @@ TFrmSnvMain::TFrmSnvMain(PlatformServices &platform) : platform(platform)
             RefreshCaptions();
         else if (key == SettingKey::Sensitivity)
             ApplySpectrumInterval();
+        else if (key == SettingKey::SoundSource)
+            audio->SetSoundSource(SoundSource);
     });
     FormCreate();
 }
@@ -271,6 +274,13 @@ void TFrmSnvMain::ShowThemeInOverlay(const QString &themeName)
         overlay = new TFrmSnvSpect;
         // Another monitor may hold a full-screen window, or none may now.
         connect(overlay, &TFrmSnvSpect::Placed, this, &TFrmSnvMain::CheckFullScreen);
+        // A theme file saved by an editor shows at once, unless the designer
+        // holds edits of its own; an open designer then shows the new values.
+        overlay->reloadHeld = [this] { return designer && designer->HasUnsavedEdits(); };
+        connect(overlay, &TFrmSnvSpect::ThemeReloaded, this, [this] {
+            if (designer)
+                designer->LoadDesignerValues();
+        });
         // Held (hidden by the user): it first shows when the hold ends.
         if (!audio->OverlayHeld())
             overlay->show();
@@ -343,6 +353,7 @@ void TFrmSnvMain::nSettingsClick()
     if (!settings) {
         SettingsWindowHooks hooks;
         hooks.desktop = platform.desktop.get();
+        hooks.soundDevices = [this] { return audio->SoundDevices(); };
         if (!QSystemTrayIcon::isSystemTrayAvailable()) {
             // Without a tray the menu cannot be reached: its main commands
             // come onto this window.

@@ -10,6 +10,8 @@ QString MonitorName;
 int SpectrumSensitivity = 0;
 int SensitivityGain = 0;
 bool AutoSensitivity = false;
+QString SoundSource;
+bool EveryMonitor = false;
 QString CurrentThemeName = DefaultThemeName;
 QString CurrentThemeFolder;
 QString CurrentThemeFile;

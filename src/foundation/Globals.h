@@ -39,6 +39,8 @@ extern QString MonitorName;
 extern int SpectrumSensitivity;
 extern int SensitivityGain;
 extern bool AutoSensitivity;
+extern QString SoundSource;
+extern bool EveryMonitor;
 extern QString CurrentThemeName;
 extern QString CurrentThemeFolder;
 extern QString CurrentThemeFile;

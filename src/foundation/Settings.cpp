@@ -59,6 +59,20 @@ FileWriteResult Settings::setAutoSensitivity(bool automatic)
     return commit(SettingKey::AutoSensitivity);
 }
 
+FileWriteResult Settings::setSoundSource(const QString &device)
+{
+    SoundSource = device;
+    WriteIniString(SettingKey::Root, SettingKey::SoundSource, device, QString(), false);
+    return commit(SettingKey::SoundSource);
+}
+
+FileWriteResult Settings::setEveryMonitor(bool every)
+{
+    EveryMonitor = every;
+    WriteIniInteger(SettingKey::Root, SettingKey::EveryMonitor, every ? 1 : 0, 0, false);
+    return commit(SettingKey::EveryMonitor);
+}
+
 void Settings::showThemeWithoutStoring(const QString &name)
 {
     CurrentThemeName = name;

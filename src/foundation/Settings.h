@@ -31,6 +31,9 @@ public:
     // as SettingKey::SensitivityGain and SettingKey::AutoSensitivity.
     FileWriteResult setSensitivityGain(int gainDb);
     FileWriteResult setAutoSensitivity(bool automatic);
+    // The sound server's name of the recorded device; empty for the default output.
+    FileWriteResult setSoundSource(const QString &device);
+    FileWriteResult setEveryMonitor(bool every);
     // CurrentThemeName, CurrentThemeFolder and CurrentThemeFile.
     FileWriteResult setThemeName(const QString &name);
     // The stored flag only: the login entry is the settings window's to change.

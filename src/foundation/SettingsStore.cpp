@@ -166,6 +166,8 @@ void LoadStartupSettings(const FolderSources &sources)
     SpectrumSensitivity = ReadIniInteger(Root, Sensitivity, 0);
     ::SensitivityGain = ReadIniInteger(Root, SettingKey::SensitivityGain, 0);
     ::AutoSensitivity = ReadIniInteger(Root, SettingKey::AutoSensitivity, 0) != 0;
+    ::SoundSource = ReadIniString(Root, SettingKey::SoundSource, QString());
+    ::EveryMonitor = ReadIniInteger(Root, SettingKey::EveryMonitor, 0) != 0;
     CurrentThemeName = ReadIniString(Root, ThemeName, DefaultThemeName);
     CurrentThemeFolder = WithTrailingSlash(Folders.ThemesFolder + CurrentThemeName);
     CurrentThemeFile = CurrentThemeFolder + ThemeFileName;

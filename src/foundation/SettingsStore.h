@@ -21,6 +21,10 @@ inline const QString Sensitivity = QStringLiteral("Spirituality");
 // The spectrum's gain in dB, and 1 when it adapts by itself.
 inline const QString SensitivityGain = QStringLiteral("SensitivityGain");
 inline const QString AutoSensitivity = QStringLiteral("AutoSensitivity");
+// The sound server's name of the device recorded; empty follows the default output.
+inline const QString SoundSource = QStringLiteral("SoundSource");
+// 1 shows an overlay on every monitor instead of the chosen one.
+inline const QString EveryMonitor = QStringLiteral("EveryMonitor");
 inline const QString ThemeName = QStringLiteral("ThemeName");
 inline const QString AutoStart = QStringLiteral("AutoStart");
 inline const QString HighPerformanceMode = QStringLiteral("EnabledHighPerformanceMode");

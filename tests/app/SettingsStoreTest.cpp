@@ -319,13 +319,20 @@ TEST_F(SettingsStoreTest, EachChangeSetsTheCopyWritesTheFileThenAnnounces)
     EXPECT_EQ(SensitivityGain, -6);
     EXPECT_TRUE(settings.setAutoSensitivity(true));
     EXPECT_TRUE(AutoSensitivity);
+    EXPECT_TRUE(settings.setSoundSource(QStringLiteral("second.monitor")));
+    EXPECT_EQ(SoundSource, QStringLiteral("second.monitor"));
+    EXPECT_TRUE(settings.setEveryMonitor(true));
+    EXPECT_TRUE(EveryMonitor);
     expectFile("MonitorName=LEFT\r\nSpirituality=3\r\nAutoStart=1\r\n"
                "EnabledHighPerformanceMode=1\r\nisFirstRun=0\r\nSpectrumHidden=1\r\n"
-               "SensitivityGain=-6\r\nAutoSensitivity=1\r\n");
-    // Unlike the flags above, the sensitivity leaves the file at its defaults.
+               "SensitivityGain=-6\r\nAutoSensitivity=1\r\nSoundSource=second.monitor\r\n"
+               "EveryMonitor=1\r\n");
+    // Unlike the flags above, these leave the file at their defaults.
     EXPECT_TRUE(settings.setSensitivityGain(0));
     EXPECT_TRUE(settings.setAutoSensitivity(false));
     EXPECT_FALSE(AutoSensitivity);
+    EXPECT_TRUE(settings.setSoundSource(QString()));
+    EXPECT_TRUE(settings.setEveryMonitor(false));
     EXPECT_TRUE(settings.setAutoStart(false));
     EXPECT_FALSE(AutoStartEnabled);
     EXPECT_TRUE(settings.setHighPerformanceMode(false));
@@ -343,15 +350,16 @@ TEST_F(SettingsStoreTest, EachChangeSetsTheCopyWritesTheFileThenAnnounces)
     expectFile("MonitorName=LEFT\r\nAutoStart=0\r\nEnabledHighPerformanceMode=0\r\n"
                "isFirstRun=0\r\nSpectrumHidden=0\r\nThemeName=Default\r\n");
 
-    EXPECT_EQ(
-        heard.keys,
-        (QStringList{SettingKey::MonitorIndex, SettingKey::Sensitivity, SettingKey::MonitorIndex,
-                     SettingKey::AutoStart, SettingKey::HighPerformanceMode, SettingKey::IsFirstRun,
-                     SettingKey::SpectrumHidden, SettingKey::SensitivityGain,
-                     SettingKey::AutoSensitivity, SettingKey::SensitivityGain,
-                     SettingKey::AutoSensitivity, SettingKey::AutoStart,
-                     SettingKey::HighPerformanceMode, SettingKey::Sensitivity,
-                     SettingKey::SpectrumHidden, SettingKey::ThemeName}));
+    EXPECT_EQ(heard.keys, (QStringList{SettingKey::MonitorIndex,        SettingKey::Sensitivity,
+                                       SettingKey::MonitorIndex,        SettingKey::AutoStart,
+                                       SettingKey::HighPerformanceMode, SettingKey::IsFirstRun,
+                                       SettingKey::SpectrumHidden,      SettingKey::SensitivityGain,
+                                       SettingKey::AutoSensitivity,     SettingKey::SoundSource,
+                                       SettingKey::EveryMonitor,        SettingKey::SensitivityGain,
+                                       SettingKey::AutoSensitivity,     SettingKey::SoundSource,
+                                       SettingKey::EveryMonitor,        SettingKey::AutoStart,
+                                       SettingKey::HighPerformanceMode, SettingKey::Sensitivity,
+                                       SettingKey::SpectrumHidden,      SettingKey::ThemeName}));
 }
 
 TEST_F(SettingsStoreTest, ALanguageIsLoadedBeforeItIsAnnounced)

@@ -233,6 +233,68 @@ TEST_F(PulseLoopbackCaptureTest, AKilledStreamOrARemovedSinkIsReplacedQuietly)
     Server->pactl({QStringLiteral("set-default-sink"), QLatin1String(PulseServer::MainSink)});
 }
 
+// A chosen output is recorded whatever the default; one that goes away is
+// stood in for by the default output, quietly, until it is back.
+TEST_F(PulseLoopbackCaptureTest, AChosenDeviceIsRecordedAndTheDefaultStandsInWhileItIsAway)
+{
+    int lost = 0;
+    QObject::connect(&capture, &LoopbackCapture::captureLost, [&] { ++lost; });
+    const QString main = QLatin1String(PulseServer::MainSink) + QStringLiteral(".monitor");
+    const auto recording = [&](const QString &source) {
+        return QTest::qWaitFor([&] { return capture.sourceName() == source; }, 3000);
+    };
+    capture.setSource(QLatin1String(PulseServer::OtherSink));
+    open();
+    EXPECT_EQ(capture.sourceName(), QLatin1String(PulseServer::OtherSink) + ".monitor");
+    ASSERT_TRUE(Server->playTone(3000, 0.5, QLatin1String(PulseServer::MainSink)));
+    ASSERT_TRUE(Server->playTone(1000, 0.5, QLatin1String(PulseServer::OtherSink)));
+    EXPECT_TRUE(toneAt(ToneBin(1000, PulseServer::OtherRate))) << "peak at " << PeakOf(frame).bin;
+
+    // Chosen while open: an output that comes and goes, and an input.
+    ASSERT_TRUE(Server->pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                               QStringLiteral("sink_name=ci_chosen")}));
+    capture.setSource(QStringLiteral("ci_chosen"));
+    EXPECT_TRUE(recording(QStringLiteral("ci_chosen.monitor")))
+        << capture.sourceName().toStdString();
+    ASSERT_TRUE(
+        Server->pactl({QStringLiteral("unload-module"), moduleIndex(QStringLiteral("ci_chosen"))}));
+    EXPECT_TRUE(recording(main)) << capture.sourceName().toStdString();
+    // A stream the server rescued there keeps its rate.
+    EXPECT_TRUE(toneAt(ToneBin(3000, capture.sampleRate()))) << "peak at " << PeakOf(frame).bin;
+    ASSERT_TRUE(Server->pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                               QStringLiteral("sink_name=ci_chosen")}));
+    EXPECT_TRUE(recording(QStringLiteral("ci_chosen.monitor")))
+        << capture.sourceName().toStdString();
+
+    ASSERT_TRUE(Server->pactl({QStringLiteral("load-module"), QStringLiteral("module-null-source"),
+                               QStringLiteral("source_name=ci_mic")}));
+    capture.setSource(QStringLiteral("ci_mic"));
+    EXPECT_TRUE(recording(QStringLiteral("ci_mic"))) << capture.sourceName().toStdString();
+    capture.setSource({});
+    EXPECT_TRUE(recording(main)) << capture.sourceName().toStdString();
+    EXPECT_TRUE(capture.isStarted());
+
+    // Outputs first, by their sinks' names; monitors are not inputs.
+    const QList<SoundDevice> devices = capture.listDevices();
+    QStringList listed;
+    for (const SoundDevice &device : devices)
+        listed << (device.input ? QStringLiteral("in:") : QStringLiteral("out:")) + device.name;
+    EXPECT_EQ(listed, (QStringList{"out:ci_sink", "out:ci_other", "out:ci_chosen", "in:ci_mic"}))
+        << listed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(devices.value(0).description.isEmpty());
+
+    // A stored choice that is absent at start-up opens on the default.
+    capture.setSource(QStringLiteral("ci_absent"));
+    ASSERT_EQ(capture.openLoopback(), CaptureStatus::Ok);
+    EXPECT_EQ(capture.sourceName(), main);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lost, 0);
+    capture.freeDevice();
+    EXPECT_TRUE(capture.listDevices().isEmpty());
+    for (const char *module : {"ci_chosen", "ci_mic"})
+        Server->pactl({QStringLiteral("unload-module"), moduleIndex(QLatin1String(module))});
+}
+
 TEST_F(PulseLoopbackCaptureTest, ServerDeathIsReportedOnceAndAReopenWorks)
 {
     int lost = 0;

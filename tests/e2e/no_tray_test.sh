@@ -28,12 +28,12 @@ done
 
 # The buttons sit in a row below the lists (see the settings window).
 window_geometry "$win"
-xdotool mousemove $((X + 228 + 80)) $((Y + 330 + 15)) click 1
+xdotool mousemove $((X + 228 + 80)) $((Y + 406 + 15)) click 1
 check "Change Theme opens the theme manager" wait_until 10 sh -c \
   "xdotool search --all --onlyvisible --pid $APP_PID --name '^Theme Manage' >/dev/null"
 xdotool windowactivate --sync "$win" >/dev/null 2>&1
 sleep 0.3
-xdotool mousemove $((X + 398 + 80)) $((Y + 330 + 15)) click 1
+xdotool mousemove $((X + 398 + 80)) $((Y + 406 + 15)) click 1
 check "Exit ends the program" wait_exit "$APP_PID" 10
 check "with status 0" test "${EXIT_STATUS:-1}" -eq 0
 

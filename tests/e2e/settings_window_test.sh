@@ -21,7 +21,7 @@ check "Settings opens its window" test -n "$win"
 sleep 0.3
 screenshot settings-english "$win" >/dev/null
 window_geometry "$win"
-check "617 x 413" test "${WIDTH}x$HEIGHT" = 617x413
+check "617 x 453" test "${WIDTH}x$HEIGHT" = 617x453
 # Centred in the work area above the 30-pixel panel.
 check "centred on the screen" test $((X + WIDTH / 2 - 960)) -ge -2 -a $((X + WIDTH / 2 - 960)) -le 2 \
   -a $((Y + HEIGHT / 2 - 525)) -ge -2 -a $((Y + HEIGHT / 2 - 525)) -le 2

@@ -3,6 +3,7 @@
 // configuration, set by ctest), with a real overlay window and poll timer.
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
+#include "core/capture/LoopbackCapture.h"
 #include "core/capture/SpectrumPoll.h"
 #include "core/settings/MonitorChoice.h"
 #include "foundation/Globals.h"
@@ -88,6 +89,7 @@ protected:
         overlay.PlaceWindow(); // as the start-up's theme load does
         SettingsWindowHooks hooks;
         hooks.desktop = &desktop;
+        hooks.soundDevices = [this] { return devices; };
         if (programCommands) {
             hooks.themeConfig = [this] { commandsRun << QStringLiteral("themeConfig"); };
             hooks.changeTheme = [this] { commandsRun << QStringLiteral("changeTheme"); };
@@ -110,6 +112,7 @@ protected:
     TFrmSnvSpect overlay;
     QTimer poll;
     TestDesktopIntegration desktop;
+    QList<SoundDevice> devices;
     QPointer<TFrmSnvSettings> window;
     int captionRefreshes = 0;
     QString captionAtRefresh;
@@ -184,7 +187,7 @@ TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)
 TEST_F(SettingsWindowTest, LayoutAndEnglishTexts)
 {
     open("");
-    EXPECT_EQ(window->size(), QSize(617, 413));
+    EXPECT_EQ(window->size(), QSize(617, 453));
     EXPECT_EQ(window->caption(), QStringLiteral("Settings"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
     // A first start stores no language: the shipped English file words the texts.
@@ -331,6 +334,78 @@ TEST_F(SettingsWindowTest, SensitivityIsStoredAndAutomaticTakesTheGainOver)
     window->sedtGain->setValue(0);
     EXPECT_TRUE(window->sedtGain->isEnabled());
     EXPECT_FALSE(settingsText().contains("Sensitivity")) << "defaults leave the file";
+}
+
+// Every monitor: the overlay stays on the chosen one and a copy of its band,
+// fed its frames, stands on each other monitor at the theme's place there.
+TEST_F(SettingsWindowTest, EveryMonitorPutsACopyOfTheBandOnTheOthers)
+{
+    open("");
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const auto &mirrors = overlay.Mirrors().Windows();
+    EXPECT_EQ(items(window->combShowOn),
+              (QStringList{QStringLiteral("One monitor (the chosen one)"),
+                           QStringLiteral("Every monitor")}));
+    EXPECT_TRUE(mirrors.empty());
+
+    window->combShowOn->setCurrentIndex(1);
+    EXPECT_TRUE(EveryMonitor);
+    EXPECT_TRUE(settingsText().contains("EveryMonitor=1"));
+    ASSERT_EQ(mirrors.size(), 1u);
+    TFrmSnvMirror *copy = mirrors.front().get();
+    EXPECT_EQ(copy->Monitor(), screens[1]);
+    EXPECT_EQ(copy->geometry().width(), screens[1]->geometry().width());
+    EXPECT_EQ(copy->geometry().bottom(), screens[1]->availableGeometry().bottom());
+    EXPECT_EQ(copy->height() * 1000 / screens[1]->availableGeometry().height(),
+              overlay.height() * 1000 / screens[0]->availableGeometry().height())
+        << "the same share of its monitor";
+
+    overlay.show();
+    EXPECT_TRUE(copy->isVisible());
+    QImage frame(overlay.size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::red);
+    overlay.PushLayer(frame, QRegion(frame.rect()), {}, 255);
+    EXPECT_EQ(copy->grab().toImage().pixelColor(copy->width() / 2, copy->height() / 2),
+              QColor(Qt::red))
+        << "stretched to its own size";
+    overlay.hide();
+    EXPECT_FALSE(copy->isVisible());
+
+    // The overlay moves to the other monitor; the copy takes its old place.
+    window->combMonitor->setCurrentIndex(1);
+    ASSERT_EQ(mirrors.size(), 1u);
+    EXPECT_EQ(mirrors.front()->Monitor(), screens[0]);
+    EXPECT_TRUE(screens[0]->geometry().contains(mirrors.front()->geometry()));
+
+    window->combShowOn->setCurrentIndex(0);
+    EXPECT_TRUE(mirrors.empty());
+    EXPECT_FALSE(settingsText().contains("EveryMonitor")) << "the default leaves the file";
+}
+
+TEST_F(SettingsWindowTest, SoundSourceListsDevicesAndKeepsAnAbsentChoice)
+{
+    devices = {{QStringLiteral("alsa_output.pci"), QStringLiteral("Built-in Audio"), false},
+               {QStringLiteral("hdmi"), QStringLiteral("HDMI"), false},
+               {QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in Audio"), true}};
+    open("SoundSource=usb_headset\n");
+    EXPECT_EQ(items(window->combSource),
+              (QStringList{QStringLiteral("Default output (follows changes)"),
+                           QStringLiteral("Output: Built-in Audio"), QStringLiteral("Output: HDMI"),
+                           QStringLiteral("Input: Built-in Audio"),
+                           QStringLiteral("usb_headset (not connected)")}));
+    EXPECT_EQ(window->combSource->currentIndex(), 4);
+    EXPECT_FALSE(window->combSource->geometry().intersects(window->gbSensitivity->geometry()));
+
+    window->combSource->setCurrentIndex(3);
+    EXPECT_EQ(SoundSource, QStringLiteral("alsa_input.pci"));
+    EXPECT_TRUE(settingsText().contains("SoundSource=alsa_input.pci"));
+    // A language change keeps the choice while the texts change.
+    Settings::instance().setLanguage(QStringLiteral("zh_CN"));
+    EXPECT_EQ(window->lbSource->text(), QStringLiteral("声音来源"));
+    EXPECT_EQ(window->combSource->currentText(), QStringLiteral("输入: Built-in Audio"));
+    window->combSource->setCurrentIndex(0);
+    EXPECT_TRUE(SoundSource.isEmpty());
+    EXPECT_FALSE(settingsText().contains("SoundSource")) << "the default leaves the file";
 }
 
 TEST_F(SettingsWindowTest, AutorunBoxAddsAndRemovesTheLoginEntry)

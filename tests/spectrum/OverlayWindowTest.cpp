@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -172,6 +173,39 @@ TEST_F(OverlayWindowTest, SensitivityFollowsTheSettingsAcrossThemeLoads)
     Settings::instance().setAutoSensitivity(false);
     Settings::instance().setSensitivityGain(0);
     EXPECT_EQ(spectrum.GainDb(), 0);
+}
+
+// The current theme's file edited elsewhere shows by itself, unless the
+// designer holds edits; the watch goes with the theme shown.
+TEST_F(OverlayWindowTest, AnEditedThemeFileShowsUnlessTheDesignerHoldsEdits)
+{
+    load(QStringLiteral("Good"));
+    bool held = true;
+    int reloads = 0;
+    overlay.reloadHeld = [&] { return held; };
+    QObject::connect(&overlay, &TFrmSnvSpect::ThemeReloaded, [&] { ++reloads; });
+    const auto settle = [] {
+        for (int i = 0; i < 40; ++i) { // the watch settles within a second
+            QApplication::processEvents();
+            QThread::msleep(25);
+        }
+    };
+    addTheme(QStringLiteral("Good"), "<theme><spectrum itemCount='48' alignStyle='2'/></theme>");
+    settle();
+    EXPECT_EQ(overlay.Spectrum().ItemCount(), 33) << "held: the designer's look stays";
+
+    held = false;
+    addTheme(QStringLiteral("Good"), "<theme><spectrum itemCount='50' alignStyle='2'/></theme>");
+    settle();
+    EXPECT_EQ(overlay.Spectrum().ItemCount(), 50);
+    EXPECT_EQ(reloads, 1);
+
+    addTheme(QStringLiteral("Other"), "<theme><spectrum itemCount='20'/></theme>");
+    load(QStringLiteral("Other"));
+    addTheme(QStringLiteral("Good"), "<theme><spectrum itemCount='60'/></theme>");
+    settle();
+    EXPECT_EQ(overlay.Spectrum().ItemCount(), 20) << "no longer the current theme";
+    EXPECT_EQ(reloads, 1);
 }
 
 } // namespace

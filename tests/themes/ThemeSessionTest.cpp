@@ -317,6 +317,52 @@ TEST(ThemeSession, SaveWritesTheLoadedFileBack)
     EXPECT_EQ(again.Spectrum().ItemCount(), 64);
 }
 
+// An edited file shows when it makes a theme; until then the last good look
+// and document stay, and the same bytes are tried again.
+TEST(ThemeSession, AChangedFileReloadsOnlyWhenItMakesATheme)
+{
+    Tree tree;
+    const QString file = tree.folder("T") + QStringLiteral("theme.snt");
+    tree.theme("T", "<theme><spectrum itemCount='33' alignStyle='2'/></theme>");
+    ThemeSession session;
+    int placements = 0;
+    session.onPlacementRead = [&] { ++placements; };
+    ASSERT_EQ(session.Load(tree.folder("T")), ThemeLoadOutcome::Ok);
+    EXPECT_EQ(session.ReloadChanged(), ThemeReloadOutcome::Unchanged);
+
+    struct Step {
+        const char *content; // nullptr: the file is removed
+        ThemeReloadOutcome outcome;
+        int itemCount;
+    };
+    const Step steps[] = {
+        {"<theme><spectrum itemCount='33'", ThemeReloadOutcome::Unusable, 33},
+        {"<theme><spectrum itemCount='33'", ThemeReloadOutcome::Unusable, 33},
+        {"<theme><other/></theme>", ThemeReloadOutcome::Unusable, 33},
+        {nullptr, ThemeReloadOutcome::Unusable, 33},
+        {"<theme><spectrum itemCount='40' alignStyle='3'/></theme>", ThemeReloadOutcome::Reloaded,
+         40},
+        {"<theme><spectrum itemCount='40' alignStyle='3'/></theme>", ThemeReloadOutcome::Unchanged,
+         40},
+    };
+    for (const Step &step : steps) {
+        if (step.content)
+            TempTree::write(file, step.content);
+        else
+            QFile::remove(file);
+        EXPECT_EQ(session.ReloadChanged(), step.outcome) << (step.content ? step.content : "gone");
+        EXPECT_EQ(session.Spectrum().ItemCount(), step.itemCount);
+        EXPECT_TRUE(session.SpectrumElement()) << "the designer's document stays whole";
+    }
+    EXPECT_EQ(session.AlignStyle, 3);
+    EXPECT_EQ(placements, 2);
+
+    // What the program saved itself is no change to reload.
+    WriteThemeInteger(session.SpectrumElement(), ThemeAttrs::ItemCount, 64);
+    ASSERT_TRUE(session.Save());
+    EXPECT_EQ(session.ReloadChanged(), ThemeReloadOutcome::Unchanged);
+}
+
 // The designer writes through the table: the file text for a value, and for
 // the default while the designer is open, per kind of attribute.
 TEST(ThemeAttributes, DesignerWritesFollowTheTable)

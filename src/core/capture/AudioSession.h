@@ -28,6 +28,9 @@ public:
 
     // Poll interval for the speed setting; a running poll keeps running.
     void ApplySpectrumInterval(int sensitivity);
+    // The device recorded (empty: the default output); kept across reopens.
+    void SetSoundSource(const QString &device) { m_capture->setSource(device); }
+    QList<SoundDevice> SoundDevices() { return m_capture->listDevices(); }
     // Failures are reported by openFailed, except while recovering from a loss.
     void OpenAudio();
     void ReopenAudio();

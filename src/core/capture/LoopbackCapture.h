@@ -4,7 +4,9 @@
 // spectrum poll fetches. One backend per platform sits behind this class.
 #include "core/spectrum/FftFrame.h"
 
+#include <QList>
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -13,6 +15,13 @@ enum class CaptureStatus {
     Ok,
     DeviceInitFailed,    // no sound server: "Can not initialize audio spectrum device"
     LoopbackStartFailed, // no record stream: "Can not start audio spectrum"
+};
+
+// A device the user may record instead of the default output.
+struct SoundDevice {
+    QString name;        // the sound server's, as stored in the settings
+    QString description; // what the server shows people
+    bool input = false;  // a microphone or line in, not an output
 };
 
 class LoopbackCapture : public QObject {
@@ -27,6 +36,14 @@ public:
     // open leaves the device initialised.
     virtual CaptureStatus openLoopback() = 0;
     virtual bool isStarted() const = 0;
+    // What to record: empty follows the default output; otherwise an
+    // output's name (its monitor is recorded) or an input's. While the named
+    // device is away the default output is recorded, until it is back. Takes
+    // effect at once on an open loopback, else at the next open.
+    virtual void setSource(const QString &device) = 0;
+    // Outputs, then inputs, as the server lists them now; empty without a
+    // connection to it.
+    virtual QList<SoundDevice> listDevices() = 0;
 
     // Between lock and unlock the capture thread does not change the samples
     // the fetch reads.

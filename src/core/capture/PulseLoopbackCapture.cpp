@@ -61,9 +61,64 @@ struct PulseCallbacks {
     static void subscription(pa_context *, pa_subscription_event_type_t type, uint32_t,
                              void *userdata)
     {
-        // A server event is what a change of the default sink looks like.
-        if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER)
-            static_cast<PulseLoopbackCapture *>(userdata)->askForDefaultSink();
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+        const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+        // A server event is what a change of the default sink looks like; a
+        // source coming or going may be the chosen device (a sink brings its
+        // monitor along).
+        if (facility == PA_SUBSCRIPTION_EVENT_SERVER
+            || (facility == PA_SUBSCRIPTION_EVENT_SOURCE && !self->m_chosen.isEmpty()
+                && kind != PA_SUBSCRIPTION_EVENT_CHANGE))
+            self->askForTarget();
+    }
+
+    // Like sinkInfoToFollow: only the newest question's answer counts.
+    static void chosenToFollow(pa_context *, const pa_source_info *info, int eol, void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        if (!eol) {
+            if (info && self->m_chosenQueries == 1 && self->m_chosenFound.isEmpty()
+                && self->isChosen(info))
+                self->m_chosenFound = info->name;
+            return;
+        }
+        const QByteArray found = std::exchange(self->m_chosenFound, {});
+        if (--self->m_chosenQueries > 0 || !self->m_following)
+            return;
+        if (!found.isEmpty()) {
+            self->m_sinkName.clear(); // back on the default later means a fresh look
+            self->recordFrom(found);
+        } else {
+            self->askForDefaultSink();
+        }
+    }
+
+    static void chosenQueried(pa_context *, const pa_source_info *info, int eol, void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        if (!eol && info && self->m_chosenFound.isEmpty() && self->isChosen(info))
+            self->m_chosenFound = info->name;
+        pa_threaded_mainloop_signal(self->m_loop, 0);
+    }
+
+    static void sinkListed(pa_context *, const pa_sink_info *info, int eol, void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        if (!eol && info)
+            self->m_listed.append(
+                {QString::fromUtf8(info->name), QString::fromUtf8(info->description), false});
+        pa_threaded_mainloop_signal(self->m_loop, 0);
+    }
+
+    static void sourceListed(pa_context *, const pa_source_info *info, int eol, void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        // Monitors stand for their sinks, which are listed already.
+        if (!eol && info && info->monitor_of_sink == PA_INVALID_INDEX)
+            self->m_listed.append(
+                {QString::fromUtf8(info->name), QString::fromUtf8(info->description), true});
+        pa_threaded_mainloop_signal(self->m_loop, 0);
     }
 
     static void serverInfoToFollow(pa_context *, const pa_server_info *info, void *userdata)
@@ -133,7 +188,7 @@ struct PulseCallbacks {
         // ask which sink is the default before moving it back.
         auto *self = static_cast<PulseLoopbackCapture *>(userdata);
         if (stream == self->m_stream)
-            self->askForDefaultSink();
+            self->askForTarget();
     }
 
     static void streamRead(pa_stream *stream, size_t, void *userdata)
@@ -182,6 +237,8 @@ CaptureStatus PulseLoopbackCapture::initDevice()
     m_contextWasReady = false;
     m_lostReported = false;
     m_monitorQueries = 0; // a new context: no answers pending
+    m_chosenQueries = 0;
+    m_chosenFound.clear();
     m_followedMonitor.clear();
     m_loop = pa_threaded_mainloop_new();
     if (!m_loop)
@@ -204,8 +261,10 @@ CaptureStatus PulseLoopbackCapture::initDevice()
         && contextReady();
     if (ok) {
         pa_context_set_subscribe_callback(m_context, &PulseCallbacks::subscription, this);
-        pa_operation *op
-            = pa_context_subscribe(m_context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr);
+        pa_operation *op = pa_context_subscribe(
+            m_context,
+            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SOURCE),
+            nullptr, nullptr);
         ok = op != nullptr;
         if (op)
             pa_operation_unref(op);
@@ -228,7 +287,11 @@ CaptureStatus PulseLoopbackCapture::openLoopback()
     bool ok = contextReady();
     if (ok) {
         m_sinkName = queryDefaultSink();
-        m_monitorName = m_sinkName.isEmpty() ? QByteArray() : queryMonitorOf(m_sinkName);
+        m_monitorName = queryChosen();
+        if (m_monitorName.isEmpty() && !m_sinkName.isEmpty())
+            m_monitorName = queryMonitorOf(m_sinkName);
+        else if (!m_monitorName.isEmpty())
+            m_sinkName.clear();
         ok = connectStream() && waitFor([this] {
                  const pa_stream_state_t state = pa_stream_get_state(m_stream);
                  return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
@@ -239,7 +302,7 @@ CaptureStatus PulseLoopbackCapture::openLoopback()
         m_following = true;
         m_retriedStream = false;
         m_started = true;
-        askForDefaultSink(); // the default may have changed while we opened
+        askForTarget(); // the default may have changed while we opened
     } else {
         closeStream();
     }
@@ -358,6 +421,16 @@ bool PulseLoopbackCapture::waitFor(Done done)
     return done();
 }
 
+void PulseLoopbackCapture::finish(pa_operation *op)
+{
+    if (!op)
+        return;
+    waitFor([&] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING || !contextReady(); });
+    if (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+        pa_operation_cancel(op);
+    pa_operation_unref(op);
+}
+
 bool PulseLoopbackCapture::contextReady() const
 {
     return m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY;
@@ -368,12 +441,7 @@ QByteArray PulseLoopbackCapture::queryDefaultSink()
     m_queriedSink.clear();
     pa_operation *op
         = pa_context_get_server_info(m_context, &PulseCallbacks::serverInfoQueried, this);
-    if (!op)
-        return {};
-    waitFor([&] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING || !contextReady(); });
-    if (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
-        pa_operation_cancel(op);
-    pa_operation_unref(op);
+    finish(op);
     return m_queriedSink;
 }
 
@@ -382,13 +450,7 @@ QByteArray PulseLoopbackCapture::queryMonitorOf(const QByteArray &sink)
     m_queriedMonitor.clear();
     pa_operation *op = pa_context_get_sink_info_by_name(m_context, sink.constData(),
                                                         &PulseCallbacks::sinkInfoQueried, this);
-    if (op) {
-        waitFor(
-            [&] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING || !contextReady(); });
-        if (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
-            pa_operation_cancel(op);
-        pa_operation_unref(op);
-    }
+    finish(op);
     // The name every server gives a sink's monitor, should it not answer.
     return m_queriedMonitor.isEmpty() ? sink + ".monitor" : m_queriedMonitor;
 }
@@ -435,16 +497,78 @@ void PulseLoopbackCapture::closeStream()
     m_stream = nullptr;
 }
 
-bool PulseLoopbackCapture::askForDefaultSink()
+QByteArray PulseLoopbackCapture::queryChosen()
+{
+    m_chosenFound.clear();
+    if (m_chosen.isEmpty())
+        return {};
+    pa_operation *op
+        = pa_context_get_source_info_list(m_context, &PulseCallbacks::chosenQueried, this);
+    finish(op);
+    return std::exchange(m_chosenFound, {});
+}
+
+bool PulseLoopbackCapture::isChosen(const pa_source_info *info) const
+{
+    // An output is chosen by its sink's name and recorded at its monitor.
+    return (info->name && m_chosen == info->name)
+        || (info->monitor_of_sink_name && m_chosen == info->monitor_of_sink_name);
+}
+
+bool PulseLoopbackCapture::askForTarget()
 {
     if (!m_following || !contextReady())
         return false;
+    if (m_chosen.isEmpty()) {
+        askForDefaultSink();
+        return true;
+    }
+    // The source list names the device whether it is an input or an output's
+    // monitor; without it, the default output stands in.
     pa_operation *op
-        = pa_context_get_server_info(m_context, &PulseCallbacks::serverInfoToFollow, this);
+        = pa_context_get_source_info_list(m_context, &PulseCallbacks::chosenToFollow, this);
     if (!op)
         return false;
+    ++m_chosenQueries;
     pa_operation_unref(op);
     return true;
+}
+
+void PulseLoopbackCapture::askForDefaultSink()
+{
+    pa_operation *op
+        = pa_context_get_server_info(m_context, &PulseCallbacks::serverInfoToFollow, this);
+    if (op)
+        pa_operation_unref(op);
+    else
+        giveUp();
+}
+
+void PulseLoopbackCapture::setSource(const QString &device)
+{
+    lock();
+    m_chosen = device.toUtf8();
+    if (m_following) {
+        // Leaving a device for the default must not look like "no change".
+        m_forceReopen = true;
+        askForTarget();
+    }
+    unlock();
+}
+
+QList<SoundDevice> PulseLoopbackCapture::listDevices()
+{
+    if (!m_loop)
+        return {};
+    lock();
+    m_listed.clear();
+    if (contextReady())
+        finish(pa_context_get_sink_info_list(m_context, &PulseCallbacks::sinkListed, this));
+    if (contextReady())
+        finish(pa_context_get_source_info_list(m_context, &PulseCallbacks::sourceListed, this));
+    QList<SoundDevice> devices = std::exchange(m_listed, {});
+    unlock();
+    return devices;
 }
 
 void PulseLoopbackCapture::followDefaultSink(const char *sinkName)
@@ -498,7 +622,7 @@ void PulseLoopbackCapture::keepOnMonitor()
     // A server may put the stream elsewhere than asked (pipewire-pulse before
     // 0.3.72 for "@DEFAULT_MONITOR@", a policy restoring an old target, a
     // rescue after the source vanished): move it back to the monitor.
-    if (!m_stream || m_monitorName.isEmpty() || m_monitorQueries > 0
+    if (!m_stream || m_monitorName.isEmpty() || m_monitorQueries > 0 || m_chosenQueries > 0
         || pa_stream_get_state(m_stream) != PA_STREAM_READY)
         return;
     const char *device = pa_stream_get_device_name(m_stream);
@@ -524,7 +648,7 @@ void PulseLoopbackCapture::onStreamEnded()
         // stream on whatever the default is now.
         m_retriedStream = true;
         m_forceReopen = true;
-        if (askForDefaultSink())
+        if (askForTarget())
             return;
     }
     giveUp();

@@ -4,6 +4,7 @@
 // a context is the device, a record stream on the default sink's monitor is
 // the loopback. The monitor is named explicitly, as the server reports it,
 // and the stream follows the default sink when the user switches outputs.
+// A chosen device is recorded instead while the server has it.
 #include "core/capture/CapturedSpectrum.h"
 #include "core/capture/LoopbackCapture.h"
 
@@ -15,6 +16,8 @@
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
+struct pa_source_info;
+struct pa_operation;
 
 class PulseLoopbackCapture final : public LoopbackCapture {
     Q_OBJECT
@@ -25,6 +28,8 @@ public:
     CaptureStatus initDevice() override;
     CaptureStatus openLoopback() override;
     bool isStarted() const override { return m_started; }
+    void setSource(const QString &device) override;
+    QList<SoundDevice> listDevices() override;
     void lock() override;
     void unlock() override;
     bool fetchFft(float *bins) override;
@@ -40,12 +45,17 @@ private:
     // All below run with the main loop's lock held.
     template<typename Done>
     bool waitFor(Done done);
+    // Waits, bounded, for a query's answers; takes the operation over.
+    void finish(pa_operation *op);
     bool contextReady() const;
     QByteArray queryDefaultSink();
     QByteArray queryMonitorOf(const QByteArray &sink);
     bool connectStream();
     void closeStream();
-    bool askForDefaultSink();
+    QByteArray queryChosen();
+    bool isChosen(const pa_source_info *info) const;
+    bool askForTarget();
+    void askForDefaultSink();
     void followDefaultSink(const char *sinkName);
     void recordFrom(const QByteArray &monitor);
     void keepOnMonitor();
@@ -63,6 +73,10 @@ private:
     QByteArray m_sinkName;    // the default sink whose monitor we record
     QByteArray m_monitorName; // that monitor; empty: "@DEFAULT_MONITOR@"
     QByteArray m_queriedSink;
+    QByteArray m_chosen;           // setSource's device; empty: the default output
+    QByteArray m_chosenFound;      // the source recording it, from the newest query
+    int m_chosenQueries = 0;       // source lists asked by the follower, unanswered
+    QList<SoundDevice> m_listed;   // listDevices' answers
     bool m_onPipeWire = false;     // its record streams want smaller fragments
     QByteArray m_queriedMonitor;   // openLoopback's answer
     QByteArray m_followedMonitor;  // the newest answer while following

@@ -114,6 +114,28 @@ bool ThemeSession::FileChangedOnDisk() const
     return !file.isEmpty() && FileDigest(file) != fileDigest;
 }
 
+ThemeReloadOutcome ThemeSession::ReloadChanged()
+{
+    if (file.isEmpty())
+        return ThemeReloadOutcome::Unchanged;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return ThemeReloadOutcome::Unusable; // gone between an editor's rename and its write
+    const QByteArray bytes = in.readAll();
+    const QByteArray digest = Digest(bytes);
+    if (digest == fileDigest)
+        return ThemeReloadOutcome::Unchanged;
+    // Tried aside first: a failed parse would empty the document the look
+    // and the designer are built on.
+    ThemeDocument trial;
+    if (trial.LoadFromBytes(bytes) != ThemeParseResult::Ok)
+        return ThemeReloadOutcome::Unusable;
+    fileDigest = digest;
+    return Loaded(document.LoadFromBytes(bytes)) == ThemeLoadOutcome::Ok
+        ? ThemeReloadOutcome::Reloaded
+        : ThemeReloadOutcome::Unusable;
+}
+
 QString ThemeLoadFailureText(ThemeLoadOutcome outcome, const QString &themeFile)
 {
     switch (outcome) {

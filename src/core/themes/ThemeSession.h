@@ -12,6 +12,7 @@
 #include <functional>
 
 enum class ThemeLoadOutcome { Ok, MissingFile, Unreadable, NoRoot, NoSpectrum };
+enum class ThemeReloadOutcome { Unchanged, Reloaded, Unusable };
 
 class ThemeSession {
 public:
@@ -36,6 +37,10 @@ public:
     // The file no longer holds what was loaded or last saved: another program
     // (an editor, a package import) wrote it, or it is gone.
     bool FileChangedOnDisk() const;
+    // The file last loaded, read again when its bytes changed. Unless they
+    // make a theme (an editor half-way through a save, a typo) nothing
+    // changes at all, so the same bytes are tried again at the next call.
+    ThemeReloadOutcome ReloadChanged();
 
     // Called once the placement is read and before the spectrum takes the
     // theme's look: the scene gets its size first, as on screen.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/FrmSnvSettings.h"
 
+#include "core/capture/LoopbackCapture.h"
 #include "core/settings/MonitorChoice.h"
 #include "core/spectrum/WsSpect.h"
 #include "foundation/Globals.h"
@@ -108,6 +109,11 @@ void TFrmSnvSettings::CreateControls()
     combSpir->addItems({QStringLiteral("Normal"), QStringLiteral("Low"), QStringLiteral("High"),
                         QStringLiteral("Very High"), QStringLiteral("Smooth (60 fps)")});
     CreateSensitivityGroup();
+    lbSource = CreateLabel(content(), "lbSource", QRect(58, 329, 140, 15));
+    combSource = CreateList(content(), "combSource", QRect(198, 326, 348, 22));
+    lbShowOn = CreateLabel(content(), "lbShowOn", QRect(58, 365, 140, 15));
+    combShowOn = CreateList(content(), "combShowOn", QRect(198, 362, 348, 22));
+    combShowOn->addItems({QString(), QString()}); // worded in RefreshSettingsTexts
 
     connect(chbAutorun, &QCheckBox::toggled, this, &TFrmSnvSettings::chbAutorunChange);
     connect(chbHighPerf, &QCheckBox::toggled, this, &TFrmSnvSettings::chbHighPerfChange);
@@ -115,6 +121,8 @@ void TFrmSnvSettings::CreateControls()
     connect(combMonitor, &QComboBox::currentIndexChanged, this,
             &TFrmSnvSettings::combMonitorChange);
     connect(combSpir, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combSpirChange);
+    connect(combSource, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combSourceChange);
+    connect(combShowOn, &QComboBox::currentIndexChanged, this, &TFrmSnvSettings::combShowOnChange);
     CreateProgramButtons();
 }
 
@@ -125,7 +133,7 @@ void TFrmSnvSettings::CreateProgramButtons()
     const auto button = [this](const char *name, int left, const std::function<void()> &command) {
         auto *created = new QPushButton(content());
         created->setObjectName(QLatin1String(name));
-        created->setGeometry(left, 330, 160, 30);
+        created->setGeometry(left, 406, 160, 30);
         connect(created, &QPushButton::clicked, this, [command] { command(); });
         return created;
     };
@@ -184,6 +192,7 @@ void TFrmSnvSettings::FormCreate()
                                   ? SpectrumSensitivity
                                   : 0);
     FillSensitivityGroup();
+    combShowOn->setCurrentIndex(EveryMonitor ? 1 : 0);
 }
 
 void TFrmSnvSettings::RefreshSettingsTexts()
@@ -199,7 +208,12 @@ void TFrmSnvSettings::RefreshSettingsTexts()
     lblang->setText(Translate(QStringLiteral("Choose Language")));
     lbmonitor->setText(Translate(QStringLiteral("Choose Monitor")));
     lbSpir->setText(Translate(QStringLiteral("Spectrum spirituality")));
+    lbSource->setText(Translate(QStringLiteral("Sound source")));
+    lbShowOn->setText(Translate(QStringLiteral("Show on")));
+    combShowOn->setItemText(0, Translate(QStringLiteral("One monitor (the chosen one)")));
+    combShowOn->setItemText(1, Translate(QStringLiteral("Every monitor")));
     FillMonitorList();
+    FillSourceList();
     if (btnThemeConfig) {
         btnThemeConfig->setText(Translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
         btnChangeTheme->setText(Translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
@@ -227,7 +241,8 @@ void TFrmSnvSettings::FillLanguageList()
     combLang->setCurrentIndex(-1);
     const QString inForce = QFileInfo(LangFilePath).completeBaseName();
     for (const QString &name : {CurrentLangName.trimmed(), inForce}) {
-        const int index = name.isEmpty() ? -1 : combLang->findData(name, Qt::UserRole, Qt::MatchFixedString);
+        const int index
+            = name.isEmpty() ? -1 : combLang->findData(name, Qt::UserRole, Qt::MatchFixedString);
         if (index >= 0) {
             combLang->setCurrentIndex(index);
             return;
@@ -243,6 +258,34 @@ void TFrmSnvSettings::FillMonitorList()
         combMonitor->addItem(MonitorLabel(int(n), *screens[n - 1]));
     // The monitor the overlay is on, also while the stored one is away.
     combMonitor->setCurrentIndex(screens.isEmpty() ? -1 : CurrentMonitorIndex());
+}
+
+void TFrmSnvSettings::FillSourceList()
+{
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    const auto done = qScopeGuard([this, wasFilling] { m_filling = wasFilling; });
+
+    combSource->clear();
+    combSource->addItem(Translate(QStringLiteral("Default output (follows changes)")), QString());
+    const QList<SoundDevice> devices
+        = m_hooks.soundDevices ? m_hooks.soundDevices() : QList<SoundDevice>();
+    // An output and an input often share a description ("Built-in Audio").
+    const QString output = Translate(QStringLiteral("Output"));
+    const QString input = Translate(QStringLiteral("Input"));
+    for (const SoundDevice &device : devices)
+        combSource->addItem((device.input ? input : output) + QStringLiteral(": ")
+                                + device.description,
+                            device.name);
+    int chosen = combSource->findData(SoundSource);
+    if (chosen < 0) {
+        // Unplugged for now: the choice is kept and shown, the default plays meanwhile.
+        combSource->addItem(SoundSource + QStringLiteral(" (")
+                                + Translate(QStringLiteral("not connected")) + QStringLiteral(")"),
+                            SoundSource);
+        chosen = combSource->count() - 1;
+    }
+    combSource->setCurrentIndex(chosen);
 }
 
 bool TFrmSnvSettings::IgnoreChange() const
@@ -271,8 +314,8 @@ void TFrmSnvSettings::combLangChange()
 {
     if (IgnoreChange())
         return;
-    const QString name
-        = combLang->currentIndex() < 0 ? QStringLiteral("Default") : combLang->currentData().toString();
+    const QString name = combLang->currentIndex() < 0 ? QStringLiteral("Default")
+                                                      : combLang->currentData().toString();
     if (name == CurrentLangName)
         return;
     // The tray menu and this window re-translate as they hear of it.
@@ -312,6 +355,22 @@ void TFrmSnvSettings::chbAutoSensChange()
         return;
     sedtGain->setEnabled(!chbAutoSens->isChecked());
     Settings::instance().setAutoSensitivity(chbAutoSens->isChecked());
+}
+
+void TFrmSnvSettings::combSourceChange()
+{
+    if (IgnoreChange())
+        return;
+    // The capture moves to the device as it hears of it.
+    Settings::instance().setSoundSource(combSource->currentData().toString());
+}
+
+void TFrmSnvSettings::combShowOnChange()
+{
+    if (IgnoreChange())
+        return;
+    // The overlay adds or drops its copies as it hears of it.
+    Settings::instance().setEveryMonitor(combShowOn->currentIndex() == 1);
 }
 
 void TFrmSnvSettings::closeEvent(QCloseEvent *event)

@@ -4,6 +4,7 @@
 #include "core/settings/MonitorChoice.h"
 #include "core/spectrum/OverlayPlacement.h"
 #include "foundation/Globals.h"
+#include "foundation/Logging.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "ui/widgets/MessageBoxes.h"
@@ -49,6 +50,8 @@ TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
         if (key == SettingKey::MonitorIndex) {
             PlaceWindow();
             AssertOverlayStyle();
+        } else if (key == SettingKey::EveryMonitor) {
+            PlaceWindow();
         } else if (key == SettingKey::SensitivityGain || key == SettingKey::AutoSensitivity) {
             ApplySensitivity();
         }
@@ -63,16 +66,22 @@ TFrmSnvSpect::TFrmSnvSpect(const OverlaySurfaceFactory &surfaceFactory)
     // A panel that starts after us (both at login) or goes away: a band
     // inside the work area follows it.
     surface->onWorkAreaChanged = [this] { FollowDesktop(); };
+    mirrors = std::make_unique<OverlayMirrors>(
+        surfaceFactory, [this](QScreen &monitor, const TFrmSnvMirror &mirror) {
+            return std::optional(PlaceOn(monitor, mirror.WorkArea(monitor)));
+        });
 
     // The window moves before the spectrum takes the theme's look.
     session.onPlacementRead = [this] { PlaceWindow(); };
     session.Scene().SetLayerTarget(this); // pushes at once
+    connect(&themeWatch, &ThemeFileWatch::changed, this, &TFrmSnvSpect::ThemeFileChanged);
 }
 
 TFrmSnvSpect::~TFrmSnvSpect()
 {
     session.Scene().SetLayerTarget(nullptr);
     session.Spectrum().SetParent(nullptr);
+    mirrors.reset();
     surface.reset(); // before the widget it may point at
 }
 
@@ -94,6 +103,7 @@ QString TFrmSnvSpect::LoadThemeOrFallback(const QString &themeName)
     if (notice.isEmpty())
         return {};
     const QString shown = session.LoadFallback(Folders.ThemesFolder, themeName);
+    themeWatch.watch(session.File());
     if (shown.isEmpty())
         return notice;
     Settings::showThemeWithoutStoring(shown);
@@ -110,6 +120,8 @@ QString TFrmSnvSpect::LoadThemeQuietly(const QString &themeName, bool remember)
         Settings::showThemeWithoutStoring(themeName);
 
     const ThemeLoadOutcome outcome = session.Load(CurrentThemeFolder);
+    // Also a theme that failed: fixed in an editor, it shows.
+    themeWatch.watch(session.File());
     if (outcome != ThemeLoadOutcome::Ok)
         return ThemeLoadFailureText(outcome, CurrentThemeFile);
     AssertOverlayStyle();
@@ -126,6 +138,25 @@ void TFrmSnvSpect::ReloadTheme()
     LoadTheme(QFileInfo(session.File()).dir().dirName(), false);
 }
 
+void TFrmSnvSpect::ThemeFileChanged()
+{
+    // The designer asks what to do with the file's news when it saves.
+    if (reloadHeld && reloadHeld())
+        return;
+    switch (session.ReloadChanged()) {
+    case ThemeReloadOutcome::Unchanged:
+        return;
+    case ThemeReloadOutcome::Unusable:
+        qCWarning(lcThemes) << "Theme file" << session.File()
+                            << "changed but makes no theme; the last good look stays";
+        return;
+    case ThemeReloadOutcome::Reloaded:
+        AssertOverlayStyle();
+        Q_EMIT ThemeReloaded();
+        return;
+    }
+}
+
 void TFrmSnvSpect::PlaceWindow()
 {
     const std::optional<OverlayPlace> place = PlaceOnCurrentMonitor();
@@ -135,6 +166,7 @@ void TFrmSnvSpect::PlaceWindow()
     surface->place(*place);
     move(place->bounds.topLeft());
     SizeScene(place->bounds.size());
+    mirrors->Follow(EveryMonitor, CurrentMonitor());
     Q_EMIT Placed();
 }
 
@@ -143,8 +175,13 @@ std::optional<OverlayPlace> TFrmSnvSpect::PlaceOnCurrentMonitor() const
     QScreen *monitor = CurrentMonitor();
     if (!monitor)
         return std::nullopt;
-    const QRect area = ExcludeTaskBarArea ? surface->workArea(*monitor) : monitor->geometry();
-    return OverlayPlace{monitor->geometry(), area, OverlayBounds(area, AlignStyle, AlignPercent),
+    return PlaceOn(*monitor, surface->workArea(*monitor));
+}
+
+OverlayPlace TFrmSnvSpect::PlaceOn(const QScreen &monitor, const QRect &workArea) const
+{
+    const QRect area = ExcludeTaskBarArea ? workArea : monitor.geometry();
+    return OverlayPlace{monitor.geometry(), area, OverlayBounds(area, AlignStyle, AlignPercent),
                         AlignStyle, ExcludeTaskBarArea};
 }
 
@@ -176,6 +213,7 @@ void TFrmSnvSpect::SurfaceSizeChosen(QSize size)
 void TFrmSnvSpect::AssertOverlayStyle()
 {
     surface->raise();
+    mirrors->Raise();
 }
 
 void TFrmSnvSpect::PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
@@ -185,9 +223,10 @@ void TFrmSnvSpect::PushLayer(const QImage &image, const QRegion &changed, QPoint
     if (size() != image.size()) {
         resize(image.size());
         surface->present(image, QRegion(image.rect()), constantAlpha);
-        return;
+    } else {
+        surface->present(image, changed, constantAlpha);
     }
-    surface->present(image, changed, constantAlpha);
+    mirrors->Present(image, constantAlpha);
 }
 
 void TFrmSnvSpect::paintEvent(QPaintEvent *event)
@@ -208,6 +247,7 @@ void TFrmSnvSpect::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     surface->setShown(true);
+    mirrors->SetShown(true);
     AssertOverlayStyle();
 }
 
@@ -215,4 +255,5 @@ void TFrmSnvSpect::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     surface->setShown(false);
+    mirrors->SetShown(false);
 }

@@ -2,12 +2,15 @@
 #pragma once
 // The overlay: a borderless, always-on-top, click-through, per-pixel
 // transparent window over a band of one monitor that shows the spectrum.
+#include "core/themes/ThemeFileWatch.h"
 #include "core/themes/ThemeSession.h"
 #include "platform/OverlaySurface.h"
+#include "ui/spectrum/OverlayMirrors.h"
 
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,6 +45,7 @@ public:
     ThemeDocument &Theme() { return session.Theme(); }
     pugi::xml_node SpectrumElement() const { return session.SpectrumElement(); }
     TWispMain &Scene() { return session.Scene(); }
+    const OverlayMirrors &Mirrors() const { return *mirrors; }
 
     // The theme's placement, which the designer changes in place.
     int &AlignPercent;
@@ -51,9 +55,18 @@ public:
     void PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
                    quint8 constantAlpha) override;
 
+    // True while the theme file changing on disk must not replace the look:
+    // the designer holds edits not saved.
+    std::function<bool()> reloadHeld;
+    // The theme file changed on disk: shows what it holds now, when it makes
+    // a theme and nothing holds the reload.
+    void ThemeFileChanged();
+
 Q_SIGNALS:
     // The overlay moved to another place or monitor.
     void Placed();
+    // The look was read again from the theme file changed on disk.
+    void ThemeReloaded();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -63,6 +76,8 @@ protected:
 
 private:
     std::optional<OverlayPlace> PlaceOnCurrentMonitor() const;
+    // The theme's band on that monitor, given the work area there.
+    OverlayPlace PlaceOn(const QScreen &monitor, const QRect &workArea) const;
     // Places the band again when a monitor or panel change moved it.
     void FollowDesktop();
     // LoadTheme without the notice: its text, or empty when the theme loaded.
@@ -72,4 +87,7 @@ private:
 
     std::unique_ptr<OverlaySurface> surface;
     std::optional<OverlayPlace> placed;
+    ThemeFileWatch themeWatch;
+    // The band again on the other monitors, with "every monitor".
+    std::unique_ptr<OverlayMirrors> mirrors;
 };

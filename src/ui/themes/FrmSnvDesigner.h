@@ -35,6 +35,8 @@ public:
 
     // Fills every control from the overlay; the change handlers stay quiet meanwhile.
     void LoadDesignerValues();
+    // Edits made and not saved yet.
+    bool HasUnsavedEdits() const { return unsavedEdits; }
 
 protected:
     void showEvent(QShowEvent *event) override;   // FormShow

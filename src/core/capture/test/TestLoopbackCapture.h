@@ -36,10 +36,15 @@ public:
     void simulateCaptureLost();
 
     const Calls &calls() const { return m_calls; }
+    // What listDevices answers, and the newest setSource.
+    QList<SoundDevice> devices;
+    QString source;
 
     CaptureStatus initDevice() override;
     CaptureStatus openLoopback() override;
     bool isStarted() const override { return m_started; }
+    void setSource(const QString &device) override { source = device; }
+    QList<SoundDevice> listDevices() override { return devices; }
     void lock() override;
     void unlock() override;
     bool fetchFft(float *bins) override;

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/spectrum/OverlayMirrors.h"
+
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScreen>
+
+TFrmSnvMirror::TFrmSnvMirror(QScreen *monitor, const OverlaySurfaceFactory &surfaceFactory)
+    // The overlay's own kind of window: see TFrmSnvSpect.
+    : QWidget(nullptr,
+              Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
+                  | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
+                  | Qt::X11BypassWindowManagerHint),
+      m_monitor(monitor)
+{
+    setObjectName(QStringLiteral("FrmSnvMirror"));
+    setWindowTitle(QStringLiteral("Sonalume Spectrum"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(monitor->geometry().x(), monitor->geometry().y(), 1, 1);
+    m_surface = surfaceFactory(this);
+    if (!m_surface->usesWidgetWindow())
+        setAttribute(Qt::WA_DontShowOnScreen);
+    // A layer surface stretched between two edges: frames are stretched to what it got.
+    m_surface->onSizeChosen = [this](QSize chosen) { resize(chosen); };
+    m_surface->onWorkAreaChanged = [this] {
+        if (onWorkAreaChanged)
+            onWorkAreaChanged();
+    };
+}
+
+TFrmSnvMirror::~TFrmSnvMirror()
+{
+    m_surface.reset(); // before the widget it may point at
+}
+
+void TFrmSnvMirror::Place(const OverlayPlace &place)
+{
+    m_surface->place(place);
+    setGeometry(place.bounds);
+}
+
+void TFrmSnvMirror::Present(const QImage &frame, quint8 constantAlpha)
+{
+    if (frame.size() == size()) {
+        m_shown = &frame;
+        m_stretched = QImage();
+    } else {
+        m_stretched = frame.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_shown = &m_stretched;
+    }
+    // The whole frame: a copy may have been stretched, and it is shown only
+    // where the user asked for every monitor.
+    m_surface->present(*m_shown, QRegion(m_shown->rect()), constantAlpha);
+}
+
+void TFrmSnvMirror::paintEvent(QPaintEvent *event)
+{
+    if (!m_shown)
+        return;
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &rect : event->region())
+        painter.drawImage(rect, *m_shown, rect);
+}
+
+void TFrmSnvMirror::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_surface->setShown(true);
+    m_surface->raise();
+}
+
+void TFrmSnvMirror::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_surface->setShown(false);
+}
+
+OverlayMirrors::OverlayMirrors(OverlaySurfaceFactory surfaceFactory, Placement placeOn,
+                               QObject *parent)
+    : QObject(parent), m_surfaceFactory(std::move(surfaceFactory)), m_placeOn(std::move(placeOn))
+{
+    // Queued: Qt first moves windows off a monitor that goes.
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &OverlayMirrors::Refollow,
+            Qt::QueuedConnection);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &OverlayMirrors::Refollow,
+            Qt::QueuedConnection);
+}
+
+OverlayMirrors::~OverlayMirrors() = default;
+
+void OverlayMirrors::Follow(bool every, QScreen *own)
+{
+    m_every = every;
+    m_own = own;
+    Refollow();
+}
+
+void OverlayMirrors::Refollow()
+{
+    const QList<QScreen *> monitors = QGuiApplication::screens();
+    const auto wanted = [&](QScreen *monitor) {
+        return m_every && monitor && monitor != m_own && monitors.contains(monitor);
+    };
+    std::erase_if(m_mirrors, [&](const auto &mirror) { return !wanted(mirror->Monitor()); });
+    for (QScreen *monitor : monitors) {
+        if (!wanted(monitor))
+            continue;
+        const bool present = std::any_of(m_mirrors.begin(), m_mirrors.end(),
+                                         [&](const auto &m) { return m->Monitor() == monitor; });
+        if (present)
+            continue;
+        auto mirror = std::make_unique<TFrmSnvMirror>(monitor, m_surfaceFactory);
+        TFrmSnvMirror *window = mirror.get();
+        // A panel there that comes or goes moves this band only.
+        window->onWorkAreaChanged = [this, window] {
+            if (window->Monitor())
+                if (const auto place = m_placeOn(*window->Monitor(), *window))
+                    window->Place(*place);
+        };
+        m_mirrors.push_back(std::move(mirror));
+    }
+    for (const auto &mirror : m_mirrors) {
+        if (const auto place = m_placeOn(*mirror->Monitor(), *mirror))
+            mirror->Place(*place);
+        if (m_lastFrame)
+            mirror->Present(*m_lastFrame, m_lastAlpha);
+        mirror->setVisible(m_shown);
+    }
+}
+
+void OverlayMirrors::Present(const QImage &frame, quint8 constantAlpha)
+{
+    m_lastFrame = &frame;
+    m_lastAlpha = constantAlpha;
+    for (const auto &mirror : m_mirrors)
+        mirror->Present(frame, constantAlpha);
+}
+
+void OverlayMirrors::SetShown(bool shown)
+{
+    m_shown = shown;
+    for (const auto &mirror : m_mirrors)
+        mirror->setVisible(shown);
+}
+
+void OverlayMirrors::Raise()
+{
+    for (const auto &mirror : m_mirrors)
+        mirror->Raise();
+}

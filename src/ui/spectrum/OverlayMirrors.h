@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// With "every monitor": one more overlay window on each monitor besides the
+// overlay's own, showing the overlay's frames (stretched where the band there
+// has another size), placed by the same theme placement on its monitor, shown
+// and hidden with the overlay, and made and dropped as monitors come and go.
+#include "platform/OverlaySurface.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TFrmSnvMirror final : public QWidget {
+    Q_OBJECT
+public:
+    TFrmSnvMirror(QScreen *monitor, const OverlaySurfaceFactory &surfaceFactory);
+    ~TFrmSnvMirror() override;
+
+    QScreen *Monitor() const { return m_monitor; }
+    void Place(const OverlayPlace &place);
+    // The scene's image stays the scene's: kept by pointer while the sizes
+    // agree, so the scene never has to copy its pixels for us.
+    void Present(const QImage &frame, quint8 constantAlpha);
+    void Raise() { m_surface->raise(); }
+    QRect WorkArea(const QScreen &monitor) const { return m_surface->workArea(monitor); }
+    std::function<void()> onWorkAreaChanged;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QPointer<QScreen> m_monitor;
+    std::unique_ptr<OverlaySurface> m_surface;
+    QImage m_stretched;
+    const QImage *m_shown = nullptr;
+};
+
+class OverlayMirrors final : public QObject {
+    Q_OBJECT
+public:
+    // placeOn: where the theme puts the band on a monitor, measured with the
+    // work area the mirror's surface reports.
+    using Placement = std::function<std::optional<OverlayPlace>(QScreen &, const TFrmSnvMirror &)>;
+    OverlayMirrors(OverlaySurfaceFactory surfaceFactory, Placement placeOn,
+                   QObject *parent = nullptr);
+    ~OverlayMirrors() override;
+
+    // One mirror on every monitor but `own` while `every`, none otherwise;
+    // each placed again.
+    void Follow(bool every, QScreen *own);
+    void Present(const QImage &frame, quint8 constantAlpha);
+    void SetShown(bool shown);
+    void Raise();
+    const std::vector<std::unique_ptr<TFrmSnvMirror>> &Windows() const { return m_mirrors; }
+
+private:
+    void Refollow();
+
+    OverlaySurfaceFactory m_surfaceFactory;
+    Placement m_placeOn;
+    std::vector<std::unique_ptr<TFrmSnvMirror>> m_mirrors;
+    bool m_every = false;
+    bool m_shown = false;
+    QPointer<QScreen> m_own;
+    const QImage *m_lastFrame = nullptr;
+    quint8 m_lastAlpha = 255;
+};
