@@ -50,9 +50,9 @@ std::vector<std::vector<float>> ReferenceFrames()
     return frames;
 }
 
-// Qt's raster engine picks its blending routines by the processor it runs on
-// (SSE4, AVX2...), and they round antialiased edges differently by one level,
-// so a frame counts as the same when no channel differs by more than that.
+// The C library and Qt's raster engine pick their routines by the processor
+// they run on (FMA, AVX2...), and the last bits move antialiased edges by one
+// level, so a frame counts as the same when no channel differs by more.
 int LargestChannelDifference(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
