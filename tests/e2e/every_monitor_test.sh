@@ -6,25 +6,15 @@
 # back to one monitor, the copy goes.
 source "$(dirname "$0")/lib.sh"
 
-SHARED_DISPLAY=$DISPLAY
 PRIVATE_X='' WM_PID=''
 cleanup() {
-  kill "${TONE_PID:-}" 2>/dev/null
-  for pid in $(app_pids); do kill -TERM "$pid" 2>/dev/null; done
-  wait_until 5 sh -c "! pgrep -f '^$APP( |\$)'"
-  for pid in $WM_PID $PRIVATE_X; do stop_pid "$pid"; done
-  export DISPLAY=$SHARED_DISPLAY
+  stop_two_monitor_desktop
   finish
 }
 trap cleanup EXIT
 
-check "private X server up" start_two_monitor_display
-openbox --sm-disable >"$T/openbox.log" 2>&1 &
-WM_PID=$!
-check "window manager up" wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
-xsetroot -solid "rgb:3c/3c/c8"
-
-percent=$(grep -o 'alignPercent="[0-9]*"' "$T/program/Res/Themes/Default/theme.snt" | grep -o '[0-9]*')
+start_two_monitor_desktop
+percent=$(default_band_percent)
 band() {  # monitor left → the Default theme's band there (no panels)
   local h
   h=$(python3 -c "print(round(1080*$percent/100))")

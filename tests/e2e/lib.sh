@@ -107,6 +107,31 @@ start_two_monitor_display() {
   xrandr --setmonitor RIGHT 1920/508x1080/286+1920+0 none >/dev/null
 }
 
+# That display with a window manager and a plain blue desktop; the shared
+# display is kept in SHARED_DISPLAY and the manager's id in WM_PID.
+start_two_monitor_desktop() {
+  SHARED_DISPLAY=$DISPLAY
+  check "private X server up" start_two_monitor_display
+  openbox --sm-disable >"$T/openbox.log" 2>&1 &
+  WM_PID=$!
+  check "window manager up" wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+  xsetroot -solid "rgb:3c/3c/c8"
+}
+# Ends the tone and the program copies, then the given processes and the
+# private desktop, and goes back to the shared display.
+stop_two_monitor_desktop() {  # process ids to stop before the window manager
+  local pid
+  kill "${TONE_PID:-}" 2>/dev/null
+  for pid in $(app_pids); do kill -TERM "$pid" 2>/dev/null; done
+  wait_until 5 sh -c "! pgrep -f '^$APP( |\$)'"
+  for pid in "$@" ${WM_PID:-} ${PRIVATE_X:-}; do stop_pid "$pid"; done
+  export DISPLAY=$SHARED_DISPLAY
+}
+# The Default theme's band height, in percent of its monitor's.
+default_band_percent() {
+  grep -o 'alignPercent="[0-9]*"' "$T/program/Res/Themes/Default/theme.snt" | grep -o '[0-9]*'
+}
+
 # Pink noise: every band moves, so bars stand across the whole overlay.
 play_noise() {  # seconds
   sox -n -c 2 -r 48000 -t wav - synth "$1" pinknoise vol 0.6 2>/dev/null | paplay &
@@ -238,8 +263,11 @@ icon_settled() {  # pid → prints the icon window
 open_tray_menu() {  # pid → prints the menu window
   local icon attempt deadline menu="" win
   for attempt in 1 2; do
-    wait_until 3 icon_settled "$1"
-    icon=$(icon_settled "$1") || icon=$(tray_icon_window "$1") || return 1
+    for _ in 1 2 3 4 5 6 7 8 9 10; do  # about 3 s
+      icon=$(icon_settled "$1") && break
+      sleep 0.05
+    done
+    [ -n "$icon" ] || icon=$(tray_icon_window "$1") || return 1
     # shellcheck disable=SC2046
     xdotool mousemove $(window_center "$icon") click 3
     deadline=$((SECONDS + 5))

@@ -7,25 +7,16 @@
 # and plugged back the overlay goes to the first and returns to the second.
 source "$(dirname "$0")/lib.sh"
 
-SHARED_DISPLAY=$DISPLAY
 PRIVATE_X= WM_PID= DOCK_PID=
 cleanup() {
-  kill "${TONE_PID:-}" 2>/dev/null
-  for pid in $(app_pids); do kill -TERM "$pid" 2>/dev/null; done
-  wait_until 5 sh -c "! pgrep -f '^$APP( |\$)'"
-  for pid in $DOCK_PID $WM_PID $PRIVATE_X; do stop_pid "$pid"; done
-  export DISPLAY=$SHARED_DISPLAY
+  # shellcheck disable=SC2086 # no dock, no id
+  stop_two_monitor_desktop $DOCK_PID
   finish
 }
 trap cleanup EXIT
 
-check "private X server up" start_two_monitor_display
-openbox --sm-disable >"$T/openbox.log" 2>&1 &
-WM_PID=$!
-check "window manager up" wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
-xsetroot -solid "rgb:3c/3c/c8"
-
-percent=$(grep -o 'alignPercent="[0-9]*"' "$T/program/Res/Themes/Default/theme.snt" | grep -o '[0-9]*')
+start_two_monitor_desktop
+percent=$(default_band_percent)
 band() {  # monitor left, work area height → the Default theme's band there
   local h
   h=$(python3 -c "print(round($2*$percent/100))")

@@ -171,14 +171,16 @@ TEST(SceneFramesTest, PartialRedrawsMatchFullRedrawsAndTheRecordedFrames)
                 // for it, and then the other scene redraws all of itself.
                 partial.session.Spectrum().UpdateLevels(frames[f]);
                 const bool asked = partial.session.Scene().RedrawPending();
-                QCoreApplication::sendPostedEvents(&partial.session.Scene(), TWispMain::RedrawEvent);
+                QCoreApplication::sendPostedEvents(&partial.session.Scene(),
+                                                   TWispMain::RedrawEvent);
                 full.session.Spectrum().UpdateLevels(frames[f]);
                 if (asked)
                     full.session.Scene().AddUpdateRect(TvxRect{0, 0, 65535, 65535});
                 QCoreApplication::sendPostedEvents(&full.session.Scene(), TWispMain::RedrawEvent);
                 const QImage &image = partial.session.Scene().Image();
                 const QString difference = FirstDifference(image, full.session.Scene().Image());
-                ASSERT_TRUE(difference.isEmpty()) << "frame " << f << ": " << difference.toStdString();
+                ASSERT_TRUE(difference.isEmpty())
+                    << "frame " << f << ": " << difference.toStdString();
                 AddPixels(digest, image);
             }
             const QString hex = QString::fromLatin1(digest.result().toHex().left(32));

@@ -28,7 +28,10 @@ const QString SourceDir = QStringLiteral(SONALUME_SOURCE_DIR);
 class FrameKeeper : public TvxLayerTarget {
 public:
     QImage frame;
-    void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override { frame = image.copy(); }
+    void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override
+    {
+        frame = image.copy();
+    }
 };
 
 std::vector<std::vector<float>> ReferenceFrames()

@@ -598,20 +598,22 @@ void PulseLoopbackCapture::followDefaultSink(const char *sinkName)
 
 void PulseLoopbackCapture::recordFrom(const QByteArray &monitor)
 {
-    if (m_stream && !monitor.isEmpty() && PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream))) {
+    const pa_stream_state_t state
+        = m_stream ? pa_stream_get_state(m_stream) : PA_STREAM_UNCONNECTED;
+    if (!monitor.isEmpty() && PA_STREAM_IS_GOOD(state)) {
         // Already there: a default sink that changed and changed back, or a
         // stream the server rescued onto this monitor when its own source
         // went away. A new stream would only leave a gap in the sound.
-        const char *device = pa_stream_get_state(m_stream) == PA_STREAM_READY
-                                 ? pa_stream_get_device_name(m_stream)
-                                 : nullptr;
+        const char *device
+            = state == PA_STREAM_READY ? pa_stream_get_device_name(m_stream) : nullptr;
         if (monitor == m_monitorName || (device && monitor == device)) {
             m_monitorName = monitor;
             return;
         }
     }
     m_monitorName = monitor;
-    qCDebug(lcCapture) << "recording from" << (monitor.isEmpty() ? DefaultMonitor : monitor.constData());
+    qCDebug(lcCapture) << "recording from"
+                       << (monitor.isEmpty() ? DefaultMonitor : monitor.constData());
     closeStream();
     if (!connectStream())
         giveUp();

@@ -52,8 +52,8 @@ int ResultCode(QMessageBox::StandardButton button)
 void TranslateButtons(QMessageBox &box)
 {
     static const std::pair<QMessageBox::StandardButton, const char *> Words[] = {
-        {QMessageBox::Ok, "OK"},     {QMessageBox::Cancel, "Cancel"},   {QMessageBox::Yes, "Yes"},
-        {QMessageBox::No, "No"},     {QMessageBox::Save, "Save"},       {QMessageBox::Discard, "Discard"},
+        {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Cancel"}, {QMessageBox::Yes, "Yes"},
+        {QMessageBox::No, "No"}, {QMessageBox::Save, "Save"},     {QMessageBox::Discard, "Discard"},
     };
     for (const auto &[button, word] : Words) {
         if (QAbstractButton *shown = box.button(button))

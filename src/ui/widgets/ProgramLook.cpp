@@ -9,12 +9,12 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTranslator>
 
 namespace {
 
@@ -109,7 +109,7 @@ void LoadQtTranslation(QTranslator &translator)
 // dark window leaves an empty box unseen: ours has a light edge and a tick.
 class ProgramStyle final : public QProxyStyle {
 public:
-    ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) { }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
@@ -126,8 +126,8 @@ public:
         painter->setBrush(option->palette.base());
         painter->drawRoundedRect(box, 2.5, 2.5);
         if (option->state.testFlag(State_On)) {
-            painter->setPen(QPen(enabled ? HudAccent : QColor(0x8a, 0x93, 0xa8), 2.0,
-                                 Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setPen(QPen(enabled ? HudAccent : QColor(0x8a, 0x93, 0xa8), 2.0, Qt::SolidLine,
+                                 Qt::RoundCap, Qt::RoundJoin));
             const QPolygonF tick{box.topLeft() + QPointF(box.width() * 0.22, box.height() * 0.52),
                                  box.topLeft() + QPointF(box.width() * 0.42, box.height() * 0.74),
                                  box.topLeft() + QPointF(box.width() * 0.80, box.height() * 0.28)};
