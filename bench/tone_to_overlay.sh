@@ -45,6 +45,7 @@ measure() {  # label, default sink
     sox -n -c 2 -r 48000 -t wav - synth 1 sine 1000 vol 0.5 2>/dev/null | paplay &
     tone=$!
     until shown || [ $(($(now_ms) - start)) -gt 5000 ]; do sleep 0.01; done
+    shown || { echo "$label: the overlay did not show within 5 s of tone $i"; kill -TERM "$app"; return 1; }
     delays+=($(($(now_ms) - start)))
     [ "$i" = 1 ] && playing_state=$(sink_state "$sink")
     wait "$tone"
@@ -56,8 +57,10 @@ measure() {  # label, default sink
     "$(sink_state "$sink") after the program ended"
 }
 
-measure pulseaudio ci_sink
+status=0
+measure pulseaudio ci_sink || status=1
 # shellcheck source=/dev/null
 source "$STATE/session/pipewire/client.env"
-measure pipewire pw_a
+measure pipewire pw_a || status=1
 PULSE_SERVER=$PULSEAUDIO_SERVER
+exit $status

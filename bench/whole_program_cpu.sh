@@ -58,10 +58,12 @@ for _ in $(seq "$TONES"); do
   start=$(date +%s%N)
   sox -n -c 2 -r 48000 -t wav - synth 1 sine 1000 vol 0.5 2>/dev/null | paplay &
   tone=$!
+  shown=0
   while :; do
-    w=$(overlay); [ -n "$w" ] && xwininfo -id "$w" | grep -q IsViewable && break
+    w=$(overlay); [ -n "$w" ] && xwininfo -id "$w" | grep -q IsViewable && { shown=1; break; }
     [ $(( ($(date +%s%N) - start) / 1000000 )) -gt 5000 ] && break
   done
+  [ $shown = 1 ] || { echo "the overlay did not show within 5 s of a tone"; cat "$STATE/app.log"; exit 1; }
   delays+=($(( ($(date +%s%N) - start) / 1000000 )))
   wait "$tone"
 done

@@ -65,3 +65,4 @@ if [ -n "$win" ]; then
   click_link "$win"
   check "link opens the mirror's home page" wait_until 5 last_opened_is http://cn.example.org
 fi
+test_end

@@ -11,7 +11,7 @@ starts_quietly() {  # description
   check "$1: still running" alive "$APP_PID"
   check "$1: no message shown" test -z "$(managed_windows "$APP_PID")"
   kill -TERM "$APP_PID"
-  check "$1: ends cleanly on SIGTERM" wait_exit "$APP_PID"
+  check "$1: ends cleanly on SIGTERM" exits_cleanly "$APP_PID"
   check "$1: exit status 0" test "${EXIT_STATUS:-1}" -eq 0
 }
 
@@ -28,3 +28,4 @@ head -c 16384 /dev/urandom > "$T/program/Lang/Junk.txt"
 starts_quietly "binary language file"
 printf '\xfe\xff' > "$T/program/Lang/Junk.txt"; head -c 999 /dev/urandom >> "$T/program/Lang/Junk.txt"
 starts_quietly "odd-length UTF-16BE language file"
+test_end

@@ -2,14 +2,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Contrast of the text in a screenshot, as a reader sees it.
 
-  contrast.py SHOT.png LANG [MINIMUM]
+  contrast.py SHOT.png LANG [MINIMUM] [WORDS]
 
 OCR (tesseract, LANG eng or chi_sim) finds the words; in each word's box the
 background is the most common colour and the text colour the ink pixel that
 stands out most from it, taken at the 90th percentile so that a stray pixel
 of a border does not count. Prints one line per word read, the page's most
 common colour and, last, the lowest ratio and its word; exits 1 when a word
-is under MINIMUM (4.5) or the page is not dark (the program's one look).
+is under MINIMUM (4.5), the page is not dark (the program's one look), or
+fewer than WORDS (1) words were read with confidence. Words OCR is unsure of
+are left out (in pictures they are noise), so faint text that OCR can no
+longer read surely shows as too few words rather than as a pass.
 """
 import subprocess
 import sys
@@ -40,7 +43,10 @@ def pixels(path):
     return raw, w, h
 
 
-def words(path, lang):
+UNSURE = 70  # OCR confidence (%) under which a word is left out
+
+
+def words(path, lang, unsure):
     big = subprocess.run(["convert", path, "-resize", f"{SCALE * 100}%", "-colorspace", "Gray", "png:-"],
                          check=True, capture_output=True).stdout
     tsv = subprocess.run(["tesseract", "-", "-", "-l", lang, "--psm", "11", "tsv"], input=big,
@@ -51,8 +57,11 @@ def words(path, lang):
             continue
         text, conf = f[11].strip(), float(f[10])
         letters = sum(ch.isalpha() for ch in text)
+        if letters < (1 if lang == "chi_sim" else 3):
+            continue
         # Confident words only: OCR noise in pictures is no text.
-        if conf < 70 or letters < (1 if lang == "chi_sim" else 3):
+        if conf < UNSURE:
+            unsure.append(text)
             continue
         x, y, w, h = (int(v) // SCALE for v in f[6:10])
         yield text, x, y, max(w, 1), max(h, 1)
@@ -74,9 +83,12 @@ def word_contrast(raw, width, height, x, y, w, h):
 def main():
     path, lang = sys.argv[1], sys.argv[2]
     minimum = float(sys.argv[3]) if len(sys.argv) > 3 else 4.5
+    least_words = int(sys.argv[4]) if len(sys.argv) > 4 else 1
     raw, width, height = pixels(path)
     lowest = None
-    for text, x, y, w, h in words(path, lang):
+    read, unsure = 0, []
+    for text, x, y, w, h in words(path, lang, unsure):
+        read += 1
         value, background = word_contrast(raw, width, height, x, y, w, h)
         if value is None:
             continue
@@ -86,11 +98,13 @@ def main():
     page = Counter(raw[i:i + 3] for i in range(0, len(raw), 3)).most_common(1)[0][0]
     dark = luminance(page) < 0.1
     print(f"page #{page.hex()} ({'dark' if dark else 'light'})")
+    print(f"words: {read} read surely (at least {least_words} wanted), {len(unsure)} unsure "
+          f"(under {UNSURE} %): {' '.join(unsure)}")
     if lowest is None:
         print("no text read")
         sys.exit(1)
     print(f"lowest {lowest[0]:.2f} ({lowest[1]})")
-    sys.exit(0 if lowest[0] >= minimum and dark else 1)
+    sys.exit(0 if lowest[0] >= minimum and dark and read >= least_words else 1)
 
 
 main()

@@ -75,3 +75,4 @@ check "Discard closes the designer" wait_until 5 designer_gone
 check "Discard leaves the file as saved" test "$(cat "$THEME")" = "$saved"
 check "program still running" alive "$APP_PID"
 kill "$TONE" 2>/dev/null; wait "$TONE" 2>/dev/null
+test_end

@@ -9,9 +9,8 @@ source "$(dirname "$0")/lib.sh"
 PRIVATE_X='' WM_PID=''
 cleanup() {
   stop_two_monitor_desktop
-  finish
 }
-trap cleanup EXIT
+at_exit cleanup
 
 start_two_monitor_desktop
 percent=$(default_band_percent)
@@ -67,6 +66,7 @@ if [ -n "$SETTINGS" ]; then
   check "the window says every monitor" contains "$text" Everymonitor
   choose "$SETTINGS" 362 0
   check "one monitor again: the copy goes" wait_until 5 bands_are "$(band 0) "
-  check "stored" wait_until 5 sh -c "! iconv -f UTF-16LE -t UTF-8 '$APP_DATA/Settings.ini' | grep -q EveryMonitor"
+  check "stored" wait_until 5 lacks_key EveryMonitor
 fi
 check "program still running" alive "$APP_PID"
+test_end

@@ -10,10 +10,9 @@ SHARED_DISPLAY=$DISPLAY
 PRIVATE_X=
 cleanup() {
   export DISPLAY=$SHARED_DISPLAY
-  kill "${TONE_PID:-}" "$PRIVATE_X" 2>/dev/null
-  finish
+  kill "${TONE_PID:-}" "${PRIVATE_X:-}" 2>/dev/null
 }
-trap cleanup EXIT
+at_exit cleanup
 
 write_utf16_settings '[Root]\nisFirstRun=0'
 start_app
@@ -66,3 +65,4 @@ check "Settings.ini whole" cmp "$T/settings-before.ini" "$APP_DATA/Settings.ini"
 export DISPLAY=$SHARED_DISPLAY
 start_app
 check "the lock is free: the next start shows its icon" wait_until 10 tray_icon_window "$APP_PID"
+test_end

@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 
 LOCK=$T/run/SonalumeMutexFlag
-trap 'kill "${TONE_PID:-}" 2>/dev/null; finish' EXIT
+at_exit 'kill "${TONE_PID:-}" 2>/dev/null'
 
 reach() {  # state
   case $1 in
@@ -49,3 +49,4 @@ write_utf16_settings '[Root]\nisFirstRun=0'
 start_app
 check "the next start comes up" wait_until 10 tray_icon_window "$APP_PID"
 check "and shows the spectrum" wait_until 10 overlay_visible "$APP_PID"
+test_end

@@ -26,10 +26,8 @@ make_writable() {
 cleanup() {
   make_writable
   kill "${TONE_PID:-}" 2>/dev/null
-  finish
 }
-trap cleanup EXIT
-overlay_geometry() { window_geometry "$(overlay_of "$APP_PID")" && echo "$X $Y $WIDTH $HEIGHT"; }
+at_exit cleanup
 
 write_utf16_settings '[Root]\nisFirstRun=0'
 play_tone 170
@@ -54,11 +52,9 @@ check "settings window closes" wait_until 5 not viewable "$win"
 
 check "theme manager opens" open_manager
 target=$(library | grep -vxF Default | head -n 1)
-before=$(overlay_geometry)
 click_tile "$(index_of "$target")"
-sleep 1
-check "theme '$target' applied: the overlay moved ($before → $(overlay_geometry))" \
-  test "$(overlay_geometry)" != "$before"
+check "theme '$target' applied: the overlay moved to its place ($(theme_place "$THEMES/$target/theme.snt"))" \
+  wait_until 5 overlay_at_theme "$THEMES/$target/theme.snt"
 screenshot read-only-theme-change >/dev/null
 close_hud_window "$MANAGER"
 check "manager closes" wait_until 5 not manager_window
@@ -103,7 +99,7 @@ for kept in Backup/Old/theme.snt Packaged/Mine.snp Data/notes.txt; do
 done
 check "settings kept" test "$(setting LangName)" = zh_CN
 kill -TERM "$APP_PID"
-check "ends cleanly" wait_exit "$APP_PID"
+check "ends cleanly (status 0)" exits_cleanly "$APP_PID"
 start_app
 check "the next start comes up" wait_until 10 tray_icon_window "$APP_PID"
 check "the shipped themes are back" test -f "$THEMES/Default/theme.snt"
@@ -128,7 +124,7 @@ open_settings
 check "settings open again, now in English" test -n "$(titled_window "$APP_PID" Settings)"
 check "program still running" alive "$APP_PID"
 kill -TERM "$APP_PID"
-check "ends cleanly" wait_exit "$APP_PID"
+check "ends cleanly (status 0)" exits_cleanly "$APP_PID"
 start_app
 check "starts without its language file" wait_until 10 tray_icon_window "$APP_PID"
 sleep 1
@@ -138,3 +134,4 @@ check "tray menu opens" test -n "$menu"
 [ -n "$menu" ] && check "tray menu in English" contains "$(ocr_window "$menu" eng)" Exit
 xdotool key Escape
 check "the language choice is kept for when the file returns" test "$(setting LangName)" = zh_CN
+test_end

@@ -11,10 +11,9 @@ TONES=()
 cleanup() {
   kill "${TONES[@]}" 2>/dev/null
   pactl set-default-sink ci_sink 2>/dev/null
-  pactl unload-module "$SECOND_MODULE" 2>/dev/null
-  finish
+  [ -n "${SECOND_MODULE:-}" ] && pactl unload-module "$SECOND_MODULE" 2>/dev/null
 }
-trap cleanup EXIT
+at_exit cleanup
 
 # Shown in at least three of four looks over $1 seconds: a pure tone can
 # repeat a frame for one tick, which hides the overlay for that tick.
@@ -64,3 +63,4 @@ bars=$(bar_pixels fallback-sink)
 check "bars drawn from the fallback sink's tone ($bars pixels)" test "$bars" -gt 1000
 check "no notice about the lost sink" test -z "$(managed_windows "$APP_PID")"
 check "program still running" alive "$APP_PID"
+test_end

@@ -68,3 +68,4 @@ check "no message about it" test -z "$(managed_windows "$APP_PID")"
 check "steps after the failure not taken" test ! -e "$MIMEAPPS"
 check "login entry still added" grep -qxF "Exec=\"$APP\"" "$AUTOSTART"
 check "still running" alive "$APP_PID"
+test_end

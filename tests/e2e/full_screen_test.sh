@@ -5,8 +5,8 @@
 # screen, loses the focus or closes. HideForFullScreen=0 keeps it showing.
 source "$(dirname "$0")/lib.sh"
 
-cleanup() { kill "${TONE_PID:-}" "${FILM_PID:-}" "${OTHER_PID:-}" 2>/dev/null; finish; }
-trap cleanup EXIT
+cleanup() { kill "${TONE_PID:-}" "${FILM_PID:-}" "${OTHER_PID:-}" 2>/dev/null; }
+at_exit cleanup
 
 overlay_shown() { overlay_visible "$APP_PID"; }
 overlay_hidden() { ! overlay_shown; }
@@ -64,7 +64,11 @@ FILM=$(window_named film)
 xdotool windowactivate --sync "$FILM" >/dev/null 2>&1
 full_screen "$FILM" on
 check "the window went full screen" wait_until 5 covers_monitor "$FILM"
-check "with HideForFullScreen=0 the overlay shows over it" wait_until 8 overlay_shown
+check "with HideForFullScreen=0 the overlay shows" wait_until 8 overlay_shown
+check "... stacked above the full-screen window" stacked_above "$(overlay_of "$APP_PID")" "$FILM"
 sleep 1.5
 check "... and keeps showing" overlay_shown
-screenshot full-screen-kept >/dev/null
+# Bars in the band, measured against the film's own colour just above it.
+bars=$(bar_pixels full-screen-kept)
+check "... with its bars drawn over the film ($bars pixels)" test "${bars:-0}" -gt 1000
+test_end

@@ -5,7 +5,16 @@
 # from the desktop reaches it through the file type the package gives every
 # user. Runs only where the package is installed (.ci/run installs it first).
 INSTALLED=/usr/bin/sonalume
-[ -x "$INSTALLED" ] || { echo "the sonalume package is not installed: skipped"; exit 77; }
+# Right after tests/package/install_test.sh installed the package, a missing
+# program is the package's own fault: that run fails instead of skipping.
+if [ ! -x "$INSTALLED" ]; then
+  if [ "${SONALUME_PACKAGE_INSTALLED:-0}" = 1 ]; then
+    echo "FAIL: the package was just installed, yet $INSTALLED is missing"
+    exit 1
+  fi
+  echo "the sonalume package is not installed: skipped"
+  exit 77
+fi
 source "$(dirname "$0")/lib.sh"
 
 ENTRY=/usr/share/applications/org.sonalume.Sonalume.desktop
@@ -28,9 +37,8 @@ cleanup() {
   # carries one of this test's packages.
   for pid in ${APP_PID:-$(locked_pid)} $(pgrep -f "^(/usr/bin/)?sonalume $T/"); do stop_pid "$pid"; done
   [ -n "$LAUNCHER_PID" ] && stop_pid "$LAUNCHER_PID"
-  finish
 }
-trap cleanup EXIT
+at_exit cleanup
 
 # --- In a terminal: answered without a display, a lock or the user's folder.
 listing() { find "$HOME" "$XDG_RUNTIME_DIR" -printf '%p %s %T@\n' | sort; }
@@ -103,10 +111,11 @@ check "theme packages open with the menu entry's program" \
 system_only xdg-open "$T/From Desktop.snp" >"$T/xdg-open.log" 2>&1
 check "xdg-open hands the package over" test $? -eq 0
 check "the running program installs it" wait_until 10 test -f "$THEMES/From Desktop/theme.snt"
-check "and shows it" wait_until 5 test "$(setting ThemeName)" = "From Desktop"
+check "and shows it" wait_until 5 setting_is ThemeName "From Desktop"
 check "the first instance still runs" alive "$APP_PID"
 check "the handing-over start has ended" wait_until 10 not pgrep -f "^(/usr/bin/)?sonalume $T/From Desktop.snp"
 
 kill -TERM "$APP_PID"
 check "it ends on TERM" wait_until 10 sh -c "! kill -0 $APP_PID"
 APP_PID=""
+test_end

@@ -2,6 +2,11 @@
 # Helpers for whole-program tests. Source after setting SONALUME_BIN_DIR and
 # E2E_STATE (ctest passes both); each test gets its own program copy, HOME and
 # runtime folder on the shared desktop.
+#
+# A test passes only when every check passed, the script exited 0 and it ran
+# to its last line, which is `test_end`: a script cut short (an unset
+# variable, a syntax error, an early exit) fails whatever had passed by then.
+# Clean-ups a test needs at its end are registered with `at_exit`.
 # shellcheck shell=bash
 set -uo pipefail
 # shellcheck source=/dev/null
@@ -19,6 +24,9 @@ APP=$T/program/sonalume
 APP_DATA=$T/home/Documents/Sonalume
 FAILURES=0
 
+REACHED_END=0
+EXIT_HANDLERS=()
+
 fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
 pass() { echo "ok: $*"; }
 check() {  # description, command...
@@ -33,9 +41,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # Waits (bounded) for process $1 to end; its exit status becomes EXIT_STATUS.
 wait_exit() {
+  EXIT_STATUS=""
   wait_until "${2:-10}" sh -c "! kill -0 $1" || return 1
   wait "$1"; EXIT_STATUS=$?
   return 0
+}
+
+# Waits for process $1 to end (bounded) with exit status 0; another status is printed.
+exits_cleanly() {
+  wait_exit "$@" || return 1
+  [ "$EXIT_STATUS" -eq 0 ] || { echo "exit status $EXIT_STATUS"; return 1; }
 }
 
 # Starts the program in the background; APP_PID is its process id. It runs in
@@ -63,16 +78,35 @@ stop_desktop_process() {  # name as in the list
 # Our processes: every sonalume started from this test's program copy.
 app_pids() { pgrep -f "^$APP( |\$)" || true; }
 
+# The last line of every test script.
+test_end() { REACHED_END=1; }
+
+# Runs at the test's exit (newest first), before the program copies end.
+at_exit() { EXIT_HANDLERS=("$1" "${EXIT_HANDLERS[@]}"); }
+
+# A crash or a sanitizer report fails the test for good: the run's retry of
+# failed tests leaves out those named in this list.
+record_hard_failure() {
+  fail "$1"
+  [ -n "${E2E_HARD_FAILURES:-}" ] && echo "e2e.$TEST_NAME: $1" >> "$E2E_HARD_FAILURES"
+}
+
 finish() {
-  local pid
+  local status=$1 pid handler
+  for handler in "${EXIT_HANDLERS[@]}"; do eval "$handler"; done
   for pid in $(app_pids); do kill -TERM "$pid" 2>/dev/null; done
   wait_until 5 sh -c "! pgrep -f '^$APP( |\$)'" || for pid in $(app_pids); do kill -KILL "$pid" 2>/dev/null; done
   # In a sanitizer build a report may not end the program; it still fails.
   if grep -qE "ERROR: [A-Za-z]+Sanitizer|runtime error:" "$T/app.log" 2>/dev/null; then
-    fail "sanitizer report in the program's output (app.log)"
+    record_hard_failure "sanitizer report in the program's output (app.log)"
   fi
   cp "$T/app.log" "$ARTIFACTS/" 2>/dev/null || true
-  [ -z "$(ls -A "$T/cores")" ] || fail "the program dumped core: $(ls "$T/cores" | tr '\n' ' ')"
+  [ -z "$(ls -A "$T/cores")" ] || record_hard_failure "the program dumped core: $(ls "$T/cores" | tr '\n' ' ')"
+  if [ "$REACHED_END" != 1 ]; then
+    fail "the script stopped before its last line (exit status $status)"
+  elif [ "$status" -ne 0 ]; then
+    fail "the script exited with status $status"
+  fi
   if [ "$FAILURES" -eq 0 ]; then
     rm -rf "$T"
     echo "$TEST_NAME: all checks passed"
@@ -81,7 +115,7 @@ finish() {
   echo "$TEST_NAME: $FAILURES check(s) failed; screenshots and logs in $ARTIFACTS"
   exit 1
 }
-trap finish EXIT
+trap 'finish $?' EXIT
 
 # A tone into a sink (the default one unless named); TONE_PID ends it, and the
 # generator with it (broken pipe).
@@ -127,6 +161,37 @@ stop_two_monitor_desktop() {  # process ids to stop before the window manager
   for pid in "$@" ${WM_PID:-} ${PRIVATE_X:-}; do stop_pid "$pid"; done
   export DISPLAY=$SHARED_DISPLAY
 }
+# Where the overlay of a theme placed by alignStyle and alignPercent stands on
+# an area (the work area unless given) as "X Y WIDTH HEIGHT", rounded as the
+# program rounds (half to even); style 0 and others take the whole area.
+theme_band() {  # alignStyle percent [area x y w h]
+  local x y w h
+  if [ $# -ge 6 ]; then x=$3 y=$4 w=$5 h=$6
+  else read -r x y w h _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g'); fi
+  python3 -c "
+s, p, x, y, w, h = $1, $2, $x, $y, $w, $h
+r = lambda v: int(round(v))
+print(*{1: (x, y + r(h * (100 - p) / 100), w, r(h * p / 100)), 2: (x, y, w, r(h * p / 100)),
+        3: (x, y, r(w * p / 100), h), 4: (x + r(w * (100 - p) / 100), y, r(w * p / 100), h),
+        5: (x + r(w * (100 - p) / 100 / 2), y + r((h - w * p / 100) / 2), r(w * p / 100), r(w * p / 100)),
+        6: (x, y + r(h * (100 - p) / 100 / 2), w, r(h * p / 100)),
+        7: (x + r(w * (100 - p) / 100 / 2), y, r(w * p / 100), h)}.get(s, (x, y, w, h)))"
+}
+# The place of a theme file's overlay on the shared desktop's only monitor.
+theme_place() {  # theme.snt
+  local style percent area=()
+  style=$(grep -o 'alignStyle="[0-9]*"' "$1" | grep -o '[0-9]*') || return 1
+  percent=$(grep -o 'alignPercent="[0-9]*"' "$1" | grep -o '[0-9]*') || return 1
+  grep -q 'excludeTaskBarArea="false"' "$1" && area=(0 0 1920 1080)
+  theme_band "$style" "$percent" "${area[@]}"
+}
+overlay_geometry() { local w; w=$(overlay_of "$APP_PID") && [ -n "$w" ] && window_geometry "$w" && echo "$X $Y $WIDTH $HEIGHT"; }
+# The overlay shows, at the place its theme file gives.
+overlay_at_theme() {  # theme.snt
+  local place
+  place=$(theme_place "$1") && overlay_visible "$APP_PID" && [ "$(overlay_geometry)" = "$place" ]
+}
+
 # The Default theme's band height, in percent of its monitor's.
 default_band_percent() {
   grep -o 'alignPercent="[0-9]*"' "$T/program/Res/Themes/Default/theme.snt" | grep -o '[0-9]*'
@@ -311,9 +376,22 @@ ocr_window() {  # window, language (eng or chi_sim), [page mode]
   tesseract "$T/ocr.png" - -l "$2" --psm "${3:-6}" 2>/dev/null | tr -d ' '
 }
 
-setting() {  # key → its value in Settings.ini
-  iconv -f UTF-16LE -t UTF-8 "$APP_DATA/Settings.ini" | tr -d '\r' | sed -n "s/^$1=//p"
+# Settings.ini as text. A missing file fails (and says so): a check that a
+# value is absent must not pass because nothing was written at all.
+ini() {
+  [ -f "$APP_DATA/Settings.ini" ] || { echo "Settings.ini is missing" >&2; return 1; }
+  iconv -f UTF-16LE -t UTF-8 "$APP_DATA/Settings.ini" | tr -d '\r'
 }
+setting() {  # key → its value in Settings.ini; fails when the file is missing
+  local text
+  text=$(ini) || return 1
+  sed -n "s/^$1=//p" <<<"$text"
+}
+has_setting() { local text; text=$(ini) && grep -qxF -- "$1" <<<"$text"; }  # key=value
+lacks_setting() { local text; text=$(ini) && ! grep -qxF -- "$1" <<<"$text"; }  # key=value
+lacks_key() { local text; text=$(ini) && ! grep -q "^$1=" <<<"$text"; }
+setting_is() { local v; v=$(setting "$1") && [ "$v" = "$2" ]; }
+setting_is_not() { local v; v=$(setting "$1") && [ "$v" != "$2" ]; }
 
 write_utf16_settings() {  # text with \n line ends → Settings.ini in UTF-16LE with mark
   mkdir -p "$APP_DATA"
@@ -361,6 +439,7 @@ close_hud_window() {  # the close button in the title strip
 THEMES=$APP_DATA/Themes
 manager_window() { xdotool search --all --onlyvisible --pid "$APP_PID" --name '^(Theme Manage|主题管理)' 2>/dev/null | head -n 1; }
 open_manager() {
+  MANAGER=""
   open_tray_menu "$APP_PID" >/dev/null || return 1
   xdotool key Down Down Return   # Change Theme... is second
   wait_until 10 manager_window || return 1

@@ -7,16 +7,16 @@
 source "$(dirname "$0")/lib.sh"
 CONTRAST="python3 $(dirname "$0")/contrast.py"
 
-legible() {  # screenshot name, window, OCR language
+# The fewest words OCR must read surely in each window (about half of those
+# it reads today): text that turns faint is read less surely, and drops out.
+legible() {  # screenshot name, window, OCR language, fewest words
   local shot status report=$ARTIFACTS/$1.contrast.txt
   sleep 0.4 # drawn
   shot=$(screenshot "$1" "$2")
-  $CONTRAST "$shot" "$3" >"$report" 2>&1
+  $CONTRAST "$shot" "$3" 4.5 "$4" >"$report" 2>&1
   status=$?
   check "$1: dark, text at 4.5:1 or more ($(tail -n 2 "$report" | tr '\n' ' '))" test "$status" -eq 0
 }
-setting_is() { test "$(setting "$1")" = "$2"; }
-setting_is_not() { test "$(setting "$1")" != "$2"; }
 menu_command() {  # how many Down presses reach it
   open_tray_menu "$APP_PID" >/dev/null || return 1
   for _ in $(seq "$1"); do xdotool key Down; done
@@ -38,13 +38,14 @@ look_at_everything() {  # OCR language; titles: settings, about, designer, colou
   check "$lang: tray icon" wait_until 10 tray_icon_window "$APP_PID"
 
   win=$(open_tray_menu "$APP_PID")
-  [ -n "$win" ] && legible "$lang-tray-menu" "$win" "$lang"
+  check "$lang: tray menu open" test -n "$win"
+  [ -n "$win" ] && legible "$lang-tray-menu" "$win" "$lang" 6
   xdotool key Escape
 
   open_settings
   win=$(titled_window "$APP_PID" "$2")
   check "$lang: settings open" test -n "$win"
-  legible "$lang-settings" "$win" "$lang"
+  legible "$lang-settings" "$win" "$lang" 12
   # The first control has the keyboard: Space turns the login start off and on.
   xdotool key space
   check "$lang: settings open with the first control focused" wait_until 5 setting_is AutoStart 0
@@ -55,7 +56,7 @@ look_at_everything() {  # OCR language; titles: settings, about, designer, colou
   open_manager
   check "$lang: theme manager open" test -n "$MANAGER"
   sleep 1 # the tiles load after the window shows
-  legible "$lang-theme-manager" "$MANAGER" "$lang"
+  legible "$lang-theme-manager" "$MANAGER" "$lang" 4
   before=$(setting ThemeName)
   xdotool key Right Return
   check "$lang: a tile chosen with an arrow and Enter" wait_until 5 setting_is_not ThemeName "$before"
@@ -66,14 +67,14 @@ look_at_everything() {  # OCR language; titles: settings, about, designer, colou
   menu_command 5
   win=$(titled_window "$APP_PID" "$3")
   check "$lang: about open" test -n "$win"
-  legible "$lang-about" "$win" "$lang"
+  legible "$lang-about" "$win" "$lang" 2
   escape_closes "$lang about" "$win"
 
   # The update server is unreachable: progress, then the message box.
   menu_command 4
   win=$(program_dialog)
   check "$lang: the failed check says so" test -n "$win"
-  [ -n "$win" ] && legible "$lang-update-failed" "$win" "$lang" && xdotool key Return
+  [ -n "$win" ] && legible "$lang-update-failed" "$win" "$lang" 6 && xdotool key Return
 
   menu_command 1
   win=$(titled_window "$APP_PID" "$4 .*")
@@ -81,21 +82,21 @@ look_at_everything() {  # OCR language; titles: settings, about, designer, colou
   [ -n "$win" ] && designer_look "$lang" "$win" "$5"
 
   kill -TERM "$APP_PID"
-  wait_exit "$APP_PID"
+  check "$lang: the program ends cleanly on TERM" exits_cleanly "$APP_PID"
 }
 
 designer_look() {  # OCR language, designer window, colour dialog title
   local lang=$1 win=$2 question
-  legible "$lang-designer" "$win" "$lang"
+  legible "$lang-designer" "$win" "$lang" 18
   click_in "$win" 190 22  # Fill Color
   click_in "$win" 140 61  # Solid Color
-  legible "$lang-designer-fill" "$win" "$lang"
+  legible "$lang-designer-fill" "$win" "$lang" 6
   click_in "$win" 305 99  # the colour list, down to "Custom..."
   xdotool key End Return
   question=$(titled_window "$APP_PID" "$3.*")
   check "$lang: colour dialog open" test -n "$question"
   if [ -n "$question" ]; then
-    legible "$lang-colour-dialog" "$question" "$lang"
+    legible "$lang-colour-dialog" "$question" "$lang" 9
     escape_closes "$lang colour dialog" "$question"
   fi
   click_in "$win" 70 22   # Spectrum
@@ -106,7 +107,7 @@ designer_look() {  # OCR language, designer window, colour dialog title
   question=$(program_dialog)
   check "$lang: Escape with edits asks first" test -n "$question"
   if [ -n "$question" ]; then
-    legible "$lang-unsaved-question" "$question" "$lang"
+    legible "$lang-unsaved-question" "$question" "$lang" 3
     xdotool key Tab space # Discard
   fi
   check "$lang: then the designer closes" wait_until 5 not viewable "$win"
@@ -116,4 +117,4 @@ write_utf16_settings '[Root]\nisFirstRun=0\nUpdateServerHost=127.0.0.1:1\nChines
 look_at_everything eng Settings About Designer 'Select Colou?r'
 write_utf16_settings '[Root]\nisFirstRun=0\nLangName=zh_CN\nUpdateServerHost=127.0.0.1:1\nChineseMirrorHost=127.0.0.1:1'
 look_at_everything chi_sim 设置 关于 设计器 选择颜色
-check "program ended cleanly both times" test "$EXIT_STATUS" -eq 0
+test_end

@@ -7,9 +7,8 @@ source "$(dirname "$0")/lib.sh"
 
 restore_tray() {
   [ -n "$(session_pid tint2)" ] || bash "$(dirname "$0")/session.sh" tray "$E2E_STATE" >/dev/null
-  finish
 }
-trap restore_tray EXIT
+at_exit restore_tray
 
 write_utf16_settings '[Root]\nisFirstRun=0\nUpdateServerHost=127.0.0.1:1\nChineseMirrorHost=127.0.0.1:1'
 check "tray host stopped" stop_desktop_process tint2
@@ -43,3 +42,4 @@ start_app
 check "tray icon" wait_until 10 tray_icon_window "$APP_PID"
 sleep 4
 check "no window opens by itself" test -z "$(managed_windows "$APP_PID")"
+test_end

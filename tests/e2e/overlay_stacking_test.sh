@@ -12,8 +12,8 @@ mkdir -p "$T/server"
 printf '=1.0.0.0' > "$T/server/body"
 python3 "$(dirname "$0")/version_server.py" "$T/server" &
 SERVER_PID=$!
-cleanup() { kill "${TONE_PID:-}" "${XEV_PID:-}" "$SERVER_PID" 2>/dev/null; finish; }
-trap cleanup EXIT
+cleanup() { kill "${TONE_PID:-}" "${XEV_PID:-}" "${SERVER_PID:-}" 2>/dev/null; }
+at_exit cleanup
 wait_until 10 test -s "$T/server/port" || fail "version server did not start"
 
 overlay_shown() { overlay_visible "$APP_PID"; }
@@ -22,9 +22,9 @@ overlay_hidden() { ! overlay_shown; }
 # puts it back on top of the others' windows.
 silence_and_sound() {
   kill "$TONE_PID" 2>/dev/null
-  wait_until 5 overlay_hidden
+  check "the overlay hides in a silence" wait_until 5 overlay_hidden
   play_noise 120
-  wait_until 8 overlay_shown
+  check "and shows again with sound" wait_until 8 overlay_shown
 }
 overlaps() {  # window, window
   local ax ay aw ah
@@ -120,3 +120,4 @@ check "the menu now offers Show Spectrum" contains "$(ocr_window "$MENU" eng)" "
 xdotool key Up Up Up Return
 check "Show Spectrum brings it back" wait_until 8 overlay_shown
 check "the choice is saved" test "$(setting SpectrumHidden)" = 0
+test_end

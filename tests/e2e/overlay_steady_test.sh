@@ -8,11 +8,10 @@ WATCH="python3 $(dirname "$0")/map_watch.py"
 
 BUSY_PID=
 cleanup() {
-  [ -n "$BUSY_PID" ] && kill "$BUSY_PID" 2>/dev/null
+  [ -n "${BUSY_PID:-}" ] && kill "$BUSY_PID" 2>/dev/null
   kill "${TONE_PID:-}" 2>/dev/null
-  finish
 }
-trap cleanup EXIT
+at_exit cleanup
 
 # "Very High": a 25 ms poll, while the capture delivers sound in 30 ms chunks.
 write_utf16_settings '[Root]\nisFirstRun=0\nSpirituality=3'
@@ -54,3 +53,4 @@ if [ -n "$hidden" ]; then
   check "hidden within 300 ms of silence ($delay ms)" test "$delay" -le 300
 fi
 check "program still running" alive "$APP_PID"
+test_end

@@ -74,7 +74,9 @@ check "desktop visible between bars (composited)" \
   test "$($IMG count "$shot" 0 "$Y" 200 40 "$desktop" 6)" -gt 7000
 
 # Without one, the window is shaped to its bars: still no black band.
+compositing() { python3 "$(dirname "$0")/x11_window.py" owner _NET_WM_CM_S0; }
 stop_desktop_process picom
+check "the compositor is gone" wait_until 5 not compositing
 sleep 3
 xsetroot -solid "rgb:3c/3c/c8"
 sleep 0.5
@@ -89,7 +91,8 @@ check "desktop visible between bars (no compositor)" \
 check "bars still drawn (no compositor)" test "$bars" -gt 1000
 picom --backend xrender --config /dev/null >/dev/null 2>&1 &
 echo "picom $!" >> "$E2E_STATE/pids"
-sleep 2
+check "the compositor is back" wait_until 10 compositing
+sleep 1
 
 # Silence hides it, a new tone shows it again.
 kill "$TONE_PID" 2>/dev/null
@@ -100,16 +103,22 @@ kill "$TONE_PID" 2>/dev/null
 check "hidden again" wait_until 5 overlay_hidden
 
 # The sound server goes away and comes back: the spectrum follows.
-pulseaudio --kill 2>/dev/null
-wait_until 5 sh -c '! pactl info' || true
+OLD_PULSE=$(cat "$PULSE_RUNTIME_PATH/pid")
+kill -TERM "$OLD_PULSE"
+pulse_gone() { ! running "$OLD_PULSE" && ! pactl info; }
+check "the sound server went down" wait_until 5 pulse_gone
+sed -i "/^pulseaudio $OLD_PULSE\$/d" "$E2E_STATE/pids"
 sleep 1
 pulseaudio --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \
   --log-target="file:$E2E_STATE/logs/pulse2.log" -n -F "$PULSE_RUNTIME_PATH/ci.pa" >/dev/null 2>&1
-wait_until 10 pactl info
-echo "pulseaudio $(cat "$PULSE_RUNTIME_PATH/pid")" >> "$E2E_STATE/pids"
+check "a new sound server answers" wait_until 10 pactl info
+NEW_PULSE=$(cat "$PULSE_RUNTIME_PATH/pid" 2>/dev/null)
+check "under a new process id ($OLD_PULSE → $NEW_PULSE)" test -n "$NEW_PULSE" -a "$NEW_PULSE" != "$OLD_PULSE"
+echo "pulseaudio $NEW_PULSE" >> "$E2E_STATE/pids"
 check "no notice for a lost sound server" test -z "$(managed_windows "$APP_PID")"
 play_tone 30
 check "spectrum back after the sound server restarted" wait_until 15 overlay_shown
 kill "$TONE_PID" 2>/dev/null
 check "program still running" alive "$APP_PID"
 kill "$XEV_PID" 2>/dev/null
+test_end

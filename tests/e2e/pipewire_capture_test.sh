@@ -11,9 +11,8 @@ TONES=()
 cleanup() {
   kill "${TONES[@]}" 2>/dev/null
   pactl set-default-sink pw_a 2>/dev/null
-  finish
 }
-trap cleanup EXIT
+at_exit cleanup
 
 # The source that the program's record stream is on, by name.
 recorded_source() {
@@ -56,3 +55,4 @@ check "bars drawn from it ($bars pixels)" test "$bars" -gt 1000
 
 check "no notice about sound" test -z "$(managed_windows "$APP_PID")"
 check "program still running" alive "$APP_PID"
+test_end

@@ -23,3 +23,4 @@ check "a further start is refused with the notice" test -n "$notice"
 [ -n "$notice" ] && xdotool key Return
 check "the refused start ends" wait_exit "$APP_PID"
 check "successor still running" alive "$SUCCESSOR"
+test_end

@@ -43,10 +43,17 @@ check "hand-over ends once handled" wait_exit "$HANDOVER"
 check "hand-over exits 0" test "${EXIT_STATUS:-1}" -eq 0
 check "no window from the hand-over" test -z "$(managed_windows "$FIRST")"
 
-for argument in "$T/Other.SNP" "not a package" ""; do
-  [ -z "$argument" ] && continue
+for argument in "$T/Other.SNP" "not a package"; do
   start_app "$argument"
-  check "argument '$argument' handed over and ignored" wait_exit "$APP_PID"
+  check "argument '$argument' handed over and ignored" exits_cleanly "$APP_PID"
 done
+check "no window from those hand-overs" test -z "$(managed_windows "$FIRST")"
+# An empty argument is no argument: the second start says the program runs.
+start_app ""
+notice=$(titled_window "$APP_PID" Sonalume)
+check "an empty argument shows the running notice" test -n "$notice"
+[ -n "$notice" ] && xdotool key Return
+check "and ends cleanly after OK" exits_cleanly "$APP_PID"
 check "first instance still running" alive "$FIRST"
 check "first instance still has its icon" tray_icon_window "$FIRST"
+test_end

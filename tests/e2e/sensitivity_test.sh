@@ -7,8 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 IMG="python3 $(dirname "$0")/image_tool.py"
 
-ini() { iconv -f UTF-16LE -t UTF-8 "$APP_DATA/Settings.ini" | tr -d '\r'; }
-has_setting() { ini | grep -qxF "$1"; }
 
 quiet_tone() {  # seconds: 1 kHz at -40 dB
   sox -n -c 2 -r 48000 -t wav - synth "$1" sine 1000 vol 0.01 2>/dev/null | paplay &
@@ -97,7 +95,7 @@ window_geometry "$win"
 xdotool mousemove $((X + 336)) $((Y + 288)) click 1  # the automatic box
 check "automatic sensitivity stored" wait_until 5 has_setting AutoSensitivity=1
 xdotool click 1
-check "and off again leaves the file" wait_until 5 not has_setting AutoSensitivity=1
+check "and off again leaves the file" wait_until 5 lacks_setting AutoSensitivity=1
 xdotool mousemove $((X + 300)) $((Y + 282)) click 1  # the gain box's up arrow
 check "a gain stored" wait_until 5 sh -c "iconv -f UTF-16LE -t UTF-8 '$APP_DATA/Settings.ini' | grep -q '^SensitivityGain=1'"
 screenshot sensitivity-settings-english-after "$win" >/dev/null
@@ -127,3 +125,4 @@ if [ -n "$DESIGNER" ]; then
   check "designer shows the sliders in Chinese" contains "$text" 下落重力
 fi
 check "still running" alive "$APP_PID"
+test_end

@@ -91,7 +91,9 @@ start_session() {
 
   picom --backend xrender --config /dev/null >"$state/logs/picom.log" 2>&1 &
   echo "picom $!" >> "$state/pids"
-  wait_until 15 sh -c "xprop -root | grep -q _NET_WM_CM_S0 || xdpyinfo >/dev/null" || true
+  # A compositor announces itself by owning the screen's _NET_WM_CM_S0.
+  wait_until 15 python3 "$(dirname "${BASH_SOURCE[0]}")/x11_window.py" owner _NET_WM_CM_S0 \
+    || { echo "picom did not start compositing"; cat "$state/logs/picom.log"; exit 1; }
 
   start_pulse
   echo "session ready on :$display"

@@ -4,8 +4,6 @@
 # writes nothing, and each change is applied and saved at once.
 source "$(dirname "$0")/lib.sh"
 
-ini() { iconv -f UTF-16LE -t UTF-8 "$APP_DATA/Settings.ini" | tr -d '\r'; }
-has_setting() { ini | grep -qxF "$1"; }
 stamp() { stat -c '%i %y %s' "$1" 2>/dev/null; }
 AUTOSTART=$XDG_CONFIG_HOME/autostart/Sonalume.desktop
 
@@ -88,3 +86,4 @@ open_settings
 win2=$(titled_window "$APP_PID" 设置)
 check "reopened as a new window" test -n "$win2" -a "$win2" != "$win"
 check "still running" alive "$APP_PID"
+test_end

@@ -6,8 +6,6 @@
 # until the sink is back.
 source "$(dirname "$0")/lib.sh"
 
-ini() { iconv -f UTF-16LE -t UTF-8 "$APP_DATA/Settings.ini" | tr -d '\r'; }
-has_setting() { ini | grep -qxF "$1"; }
 
 SINK=source_sink
 MODULE=$(pactl load-module module-null-sink sink_name=$SINK rate=48000 channels=2 \
@@ -15,10 +13,9 @@ MODULE=$(pactl load-module module-null-sink sink_name=$SINK rate=48000 channels=
 TONES=()
 cleanup() {
   kill "${TONES[@]}" 2>/dev/null
-  pactl unload-module "$MODULE" 2>/dev/null
-  finish
+  [ -n "${MODULE:-}" ] && pactl unload-module "$MODULE" 2>/dev/null
 }
-trap cleanup EXIT
+at_exit cleanup
 check "second sink loaded" test -n "$MODULE"
 tone_on() { play_tone 60 "$1" "$2"; TONES+=("$TONE_PID"); }
 stop_tones() { kill "${TONES[@]}" 2>/dev/null; TONES=(); sleep 0.5; }
@@ -65,7 +62,7 @@ check "the row in Chinese" contains "$text" 声音来源
 check "and the monitors row beneath" contains "$text" 显示于
 check "the choice kept across the language change" has_setting SoundSource=$SINK
 choose "$win" 326 0
-check "back to the default output leaves the file" wait_until 5 not has_setting SoundSource=$SINK
+check "back to the default output leaves the file" wait_until 5 lacks_setting SoundSource=$SINK
 check "and the second sink's tone no longer shows" wait_until 8 not overlay_visible "$APP_PID"
 kill -TERM "$APP_PID"
 wait_exit "$APP_PID" 10
@@ -89,3 +86,4 @@ check "the default output silent, the overlay hides" wait_until 8 not overlay_vi
 tone_on 1000 $SINK
 check "the sink is back: its tone shows again" wait_until 8 overlay_visible "$APP_PID"
 check "program still running" alive "$APP_PID"
+test_end

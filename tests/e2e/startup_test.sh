@@ -42,3 +42,4 @@ check "portable start embeds its icon" wait_until 10 tray_icon_window "$APP_PID"
 check "portable settings beside the program" test -f "$T/program/AppData/Settings.ini"
 check "portable themes beside the program" test -d "$T/program/AppData/Themes"
 check "nothing created in Documents" test ! -e "$APP_DATA"
+test_end

@@ -31,8 +31,6 @@ answer() {  # window, keys...
   xdotool windowactivate --sync "$win" 2>/dev/null
   xdotool key "$@"
 }
-overlay_window() { xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Sonalume Spectrum$' 2>/dev/null | head -n 1; }
-overlay_geometry() { window_geometry "$(overlay_window)" && echo "$X $Y $WIDTH $HEIGHT"; }
 
 tile_color() {  # index → mean "r g b" of the tile's picture area
   local shot
@@ -46,7 +44,7 @@ tile_color() {  # index → mean "r g b" of the tile's picture area
 # ends the generator too (broken pipe), so nothing outlives the test.
 sox -n -c 2 -r 48000 -t wav - synth 150 sine 120 sine 900 sine 3000 vol 0.4 2>/dev/null | paplay &
 SOUND=$!
-trap 'kill $SOUND 2>/dev/null; finish' EXIT
+at_exit 'kill "${SOUND:-}" 2>/dev/null'
 
 start_app
 check "program up" wait_until 10 tray_icon_window "$APP_PID"
@@ -78,11 +76,10 @@ check "tile of '$first' shows its picture ($r $g $b)" test "$b" -gt 90
 
 # Click: the overlay switches and the settings name the theme.
 target=$(library | grep -vxF Default | head -n 1)
-before=$(overlay_geometry)
 click_tile "$(index_of "$target")"
 check "click stores ThemeName=$target" wait_until 5 sh -c "[ \"\$(iconv -f UTF-16LE -t UTF-8 '$APP_DATA/Settings.ini' | tr -d '\r' | sed -n 's/^ThemeName=//p')\" = '$target' ]"
-sleep 0.5
-check "overlay moved to the theme's place ($before → $(overlay_geometry))" test "$(overlay_geometry)" != "$before"
+check "overlay moved to the theme's place ($(theme_place "$THEMES/$target/theme.snt"))" \
+  wait_until 5 overlay_at_theme "$THEMES/$target/theme.snt"
 screenshot after-click >/dev/null
 
 # New theme from the template.
@@ -164,7 +161,7 @@ check "theme unchanged by bad packages" test "$(setting ThemeName)" = "E2E Neon"
 
 # A first start with the package: installed before the overlay loads.
 kill -TERM "$APP_PID"
-check "program ends on SIGTERM while the overlay shows" wait_exit "$APP_PID"
+check "program ends cleanly on SIGTERM while the overlay shows" exits_cleanly "$APP_PID"
 rm -rf "$THEMES"   # a library that the package starts
 write_utf16_settings '[Root]\nisFirstRun=0\nThemeName=Default'
 start_app "$PACKAGE"
@@ -173,3 +170,4 @@ check "first start installed the theme" test -f "$THEMES/E2E Neon/theme.snt"
 check "first start made it current" test "$(setting ThemeName)" = "E2E Neon"
 check "the shipped themes came too" test -f "$THEMES/Default/theme.snt"
 check "no message on a clean install" test -z "$(managed_windows "$APP_PID")"
+test_end

@@ -8,23 +8,10 @@
 source "$(dirname "$0")/lib.sh"
 cleanup() {
   kill "${TONE_PID:-}" 2>/dev/null
-  finish
 }
-trap cleanup EXIT
+at_exit cleanup
 
-overlay_geometry() { window_geometry "$(overlay_of "$APP_PID")" && echo "$X $Y $WIDTH $HEIGHT"; }
 overlay_at() { [ "$(overlay_geometry)" = "$1" ]; }
-# Where the overlay of a theme sits: a band of the work area (styles 1 to 4).
-band() {  # alignStyle percent
-  local w h
-  read -r _ _ w h _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
-  python3 -c "
-s, p, w, h = $1, $2, $w, $h
-r = lambda v: int(round(v))
-print({1: (0, r(h * (100 - p) / 100), w, r(h * p / 100)), 2: (0, 0, w, r(h * p / 100)),
-       3: (0, 0, r(w * p / 100), h), 4: (r(w * (100 - p) / 100), 0, r(w * p / 100), h)}[s])" \
-    | tr -d '(),'
-}
 # A theme folder below $T/hand with its own placement and a preview picture.
 hand_theme() {  # folder, alignStyle, alignPercent [file content instead]
   mkdir -p "$T/hand/$1"
@@ -50,7 +37,7 @@ hand_over() {  # package
   APP_PID=$first
 }
 
-DEFAULT_BAND=$(band 1 28)
+DEFAULT_BAND=$(theme_band 1 28)
 xsetroot -solid "rgb:3c/3c/c8"
 write_utf16_settings '[Root]\nisFirstRun=0\nThemeName=Gone'
 play_tone 170
@@ -76,7 +63,7 @@ cp -r "$THEMES/Side Glow" "$THEMES/Gone"
 kill -TERM "$APP_PID"; wait_exit "$APP_PID"
 start_app
 check "restarted" wait_until 10 tray_icon_window "$APP_PID"
-check "the returned theme shows" wait_until 10 overlay_at "$(band 3 14)"
+check "the returned theme shows" wait_until 10 overlay_at "$(theme_band 3 14)"
 check "no notice" test -z "$(managed_windows "$APP_PID")"
 
 # --- A theme folder zipped by hand, opened while the program runs.
@@ -87,7 +74,7 @@ check "the hand-over ends" wait_exit "$HANDOVER" 10
 check "installed in the library" test -f "$THEMES/Hand A/theme.snt" -a -f "$THEMES/Hand A/preview.jpg"
 check "nothing beside the library" test ! -e "$APP_DATA/Hand A"
 check "stored as the chosen theme" test "$(setting ThemeName)" = "Hand A"
-check "the overlay shows it ($(overlay_geometry))" wait_until 5 overlay_at "$(band 2 20)"
+check "the overlay shows it ($(overlay_geometry))" wait_until 5 overlay_at "$(theme_band 2 20)"
 check "no notice" test -z "$(managed_windows "$APP_PID")"
 # The desktop is sampled at the screen's centre, outside the band.
 drawn=$(bar_pixels hand-made-folder 960 540)
@@ -99,7 +86,7 @@ hand_theme "Deep" 4 10
 hand_over "$T/deep.snp"
 check "the deep package is handled" wait_exit "$HANDOVER" 10
 check "no theme switched" test "$(setting ThemeName)" = "Hand A"
-check "the overlay stays" overlay_at "$(band 2 20)"
+check "the overlay stays" overlay_at "$(theme_band 2 20)"
 check "no notice" test -z "$(managed_windows "$APP_PID")"
 
 # --- A theme's files zipped without their folder, opened at start.
@@ -111,7 +98,7 @@ check "started with the package" wait_until 10 tray_icon_window "$APP_PID"
 check "installed as the package's name" test -f "$THEMES/Flat B/theme.snt" -a -f "$THEMES/Flat B/preview.jpg"
 check "nothing in the user's folder itself" test ! -e "$APP_DATA/theme.snt" -a ! -e "$APP_DATA/preview.jpg"
 check "stored as the chosen theme" test "$(setting ThemeName)" = "Flat B"
-check "the overlay shows it ($(overlay_geometry))" wait_until 10 overlay_at "$(band 4 15)"
+check "the overlay shows it ($(overlay_geometry))" wait_until 10 overlay_at "$(theme_band 4 15)"
 check "no notice" test -z "$(managed_windows "$APP_PID")"
 drawn=$(bar_pixels hand-made-flat 960 540)
 check "its bars drawn ($drawn pixels)" test "$drawn" -gt 1000
@@ -130,3 +117,4 @@ check "the overlay shows Default ($(overlay_geometry))" wait_until 5 overlay_at 
 check "and draws the sound" wait_until 5 overlay_visible "$APP_PID"
 check "the package's theme stays the stored choice" test "$(setting ThemeName)" = "Bad C"
 check "program still running" alive "$APP_PID"
+test_end

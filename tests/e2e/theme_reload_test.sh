@@ -13,7 +13,7 @@ check "program up" wait_until 10 tray_icon_window "$APP_PID"
 check "the theme is in place" wait_until 10 test -f "$THEME"
 play_tone 60
 TONE=$TONE_PID
-trap 'kill $TONE 2>/dev/null; finish' EXIT
+at_exit 'kill "${TONE:-}" 2>/dev/null'
 check "a tone shows the overlay" wait_until 8 overlay_visible "$APP_PID"
 OVERLAY=$(overlay_of "$APP_PID")
 overlay_height() { xwininfo -id "$OVERLAY" | awk '/^ *Height:/ {print $2}'; }
@@ -57,6 +57,17 @@ sed 's/alignPercent="40"/alignPercent="25"/' "$T/good.snt" > "$THEME"
 check "parsing again, it shows" shows_within_1_s 25
 screenshot reload-after >/dev/null
 
+# The designer's "Size Percent" box as it reads, copied out through the
+# clipboard (selecting and copying edits nothing).
+designer_percent_is() {  # value
+  window_geometry "$DESIGNER" || return 1
+  xdotool mousemove $((X + 70)) $((Y + 22)) click 1   # the Spectrum tab
+  xdotool mousemove $((X + 375)) $((Y + 115)) click 1
+  xdotool key ctrl+a ctrl+c
+  sleep 0.2
+  test "$(xclip -o -selection clipboard 2>/dev/null)" = "$1"
+}
+
 icon=$(tray_icon_window "$APP_PID")
 # shellcheck disable=SC2046
 xdotool mousemove $(window_center "$icon") click --repeat 2 --delay 80 1
@@ -65,6 +76,9 @@ check "designer opens" test -n "$DESIGNER"
 if [ -n "$DESIGNER" ]; then
   sleep 0.5
   sed -i 's/alignPercent="25"/alignPercent="30"/' "$THEME"
-  check "with no unsaved edits the designer follows the file" shows_within_1_s 30
+  check "with no unsaved edits the overlay follows the file" shows_within_1_s 30
+  check "and the designer shows the file's value" wait_until 3 designer_percent_is 30
+  check "which it holds as no edit: nothing written" grep -q 'alignPercent="30"' "$THEME"
 fi
 check "program still running" alive "$APP_PID"
+test_end

@@ -11,9 +11,8 @@ PRIVATE_X= WM_PID= DOCK_PID=
 cleanup() {
   # shellcheck disable=SC2086 # no dock, no id
   stop_two_monitor_desktop $DOCK_PID
-  finish
 }
-trap cleanup EXIT
+at_exit cleanup
 
 start_two_monitor_desktop
 percent=$(default_band_percent)
@@ -62,3 +61,4 @@ check "the panel shows whole below the bars" \
   test "$(python3 "$(dirname "$0")/image_tool.py" count "$shot" 1920 1040 1920 40 58,42,32 6)" -eq $((1920 * 40))
 check "the stored choice was never rewritten" cmp "$T/settings-before.ini" "$APP_DATA/Settings.ini"
 check "program still running" alive "$APP_PID"
+test_end

@@ -10,7 +10,7 @@ SERVER=$T/server
 mkdir -p "$SERVER" "$T/bin"
 python3 "$(dirname "$0")/version_server.py" "$SERVER" &
 SERVER_PID=$!
-trap 'kill "$SERVER_PID" 2>/dev/null; finish' EXIT
+at_exit 'kill "$SERVER_PID" 2>/dev/null'
 wait_until 10 test -s "$SERVER/port" || { fail "version server did not start"; exit 1; }
 PORT=$(cat "$SERVER/port")
 serve() { printf '%s' "$1" > "$SERVER/body"; echo "${2:-200}" > "$SERVER/status"; echo "${3:-0}" > "$SERVER/delay"; }
@@ -25,6 +25,8 @@ export PATH=$T/bin:$PATH
 opened_count() { wc -l < "$OPENED" 2>/dev/null || echo 0; }
 last_opened() { tail -n 1 "$OPENED" 2>/dev/null; }
 last_opened_is() { test "$(last_opened)" = "$1"; }
+# Exactly one page opened since the count was $1, and it is $2.
+opened_one_since() { test "$(opened_count)" -eq $(($1 + 1)) && last_opened_is "$2"; }
 
 # Answers the box with a key, focusing it first: the window manager need not
 # give focus to a box that appears while the user does nothing.
@@ -104,16 +106,17 @@ for answer in Escape Return; do
   if [ "$answer" = Escape ]; then
     check "Cancel opens nothing" test "$(opened_count)" -eq "$before"
   else
-    check "OK opens the home page" wait_until 5 last_opened_is "http://127.0.0.1:$PORT"
+    check "OK opens the home page" wait_until 5 opened_one_since "$before" "http://127.0.0.1:$PORT"
   fi
 done
 
 # A manual check that gets no answer says so and offers the home page.
 serve "" 503
+before=$(opened_count)
 if expect_box "a failed check is told" unreachable eng "Theupdateservercouldnotbereached"; then
   check "progress window closed" test -z "$(titled_window "$APP_PID" "Check for Updates")"
   answer "$BOX" Return
-  check "OK opens the home page" wait_until 5 last_opened_is "http://127.0.0.1:$PORT"
+  check "OK opens the home page" wait_until 5 opened_one_since "$before" "http://127.0.0.1:$PORT"
 fi
 
 # A server that never answers (until the time limit): the progress window
@@ -121,12 +124,14 @@ fi
 serve "=9.0.0.0" 200 hang
 check_update
 progress=$(titled_window "$APP_PID" "Check for Updates")
+check "progress window shown for a server that does not answer" test -n "$progress"
 sleep 1
 check "progress window stays while nothing comes" viewable "${progress:-0}"
 answer "${progress:-0}" Escape
 check "Escape closes it" wait_until 5 not viewable "${progress:-0}"
 check_update
 progress=$(titled_window "$APP_PID" "Check for Updates")
+check "progress window shown again" test -n "$progress"
 sleep 1
 window_geometry "${progress:-0}" && xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 20)) click 1
 check "a click closes it" wait_until 5 not viewable "${progress:-0}"
@@ -161,11 +166,13 @@ check "automatic check of the mirror" wait_until 10 has_requests 1
 check "asks the mirror host" test "$(cut -f2 "$SERVER/requests" | head -n 1)" = "localhost:$PORT"
 sleep 1
 check "no newer version, automatic: nothing shown" test -z "$(managed_windows "$APP_PID")"
+before=$(opened_count)
 if expect_box "manual check answers in Chinese" latest-chinese chi_sim "已经是最新版本"; then
   answer "$BOX" Return
-  check "mirror home page opened" wait_until 5 last_opened_is "http://localhost:$PORT"
+  check "mirror home page opened" wait_until 5 opened_one_since "$before" "http://localhost:$PORT"
 fi
 
 serve "" 503
 expect_box "a failed check is told in Chinese" unreachable-chinese chi_sim "无法连接到更新服务器" \
   && answer "$BOX" Escape
+test_end

@@ -12,6 +12,14 @@ DESKTOP=60,60,200     # the output's background
 BAR=0,0,0             # swaybar's background
 
 shot() { grim "$ARTIFACTS/$1.png" && echo "$ARTIFACTS/$1.png"; }
+# Pixels of a screenshot's area that match a colour; fails (printing nothing)
+# when there is no screenshot or no count, so that a check built on it fails.
+count_px() {  # shot x y w h colour tol
+  local n
+  [ -s "${1:-}" ] || { echo "no screenshot" >&2; return 1; }
+  n=$($IMG count "$@") && [[ $n =~ ^[0-9]+$ ]] || { echo "no count from $1" >&2; return 1; }
+  echo "$n"
+}
 shot_area() { grim -g "$2,$3 ${4}x$5" "$ARTIFACTS/$1.png"; }   # name x y w h
 
 click() {  # x y button
@@ -60,21 +68,22 @@ IX=$((UW - 200 + IX))
 ICON_X=$((IX + IW / 2)) ICON_Y=$((IY + IH / 2))
 echo "tray icon ${IW}x$IH+$IX+$IY"
 quiet=$(shot quiet)
-check "nothing on the band while silent" \
-  test "$($IMG count "$quiet" "$UX" "$BAND_Y" "$UW" "$BAND_H" "$DESKTOP" 6)" -ge $((UW * BAND_H - POINTER_PIXELS))
+band_empty() { local n; n=$(count_px "$quiet" "$UX" "$BAND_Y" "$UW" "$BAND_H" "$DESKTOP" 6) && [ "$n" -ge $((UW * BAND_H - POINTER_PIXELS)) ]; }
+check "nothing on the band while silent" band_empty
 
 play_tone 60
 bars_shown() {  # a screenshot (TONE_SHOT) with at least 1000 bar pixels on the band
-  TONE_SHOT=$(shot tone)
-  [ $((UW * BAND_H - $($IMG count "$TONE_SHOT" "$UX" "$BAND_Y" "$UW" "$BAND_H" "$DESKTOP" 6))) -gt 1000 ]
+  local n
+  TONE_SHOT=$(shot tone) && n=$(count_px "$TONE_SHOT" "$UX" "$BAND_Y" "$UW" "$BAND_H" "$DESKTOP" 6) \
+    && [ $((UW * BAND_H - n)) -gt 1000 ]
 }
 check "a tone shows bars on the band" wait_until 10 bars_shown
 read -r _ top _ _ < <($IMG extent "$TONE_SHOT" "$UX" "$UY" "$UW" "$UH" "$DESKTOP" 6)
 check "nothing drawn above the band (topmost bar pixel at y=$((UY + ${top:-0})), band from $BAND_Y)" \
   test "$((UY + ${top:-0}))" -ge "$BAND_Y"
 # Clear pixels show the desktop: a pure tone leaves most of the band's top empty.
-check "desktop colour between the bars" \
-  test "$($IMG count "$TONE_SHOT" "$UX" "$BAND_Y" "$UW" 40 "$DESKTOP" 6)" -gt $((UW * 40 / 2))
+desktop_between_bars() { local n; n=$(count_px "$TONE_SHOT" "$UX" "$BAND_Y" "$UW" 40 "$DESKTOP" 6) && [ "$n" -gt $((UW * 40 / 2)) ]; }
+check "desktop colour between the bars" desktop_between_bars
 convert "$quiet" -crop "${UW}x$UY+0+0" +repage "$T/bar-quiet.png"
 convert "$TONE_SHOT" -crop "${UW}x$UY+0+0" +repage "$T/bar-tone.png"
 changed=$(compare -metric AE -fuzz 3% "$T/bar-quiet.png" "$T/bar-tone.png" null: 2>&1)
@@ -109,10 +118,11 @@ bar_colour=$($IMG pixel "$TONE_SHOT" "$peak_x" $((BAND_Y + peak_top + 4)) | tr '
 # that tick: look a few times.
 peak_over_window() {
   local full
-  full=$(shot fullscreen)
+  local full uncovered peak
+  full=$(shot fullscreen) || return 1
   # The window covers the output once the client has drawn at its new size.
-  [ "$($IMG count "$full" 0 0 "$UW" 300 "$DESKTOP" 6)" -eq 0 ] \
-    && [ "$($IMG count "$full" $((peak_x - 8)) "$BAND_Y" 16 "$BAND_H" "$bar_colour" 24)" -gt 100 ]
+  uncovered=$(count_px "$full" 0 0 "$UW" 300 "$DESKTOP" 6) && [ "$uncovered" -eq 0 ] \
+    && peak=$(count_px "$full" $((peak_x - 8)) "$BAND_Y" 16 "$BAND_H" "$bar_colour" 24) && [ "$peak" -gt 100 ]
 }
 swaymsg -q '[app_id="wev"] fullscreen enable'
 park_pointer
@@ -136,3 +146,4 @@ for button in button1 button3; do
   check "Escape closes the menu" wait_until 5 sh -c "! xwininfo -id $menu | grep -q IsViewable"
 done
 check "program still running" alive "$APP_PID"
+test_end

@@ -7,6 +7,9 @@
                                            until killed
   x11_window.py fullscreen WINDOW on|off   asks the window manager to put WINDOW into
                                            full screen or take it out (_NET_WM_STATE)
+  x11_window.py owner SELECTION            prints the window that owns SELECTION (such as
+                                           _NET_WM_CM_S0, held by a running compositor);
+                                           exits 1 when nobody owns it
 
 Talks to libX11 through ctypes: nothing to build, no Python X library needed.
 """
@@ -30,6 +33,8 @@ X.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, c
 X.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
 X.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 X.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+X.XGetSelectionOwner.restype = ctypes.c_ulong
+X.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 X.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                          ctypes.c_void_p]
 
@@ -108,6 +113,11 @@ def main():
         dock(display, x, y, w, h, strut)
     elif sys.argv[1] == "fullscreen":
         fullscreen(display, int(sys.argv[2], 0), sys.argv[3] == "on")
+    elif sys.argv[1] == "owner":
+        owner = X.XGetSelectionOwner(display, atom(display, sys.argv[2]))
+        if not owner:
+            sys.exit(1)
+        print(hex(owner))
     else:
         sys.exit(__doc__)
 

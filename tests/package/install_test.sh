@@ -18,9 +18,9 @@ if dpkg-query -W -f='${Status}' sonalume 2>/dev/null | grep -q "ok installed"; t
   exit 1
 fi
 
-status=0
-fail() { echo "FAIL: $*"; status=1; }
-pass() { echo "ok: $*"; }
+status=0 passed=0 failed=0
+fail() { echo "FAIL: $*"; status=1; failed=$((failed + 1)); }
+pass() { echo "ok: $*"; passed=$((passed + 1)); }
 
 # The user's folder, all of it but the caches other tools keep.
 user_listing() { find "$HOME" -path "$HOME/.cache" -prune -o -printf '%p %y %s %T@\n' 2>/dev/null | sort; }
@@ -32,7 +32,7 @@ if ! apt_get install --no-install-recommends "$deb"; then
   apt_get purge sonalume >/dev/null 2>&1  # whatever part of it got in
   exit 1
 fi
-ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 --no-tests=error -L package \
+SONALUME_PACKAGE_INSTALLED=1 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 --no-tests=error -L package \
   && pass "the installed program's whole-program test" || fail "the installed program's whole-program test"
 apt_get purge sonalume && pass "package removed" || fail "apt-get purge sonalume"
 
@@ -68,4 +68,6 @@ else
   fail "the user's folder ($HOME) changed:"
   diff <(echo "$before") <(echo "$after") | head -n 20
 fi
+echo "install_test: $passed passed, $failed failed"
+[ -n "${SONALUME_TEST_RESULTS:-}" ] && echo "$passed $failed 0 " >> "$SONALUME_TEST_RESULTS"
 exit $status

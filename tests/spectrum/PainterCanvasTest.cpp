@@ -17,6 +17,19 @@ namespace {
 
 constexpr TvxColor OpaqueRed = 0xFFFF0000;
 
+// What a spectrum widget paints into a clear 100 x 100 image.
+QImage PaintedImage(TwsSpect &spect)
+{
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    TvxPainterCanvas canvas;
+    EXPECT_TRUE(canvas.Begin(image));
+    canvas.ResetStrokeState();
+    spect.PaintTree(canvas);
+    canvas.End();
+    return image;
+}
+
 class PainterCanvasTest : public ::testing::Test {
 protected:
     // Two items in a 100 x 100 widget: item 1 is the one looked at, on x = 50.
@@ -27,17 +40,7 @@ protected:
         spect.SetItemLevels(std::array{1, 80});
         spect.SetStyle(spHorzLineDown);
     }
-    QImage Paint()
-    {
-        QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
-        image.fill(0);
-        TvxPainterCanvas canvas;
-        EXPECT_TRUE(canvas.Begin(image));
-        canvas.ResetStrokeState();
-        spect.PaintTree(canvas);
-        canvas.End();
-        return image;
-    }
+    QImage Paint() { return PaintedImage(spect); }
     TwsSpect spect;
 };
 
@@ -262,44 +265,57 @@ TEST_F(PainterCanvasTest, ZeroWidthIsOnePixelWide)
     EXPECT_EQ(Alpha(image, 51, 40), 0);
 }
 
-TEST_F(PainterCanvasTest, ExtremeSettingsStillPaint)
+TEST(PainterCanvasExtremes, ExtremeSettingsStillPaint)
 {
     // Each of these once had a way to hang or crash a painter: far-off
     // coordinates, enormous strokes and dots, dash counts in the billions.
+    // Each starts from two bars in a 100 x 100 widget and must still draw
+    // them; what a zero-size widget draws is left to the scene, which clips
+    // every item to the overlay's bounds, so there it need only not hang.
     struct Case {
         const char *what;
-        std::function<void()> set;
+        std::function<void(TwsSpect &)> set;
+        bool mustPaint;
     };
     const Case cases[] = {
-        {"rising peaks", [&] { spect.SetBlockSpeed(INT_MIN); }},
-        {"huge block", [&] { spect.SetBlockSize(1e30f); }},
+        {"rising peaks", [](TwsSpect &spect) { spect.SetBlockSpeed(INT_MIN); }, true},
+        {"huge block", [](TwsSpect &spect) { spect.SetBlockSize(1e30f); }, true},
         {"huge dots",
-         [&] {
+         [](TwsSpect &spect) {
              spect.SetStyle(spRingLineDotOut);
              spect.SetDotSize(1e30f);
-         }},
-        {"huge width", [&] { spect.SetLineSize(1e9f); }},
+         },
+         true},
+        {"huge width", [](TwsSpect &spect) { spect.SetLineSize(1e9f); }, true},
         {"dotted far-off block",
-         [&] {
+         [](TwsSpect &spect) {
              spect.SetLineSize(0);
              spect.SetBlockSize(1e9f);
              spect.BlockPen().SetDash(vgDashDot);
-         }},
-        {"zero-size widget", [&] { spect.SetSize(0, 0); }},
+         },
+         true},
+        {"zero-size widget", [](TwsSpect &spect) { spect.SetSize(0, 0); }, false},
         {"many items",
-         [&] {
+         [](TwsSpect &spect) {
              spect.SetStyle(spRingLineIn);
              spect.SetItemCount(TwsSpect::MaxItemCount);
-         }},
+         },
+         true},
     };
-    spect.SetIsDisplayBlock(true);
     for (const Case &c : cases) {
-        c.set();
+        SCOPED_TRACE(c.what);
+        TwsSpect spect;
+        spect.SetSize(100, 100);
+        spect.SetItemCount(2);
+        spect.SetStyle(spHorzLineDown);
+        spect.SetIsDisplayBlock(true);
+        c.set(spect);
         for (int repaint = 0; repaint < 3; ++repaint) {
-            Paint();
             spect.SetItemLevels(std::array{repaint % 2 ? 90 : 1, repaint % 2 ? 1 : 90});
+            const QImage image = PaintedImage(spect);
+            if (c.mustPaint)
+                EXPECT_FALSE(IsBlank(image)) << "repaint " << repaint;
         }
-        SUCCEED() << c.what;
     }
 }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,57 +149,93 @@ QMap<QString, QString> RecordedDigests()
     return digests;
 }
 
-TEST(SceneFramesTest, PartialRedrawsMatchFullRedrawsAndTheRecordedFrames)
-{
-    const QStringList themes = QDir(ThemesFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_GE(themes.size(), 7);
-    const std::vector<FftFrame> frames = Frames();
-    const QMap<QString, QString> recorded = RecordedDigests();
-    const QString recordTo = qEnvironmentVariable("SONALUME_RECORD_FRAMES");
-    const QString probe = RasterProbeDigest();
-    const bool sameRounding = recorded.value(RasterProbeKey) == probe;
-    QStringList written{RasterProbeKey + QLatin1Char('\t') + probe};
+// Every theme in every style run once through the frames, both ways; the
+// first difference between the partial and the full redraw (if any) and the
+// digest of each run's frames, by "<theme> style <n>".
+struct ThemeRuns {
+    QStringList themes;
+    QStringList differences;
+    QMap<QString, QString> digests;
+};
 
-    for (const QString &theme : themes) {
-        for (int s = spHorzLineUp; s <= spHorzLineLeftAndRight; ++s) {
-            const QString key = QStringLiteral("%1 style %2").arg(theme).arg(s);
-            SCOPED_TRACE(key.toStdString());
-            Shown partial(theme, TSpectStyle(s));
-            Shown full(theme, TSpectStyle(s));
-            QCryptographicHash digest(QCryptographicHash::Sha256);
-            for (size_t f = 0; f < frames.size(); ++f) {
-                // As on screen: a frame draws only when the spectrum asked
-                // for it, and then the other scene redraws all of itself.
-                partial.session.Spectrum().UpdateLevels(frames[f]);
-                const bool asked = partial.session.Scene().RedrawPending();
-                QCoreApplication::sendPostedEvents(&partial.session.Scene(),
-                                                   TWispMain::RedrawEvent);
-                full.session.Spectrum().UpdateLevels(frames[f]);
-                if (asked)
-                    full.session.Scene().AddUpdateRect(TvxRect{0, 0, 65535, 65535});
-                QCoreApplication::sendPostedEvents(&full.session.Scene(), TWispMain::RedrawEvent);
-                const QImage &image = partial.session.Scene().Image();
-                const QString difference = FirstDifference(image, full.session.Scene().Image());
-                ASSERT_TRUE(difference.isEmpty())
-                    << "frame " << f << ": " << difference.toStdString();
-                AddPixels(digest, image);
-            }
-            const QString hex = QString::fromLatin1(digest.result().toHex().left(32));
-            written << key + QLatin1Char('\t') + hex;
-            if (recordTo.isEmpty() && sameRounding) {
-                EXPECT_EQ(recorded.value(key).toStdString(), hex.toStdString());
-            } else if (recordTo.isEmpty() && recorded.value(key) != hex) {
-                std::printf("%s: not the recorded digest, on a processor that rounds differently "
-                            "from the one that recorded it\n",
-                            qPrintable(key));
+const ThemeRuns &RunEveryThemeAndStyle()
+{
+    static const ThemeRuns runs = [] {
+        ThemeRuns result;
+        result.themes = QDir(ThemesFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const std::vector<FftFrame> frames = Frames();
+        for (const QString &theme : std::as_const(result.themes)) {
+            for (int s = spHorzLineUp; s <= spHorzLineLeftAndRight; ++s) {
+                const QString key = QStringLiteral("%1 style %2").arg(theme).arg(s);
+                Shown partial(theme, TSpectStyle(s));
+                Shown full(theme, TSpectStyle(s));
+                QCryptographicHash digest(QCryptographicHash::Sha256);
+                for (size_t f = 0; f < frames.size(); ++f) {
+                    // As on screen: a frame draws only when the spectrum asked
+                    // for it, and then the other scene redraws all of itself.
+                    partial.session.Spectrum().UpdateLevels(frames[f]);
+                    const bool asked = partial.session.Scene().RedrawPending();
+                    QCoreApplication::sendPostedEvents(&partial.session.Scene(),
+                                                       TWispMain::RedrawEvent);
+                    full.session.Spectrum().UpdateLevels(frames[f]);
+                    if (asked)
+                        full.session.Scene().AddUpdateRect(TvxRect{0, 0, 65535, 65535});
+                    QCoreApplication::sendPostedEvents(&full.session.Scene(),
+                                                       TWispMain::RedrawEvent);
+                    const QImage &image = partial.session.Scene().Image();
+                    const QString difference = FirstDifference(image, full.session.Scene().Image());
+                    if (!difference.isEmpty()) {
+                        result.differences
+                            << QStringLiteral("%1, frame %2: %3").arg(key).arg(f).arg(difference);
+                        break;
+                    }
+                    AddPixels(digest, image);
+                }
+                result.digests.insert(key, QString::fromLatin1(digest.result().toHex().left(32)));
             }
         }
-    }
+        return result;
+    }();
+    return runs;
+}
+
+TEST(SceneFramesTest, PartialRedrawsMatchFullRedraws)
+{
+    const ThemeRuns &runs = RunEveryThemeAndStyle();
+    ASSERT_GE(runs.themes.size(), 7);
+    EXPECT_TRUE(runs.differences.isEmpty())
+        << runs.differences.join(QLatin1Char('\n')).toStdString();
+}
+
+// The recorded digests guard every theme's look against unmeant changes. They
+// are compared only where the processor rounds as the recording one did; a
+// machine that rounds otherwise skips this test, visibly.
+TEST(SceneFramesTest, FramesMatchTheRecordedDigests)
+{
+    const ThemeRuns &runs = RunEveryThemeAndStyle();
+    const QString probe = RasterProbeDigest();
+    const QString recordTo = qEnvironmentVariable("SONALUME_RECORD_FRAMES");
     if (!recordTo.isEmpty()) {
+        QStringList written{RasterProbeKey + QLatin1Char('\t') + probe};
+        for (auto it = runs.digests.cbegin(); it != runs.digests.cend(); ++it)
+            written << it.key() + QLatin1Char('\t') + it.value();
         QFile out(recordTo);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Text));
         out.write((written.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        return;
     }
+    ASSERT_TRUE(QFile::exists(DigestsFile)) << "no recorded digests: " << DigestsFile.toStdString();
+    const QMap<QString, QString> recorded = RecordedDigests();
+    ASSERT_TRUE(recorded.contains(RasterProbeKey))
+        << "no raster probe in " << DigestsFile.toStdString();
+    if (recorded.value(RasterProbeKey) != probe)
+        GTEST_SKIP() << "this processor rounds sines or blends differently from the one that "
+                        "recorded the digests (raster probe "
+                     << probe.toStdString() << ", recorded "
+                     << recorded.value(RasterProbeKey).toStdString() << ")";
+    for (auto it = runs.digests.cbegin(); it != runs.digests.cend(); ++it)
+        EXPECT_EQ(recorded.value(it.key()).toStdString(), it.value().toStdString())
+            << it.key().toStdString();
 }
 
 } // namespace
