@@ -88,7 +88,7 @@ at_exit() { EXIT_HANDLERS=("$1" "${EXIT_HANDLERS[@]}"); }
 # failed tests leaves out those named in this list.
 record_hard_failure() {
   fail "$1"
-  [ -n "${E2E_HARD_FAILURES:-}" ] && echo "e2e.$TEST_NAME: $1" >> "$E2E_HARD_FAILURES"
+  [ -n "${E2E_HARD_FAILURES:-}" ] && echo "e2e.${TEST_NAME%_test}: $1" >> "$E2E_HARD_FAILURES"
 }
 
 finish() {
