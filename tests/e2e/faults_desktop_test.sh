@@ -38,7 +38,7 @@ cp "$APP_DATA/Settings.ini" "$T/settings-before.ini"
 start_app
 play_tone 60
 check "overlay shows on the private display" wait_until 10 overlay_visible "$APP_PID"
-percent=$(grep -o 'alignPercent="[0-9]*"' "$APP_DATA/Themes/Default/theme.snt" | grep -o '[0-9]*')
+percent=$(theme_number "$APP_DATA/Themes/Default/theme.snt" alignPercent)
 band_h=$(python3 -c "print(round(1080*$percent/100))")
 band_y=$((1080 - band_h))
 OVERLAY=$(overlay_of "$APP_PID")

@@ -177,11 +177,15 @@ print(*{1: (x, y + r(h * (100 - p) / 100), w, r(h * p / 100)), 2: (x, y, w, r(h 
         6: (x, y + r(h * (100 - p) / 100 / 2), w, r(h * p / 100)),
         7: (x + r(w * (100 - p) / 100 / 2), y, r(w * p / 100), h)}.get(s, (x, y, w, h)))"
 }
+# A whole-number attribute of a theme file, such as alignPercent.
+theme_number() {  # theme.snt, attribute
+  grep -o "$2=\"[0-9]*\"" "$1" | grep -o '[0-9]*'
+}
 # The place of a theme file's overlay on the shared desktop's only monitor.
 theme_place() {  # theme.snt
   local style percent area=()
-  style=$(grep -o 'alignStyle="[0-9]*"' "$1" | grep -o '[0-9]*') || return 1
-  percent=$(grep -o 'alignPercent="[0-9]*"' "$1" | grep -o '[0-9]*') || return 1
+  style=$(theme_number "$1" alignStyle) || return 1
+  percent=$(theme_number "$1" alignPercent) || return 1
   grep -q 'excludeTaskBarArea="false"' "$1" && area=(0 0 1920 1080)
   theme_band "$style" "$percent" "${area[@]}"
 }
@@ -194,7 +198,7 @@ overlay_at_theme() {  # theme.snt
 
 # The Default theme's band height, in percent of its monitor's.
 default_band_percent() {
-  grep -o 'alignPercent="[0-9]*"' "$T/program/Res/Themes/Default/theme.snt" | grep -o '[0-9]*'
+  theme_number "$T/program/Res/Themes/Default/theme.snt" alignPercent
 }
 
 # Pink noise: every band moves, so bars stand across the whole overlay.

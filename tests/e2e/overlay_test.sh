@@ -28,7 +28,7 @@ check "a tone shows the overlay" wait_until 8 overlay_shown
 OVERLAY=$(overlay_of "$APP_PID")
 
 # Placement: the Default theme's band at the bottom of the work area.
-percent=$(grep -o 'alignPercent="[0-9]*"' "$APP_DATA/Themes/Default/theme.snt" | grep -o '[0-9]*')
+percent=$(theme_number "$APP_DATA/Themes/Default/theme.snt" alignPercent)
 read -r _ _ area_w area_h _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
 expected_h=$(python3 -c "print(round($area_h*$percent/100))")
 expected_y=$(python3 -c "print(round($area_h*(100-$percent)/100))")

@@ -77,7 +77,7 @@ check "tile of '$first' shows its picture ($r $g $b)" test "$b" -gt 90
 # Click: the overlay switches and the settings name the theme.
 target=$(library | grep -vxF Default | head -n 1)
 click_tile "$(index_of "$target")"
-check "click stores ThemeName=$target" wait_until 5 sh -c "[ \"\$(iconv -f UTF-16LE -t UTF-8 '$APP_DATA/Settings.ini' | tr -d '\r' | sed -n 's/^ThemeName=//p')\" = '$target' ]"
+check "click stores ThemeName=$target" wait_until 5 setting_is ThemeName "$target"
 check "overlay moved to the theme's place ($(theme_place "$THEMES/$target/theme.snt"))" \
   wait_until 5 overlay_at_theme "$THEMES/$target/theme.snt"
 screenshot after-click >/dev/null
@@ -91,7 +91,7 @@ answer "$dialog" ctrl+a
 xdotool type "E2E Neon"
 xdotool key Return
 check "new theme folder made from the template" wait_until 5 test -f "$THEMES/E2E Neon/theme.snt"
-check "new theme is current" wait_until 5 sh -c "iconv -f UTF-16LE -t UTF-8 '$APP_DATA/Settings.ini' | grep -q '^ThemeName=E2E Neon'"
+check "new theme is current" wait_until 5 setting_is ThemeName "E2E Neon"
 template_sum=$(md5sum < "$T/program/Res/Template/preview.jpg")
 
 # Its preview from the screen: the known wallpaper at the top.

@@ -19,7 +19,7 @@ OVERLAY=$(overlay_of "$APP_PID")
 overlay_height() { xwininfo -id "$OVERLAY" | awk '/^ *Height:/ {print $2}'; }
 read -r _ _ _ area_h _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')
 height_for() { python3 -c "print(round($area_h*$1/100))"; }
-percent=$(grep -o 'alignPercent="[0-9]*"' "$THEME" | grep -o '[0-9]*')
+percent=$(theme_number "$THEME" alignPercent)
 check "the band as the file has it" test "$(overlay_height)" = "$(height_for "$percent")"
 screenshot reload-before >/dev/null
 

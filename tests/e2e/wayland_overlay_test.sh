@@ -48,7 +48,7 @@ read -r UX UY UW UH < <(swaymsg -t get_workspaces | python3 -c '
 import json, sys
 r = next(w for w in json.load(sys.stdin) if w["focused"])["rect"]
 print(r["x"], r["y"], r["width"], r["height"])')
-percent=$(grep -o 'alignPercent="[0-9]*"' "$T/program/Res/Themes/Default/theme.snt" | grep -o '[0-9]*')
+percent=$(default_band_percent)
 BAND_H=$(python3 -c "print(round($UH * $percent / 100))")
 BAND_Y=$((UY + UH - BAND_H))
 echo "usable area ${UW}x$UH+$UX+$UY, band ${UW}x$BAND_H+$UX+$BAND_Y"
