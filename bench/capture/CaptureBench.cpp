@@ -4,7 +4,7 @@
 // "allocs" counts heap allocations per iteration; all three must read 0.
 #include "core/capture/CapturedSpectrum.h"
 #include "core/capture/SpectrumPoll.h"
-#include "core/capture/test/TestLoopbackCapture.h"
+#include "platform/test/TestLoopbackCapture.h"
 
 #include "AllocationCount.h"
 

@@ -4,8 +4,8 @@
 //   render_gallery [output folder]
 #include "SyntheticSpectrum.h"
 
-#include "core/spectrum/WispMain.h"
-#include "core/spectrum/WsSpect.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SpectrumItem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +20,7 @@
 
 namespace {
 
-struct KeepLast : TvxLayerTarget {
+struct KeepLast : LayerTarget {
     QImage last;
     void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override { last = image.copy(); }
 };
@@ -44,28 +44,28 @@ QImage Desktop(QSize size)
 struct Look {
     const char *name;
     QSize size;
-    std::function<void(TwsSpect &)> setUp;
+    std::function<void(SpectrumItem &)> setUp;
 };
 
-void Gradient(TvxPen &pen, TvxColor start, TvxColor stop, QPointF from, QPointF to)
+void setGradient(Stroke &pen, Argb start, Argb stop, QPointF from, QPointF to)
 {
-    pen.SetStyle(vgBrushGradient);
-    pen.Gradient().SetStartColor(start);
-    pen.Gradient().SetStopColor(stop);
-    pen.Gradient().StartPosition().SetX(float(from.x()));
-    pen.Gradient().StartPosition().SetY(float(from.y()));
-    pen.Gradient().StopPosition().SetX(float(to.x()));
-    pen.Gradient().StopPosition().SetY(float(to.y()));
+    pen.SetStyle(FillKind::Gradient);
+    pen.tmpGradient().SetStartColor(start);
+    pen.tmpGradient().SetStopColor(stop);
+    pen.tmpGradient().StartPosition().SetX(float(from.x()));
+    pen.tmpGradient().StartPosition().SetY(float(from.y()));
+    pen.tmpGradient().StopPosition().SetX(float(to.x()));
+    pen.tmpGradient().StopPosition().SetY(float(to.y()));
 }
 
-void Hatch(TvxPen &pen, int style, TvxColor color)
+void Hatch(Stroke &pen, int style, Argb color)
 {
-    pen.SetStyle(vgBrushPattern);
+    pen.SetStyle(FillKind::Pattern);
     pen.SetPatternStyle(style);
     pen.SetPatternColor(color);
 }
 
-void Blocks(TwsSpect &spect, TvxColor color, float size, int speed)
+void Blocks(SpectrumItem &spect, Argb color, float size, int speed)
 {
     spect.SetIsDisplayBlock(true);
     spect.BlockPen().SetSolidColor(color);
@@ -101,8 +101,8 @@ int main(int argc, char **argv)
     const Look looks[] = {
         {"00-bars-up-solid-blocks",
          {1280, 300},
-         [](TwsSpect &s) {
-             s.SetStyle(spHorzLineUp);
+         [](SpectrumItem &s) {
+             s.SetStyle(SpectrumStyle::BarsUp);
              s.SetItemCount(64);
              s.SetLineSize(12);
              s.LinePen().SetSolidColor(0xD800D8FF);
@@ -110,25 +110,25 @@ int main(int argc, char **argv)
          }},
         {"01-bars-down-gradient",
          {1280, 300},
-         [](TwsSpect &s) {
-             s.SetStyle(spHorzLineDown);
+         [](SpectrumItem &s) {
+             s.SetStyle(SpectrumStyle::BarsDown);
              s.SetItemCount(48);
              s.SetLineSize(18);
-             Gradient(s.LinePen(), 0xFFFF3CAC, 0x10784BA0, {0.5, 0}, {0.5, 1});
+             setGradient(s.LinePen(), 0xFFFF3CAC, 0x10784BA0, {0.5, 0}, {0.5, 1});
          }},
         {"02-bars-up-vertical-gradient",
          {1280, 300},
-         [](TwsSpect &s) {
-             s.SetStyle(spHorzLineUp);
+         [](SpectrumItem &s) {
+             s.SetStyle(SpectrumStyle::BarsUp);
              s.SetItemCount(48);
              s.SetLineSize(18);
-             s.LinePen().SetCap(vgCapRound);
-             Gradient(s.LinePen(), 0xFF00F5A0, 0x3000D9F5, {0.5, 0}, {0.5, 1});
+             s.LinePen().SetCap(LineCap::Round);
+             setGradient(s.LinePen(), 0xFF00F5A0, 0x3000D9F5, {0.5, 0}, {0.5, 1});
          }},
         {"03-bars-right-hatch",
          {600, 400},
-         [](TwsSpect &s) {
-             s.SetStyle(spHorzLineRight);
+         [](SpectrumItem &s) {
+             s.SetStyle(SpectrumStyle::BarsRight);
              s.SetItemCount(24);
              s.SetLineSize(12);
              Hatch(s.LinePen(), 20, 0xFFFF9F1C);
@@ -136,18 +136,18 @@ int main(int argc, char **argv)
          }},
         {"04-bars-left-dotted",
          {600, 400},
-         [](TwsSpect &s) {
-             s.SetStyle(spHorzLineLeft);
+         [](SpectrumItem &s) {
+             s.SetStyle(SpectrumStyle::BarsLeft);
              s.SetItemCount(32);
              s.SetLineSize(8);
              s.LinePen().SetSolidColor(0xF0FFE66D);
-             s.LinePen().SetDash(vgDashDot);
-             s.LinePen().SetCap(vgCapRound);
+             s.LinePen().SetDash(DashStyle::Dot);
+             s.LinePen().SetCap(LineCap::Round);
          }},
         {"05-ring-out-blocks",
          {600, 600},
-         [](TwsSpect &s) {
-             s.SetStyle(spRingLineOut);
+         [](SpectrumItem &s) {
+             s.SetStyle(SpectrumStyle::RingOut);
              s.SetItemCount(120);
              s.SetItemHeight(62);
              s.SetLineSize(4);
@@ -156,29 +156,29 @@ int main(int argc, char **argv)
          }},
         {"06-ring-in-radial",
          {600, 600},
-         [](TwsSpect &s) {
-             s.SetStyle(spRingLineIn);
+         [](SpectrumItem &s) {
+             s.SetStyle(SpectrumStyle::RingIn);
              s.SetItemCount(90);
              s.SetLineSize(5);
-             s.LinePen().SetCap(vgCapRound);
-             Gradient(s.LinePen(), 0xFFFF4E50, 0xFFF9D423, {0, 0}, {1, 1});
-             s.LinePen().Gradient().SetStyle(vgRadialGradient);
+             s.LinePen().SetCap(LineCap::Round);
+             setGradient(s.LinePen(), 0xFFFF4E50, 0xFFF9D423, {0, 0}, {1, 1});
+             s.LinePen().tmpGradient().SetStyle(GradientShape::Radial);
          }},
         {"07-ring-dot-out",
          {600, 600},
-         [](TwsSpect &s) {
-             s.SetStyle(spRingLineDotOut);
+         [](SpectrumItem &s) {
+             s.SetStyle(SpectrumStyle::DottedRingOut);
              s.SetItemCount(72);
              s.SetItemHeight(60);
              s.SetLineSize(3);
              s.SetDotSize(4);
-             Gradient(s.LinePen(), 0xFF00D2FF, 0x203A7BD5, {0, 0}, {1, 1});
+             setGradient(s.LinePen(), 0xFF00D2FF, 0x203A7BD5, {0, 0}, {1, 1});
              s.LinePen().SetSolidColor(0xFFFFFFFF);
          }},
         {"08-ring-dot-in",
          {600, 600},
-         [](TwsSpect &s) {
-             s.SetStyle(spRingLineDotIn);
+         [](SpectrumItem &s) {
+             s.SetStyle(SpectrumStyle::DottedRingIn);
              s.SetItemCount(60);
              s.SetItemHeight(70);
              s.SetLineSize(2);
@@ -187,8 +187,8 @@ int main(int argc, char **argv)
          }},
         {"09-mirror-up-and-down",
          {1280, 300},
-         [](TwsSpect &s) {
-             s.SetStyle(spHorzLineUpAndDown);
+         [](SpectrumItem &s) {
+             s.SetStyle(SpectrumStyle::BarsUpAndDown);
              s.SetItemCount(80);
              s.SetItemHeight(90);
              s.SetLineSize(9);
@@ -197,25 +197,25 @@ int main(int argc, char **argv)
          }},
         {"10-mirror-left-and-right",
          {600, 400},
-         [](TwsSpect &s) {
-             s.SetStyle(spHorzLineLeftAndRight);
+         [](SpectrumItem &s) {
+             s.SetStyle(SpectrumStyle::BarsLeftAndRight);
              s.SetItemCount(40);
              s.SetLineSize(7);
              Hatch(s.LinePen(), 12, 0xFF4DD0E1);
          }},
         {"11-bars-up-bitmap",
          {1280, 300},
-         [&stripe](TwsSpect &s) {
-             s.SetStyle(spHorzLineUp);
+         [&stripe](SpectrumItem &s) {
+             s.SetStyle(SpectrumStyle::BarsUp);
              s.SetItemCount(40);
              s.SetLineSize(20);
-             s.LinePen().SetStyle(vgBrushBitmap);
+             s.LinePen().SetStyle(FillKind::Bitmap);
              s.SetLineBmpSrc(stripe);
          }},
         {"12-ring-4000-items",
          {1080, 1080},
-         [](TwsSpect &s) {
-             s.SetStyle(spRingLineOut);
+         [](SpectrumItem &s) {
+             s.SetStyle(SpectrumStyle::RingOut);
              s.SetItemCount(4000);
              s.SetItemHeight(70);
              s.SetLineSize(1);
@@ -224,13 +224,13 @@ int main(int argc, char **argv)
     };
 
     for (const Look &look : looks) {
-        TWispMain scene;
+        Scene scene;
         KeepLast target;
         scene.SetBounds(QRect(QPoint(0, 0), look.size));
         scene.SetLayerTarget(&target);
-        TwsSpect spect;
+        SpectrumItem spect;
         spect.SetParent(&scene.Root());
-        spect.SetAlign(vaClient);
+        spect.SetAlign(ItemAlign::FillParent);
         look.setUp(spect);
         // Some frames of music, so that peaks have risen and blocks fall.
         for (int frame = 0; frame < 48; ++frame) {

@@ -6,7 +6,7 @@
 //   sensitivity_run music.wav [more.wav ...]
 #include "../../tools/render/WavReader.h"
 #include "core/capture/CapturedSpectrum.h"
-#include "core/spectrum/WsSpect.h"
+#include "core/scene/SpectrumItem.h"
 
 #include <QCoreApplication>
 
@@ -45,7 +45,7 @@ struct Figures {
 
 Figures Run(const MonoSamples &music, double levelDb, const Setup &setup)
 {
-    TwsSpect spect;
+    SpectrumItem spect;
     spect.SetSize(BandHeight * 4, BandHeight);
     spect.SetItemCount(Items);
     spect.SetSensitivity(setup.gainDb, setup.automatic);

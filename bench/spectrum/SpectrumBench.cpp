@@ -5,8 +5,8 @@
 
 #include "AllocationCount.h"
 
-#include "core/spectrum/WispMain.h"
-#include "core/spectrum/WsSpect.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SpectrumItem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@
 namespace {
 
 // The window's side of the hand-over is not measured here.
-struct NullTarget : TvxLayerTarget {
+struct NullTarget : LayerTarget {
     void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override
     {
         benchmark::DoNotOptimize(image.constBits());
@@ -24,7 +24,7 @@ struct NullTarget : TvxLayerTarget {
 };
 
 // The look of the bundled default theme.
-void DefaultLook(TwsSpect &spect)
+void DefaultLook(SpectrumItem &spect)
 {
     spect.SetItemCount(20);
     spect.LinePen().SetSolidColor(0xB400FF00);
@@ -34,7 +34,7 @@ void DefaultLook(TwsSpect &spect)
 
 void BM_UpdateLevels(benchmark::State &state)
 {
-    TwsSpect spect;
+    SpectrumItem spect;
     spect.SetSize(1920, 324);
     spect.SetItemCount(int(state.range(0)));
     const SpectrumFrame frames[2] = {MusicLikeFrame(1), MusicLikeFrame(2)};
@@ -49,14 +49,14 @@ BENCHMARK(BM_UpdateLevels)->Arg(20)->Arg(100)->Arg(4000);
 // Args: style, items, width, height.
 void BM_PaintStyle(benchmark::State &state)
 {
-    TwsSpect spect;
+    SpectrumItem spect;
     DefaultLook(spect);
-    spect.SetStyle(TSpectStyle(state.range(0)));
+    spect.SetStyle(SpectrumStyle(state.range(0)));
     spect.SetItemCount(int(state.range(1)));
     spect.SetSize(float(state.range(2)), float(state.range(3)));
     QImage image(int(state.range(2)), int(state.range(3)), QImage::Format_ARGB32_Premultiplied);
     image.fill(0);
-    TvxPainterCanvas canvas;
+    PainterCanvas canvas;
     const SpectrumFrame frames[2] = {MusicLikeFrame(1), MusicLikeFrame(9)};
     int i = 0;
     for (auto _ : state) {
@@ -77,16 +77,16 @@ BENCHMARK(BM_PaintStyle)
 // Args: width, height, whether the spectrum takes part.
 void BM_DrawScene(benchmark::State &state)
 {
-    TWispMain scene;
+    Scene scene;
     NullTarget target;
     scene.SetBounds(QRect(0, 0, int(state.range(0)), int(state.range(1))));
     scene.SetLayerTarget(&target);
-    TwsSpect spect;
+    SpectrumItem spect;
     DefaultLook(spect);
     const bool painted = state.range(2) != 0;
     if (painted) {
         spect.SetParent(&scene.Root());
-        spect.SetAlign(vaClient);
+        spect.SetAlign(ItemAlign::FillParent);
     }
     QCoreApplication::sendPostedEvents();
     const SpectrumFrame frames[2] = {MusicLikeFrame(1), MusicLikeFrame(9)};
@@ -97,7 +97,7 @@ void BM_DrawScene(benchmark::State &state)
             spect.UpdateLevels(frames[++i & 1]);
         else
             scene.Root().Repaint();
-        QCoreApplication::sendPostedEvents(&scene, TWispMain::RedrawEvent);
+        QCoreApplication::sendPostedEvents(&scene, Scene::RedrawEvent);
     }
 }
 BENCHMARK(BM_DrawScene)
@@ -107,22 +107,22 @@ BENCHMARK(BM_DrawScene)
 
 void BM_DrawSceneRing4000(benchmark::State &state)
 {
-    TWispMain scene;
+    Scene scene;
     NullTarget target;
     scene.SetBounds(QRect(0, 0, 1080, 1080));
     scene.SetLayerTarget(&target);
-    TwsSpect spect;
+    SpectrumItem spect;
     DefaultLook(spect);
     spect.SetItemCount(4000);
     spect.SetLineSize(1);
-    spect.SetStyle(TSpectStyle(state.range(0)));
+    spect.SetStyle(SpectrumStyle(state.range(0)));
     spect.SetParent(&scene.Root());
-    spect.SetAlign(vaClient);
+    spect.SetAlign(ItemAlign::FillParent);
     const SpectrumFrame frames[2] = {MusicLikeFrame(1), MusicLikeFrame(9)};
     int i = 0;
     for (auto _ : state) {
         spect.UpdateLevels(frames[++i & 1]);
-        QCoreApplication::sendPostedEvents(&scene, TWispMain::RedrawEvent);
+        QCoreApplication::sendPostedEvents(&scene, Scene::RedrawEvent);
     }
 }
 BENCHMARK(BM_DrawSceneRing4000)->ArgName("style")->DenseRange(4, 7)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/FrmSnvMain.h"
+#include "app/TrayController.h"
 #include "core/themes/BundledThemes.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Globals.h"
@@ -86,13 +86,13 @@ int main(int argc, char *argv[])
     // loop: a logout then must end the program cleanly too. (A second start
     // that only hands over holds nothing, and the default action suits it.)
     platform.termination->watch();
-    QPointer<TFrmSnvMain> running;
+    QPointer<TrayController> running;
     bool terminationRequested = false;
     QObject::connect(platform.termination.get(), &TerminationRequests::terminationRequested, [&] {
         terminationRequested = true;
         if (running) {
             running->close();
-            running->Exit1Click();
+            running->quit();
         } else {
             QCoreApplication::exit(0); // ends the waiting notice's loop
         }
@@ -108,7 +108,7 @@ int main(int argc, char *argv[])
         installedTheme = InstallThemePackage(argument);
     }
 
-    TFrmSnvMain mainWindow(platform);
+    TrayController mainWindow(platform);
     running = &mainWindow;
     if (!installedTheme.isEmpty())
         mainWindow.ConfirmThemeInstalled(installedTheme);

@@ -7,7 +7,7 @@ QString CurrentLangName = QStringLiteral("Default");
 QString LangFilePath;
 int MonitorIndex = 0;
 QString MonitorName;
-int SpectrumSensitivity = 0;
+int AnimationSpeed = 0;
 int SensitivityGain = 0;
 bool AutoSensitivity = false;
 QString SoundSource;

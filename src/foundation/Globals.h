@@ -36,7 +36,7 @@ extern QString CurrentLangName;
 extern QString LangFilePath;
 extern int MonitorIndex;
 extern QString MonitorName;
-extern int SpectrumSensitivity;
+extern int AnimationSpeed;
 extern int SensitivityGain;
 extern bool AutoSensitivity;
 extern QString SoundSource;

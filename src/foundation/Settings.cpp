@@ -37,11 +37,11 @@ FileWriteResult Settings::setMonitor(int index, const QString &name)
     return commit(SettingKey::MonitorIndex);
 }
 
-FileWriteResult Settings::setSpectrumSensitivity(int speed)
+FileWriteResult Settings::setAnimationSpeed(int speed)
 {
-    SpectrumSensitivity = speed;
-    WriteIniInteger(SettingKey::Root, SettingKey::Sensitivity, speed, 0, false);
-    return commit(SettingKey::Sensitivity);
+    AnimationSpeed = speed;
+    WriteIniInteger(SettingKey::Root, SettingKey::AnimationSpeed, speed, 0, false);
+    return commit(SettingKey::AnimationSpeed);
 }
 
 FileWriteResult Settings::setSensitivityGain(int gainDb)

@@ -26,7 +26,7 @@ public:
     // MonitorIndex and MonitorName, the chosen monitor's output name beside
     // its index; announced as SettingKey::MonitorIndex.
     FileWriteResult setMonitor(int index, const QString &name);
-    FileWriteResult setSpectrumSensitivity(int speed);
+    FileWriteResult setAnimationSpeed(int speed);
     // The spectrum's gain in dB and whether it adapts by itself; announced
     // as SettingKey::SensitivityGain and SettingKey::AutoSensitivity.
     FileWriteResult setSensitivityGain(int gainDb);

@@ -163,7 +163,7 @@ void LoadStartupSettings(const FolderSources &sources)
     MakeOwnerWritable(SettingsFilePath);
     ::MonitorIndex = ReadIniInteger(Root, SettingKey::MonitorIndex, 0);
     ::MonitorName = ReadIniString(Root, SettingKey::MonitorName, QString());
-    SpectrumSensitivity = ReadIniInteger(Root, Sensitivity, 0);
+    ::AnimationSpeed = ReadIniInteger(Root, SettingKey::AnimationSpeed, 0);
     ::SensitivityGain = ReadIniInteger(Root, SettingKey::SensitivityGain, 0);
     ::AutoSensitivity = ReadIniInteger(Root, SettingKey::AutoSensitivity, 0) != 0;
     ::SoundSource = ReadIniString(Root, SettingKey::SoundSource, QString());

@@ -17,7 +17,7 @@ inline const QString MonitorIndex = QStringLiteral("MoniterIndex");
 // The chosen monitor's output name beside its index: the platform may list it
 // at another place when it comes back.
 inline const QString MonitorName = QStringLiteral("MonitorName");
-inline const QString Sensitivity = QStringLiteral("Spirituality");
+inline const QString AnimationSpeed = QStringLiteral("Spirituality");
 // The spectrum's gain in dB, and 1 when it adapts by itself.
 inline const QString SensitivityGain = QStringLiteral("SensitivityGain");
 inline const QString AutoSensitivity = QStringLiteral("AutoSensitivity");

@@ -8,6 +8,7 @@
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/UnixSignals.h"
 #include "platform/linux/XdgDesktopIntegration.h"
+#include "platform/pulse/PulseLoopbackCapture.h"
 #include "platform/x11/X11FullScreenWatch.h"
 #include "platform/x11/X11ToolWindowHints.h"
 
@@ -29,5 +30,6 @@ PlatformServices CreateSystemPlatformServices()
     else
         services.fullScreen = std::make_unique<FullScreenWatch>();
     services.tray = std::make_unique<StatusNotifierTrayHost>();
+    services.capture = std::make_unique<PulseLoopbackCapture>();
     return services;
 }

@@ -4,6 +4,7 @@
 // before anything else and hands it to the tray window, which hands each
 // window what it needs; a test makes its own from the test backends. Making
 // the set asks nothing of the desktop: each service starts when told to.
+#include "core/capture/LoopbackCapture.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/DesktopShell.h"
 #include "platform/FullScreenWatch.h"
@@ -25,6 +26,8 @@ struct PlatformServices {
     std::unique_ptr<PowerEvents> power;
     std::unique_ptr<FullScreenWatch> fullScreen;
     std::unique_ptr<TrayHost> tray;
+    // Taken over by the audio session that records with it.
+    std::unique_ptr<LoopbackCapture> capture;
 };
 
 // The backends of the desktop the program runs on.

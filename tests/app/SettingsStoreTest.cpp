@@ -108,7 +108,7 @@ TEST_F(SettingsStoreTest, DefaultsAndNonNumbersLeaveTheFileAtTheNextFlush)
         "EnabledHighPerformanceMode=7\r\n"));
     writeSettings(original);
     startUp();
-    EXPECT_EQ(SpectrumSensitivity, 0);
+    EXPECT_EQ(AnimationSpeed, 0);
     EXPECT_EQ(CurrentLangName, QStringLiteral("Default"));
     EXPECT_TRUE(AutoStartEnabled);
     EXPECT_TRUE(HighPerformanceMode);
@@ -300,8 +300,8 @@ TEST_F(SettingsStoreTest, EachChangeSetsTheCopyWritesTheFileThenAnnounces)
     EXPECT_EQ(MonitorIndex, 1);
     EXPECT_EQ(MonitorName, QStringLiteral("RIGHT"));
     expectFile("MoniterIndex=1\r\nMonitorName=RIGHT\r\n");
-    EXPECT_TRUE(settings.setSpectrumSensitivity(3));
-    EXPECT_EQ(SpectrumSensitivity, 3);
+    EXPECT_TRUE(settings.setAnimationSpeed(3));
+    EXPECT_EQ(AnimationSpeed, 3);
     expectFile("MoniterIndex=1\r\nMonitorName=RIGHT\r\nSpirituality=3\r\n");
     EXPECT_TRUE(settings.setMonitor(0, QStringLiteral("LEFT"))); // index 0 leaves the file
     EXPECT_EQ(MonitorIndex, 0);
@@ -337,7 +337,7 @@ TEST_F(SettingsStoreTest, EachChangeSetsTheCopyWritesTheFileThenAnnounces)
     EXPECT_FALSE(AutoStartEnabled);
     EXPECT_TRUE(settings.setHighPerformanceMode(false));
     EXPECT_FALSE(HighPerformanceMode);
-    EXPECT_TRUE(settings.setSpectrumSensitivity(0));
+    EXPECT_TRUE(settings.setAnimationSpeed(0));
     EXPECT_TRUE(settings.setSpectrumHidden(false));
     expectFile("MonitorName=LEFT\r\nAutoStart=0\r\nEnabledHighPerformanceMode=0\r\n"
                "isFirstRun=0\r\nSpectrumHidden=0\r\n");
@@ -350,7 +350,7 @@ TEST_F(SettingsStoreTest, EachChangeSetsTheCopyWritesTheFileThenAnnounces)
     expectFile("MonitorName=LEFT\r\nAutoStart=0\r\nEnabledHighPerformanceMode=0\r\n"
                "isFirstRun=0\r\nSpectrumHidden=0\r\nThemeName=Default\r\n");
 
-    EXPECT_EQ(heard.keys, (QStringList{SettingKey::MonitorIndex,        SettingKey::Sensitivity,
+    EXPECT_EQ(heard.keys, (QStringList{SettingKey::MonitorIndex,        SettingKey::AnimationSpeed,
                                        SettingKey::MonitorIndex,        SettingKey::AutoStart,
                                        SettingKey::HighPerformanceMode, SettingKey::IsFirstRun,
                                        SettingKey::SpectrumHidden,      SettingKey::SensitivityGain,
@@ -358,7 +358,7 @@ TEST_F(SettingsStoreTest, EachChangeSetsTheCopyWritesTheFileThenAnnounces)
                                        SettingKey::EveryMonitor,        SettingKey::SensitivityGain,
                                        SettingKey::AutoSensitivity,     SettingKey::SoundSource,
                                        SettingKey::EveryMonitor,        SettingKey::AutoStart,
-                                       SettingKey::HighPerformanceMode, SettingKey::Sensitivity,
+                                       SettingKey::HighPerformanceMode, SettingKey::AnimationSpeed,
                                        SettingKey::SpectrumHidden,      SettingKey::ThemeName}));
 }
 
@@ -426,7 +426,7 @@ TEST_F(SettingsStoreTest, AFailedWriteKeepsTheNewValueAndAnnouncesIt)
     EXPECT_EQ(ReadIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 0), 2);
 
     // The next change that can be written brings the earlier one along.
-    EXPECT_TRUE(Settings::instance().setSpectrumSensitivity(1));
+    EXPECT_TRUE(Settings::instance().setAnimationSpeed(1));
     EXPECT_EQ(TempTree::read(settingsFile()),
               Utf16Le(QStringLiteral(
                   "[Root]\r\nMoniterIndex=2\r\nMonitorName=HDMI-2\r\nSpirituality=1\r\n\r\n")));

@@ -49,7 +49,7 @@ TEST(HandOver, SenderWaitsUntilTheHandlerHasRun)
 
     bool sent = false, handledBeforeReturn = false;
     QThread *sender = QThread::create([&] {
-        sent = SendCopyDataToWindow(MainWindowClassName, QStringLiteral("/tmp/Ünï code.snp"),
+        sent = SendCopyDataToWindow(HandOverSocketName, QStringLiteral("/tmp/Ünï code.snp"),
                                     folder);
         handledBeforeReturn = handlerDone;
     });
@@ -67,7 +67,7 @@ TEST(HandOver, NobodyListeningSendsNothing)
 {
     TempTree tree;
     EXPECT_FALSE(
-        SendCopyDataToWindow(MainWindowClassName, QStringLiteral("x"), tree.path(QString())));
+        SendCopyDataToWindow(HandOverSocketName, QStringLiteral("x"), tree.path(QString())));
     EXPECT_FALSE(
         SendCopyDataToWindow(QStringLiteral("  "), QStringLiteral("x"), tree.path(QString())));
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/capture/AudioSession.h"
-#include "core/capture/test/TestLoopbackCapture.h"
+#include "platform/test/TestLoopbackCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -102,14 +102,14 @@ TEST(AudioSessionTest, ALostCaptureIsReopenedQuietlyEvery10sUntilItOpens)
     for (CaptureStatus failure :
          {CaptureStatus::DeviceInitFailed, CaptureStatus::LoopbackStartFailed}) {
         rig.FailOpening(failure);
-        rig.session->tmreloadbassTimer();
+        rig.session->retryReopen();
         EXPECT_TRUE(rig.session->RetryTimer().isActive()) << "still away: tried again later";
     }
     EXPECT_EQ(rig.capture->calls().initDevice, 5);
     EXPECT_EQ(rig.failures, Failures{}) << "recovery never shows a notice";
 
     rig.FailOpening(CaptureStatus::Ok);
-    rig.session->tmreloadbassTimer();
+    rig.session->retryReopen();
     EXPECT_TRUE(rig.capture->isStarted());
     EXPECT_FALSE(rig.session->Recovering());
     EXPECT_FALSE(rig.session->RetryTimer().isActive());
@@ -124,14 +124,14 @@ TEST(AudioSessionTest, APowerEventReopensAtOnceAndAgain10sLater)
 {
     Rig rig;
     rig.Start();
-    rig.session->PowerBroadcast();
+    rig.session->reopenAfterPowerEvent();
     EXPECT_EQ(rig.capture->calls().freeDevice, 1);
     EXPECT_EQ(rig.capture->calls().initDevice, 2);
     EXPECT_TRUE(rig.capture->isStarted());
     EXPECT_TRUE(rig.session->RetryTimer().isActive());
     EXPECT_EQ(rig.session->RetryTimer().interval(), 10000);
 
-    rig.session->tmreloadbassTimer();
+    rig.session->retryReopen();
     EXPECT_EQ(rig.capture->calls().initDevice, 3);
     EXPECT_FALSE(rig.session->RetryTimer().isActive()) << "only once more";
 
@@ -139,7 +139,7 @@ TEST(AudioSessionTest, APowerEventReopensAtOnceAndAgain10sLater)
     rig.FailOpening(CaptureStatus::DeviceInitFailed);
     rig.LoseCapture();
     ASSERT_TRUE(rig.session->Recovering());
-    rig.session->PowerBroadcast();
+    rig.session->reopenAfterPowerEvent();
     EXPECT_EQ(rig.failures, Failures{CaptureStatus::DeviceInitFailed});
 }
 
@@ -180,7 +180,7 @@ TEST(AudioSessionTest, AHeldOverlayStaysHiddenUntilItsLastHoldGoes)
     rig.session->StopPoll();
     rig.session->StartPoll();
     rig.session->ReopenAudio();
-    rig.session->PowerBroadcast();
+    rig.session->reopenAfterPowerEvent();
     rig.LoseCapture();
     EXPECT_FALSE(rig.session->PollTimer().isActive());
 
@@ -196,7 +196,7 @@ TEST(AudioSessionTest, AHeldOverlayStaysHiddenUntilItsLastHoldGoes)
     FftFrame frame{};
     frame[3] = 1;
     rig.capture->queueFrame(frame);
-    rig.session->tmspectTimer();
+    rig.session->pollSpectrum();
     EXPECT_TRUE(rig.overlay->visible);
 
     // Released while the poll was stopped on purpose: it stays stopped.
@@ -210,7 +210,7 @@ TEST(AudioSessionTest, AfterCloseNothingPollsOrReopens)
 {
     Rig rig;
     rig.Start();
-    rig.session->PowerBroadcast();
+    rig.session->reopenAfterPowerEvent();
     rig.session->Close();
     EXPECT_FALSE(rig.session->PollTimer().isActive());
     rig.LoseCapture();

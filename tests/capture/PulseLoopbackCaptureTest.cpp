@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/capture/PulseLoopbackCapture.h"
+#include "platform/pulse/PulseLoopbackCapture.h"
 #include "common/PulseServer.h"
 
 #include <gtest/gtest.h>

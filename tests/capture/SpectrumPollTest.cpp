@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/capture/SpectrumPoll.h"
-#include "core/capture/test/TestLoopbackCapture.h"
+#include "platform/test/TestLoopbackCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -275,7 +275,7 @@ TEST(SpectrumIntervalTest, SensitivityPicksTheInterval)
     const std::pair<int, int> table[]
         = {{0, 50}, {1, 75}, {2, 35}, {3, 25}, {4, 16}, {7, 50}, {-1, 50}};
     for (const auto &[sensitivity, interval] : table)
-        EXPECT_EQ(IntervalForSensitivity(sensitivity), interval) << sensitivity;
+        EXPECT_EQ(IntervalForAnimationSpeed(sensitivity), interval) << sensitivity;
 }
 
 } // namespace

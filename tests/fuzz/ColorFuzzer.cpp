@@ -3,22 +3,22 @@
 #include "FuzzSupport.h"
 
 #include "core/spectrum/ColorText.h"
-#include "core/spectrum/VxBrush.h"
+#include "core/scene/FillStroke.h"
 
 namespace {
 
 void CheckText(const QString &text)
 {
-    const TvxColor color = ColorFromText(text);
+    const Argb color = ColorFromText(text);
     // Both written forms read back as the colour they were written from.
     FUZZ_CHECK(ColorFromText(ColorToList(color)) == color);
     FUZZ_CHECK(ColorFromText(ColorToHexText(color)) == color);
     if (const auto listed = ColorFromList(text))
         FUZZ_CHECK(*listed == color);
 
-    TvxBrush brush(vgBrushGradient);
+    Fill brush(FillKind::Gradient);
     brush.SetColor(text);
-    FUZZ_CHECK(brush.SolidColor() == color && brush.Gradient().StartColor() == color);
+    FUZZ_CHECK(brush.SolidColor() == color && brush.tmpGradient().StartColor() == color);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ Settings StartUp()
     return {
         CurrentLangName,
         MonitorIndex,
-        SpectrumSensitivity,
+        AnimationSpeed,
         CurrentThemeName,
         AutoStartEnabled,
         HighPerformanceMode,

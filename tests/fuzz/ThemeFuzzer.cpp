@@ -22,15 +22,15 @@ const QRect WorkArea(0, 0, 1920, 1040);
 QString ThemeFolder;
 
 struct PenLook {
-    TvxBrushStyle style;
-    TvxColor solid, pattern, gradientStart, gradientStop;
+    FillKind style;
+    Argb solid, pattern, gradientStart, gradientStop;
     qint32 patternStyle;
-    TvxGradientStyle gradientStyle;
-    TvxGradientDirection direction;
+    GradientShape gradientStyle;
+    GradientDirection direction;
     float startX, startY, stopX, stopY;
-    TvxStrokeCap cap;
-    TvxStrokeDash dash;
-    TvxStrokeJoin join;
+    LineCap cap;
+    DashStyle dash;
+    LineJoin join;
     qint32 size;
     bool operator==(const PenLook &) const = default;
 };
@@ -39,7 +39,7 @@ struct Look {
     int alignStyle, alignPercent;
     bool excludeTaskBarArea;
     int itemCount, itemHeight;
-    TSpectStyle style;
+    SpectrumStyle style;
     PenLook line, block;
     bool displayBlock;
     float blockSize, dotSize;
@@ -48,9 +48,9 @@ struct Look {
     bool operator==(const Look &) const = default;
 };
 
-PenLook PenLookOf(const TvxPen &pen)
+PenLook PenLookOf(const Stroke &pen)
 {
-    const TvxGradient &g = pen.Gradient();
+    const Gradient &g = pen.tmpGradient();
     return {pen.Style(),
             pen.SolidColor(),
             pen.PatternColor(),
@@ -73,7 +73,7 @@ PenLook PenLookOf(const TvxPen &pen)
 // read also dropped the attributes that hold their default.
 Look LookOf(ThemeSession &session)
 {
-    TwsSpect &spectrum = session.Spectrum();
+    SpectrumItem &spectrum = session.Spectrum();
     return {session.AlignStyle,
             session.AlignPercent,
             session.ExcludeTaskBarArea,
@@ -99,14 +99,14 @@ void Draw(ThemeSession &session)
     const float *frames[] = {loud.data(), loud.data(), silent.data(), silent.data()};
     for (const float *frame : frames) {
         session.Spectrum().UpdateLevels(frame, FftBinCount - 1);
-        QCoreApplication::sendPostedEvents(&session.Scene(), TWispMain::RedrawEvent);
+        QCoreApplication::sendPostedEvents(&session.tmpScene(), Scene::RedrawEvent);
     }
 }
 
 // A small scene, sized before the theme's look is read, as on screen.
 ThemeLoadOutcome LoadSmall(ThemeSession &session, const QByteArray &bytes)
 {
-    session.onPlacementRead = [&session] { session.Scene().SetBounds(QRect(0, 0, 64, 64)); };
+    session.onPlacementRead = [&session] { session.tmpScene().SetBounds(QRect(0, 0, 64, 64)); };
     return session.LoadFromBytes(bytes, ThemeFolder);
 }
 

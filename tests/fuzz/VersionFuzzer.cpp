@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray flags = TakeLine(rest);
     const QString local = QString::fromUtf8(TakeLine(rest));
     const QString host = QString::fromUtf8(TakeLine(rest));
-    if (rest.size() > THttpGetter::MaxReplyBytes)
+    if (rest.size() > HttpGetter::MaxReplyBytes)
         return -1; // the getter never hands over more
     const QString body = QString::fromUtf8(rest);
     const int kind = flags.startsWith('a') ? ckAutomatic : ckManual;

@@ -11,8 +11,8 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
 #include "platform/test/TestDesktopIntegration.h"
-#include "ui/settings/FrmSnvSettings.h"
-#include "ui/spectrum/FrmSnvSpect.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/spectrum/OverlayWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ protected:
         for (const char *language : {"zh_CN.txt", "English.txt"})
             QFile::copy(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/") + QLatin1String(language),
                         tree.path(QStringLiteral("program/Lang/")) + QLatin1String(language));
-        poll.setInterval(IntervalForSensitivity(0));
+        poll.setInterval(IntervalForAnimationSpeed(0));
         poll.start();
         // As the tray window follows a change: the overlay follows by itself.
         QObject::connect(&Settings::instance(), &Settings::settingChanged, &trayWindow,
@@ -48,8 +48,8 @@ protected:
                              if (key == SettingKey::LangName) {
                                  ++captionRefreshes;
                                  captionAtRefresh = Translate(QStringLiteral("Settings"));
-                             } else if (key == SettingKey::Sensitivity) {
-                                 poll.setInterval(IntervalForSensitivity(SpectrumSensitivity));
+                             } else if (key == SettingKey::AnimationSpeed) {
+                                 poll.setInterval(IntervalForAnimationSpeed(AnimationSpeed));
                              }
                          });
     }
@@ -95,7 +95,7 @@ protected:
             hooks.changeTheme = [this] { commandsRun << QStringLiteral("changeTheme"); };
             hooks.exitProgram = [this] { commandsRun << QStringLiteral("exit"); };
         }
-        window = new TFrmSnvSettings(std::move(hooks));
+        window = new SettingsWindow(std::move(hooks));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
@@ -109,11 +109,11 @@ protected:
     }
 
     TempTree tree;
-    TFrmSnvSpect overlay;
+    OverlayWindow overlay;
     QTimer poll;
     TestDesktopIntegration desktop;
     QList<SoundDevice> devices;
-    QPointer<TFrmSnvSettings> window;
+    QPointer<SettingsWindow> window;
     int captionRefreshes = 0;
     QString captionAtRefresh;
     QStringList commandsRun;
@@ -124,19 +124,19 @@ protected:
 TEST_F(SettingsWindowTest, WithoutATrayTheMenusMainCommandsAreButtons)
 {
     open("");
-    EXPECT_EQ(window->btnExit, nullptr) << "a tray leads to these: no buttons";
+    EXPECT_EQ(window->quitButton, nullptr) << "a tray leads to these: no buttons";
     window->close();
 
     open("LangName=zh_CN\n", true);
-    ASSERT_NE(window->btnExit, nullptr);
-    EXPECT_EQ(window->btnThemeConfig->text(),
+    ASSERT_NE(window->quitButton, nullptr);
+    EXPECT_EQ(window->editThemeButton->text(),
               Translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
-    EXPECT_NE(window->btnThemeConfig->text(), QStringLiteral("Theme Config...")) << "translated";
-    for (QPushButton *button : {window->btnThemeConfig, window->btnChangeTheme, window->btnExit}) {
+    EXPECT_NE(window->editThemeButton->text(), QStringLiteral("Theme Config...")) << "translated";
+    for (QPushButton *button : {window->editThemeButton, window->chooseThemeButton, window->quitButton}) {
         EXPECT_TRUE(button->isVisible());
         EXPECT_TRUE(window->rect().contains(button->geometry()))
             << button->objectName().toStdString();
-        EXPECT_FALSE(button->geometry().intersects(window->gbSensitivity->geometry()))
+        EXPECT_FALSE(button->geometry().intersects(window->sensitivityGroup->geometry()))
             << button->objectName().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -167,14 +167,14 @@ TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)
     for (const Case &c : cases) {
         open(c.settings);
         const QByteArray before = settingsBytes();
-        EXPECT_TRUE(window->chbAutorun->isChecked() == c.autorun) << c.settings;
-        EXPECT_FALSE(window->chbHighPerf->isVisible());
-        EXPECT_EQ(items(window->combLang),
+        EXPECT_TRUE(window->autoStartCheck->isChecked() == c.autorun) << c.settings;
+        EXPECT_FALSE(window->highPerformanceCheck->isVisible());
+        EXPECT_EQ(items(window->languageCombo),
                   (QStringList{QStringLiteral("English"), QStringLiteral("简体中文")}));
-        EXPECT_EQ(window->combLang->currentIndex(), c.language) << c.settings;
-        EXPECT_EQ(window->combMonitor->count(), 2);
-        EXPECT_EQ(window->combMonitor->currentIndex(), c.monitor) << c.settings;
-        EXPECT_EQ(window->combSpir->currentIndex(), c.speed) << c.settings;
+        EXPECT_EQ(window->languageCombo->currentIndex(), c.language) << c.settings;
+        EXPECT_EQ(window->monitorCombo->count(), 2);
+        EXPECT_EQ(window->monitorCombo->currentIndex(), c.monitor) << c.settings;
+        EXPECT_EQ(window->speedCombo->currentIndex(), c.speed) << c.settings;
         EXPECT_EQ(settingsBytes(), before) << c.settings;
         EXPECT_EQ(captionRefreshes, 0);
         EXPECT_EQ(poll.interval(), 50);
@@ -191,37 +191,37 @@ TEST_F(SettingsWindowTest, LayoutAndEnglishTexts)
     EXPECT_EQ(window->caption(), QStringLiteral("Settings"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
     // A first start stores no language: the shipped English file words the texts.
-    EXPECT_EQ(window->chbAutorun->text(), QStringLiteral("Start Sonalume when I log in"));
-    EXPECT_EQ(window->lbSpir->text(), QStringLiteral("Animation speed"));
+    EXPECT_EQ(window->autoStartCheck->text(), QStringLiteral("Start Sonalume when I log in"));
+    EXPECT_EQ(window->speedLabel->text(), QStringLiteral("Animation speed"));
     EXPECT_EQ(CurrentLangName, QStringLiteral("Default")) << "the stored choice stays";
-    EXPECT_EQ(window->combLang->geometry(), QRect(198, 115, 348, 22));
-    EXPECT_EQ(window->combSpir->geometry(), QRect(198, 212, 348, 22));
-    EXPECT_EQ(items(window->combMonitor),
+    EXPECT_EQ(window->languageCombo->geometry(), QRect(198, 115, 348, 22));
+    EXPECT_EQ(window->speedCombo->geometry(), QRect(198, 212, 348, 22));
+    EXPECT_EQ(items(window->monitorCombo),
               (QStringList{QStringLiteral("Monitor 1 — LEFT, 1920×1080"),
                            QStringLiteral("Monitor 2 — RIGHT, 1280×1024")}));
-    EXPECT_EQ(items(window->combSpir),
+    EXPECT_EQ(items(window->speedCombo),
               (QStringList{QStringLiteral("Normal"), QStringLiteral("Low"), QStringLiteral("High"),
                            QStringLiteral("Very High"), QStringLiteral("Smooth (60 fps)")}));
-    EXPECT_EQ(window->gbSensitivity->title(), QStringLiteral("Sensitivity"));
-    EXPECT_EQ(window->chbAutoSens->text(), QStringLiteral("Automatic sensitivity"));
+    EXPECT_EQ(window->sensitivityGroup->title(), QStringLiteral("Sensitivity"));
+    EXPECT_EQ(window->autoGainCheck->text(), QStringLiteral("Automatic sensitivity"));
     // Clear of the speed list above and of the buttons below.
-    EXPECT_GT(window->gbSensitivity->geometry().top(), window->combSpir->geometry().bottom());
-    EXPECT_LT(window->gbSensitivity->geometry().bottom(), 330);
+    EXPECT_GT(window->sensitivityGroup->geometry().top(), window->speedCombo->geometry().bottom());
+    EXPECT_LT(window->sensitivityGroup->geometry().bottom(), 330);
 
     // The lists drop below their box, in rows of 19 pixels.
-    window->combSpir->showPopup();
-    QWidget *popup = window->combSpir->view()->window();
+    window->speedCombo->showPopup();
+    QWidget *popup = window->speedCombo->view()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-    EXPECT_GE(popup->geometry().top(), window->combSpir->mapToGlobal(QPoint(0, 21)).y());
-    EXPECT_EQ(window->combSpir->view()->visualRect(window->combSpir->model()->index(1, 0)).height(),
+    EXPECT_GE(popup->geometry().top(), window->speedCombo->mapToGlobal(QPoint(0, 21)).y());
+    EXPECT_EQ(window->speedCombo->view()->visualRect(window->speedCombo->model()->index(1, 0)).height(),
               19);
-    window->combSpir->hidePopup();
+    window->speedCombo->hidePopup();
 }
 
 TEST_F(SettingsWindowTest, ChoosingALanguageTranslatesAtOnceAndKeepsTheOtherChoices)
 {
     open("AutoStart=0\nMoniterIndex=1\nSpirituality=2\n");
-    window->combLang->setCurrentIndex(1);
+    window->languageCombo->setCurrentIndex(1);
 
     EXPECT_EQ(CurrentLangName, QStringLiteral("zh_CN"));
     EXPECT_TRUE(IsChineseUi());
@@ -230,26 +230,26 @@ TEST_F(SettingsWindowTest, ChoosingALanguageTranslatesAtOnceAndKeepsTheOtherChoi
     EXPECT_EQ(captionRefreshes, 1);
     EXPECT_EQ(captionAtRefresh, QStringLiteral("设置"));
     EXPECT_EQ(window->caption(), QStringLiteral("设置"));
-    EXPECT_EQ(window->lblang->text(), QStringLiteral("选择语言"));
-    EXPECT_EQ(window->chbAutorun->text(), QStringLiteral("登录桌面时自动运行"));
-    EXPECT_EQ(items(window->combMonitor),
+    EXPECT_EQ(window->languageLabel->text(), QStringLiteral("选择语言"));
+    EXPECT_EQ(window->autoStartCheck->text(), QStringLiteral("登录桌面时自动运行"));
+    EXPECT_EQ(items(window->monitorCombo),
               (QStringList{QStringLiteral("显示器 1 — LEFT, 1920×1080"),
                            QStringLiteral("显示器 2 — RIGHT, 1280×1024")}));
-    EXPECT_EQ(items(window->combSpir),
+    EXPECT_EQ(items(window->speedCombo),
               (QStringList{QStringLiteral("普通"), QStringLiteral("低"), QStringLiteral("高"),
                            QStringLiteral("很高"), QStringLiteral("流畅（60 帧/秒）")}));
-    EXPECT_EQ(window->gbSensitivity->title(), QStringLiteral("灵敏度"));
-    EXPECT_EQ(window->chbAutoSens->text(), QStringLiteral("自动调节灵敏度"));
-    EXPECT_FALSE(window->chbAutorun->isChecked());
-    EXPECT_EQ(window->combMonitor->currentIndex(), 1);
-    EXPECT_EQ(window->combSpir->currentIndex(), 2);
+    EXPECT_EQ(window->sensitivityGroup->title(), QStringLiteral("灵敏度"));
+    EXPECT_EQ(window->autoGainCheck->text(), QStringLiteral("自动调节灵敏度"));
+    EXPECT_FALSE(window->autoStartCheck->isChecked());
+    EXPECT_EQ(window->monitorCombo->currentIndex(), 1);
+    EXPECT_EQ(window->speedCombo->currentIndex(), 2);
     // Re-filling the lists was not taken for the user's choice.
     EXPECT_TRUE(settingsText().contains("MoniterIndex=1"));
     EXPECT_TRUE(settingsText().contains("Spirituality=2"));
     EXPECT_EQ(poll.interval(), 50);
 
     // And back: English is a language file too.
-    window->combLang->setCurrentIndex(0);
+    window->languageCombo->setCurrentIndex(0);
     EXPECT_EQ(window->caption(), QStringLiteral("Settings"));
     EXPECT_FALSE(IsChineseUi());
     EXPECT_EQ(captionRefreshes, 2);
@@ -270,13 +270,13 @@ TEST_F(SettingsWindowTest, LanguageListFollowsTheLanguageFolder)
     // A file that names itself is listed by that name.
     TempTree::write(tree.path(QStringLiteral("program/Lang/A.txt")), "[Lang]\nLangName=Alpha\n");
     open("LangName=b\n");
-    EXPECT_EQ(items(window->combLang), (QStringList{QStringLiteral("Alpha"), QStringLiteral("b")}));
-    EXPECT_EQ(window->combLang->currentIndex(), 1);
+    EXPECT_EQ(items(window->languageCombo), (QStringList{QStringLiteral("Alpha"), QStringLiteral("b")}));
+    EXPECT_EQ(window->languageCombo->currentIndex(), 1);
 
     QDir(tree.path(QStringLiteral("program/Lang"))).removeRecursively();
     delete window.data();
     open("");
-    EXPECT_EQ(window->combLang->count(), 0);
+    EXPECT_EQ(window->languageCombo->count(), 0);
     EXPECT_EQ(window->caption(), QStringLiteral("Settings"));
 }
 
@@ -286,7 +286,7 @@ TEST_F(SettingsWindowTest, ChoosingAMonitorMovesTheOverlayThere)
     const QList<QScreen *> screens = QGuiApplication::screens();
     EXPECT_TRUE(screens[0]->geometry().contains(overlay.geometry())) << overlay.geometry().x();
 
-    window->combMonitor->setCurrentIndex(1);
+    window->monitorCombo->setCurrentIndex(1);
     EXPECT_EQ(MonitorIndex, 1);
     EXPECT_TRUE(settingsText().contains("MoniterIndex=1"));
     // Its name too, so that it is found wherever the list puts it when it comes back.
@@ -294,7 +294,7 @@ TEST_F(SettingsWindowTest, ChoosingAMonitorMovesTheOverlayThere)
     EXPECT_TRUE(screens[1]->geometry().contains(overlay.geometry())) << overlay.geometry().x();
     EXPECT_EQ(overlay.width(), screens[1]->geometry().width());
 
-    window->combMonitor->setCurrentIndex(0);
+    window->monitorCombo->setCurrentIndex(0);
     EXPECT_TRUE(screens[0]->geometry().contains(overlay.geometry())) << overlay.geometry().x();
     EXPECT_FALSE(settingsText().contains("MoniterIndex")); // the default is not kept
     EXPECT_TRUE(settingsText().contains("MonitorName=LEFT"));
@@ -303,13 +303,13 @@ TEST_F(SettingsWindowTest, ChoosingAMonitorMovesTheOverlayThere)
 TEST_F(SettingsWindowTest, SpeedChangesThePollIntervalWithoutStoppingIt)
 {
     open("");
-    window->combSpir->setCurrentIndex(3);
+    window->speedCombo->setCurrentIndex(3);
     EXPECT_EQ(poll.interval(), 25);
     EXPECT_TRUE(poll.isActive());
     EXPECT_TRUE(settingsText().contains("Spirituality=3"));
-    window->combSpir->setCurrentIndex(1);
+    window->speedCombo->setCurrentIndex(1);
     EXPECT_EQ(poll.interval(), 75);
-    window->combSpir->setCurrentIndex(4);
+    window->speedCombo->setCurrentIndex(4);
     EXPECT_EQ(poll.interval(), 16);
     EXPECT_TRUE(settingsText().contains("Spirituality=4"));
 }
@@ -317,22 +317,22 @@ TEST_F(SettingsWindowTest, SpeedChangesThePollIntervalWithoutStoppingIt)
 TEST_F(SettingsWindowTest, SensitivityIsStoredAndAutomaticTakesTheGainOver)
 {
     open("SensitivityGain=12\n");
-    EXPECT_EQ(window->sedtGain->value(), 12);
-    EXPECT_FALSE(window->chbAutoSens->isChecked());
-    EXPECT_TRUE(window->sedtGain->isEnabled());
-    EXPECT_EQ(window->sedtGain->minimum(), -12);
-    EXPECT_EQ(window->sedtGain->maximum(), 36);
+    EXPECT_EQ(window->gainSpin->value(), 12);
+    EXPECT_FALSE(window->autoGainCheck->isChecked());
+    EXPECT_TRUE(window->gainSpin->isEnabled());
+    EXPECT_EQ(window->gainSpin->minimum(), -12);
+    EXPECT_EQ(window->gainSpin->maximum(), 36);
 
-    window->sedtGain->setValue(-6);
+    window->gainSpin->setValue(-6);
     EXPECT_EQ(SensitivityGain, -6);
     EXPECT_TRUE(settingsText().contains("SensitivityGain=-6"));
-    window->chbAutoSens->setChecked(true);
+    window->autoGainCheck->setChecked(true);
     EXPECT_TRUE(AutoSensitivity);
     EXPECT_TRUE(settingsText().contains("AutoSensitivity=1"));
-    EXPECT_FALSE(window->sedtGain->isEnabled());
-    window->chbAutoSens->setChecked(false);
-    window->sedtGain->setValue(0);
-    EXPECT_TRUE(window->sedtGain->isEnabled());
+    EXPECT_FALSE(window->gainSpin->isEnabled());
+    window->autoGainCheck->setChecked(false);
+    window->gainSpin->setValue(0);
+    EXPECT_TRUE(window->gainSpin->isEnabled());
     EXPECT_FALSE(settingsText().contains("Sensitivity")) << "defaults leave the file";
 }
 
@@ -343,16 +343,16 @@ TEST_F(SettingsWindowTest, EveryMonitorPutsACopyOfTheBandOnTheOthers)
     open("");
     const QList<QScreen *> screens = QGuiApplication::screens();
     const auto &mirrors = overlay.Mirrors().Windows();
-    EXPECT_EQ(items(window->combShowOn),
+    EXPECT_EQ(items(window->showOnCombo),
               (QStringList{QStringLiteral("One monitor (the chosen one)"),
                            QStringLiteral("Every monitor")}));
     EXPECT_TRUE(mirrors.empty());
 
-    window->combShowOn->setCurrentIndex(1);
+    window->showOnCombo->setCurrentIndex(1);
     EXPECT_TRUE(EveryMonitor);
     EXPECT_TRUE(settingsText().contains("EveryMonitor=1"));
     ASSERT_EQ(mirrors.size(), 1u);
-    TFrmSnvMirror *copy = mirrors.front().get();
+    OverlayCopyWindow *copy = mirrors.front().get();
     EXPECT_EQ(copy->Monitor(), screens[1]);
     EXPECT_EQ(copy->geometry().width(), screens[1]->geometry().width());
     EXPECT_EQ(copy->geometry().bottom(), screens[1]->availableGeometry().bottom());
@@ -372,12 +372,12 @@ TEST_F(SettingsWindowTest, EveryMonitorPutsACopyOfTheBandOnTheOthers)
     EXPECT_FALSE(copy->isVisible());
 
     // The overlay moves to the other monitor; the copy takes its old place.
-    window->combMonitor->setCurrentIndex(1);
+    window->monitorCombo->setCurrentIndex(1);
     ASSERT_EQ(mirrors.size(), 1u);
     EXPECT_EQ(mirrors.front()->Monitor(), screens[0]);
     EXPECT_TRUE(screens[0]->geometry().contains(mirrors.front()->geometry()));
 
-    window->combShowOn->setCurrentIndex(0);
+    window->showOnCombo->setCurrentIndex(0);
     EXPECT_TRUE(mirrors.empty());
     EXPECT_FALSE(settingsText().contains("EveryMonitor")) << "the default leaves the file";
 }
@@ -388,22 +388,22 @@ TEST_F(SettingsWindowTest, SoundSourceListsDevicesAndKeepsAnAbsentChoice)
                {QStringLiteral("hdmi"), QStringLiteral("HDMI"), false},
                {QStringLiteral("alsa_input.pci"), QStringLiteral("Built-in Audio"), true}};
     open("SoundSource=usb_headset\n");
-    EXPECT_EQ(items(window->combSource),
+    EXPECT_EQ(items(window->sourceCombo),
               (QStringList{QStringLiteral("Default output (follows changes)"),
                            QStringLiteral("Output: Built-in Audio"), QStringLiteral("Output: HDMI"),
                            QStringLiteral("Input: Built-in Audio"),
                            QStringLiteral("usb_headset (not connected)")}));
-    EXPECT_EQ(window->combSource->currentIndex(), 4);
-    EXPECT_FALSE(window->combSource->geometry().intersects(window->gbSensitivity->geometry()));
+    EXPECT_EQ(window->sourceCombo->currentIndex(), 4);
+    EXPECT_FALSE(window->sourceCombo->geometry().intersects(window->sensitivityGroup->geometry()));
 
-    window->combSource->setCurrentIndex(3);
+    window->sourceCombo->setCurrentIndex(3);
     EXPECT_EQ(SoundSource, QStringLiteral("alsa_input.pci"));
     EXPECT_TRUE(settingsText().contains("SoundSource=alsa_input.pci"));
     // A language change keeps the choice while the texts change.
     Settings::instance().setLanguage(QStringLiteral("zh_CN"));
-    EXPECT_EQ(window->lbSource->text(), QStringLiteral("声音来源"));
-    EXPECT_EQ(window->combSource->currentText(), QStringLiteral("输入: Built-in Audio"));
-    window->combSource->setCurrentIndex(0);
+    EXPECT_EQ(window->sourceLabel->text(), QStringLiteral("声音来源"));
+    EXPECT_EQ(window->sourceCombo->currentText(), QStringLiteral("输入: Built-in Audio"));
+    window->sourceCombo->setCurrentIndex(0);
     EXPECT_TRUE(SoundSource.isEmpty());
     EXPECT_FALSE(settingsText().contains("SoundSource")) << "the default leaves the file";
 }
@@ -411,12 +411,12 @@ TEST_F(SettingsWindowTest, SoundSourceListsDevicesAndKeepsAnAbsentChoice)
 TEST_F(SettingsWindowTest, AutorunBoxAddsAndRemovesTheLoginEntry)
 {
     open("");
-    window->chbAutorun->setChecked(false);
+    window->autoStartCheck->setChecked(false);
     EXPECT_FALSE(AutoStartEnabled);
     EXPECT_TRUE(settingsText().contains("AutoStart=0"));
     EXPECT_FALSE(desktop.isAutoStartEnabled(QStringLiteral("Sonalume")));
 
-    window->chbAutorun->setChecked(true);
+    window->autoStartCheck->setChecked(true);
     EXPECT_TRUE(settingsText().contains("AutoStart=1"));
     EXPECT_TRUE(desktop.isAutoStartEnabled(QStringLiteral("Sonalume")));
     const QList<std::pair<bool, QString>> calls{{false, QStringLiteral("Sonalume")},

@@ -2,8 +2,8 @@
 // What happens to the lengths around the level formula: the gain before it
 // (fixed or automatic) and the smoothed rise and gravity fall after it, all
 // by elapsed time on a clock the test drives.
-#include "core/spectrum/WispMain.h"
-#include "core/spectrum/WsSpect.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SpectrumItem.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ struct Rig {
     }
     int full() const { return int(std::lround(spect.MaxItemLength())); }
 
-    TwsSpect spect;
+    SpectrumItem spect;
     std::chrono::nanoseconds now{};
     Frame last{};
 };
@@ -278,11 +278,11 @@ TEST(LevelMotion, GravityFallsFromFullLengthInItsTimeAndAccelerates)
 
 TEST(LevelMotion, AdvancesRepaintOnlyWhileALengthMoves)
 {
-    TWispMain scene;
+    Scene scene;
     scene.SetBounds(QRect(0, 0, 400, 200));
     Rig rig;
     rig.spect.SetParent(&scene.Root());
-    rig.spect.SetAlign(vaClient);
+    rig.spect.SetAlign(ItemAlign::FillParent);
     const auto pending = [&] {
         const bool was = scene.RedrawPending();
         QCoreApplication::sendPostedEvents();

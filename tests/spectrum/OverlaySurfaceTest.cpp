@@ -6,7 +6,7 @@
 #include "foundation/SettingsStore.h"
 #include "platform/test/TestOverlaySurface.h"
 #include "platform/wayland/LayerShellOverlaySurface.h"
-#include "ui/spectrum/FrmSnvSpect.h"
+#include "ui/spectrum/OverlayWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ protected:
     TempTree tree;
     TestOverlaySurfaceLog log;
     TestOverlaySurface *surface = nullptr;
-    TFrmSnvSpect overlay{TestOverlaySurfaceFactory(log, &surface)};
+    OverlayWindow overlay{TestOverlaySurfaceFactory(log, &surface)};
 };
 
 TEST_F(OwnSurfaceOverlayTest, TheSurfaceGetsThePlaceTheFramesAndTheVisibility)
@@ -52,7 +52,7 @@ TEST_F(OwnSurfaceOverlayTest, TheSurfaceGetsThePlaceTheFramesAndTheVisibility)
     EXPECT_EQ(place.alignStyle, 1);
     EXPECT_FALSE(place.excludeTaskBarArea);
 
-    overlay.Scene().SetOpacity(0.5f);
+    overlay.tmpScene().SetOpacity(0.5f);
     overlay.Spectrum().Repaint();
     ASSERT_GT(log.presents, 0);
     EXPECT_EQ(log.lastFrame.size(), place.bounds.size());
@@ -70,7 +70,7 @@ TEST_F(OwnSurfaceOverlayTest, ASizeTheDesktopChoosesIsTheSizeDrawn)
     // Stretched between two edges clear of a panel: narrower than the monitor.
     surface->chooseSize(QSize(1000, 120));
     QCoreApplication::processEvents(); // the scene redraws on a posted event
-    EXPECT_EQ(overlay.Scene().Bounds().size(), QSize(1000, 120));
+    EXPECT_EQ(overlay.tmpScene().Bounds().size(), QSize(1000, 120));
     EXPECT_EQ(overlay.size(), QSize(1000, 120));
     EXPECT_GT(log.presents, presents);
     EXPECT_EQ(log.lastFrame.size(), QSize(1000, 120));

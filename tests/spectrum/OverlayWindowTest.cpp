@@ -5,7 +5,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
-#include "ui/spectrum/FrmSnvSpect.h"
+#include "ui/spectrum/OverlayWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ protected:
     }
 
     TempTree tree;
-    TFrmSnvSpect overlay;
+    OverlayWindow overlay;
 };
 
 TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)
@@ -81,7 +81,7 @@ TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)
     for (const Case &c : cases) {
         EXPECT_EQ(load(QString::fromLatin1(c.theme)), c.message) << c.theme;
         EXPECT_EQ(overlay.Spectrum().ItemCount(), 33) << c.theme;
-        EXPECT_EQ(overlay.Spectrum().Style(), spRingLineOut) << c.theme;
+        EXPECT_EQ(overlay.Spectrum().Style(), SpectrumStyle::RingOut) << c.theme;
         EXPECT_EQ(overlay.geometry(), placed) << c.theme;
         EXPECT_FALSE(overlay.SpectrumElement()) << c.theme;
         EXPECT_EQ(CurrentThemeName, QString::fromLatin1(c.theme));
@@ -154,7 +154,7 @@ TEST_F(OverlayWindowTest, SaveWritesTheDocumentBack)
 TEST_F(OverlayWindowTest, SensitivityFollowsTheSettingsAcrossThemeLoads)
 {
     load(QStringLiteral("Good"));
-    TwsSpect &spectrum = overlay.Spectrum();
+    SpectrumItem &spectrum = overlay.Spectrum();
     std::chrono::nanoseconds now{};
     spectrum.SetClock([&now] { return now; });
     Settings::instance().setSensitivityGain(12);
@@ -183,7 +183,7 @@ TEST_F(OverlayWindowTest, AnEditedThemeFileShowsUnlessTheDesignerHoldsEdits)
     bool held = true;
     int reloads = 0;
     overlay.reloadHeld = [&] { return held; };
-    QObject::connect(&overlay, &TFrmSnvSpect::ThemeReloaded, [&] { ++reloads; });
+    QObject::connect(&overlay, &OverlayWindow::ThemeReloaded, [&] { ++reloads; });
     const auto settle = [] {
         for (int i = 0; i < 40; ++i) { // the watch settles within a second
             QApplication::processEvents();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the QPainter canvas puts into pixels for each kind of stroke.
-#include "core/spectrum/VxPainterCanvas.h"
-#include "core/spectrum/WsSpect.h"
+#include "core/scene/PainterCanvas.h"
+#include "core/scene/SpectrumItem.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr TvxColor OpaqueRed = 0xFFFF0000;
+constexpr Argb OpaqueRed = 0xFFFF0000;
 
 // What a spectrum widget paints into a clear 100 x 100 image.
-QImage PaintedImage(TwsSpect &spect)
+QImage PaintedImage(SpectrumItem &spect)
 {
     QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
     image.fill(0);
-    TvxPainterCanvas canvas;
+    PainterCanvas canvas;
     EXPECT_TRUE(canvas.Begin(image));
     canvas.ResetStrokeState();
     spect.PaintTree(canvas);
@@ -38,10 +38,10 @@ protected:
         spect.SetSize(100, 100);
         spect.SetItemCount(2);
         spect.SetItemLevels(std::array{1, 80});
-        spect.SetStyle(spHorzLineDown);
+        spect.SetStyle(SpectrumStyle::BarsDown);
     }
     QImage Paint() { return PaintedImage(spect); }
-    TwsSpect spect;
+    SpectrumItem spect;
 };
 
 int Alpha(const QImage &image, int x, int y)
@@ -73,7 +73,7 @@ TEST_F(PainterCanvasTest, SolidColourKeepsItsAlphaOverTransparency)
 TEST_F(PainterCanvasTest, DotDashGivesStrokeWideDashesAndGaps)
 {
     spect.SetItemLevels(std::array{1, 100});
-    spect.LinePen().SetDash(vgDashDot);
+    spect.LinePen().SetDash(DashStyle::Dot);
     QImage image = Paint();
     for (int y : {0, 9, 20, 29, 40})
         EXPECT_EQ(Alpha(image, 50, y), 255) << y;
@@ -81,7 +81,7 @@ TEST_F(PainterCanvasTest, DotDashGivesStrokeWideDashesAndGaps)
         EXPECT_EQ(Alpha(image, 50, y), 0) << y;
 
     // Round caps round every dash: half a stroke width reaches into the gaps.
-    spect.LinePen().SetCap(vgCapRound);
+    spect.LinePen().SetCap(LineCap::Round);
     image = Paint();
     EXPECT_GT(Alpha(image, 50, 12), 200);
     EXPECT_EQ(Alpha(image, 54, 15), 0); // between two caps, off the axis
@@ -91,7 +91,7 @@ TEST_F(PainterCanvasTest, DotDashGivesStrokeWideDashesAndGaps)
 TEST_F(PainterCanvasTest, CrossHatchInRedWithTransparentGaps)
 {
     spect.SetLineSize(40); // x from 30 to 70
-    spect.LinePen().SetStyle(vgBrushPattern);
+    spect.LinePen().SetStyle(FillKind::Pattern);
     spect.LinePen().SetPatternStyle(4);
     spect.LinePen().SetPatternColor(OpaqueRed);
     const QImage image = Paint();
@@ -104,7 +104,7 @@ TEST_F(PainterCanvasTest, CrossHatchInRedWithTransparentGaps)
 
 TEST_F(PainterCanvasTest, UnknownHatchStyleDrawsNothing)
 {
-    spect.LinePen().SetStyle(vgBrushPattern);
+    spect.LinePen().SetStyle(FillKind::Pattern);
     spect.LinePen().SetPatternStyle(53);
     EXPECT_TRUE(IsBlank(Paint()));
 }
@@ -114,12 +114,12 @@ protected:
     void SetUp() override
     {
         PainterCanvasTest::SetUp();
-        TvxPen &pen = spect.LinePen();
-        pen.SetStyle(vgBrushGradient);
-        pen.Gradient().SetStartColor(0xFF00FF00);
-        pen.Gradient().SetStopColor(0x0000FF00);
-        pen.Gradient().StartPosition().SetX(0.5f); // the vertical preset
-        pen.Gradient().StopPosition().SetX(0.5f);
+        Stroke &pen = spect.LinePen();
+        pen.SetStyle(FillKind::Gradient);
+        pen.tmpGradient().SetStartColor(0xFF00FF00);
+        pen.tmpGradient().SetStopColor(0x0000FF00);
+        pen.tmpGradient().StartPosition().SetX(0.5f); // the vertical preset
+        pen.tmpGradient().StopPosition().SetX(0.5f);
     }
 };
 
@@ -135,7 +135,7 @@ TEST_F(GradientTest, UpFadesWithTheDistanceFromTheBottomEdgeMirrored)
 {
     // From (50, 100) up to (50, 20): the axis runs from y = 100 to 120, so
     // the colours repeat mirrored every 20 pixels up the item.
-    spect.SetStyle(spHorzLineUp);
+    spect.SetStyle(SpectrumStyle::BarsUp);
     const QImage image = Paint();
     EXPECT_NEAR(Alpha(image, 50, 99), 249, 4);
     EXPECT_NEAR(Alpha(image, 50, 90), 134, 4); // 9.5 from the base: 0.475
@@ -146,11 +146,11 @@ TEST_F(GradientTest, UpFadesWithTheDistanceFromTheBottomEdgeMirrored)
 
 TEST_F(GradientTest, RadialRunsFromTheBoxEllipseToItsCentre)
 {
-    spect.SetStyle(spRingLineIn); // spokes with boxes of some area
+    spect.SetStyle(SpectrumStyle::RingIn); // spokes with boxes of some area
     spect.SetItemCount(8);
     spect.SetItemLevels(std::array{1, 60, 1, 1, 1, 1, 1, 1}); // item 1 at 45 degrees
-    TvxGradient &g = spect.LinePen().Gradient();
-    g.SetStyle(vgRadialGradient);
+    Gradient &g = spect.LinePen().tmpGradient();
+    g.SetStyle(GradientShape::Radial);
     g.SetStartColor(OpaqueRed);
     g.SetStopColor(0xFF0000FF);
     const QImage image = Paint();
@@ -165,7 +165,7 @@ TEST_F(PainterCanvasTest, MissingBitmapHidesItemsButNotBlocks)
 {
     spect.SetIsDisplayBlock(true);
     spect.BlockPen().SetSolidColor(OpaqueRed);
-    spect.LinePen().SetStyle(vgBrushBitmap);
+    spect.LinePen().SetStyle(FillKind::Bitmap);
     spect.SetLineBmpSrc(QStringLiteral("/nonexistent/line.png"));
     Paint(); // peaks reset to 80
     spect.SetItemLevels(std::array{1, 40});
@@ -184,7 +184,7 @@ TEST_F(PainterCanvasTest, BitmapFileShowsFromTheSecondRepaintFlippedDownward)
     tile.setPixel(1, 1, 0xFF0000FF);
     const QString path = dir.filePath(QStringLiteral("tile.png"));
     ASSERT_TRUE(tile.save(path));
-    spect.LinePen().SetStyle(vgBrushBitmap);
+    spect.LinePen().SetStyle(FillKind::Bitmap);
     spect.SetLineBmpSrc(path);
 
     EXPECT_TRUE(IsBlank(Paint())); // the canvas got the pen before the load
@@ -225,7 +225,7 @@ TEST_F(PainterCanvasTest, UndecodableOrEnormousBitmapPaintsNothing)
     huge.append(QByteArray(16, '\x7f'));
     const std::pair<const char *, QByteArray> files[]
         = {{"huge.bmp", huge}, {"junk.png", QByteArray(300, 'x')}, {"empty.png", QByteArray()}};
-    spect.LinePen().SetStyle(vgBrushBitmap);
+    spect.LinePen().SetStyle(FillKind::Bitmap);
     for (const auto &[name, bytes] : files) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -240,8 +240,8 @@ TEST_F(PainterCanvasTest, UndecodableOrEnormousBitmapPaintsNothing)
 
 TEST_F(PainterCanvasTest, NonePenDrawsNothing)
 {
-    spect.LinePen().SetStyle(vgBrushNone);
-    spect.BlockPen().SetStyle(vgBrushNone);
+    spect.LinePen().SetStyle(FillKind::None);
+    spect.BlockPen().SetStyle(FillKind::None);
     spect.SetIsDisplayBlock(true);
     Paint();
     spect.SetItemLevels(std::array{1, 40});
@@ -274,40 +274,40 @@ TEST(PainterCanvasExtremes, ExtremeSettingsStillPaint)
     // every item to the overlay's bounds, so there it need only not hang.
     struct Case {
         const char *what;
-        std::function<void(TwsSpect &)> set;
+        std::function<void(SpectrumItem &)> set;
         bool mustPaint;
     };
     const Case cases[] = {
-        {"rising peaks", [](TwsSpect &spect) { spect.SetBlockSpeed(INT_MIN); }, true},
-        {"huge block", [](TwsSpect &spect) { spect.SetBlockSize(1e30f); }, true},
+        {"rising peaks", [](SpectrumItem &spect) { spect.SetBlockSpeed(INT_MIN); }, true},
+        {"huge block", [](SpectrumItem &spect) { spect.SetBlockSize(1e30f); }, true},
         {"huge dots",
-         [](TwsSpect &spect) {
-             spect.SetStyle(spRingLineDotOut);
+         [](SpectrumItem &spect) {
+             spect.SetStyle(SpectrumStyle::DottedRingOut);
              spect.SetDotSize(1e30f);
          },
          true},
-        {"huge width", [](TwsSpect &spect) { spect.SetLineSize(1e9f); }, true},
+        {"huge width", [](SpectrumItem &spect) { spect.SetLineSize(1e9f); }, true},
         {"dotted far-off block",
-         [](TwsSpect &spect) {
+         [](SpectrumItem &spect) {
              spect.SetLineSize(0);
              spect.SetBlockSize(1e9f);
-             spect.BlockPen().SetDash(vgDashDot);
+             spect.BlockPen().SetDash(DashStyle::Dot);
          },
          true},
-        {"zero-size widget", [](TwsSpect &spect) { spect.SetSize(0, 0); }, false},
+        {"zero-size widget", [](SpectrumItem &spect) { spect.SetSize(0, 0); }, false},
         {"many items",
-         [](TwsSpect &spect) {
-             spect.SetStyle(spRingLineIn);
-             spect.SetItemCount(TwsSpect::MaxItemCount);
+         [](SpectrumItem &spect) {
+             spect.SetStyle(SpectrumStyle::RingIn);
+             spect.SetItemCount(SpectrumItem::MaxItemCount);
          },
          true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        TwsSpect spect;
+        SpectrumItem spect;
         spect.SetSize(100, 100);
         spect.SetItemCount(2);
-        spect.SetStyle(spHorzLineDown);
+        spect.SetStyle(SpectrumStyle::BarsDown);
         spect.SetIsDisplayBlock(true);
         c.set(spect);
         for (int repaint = 0; repaint < 3; ++repaint) {
@@ -350,13 +350,13 @@ protected:
         return worst;
     }
     // A 6 pixel wide opaque green line through the solid path.
-    QImage Stroke(TvxPoint a, TvxPoint b) const
+    QImage stroked(PointF a, PointF b) const
     {
         QImage image = Blank();
-        TvxPainterCanvas canvas;
+        PainterCanvas canvas;
         canvas.Begin(image);
         canvas.ResetStrokeState();
-        canvas.Stroke().SetSolidColor(0xFF00FF00);
+        canvas.tmpStroke().SetSolidColor(0xFF00FF00);
         canvas.SetStrokeThickness(6);
         canvas.DrawLine(a, b, 1);
         canvas.End();
@@ -366,10 +366,10 @@ protected:
 
 TEST_F(SolidPathTest, SlantedLinesMatchQPainter)
 {
-    const std::pair<TvxPoint, TvxPoint> lines[]
+    const std::pair<PointF, PointF> lines[]
         = {{{5.3f, 50.1f}, {58.7f, 9.4f}}, {{32, 4}, {33.5f, 60}}, {{2, 31}, {62, 33.25f}}};
     for (const auto &[a, b] : lines) {
-        const QImage ours = Stroke(a, b);
+        const QImage ours = stroked(a, b);
         QImage theirs = Blank();
         QPainter painter(&theirs);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -386,9 +386,9 @@ TEST_F(SolidPathTest, AFarOffEndDrawsLikeANearOne)
 {
     // A peak block may reach billions of pixels out; only its part in the
     // image shows, as if the line ended just outside.
-    const TvxPoint start{20, 30};
+    const PointF start{20, 30};
     const auto towardTopRight = [&](float length) {
-        return Stroke(start, {start.X + 0.6f * length, start.Y - 0.8f * length});
+        return stroked(start, {start.X + 0.6f * length, start.Y - 0.8f * length});
     };
     const QImage near = towardTopRight(100);
     EXPECT_GT(AlphaSum(near), 0);
@@ -399,10 +399,10 @@ TEST_F(SolidPathTest, AFarOffEndDrawsLikeANearOne)
 TEST_F(SolidPathTest, DotsCoverTheirCircleAndRespectTheClip)
 {
     QImage image = Blank();
-    TvxPainterCanvas canvas;
+    PainterCanvas canvas;
     canvas.Begin(image);
     canvas.ResetStrokeState();
-    canvas.Fill().SetSolidColor(0xFFFFFFFF);
+    canvas.tmpFill().SetSolidColor(0xFFFFFFFF);
     canvas.FillEllipse({10, 10, 30, 30}, 1); // radius 10
     canvas.SetClipRegion(QRegion(40, 0, 24, 64));
     canvas.FillEllipse({30, 40, 50, 60}, 1); // half inside the clip

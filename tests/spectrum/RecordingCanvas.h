@@ -2,22 +2,22 @@
 #pragma once
 // A canvas that keeps every stroke and fill with its exact geometry and the
 // stroke state it was drawn with, so geometry can be compared exactly.
-#include "core/spectrum/VxCanvas.h"
+#include "core/scene/Canvas.h"
 
 #include <ostream>
 #include <vector>
 
 struct RecordedOp {
     enum Kind { Line, Ellipse } kind = Line;
-    TvxPoint p1;
-    TvxPoint p2;
-    TvxRect rect;
+    PointF p1;
+    PointF p2;
+    RectF rect;
     float opacity = 1;
-    TvxBrushStyle style = vgBrushSolid; // of Stroke for lines, of Fill for ellipses
-    TvxColor color = 0;                 // its solid colour
+    FillKind style = FillKind::Solid; // of Stroke for lines, of Fill for ellipses
+    Argb color = 0;                 // its solid colour
     float thickness = 0;
-    TvxStrokeCap cap = vgCapFlat;
-    TvxStrokeDash dash = vgDashSolid;
+    LineCap cap = LineCap::Flat;
+    DashStyle dash = DashStyle::Solid;
 };
 
 // What was drawn, in order.
@@ -38,24 +38,24 @@ private:
     }
 };
 
-class RecordingCanvas : public TvxCanvas, public Drawing {
+class RecordingCanvas : public Canvas, public Drawing {
 protected:
-    void StrokeLine(TvxPoint p1, TvxPoint p2, float opacity) override
+    void StrokeLine(PointF p1, PointF p2, float opacity) override
     {
-        RecordedOp op = State(RecordedOp::Line, Stroke(), opacity);
+        RecordedOp op = State(RecordedOp::Line, tmpStroke(), opacity);
         op.p1 = p1;
         op.p2 = p2;
         ops.push_back(op);
     }
-    void FillEllipseRect(const TvxRect &rect, float opacity) override
+    void FillEllipseRect(const RectF &rect, float opacity) override
     {
-        RecordedOp op = State(RecordedOp::Ellipse, Fill(), opacity);
+        RecordedOp op = State(RecordedOp::Ellipse, tmpFill(), opacity);
         op.rect = rect;
         ops.push_back(op);
     }
 
 private:
-    RecordedOp State(RecordedOp::Kind kind, const TvxBrush &brush, float opacity) const
+    RecordedOp State(RecordedOp::Kind kind, const Fill &brush, float opacity) const
     {
         RecordedOp op;
         op.kind = kind;
@@ -69,15 +69,15 @@ private:
     }
 };
 
-inline std::ostream &operator<<(std::ostream &os, const TvxPoint &p)
+inline std::ostream &operator<<(std::ostream &os, const PointF &p)
 {
     return os << '(' << p.X << ", " << p.Y << ')';
 }
 
 // A line as two points, for comparing whole drawings at once.
 struct Segment {
-    TvxPoint p1;
-    TvxPoint p2;
+    PointF p1;
+    PointF p2;
     bool operator==(const Segment &) const = default;
 };
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stands in for the overlay window: keeps what every hand-over carried.
-#include "core/spectrum/WispMain.h"
+#include "core/scene/Scene.h"
 
 #include <vector>
 
-struct RecordingLayerTarget : TvxLayerTarget {
+struct RecordingLayerTarget : LayerTarget {
     struct Push {
         QImage image;
         QRegion changed;

@@ -32,7 +32,7 @@ const QString DigestsFile = QStringLiteral(SONALUME_SOURCE_DIR "/tests/spectrum/
 const QRect Screen(0, 0, 960, 540);
 constexpr int FrameCount = 32;
 
-struct FrameKeeper : TvxLayerTarget {
+struct FrameKeeper : LayerTarget {
     int pushes = 0;
     void PushLayer(const QImage &, const QRegion &, QPoint, quint8) override { ++pushes; }
 };
@@ -91,16 +91,16 @@ struct Shown {
     ThemeSession session;
     FrameKeeper keeper;
 
-    Shown(const QString &theme, TSpectStyle style)
+    Shown(const QString &theme, SpectrumStyle style)
     {
         session.onPlacementRead = [this] {
-            session.Scene().SetLayerTarget(&keeper);
-            session.Scene().SetBounds(
+            session.tmpScene().SetLayerTarget(&keeper);
+            session.tmpScene().SetBounds(
                 OverlayBounds(Screen, session.AlignStyle, session.AlignPercent));
         };
         EXPECT_EQ(session.Load(ThemesFolder + theme + QLatin1Char('/')), ThemeLoadOutcome::Ok);
         session.Spectrum().SetStyle(style);
-        QCoreApplication::sendPostedEvents(&session.Scene(), TWispMain::RedrawEvent);
+        QCoreApplication::sendPostedEvents(&session.tmpScene(), Scene::RedrawEvent);
     }
 };
 
@@ -165,25 +165,25 @@ const ThemeRuns &RunEveryThemeAndStyle()
         result.themes = QDir(ThemesFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         const std::vector<FftFrame> frames = Frames();
         for (const QString &theme : std::as_const(result.themes)) {
-            for (int s = spHorzLineUp; s <= spHorzLineLeftAndRight; ++s) {
+            for (int s = int(SpectrumStyle::BarsUp); s <= int(SpectrumStyle::BarsLeftAndRight); ++s) {
                 const QString key = QStringLiteral("%1 style %2").arg(theme).arg(s);
-                Shown partial(theme, TSpectStyle(s));
-                Shown full(theme, TSpectStyle(s));
+                Shown partial(theme, SpectrumStyle(s));
+                Shown full(theme, SpectrumStyle(s));
                 QCryptographicHash digest(QCryptographicHash::Sha256);
                 for (size_t f = 0; f < frames.size(); ++f) {
                     // As on screen: a frame draws only when the spectrum asked
                     // for it, and then the other scene redraws all of itself.
                     partial.session.Spectrum().UpdateLevels(frames[f]);
-                    const bool asked = partial.session.Scene().RedrawPending();
-                    QCoreApplication::sendPostedEvents(&partial.session.Scene(),
-                                                       TWispMain::RedrawEvent);
+                    const bool asked = partial.session.tmpScene().RedrawPending();
+                    QCoreApplication::sendPostedEvents(&partial.session.tmpScene(),
+                                                       Scene::RedrawEvent);
                     full.session.Spectrum().UpdateLevels(frames[f]);
                     if (asked)
-                        full.session.Scene().AddUpdateRect(TvxRect{0, 0, 65535, 65535});
-                    QCoreApplication::sendPostedEvents(&full.session.Scene(),
-                                                       TWispMain::RedrawEvent);
-                    const QImage &image = partial.session.Scene().Image();
-                    const QString difference = FirstDifference(image, full.session.Scene().Image());
+                        full.session.tmpScene().AddUpdateRect(RectF{0, 0, 65535, 65535});
+                    QCoreApplication::sendPostedEvents(&full.session.tmpScene(),
+                                                       Scene::RedrawEvent);
+                    const QImage &image = partial.session.tmpScene().Image();
+                    const QString difference = FirstDifference(image, full.session.tmpScene().Image());
                     if (!difference.isEmpty()) {
                         result.differences
                             << QStringLiteral("%1, frame %2: %3").arg(key).arg(f).arg(difference);

@@ -9,8 +9,8 @@
 #include "foundation/SettingsStore.h"
 #include "platform/test/TestDesktopShell.h"
 #include "themes/LibraryTree.h"
-#include "ui/spectrum/FrmSnvSpect.h"
-#include "ui/themes/FrmSnvTheme.h"
+#include "ui/spectrum/OverlayWindow.h"
+#include "ui/themes/ThemeManagerWindow.h"
 #include "ui/themes/PackageInstall.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +125,7 @@ protected:
         CurrentThemeName = savedThemeName;
     }
 
-    QListWidget *lbox() const { return window.findChild<QListWidget *>(QStringLiteral("lbox")); }
+    QListWidget *tileList() const { return window.findChild<QListWidget *>(QStringLiteral("tiles")); }
     QAction *item(const char *name) const
     {
         return window.findChild<QAction *>(QLatin1String(name));
@@ -134,35 +134,35 @@ protected:
     QStringList tiles() const
     {
         QStringList names;
-        for (int i = 0; i < lbox()->count(); ++i)
-            names << lbox()->item(i)->text();
+        for (int i = 0; i < tileList()->count(); ++i)
+            names << tileList()->item(i)->text();
         names.sort();
         return names;
     }
     QString selected() const
     {
-        const QList<QListWidgetItem *> items = lbox()->selectedItems();
+        const QList<QListWidgetItem *> items = tileList()->selectedItems();
         return items.size() == 1 ? items.first()->text() : QString();
     }
     QListWidgetItem *tile(const QString &name) const
     {
-        const QList<QListWidgetItem *> found = lbox()->findItems(name, Qt::MatchExactly);
+        const QList<QListWidgetItem *> found = tileList()->findItems(name, Qt::MatchExactly);
         return found.isEmpty() ? nullptr : found.first();
     }
     void click(const QString &name, Qt::MouseButton button = Qt::LeftButton)
     {
         QListWidgetItem *target = tile(name);
         ASSERT_NE(target, nullptr) << name.toStdString();
-        lbox()->scrollToItem(target);
-        QTest::mouseClick(lbox()->viewport(), button, {}, lbox()->visualItemRect(target).center());
+        tileList()->scrollToItem(target);
+        QTest::mouseClick(tileList()->viewport(), button, {}, tileList()->visualItemRect(target).center());
     }
     bool openMenuOn(const QString &name)
     {
         click(name, Qt::RightButton);
-        const QPoint at = lbox()->visualItemRect(tile(name)).center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, lbox()->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(lbox()->viewport(), &event);
-        QMenu *menu = window.findChild<QMenu *>(QStringLiteral("pm"));
+        const QPoint at = tileList()->visualItemRect(tile(name)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tileList()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tileList()->viewport(), &event);
+        QMenu *menu = window.findChild<QMenu *>(QStringLiteral("tileMenu"));
         const bool shown = menu->isVisible();
         menu->hide();
         return shown;
@@ -179,8 +179,8 @@ protected:
     QString settingsPath;
     QString savedThemeName;
     TestDesktopShell shell;
-    TFrmSnvSpect overlay;
-    TFrmSnvTheme window{[this] { return &overlay; }, shell};
+    OverlayWindow overlay;
+    ThemeManagerWindow window{[this] { return &overlay; }, shell};
     QStringList messages;
 };
 
@@ -188,7 +188,7 @@ TEST_F(ThemeManagerTest, TilesShowTheLibraryWithTheCurrentThemeSelected)
 {
     EXPECT_EQ(window.size(), QSize(682, 507));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Theme Manage"));
-    EXPECT_EQ(lbox()->geometry(), QRect(20, 45, 642, 432));
+    EXPECT_EQ(tileList()->geometry(), QRect(20, 45, 642, 432));
     EXPECT_EQ(
         tiles(),
         (QStringList{QStringLiteral("Broken"), QStringLiteral("Neon"), QStringLiteral("Plain")}));
@@ -201,11 +201,11 @@ TEST_F(ThemeManagerTest, TilesShowTheLibraryWithTheCurrentThemeSelected)
     EXPECT_TRUE(tile(QStringLiteral("Broken"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
 
     // Three tiles of 200 x 160 side by side, the picture drawn into its tile.
-    const QImage shot = lbox()->viewport()->grab().toImage();
+    const QImage shot = tileList()->viewport()->grab().toImage();
     std::vector<QRect> rects;
     for (const QString &name :
          {QStringLiteral("Neon"), QStringLiteral("Plain"), QStringLiteral("Broken")})
-        rects.push_back(lbox()->visualItemRect(tile(name)));
+        rects.push_back(tileList()->visualItemRect(tile(name)));
     for (const QRect &rect : rects) {
         EXPECT_EQ(rect.size(), QSize(200, 160));
         EXPECT_EQ(rect.top(), rects.front().top());
@@ -242,9 +242,9 @@ TEST_F(ThemeManagerTest, LeftClickMakesATileCurrentAndRemembersIt)
     EXPECT_EQ(storedThemeName(), QStringLiteral("Marker"));
 
     // Without an overlay a click changes nothing.
-    TFrmSnvTheme lonely([] { return nullptr; }, shell);
+    ThemeManagerWindow lonely([] { return nullptr; }, shell);
     lonely.FillThemeList();
-    auto *list = lonely.findChild<QListWidget *>(QStringLiteral("lbox"));
+    auto *list = lonely.findChild<QListWidget *>(QStringLiteral("tiles"));
     QTest::mouseClick(
         list->viewport(), Qt::LeftButton, {},
         list->visualItemRect(list->findItems(QStringLiteral("Neon"), Qt::MatchExactly).first())
@@ -262,21 +262,21 @@ TEST_F(ThemeManagerTest, TheCaseOnlyMatchIsSelectedAndClickingItLoadsTheFolderNa
 
 TEST_F(ThemeManagerTest, MenuOffersThePreviewOnlyForTheCurrentTheme)
 {
-    EXPECT_EQ(item("NewTheme1")->text(), QStringLiteral("New Theme"));
-    EXPECT_EQ(item("PacktheTheme1")->text(), QStringLiteral("Pack the Theme"));
+    EXPECT_EQ(item("newThemeAction")->text(), QStringLiteral("New Theme"));
+    EXPECT_EQ(item("packAction")->text(), QStringLiteral("Pack the Theme"));
     CurrentThemeName = QStringLiteral("Neon");
     ASSERT_TRUE(openMenuOn(QStringLiteral("Plain")));
-    EXPECT_FALSE(item("MakePreviewImage1")->isVisible());
-    EXPECT_TRUE(item("Delete1")->isVisible());
+    EXPECT_FALSE(item("makePreviewAction")->isVisible());
+    EXPECT_TRUE(item("deleteAction")->isVisible());
     ASSERT_TRUE(openMenuOn(QStringLiteral("Neon")));
-    EXPECT_TRUE(item("MakePreviewImage1")->isVisible());
+    EXPECT_TRUE(item("makePreviewAction")->isVisible());
 }
 
 TEST_F(ThemeManagerTest, NewThemeMakesTheTemplateTheCurrentTheme)
 {
     {
         ModalAnswers answers{Type(QStringLiteral("Fresh"))};
-        item("NewTheme1")->trigger();
+        item("newThemeAction")->trigger();
     }
     const QString folder = Folders.ThemesFolder + QStringLiteral("Fresh/");
     EXPECT_EQ(TempTree::read(folder + QStringLiteral("theme.snt")), LibraryTree::ThemeText);
@@ -313,7 +313,7 @@ TEST_F(ThemeManagerTest, NewThemeThatCannotBeMadeChangesNothing)
             ModalAnswers answers = c.message.isEmpty()
                 ? ModalAnswers{c.answer()}
                 : ModalAnswers{c.answer(), Press(QMessageBox::Ok, &messages)};
-            item("NewTheme1")->trigger();
+            item("newThemeAction")->trigger();
         }
         EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_EQ(ListThemes(Folders.ThemesFolder).size(), before.size());
@@ -329,7 +329,7 @@ TEST_F(ThemeManagerTest, DeleteAsksThenSetsTheThemeAsideInBackup)
     click(QStringLiteral("Plain"), Qt::RightButton);
     {
         ModalAnswers answers{Press(QMessageBox::Cancel, &messages)};
-        item("Delete1")->trigger();
+        item("deleteAction")->trigger();
     }
     EXPECT_EQ(
         messages,
@@ -342,7 +342,7 @@ TEST_F(ThemeManagerTest, DeleteAsksThenSetsTheThemeAsideInBackup)
     click(QStringLiteral("Neon"), Qt::RightButton);
     {
         ModalAnswers answers{Press(QMessageBox::Ok, &messages)};
-        item("Delete1")->trigger();
+        item("deleteAction")->trigger();
     }
     EXPECT_FALSE(tile(QStringLiteral("Neon")));
     EXPECT_FALSE(QFileInfo::exists(Folders.ThemesFolder + QStringLiteral("Neon")));
@@ -356,8 +356,8 @@ TEST_F(ThemeManagerTest, PackWritesAPackageAndShowsItInTheFileBrowser)
     library.addTheme(QStringLiteral("My Neon"));
     window.FillThemeList();
     click(QStringLiteral("My Neon"), Qt::RightButton);
-    item("PacktheTheme1")->trigger();
-    item("PacktheTheme1")->trigger();
+    item("packAction")->trigger();
+    item("packAction")->trigger();
     const QStringList packages{Folders.PackagedFolder + QStringLiteral("My_Neon.snp"),
                                Folders.PackagedFolder + QStringLiteral("My_Neon(1).snp")};
     EXPECT_EQ(shell.shown, packages);
@@ -368,7 +368,7 @@ TEST_F(ThemeManagerTest, PackWritesAPackageAndShowsItInTheFileBrowser)
     QDir(Folders.ThemesFolder + QStringLiteral("My Neon")).removeRecursively();
     {
         ModalAnswers answers{Press(QMessageBox::Ok, &messages)};
-        item("PacktheTheme1")->trigger();
+        item("packAction")->trigger();
     }
     EXPECT_EQ(messages,
               QStringList{QStringLiteral("Theme path not exists: ") + Folders.ThemesFolder
@@ -395,7 +395,7 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
         overlay.LoadTheme(QStringLiteral("Plain"), false); // a band along the monitor's bottom
         overlay.Spectrum().SetItemLevels(std::vector<int>(8, 100));
         QCoreApplication::processEvents(); // the scene draws the bars
-        item("MakePreviewImage1")->trigger();
+        item("makePreviewAction")->trigger();
         const QImage picture(preview);
         ASSERT_EQ(picture.size(), c.size) << "monitor " << c.monitor;
         EXPECT_EQ(picture.pixelColor(300, 5), QColor(Qt::white));
@@ -413,13 +413,13 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
 
     shell.wallpaper = library.root + QStringLiteral("wallpaper.png");
     LibraryTree::Picture({16, 9}, Qt::darkGreen).save(shell.wallpaper);
-    item("MakePreviewImage1")->trigger();
+    item("makePreviewAction")->trigger();
     EXPECT_EQ(QImage(preview).pixelColor(300, 5).green(), QColor(Qt::darkGreen).green());
 
     // No overlay, no picture.
     QFile::remove(preview);
-    TFrmSnvTheme lonely([] { return nullptr; }, shell);
-    lonely.findChild<QAction *>(QStringLiteral("MakePreviewImage1"))->trigger();
+    ThemeManagerWindow lonely([] { return nullptr; }, shell);
+    lonely.findChild<QAction *>(QStringLiteral("makePreviewAction"))->trigger();
     EXPECT_FALSE(QFileInfo::exists(preview));
 }
 

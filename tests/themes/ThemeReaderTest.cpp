@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/themes/ThemeReader.h"
-#include "core/spectrum/WsSpect.h"
+#include "core/scene/SpectrumItem.h"
 #include "core/themes/ThemeXml.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ namespace {
 
 struct LoadedTheme {
     ThemeDocument doc;
-    TwsSpect spectrum;
+    SpectrumItem spectrum;
     OverlayPlacement placement;
 
     explicit LoadedTheme(const QByteArray &xml,
@@ -31,11 +31,11 @@ TEST(ThemeReader, EmptyElementGivesTheDefaultLook)
     LoadedTheme t("<theme><spectrum/></theme>");
     EXPECT_EQ(t.spectrum.ItemCount(), 20);
     EXPECT_EQ(t.spectrum.ItemHeight(), 100);
-    EXPECT_EQ(t.spectrum.Style(), spHorzLineUp);
-    EXPECT_EQ(t.spectrum.LinePen().Style(), vgBrushSolid);
+    EXPECT_EQ(t.spectrum.Style(), SpectrumStyle::BarsUp);
+    EXPECT_EQ(t.spectrum.LinePen().Style(), FillKind::Solid);
     EXPECT_EQ(t.spectrum.LinePen().SolidColor(), 0xB400FF00u);
     EXPECT_EQ(t.spectrum.LinePen().Size(), 10);
-    EXPECT_EQ(t.spectrum.BlockPen().Style(), vgBrushSolid);
+    EXPECT_EQ(t.spectrum.BlockPen().Style(), FillKind::Solid);
     EXPECT_EQ(t.spectrum.BlockPen().SolidColor(), 0xFF00FF00u);
     EXPECT_FALSE(t.spectrum.IsDisplayBlock());
     EXPECT_FLOAT_EQ(t.spectrum.DotSize(), 2.5f);
@@ -77,8 +77,8 @@ TEST(ThemeReader, ColourTexts)
 {
     struct Case {
         const char *attributes;
-        TvxColor solid;
-        TvxColor pattern;
+        Argb solid;
+        Argb pattern;
     };
     const Case cases[] = {
         {"linePen.color='0,255,0'", 0xFF00FF00u, 0xB400FF00u},
@@ -98,10 +98,10 @@ TEST(ThemeReader, ColourTexts)
 TEST(ThemeReader, GradientDirection)
 {
     LoadedTheme seven(Spectrum("linePen.gradient.direction='7'"));
-    const TvxGradient &g = seven.spectrum.LinePen().Gradient();
+    const Gradient &g = seven.spectrum.LinePen().tmpGradient();
     // 7 leaves the positions as a fresh gradient has them.
-    EXPECT_FLOAT_EQ(g.StartPosition().X(), TvxGradient().StartPosition().X());
-    EXPECT_FLOAT_EQ(g.StopPosition().Y(), TvxGradient().StopPosition().Y());
+    EXPECT_FLOAT_EQ(g.StartPosition().X(), Gradient().StartPosition().X());
+    EXPECT_FLOAT_EQ(g.StopPosition().Y(), Gradient().StopPosition().Y());
 
     struct Case {
         const char *attributes;
@@ -115,7 +115,7 @@ TEST(ThemeReader, GradientDirection)
     };
     for (const Case &c : cases) {
         LoadedTheme t(Spectrum(c.attributes));
-        const TvxGradient &d = t.spectrum.LinePen().Gradient();
+        const Gradient &d = t.spectrum.LinePen().tmpGradient();
         EXPECT_FLOAT_EQ(d.StartPosition().X(), c.sx) << c.attributes;
         EXPECT_FLOAT_EQ(d.StartPosition().Y(), c.sy) << c.attributes;
         EXPECT_FLOAT_EQ(d.StopPosition().X(), c.ex) << c.attributes;
@@ -131,7 +131,7 @@ TEST(ThemeReader, ValueSyntaxPerAttribute)
     EXPECT_EQ(LoadedTheme(Spectrum("lineSize='3'")).spectrum.LinePen().Size(), 3);
     EXPECT_EQ(LoadedTheme(Spectrum("lineSize='2.5'")).spectrum.LinePen().Size(), 10);
     EXPECT_FLOAT_EQ(LoadedTheme(Spectrum("blockSize='2.5'")).spectrum.BlockSize(), 2.5f);
-    EXPECT_EQ(LoadedTheme(Spectrum("style='260'")).spectrum.Style(), spRingLineOut); // low 8 bits
+    EXPECT_EQ(LoadedTheme(Spectrum("style='260'")).spectrum.Style(), SpectrumStyle::RingOut); // low 8 bits
 }
 
 TEST(ThemeReader, NamesMatchInAnyCase)

@@ -25,7 +25,7 @@ namespace {
 
 const QString SourceDir = QStringLiteral(SONALUME_SOURCE_DIR);
 
-class FrameKeeper : public TvxLayerTarget {
+class FrameKeeper : public LayerTarget {
 public:
     QImage frame;
     void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override
@@ -107,12 +107,12 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
                 band = mode.onScreen ? OverlayBounds(QRect(QPoint(0, 0), mode.size),
                                                      session.AlignStyle, session.AlignPercent)
                                      : QRect(QPoint(0, 0), mode.size);
-                session.Scene().SetLayerTarget(&keeper);
-                session.Scene().SetBounds(QRect(QPoint(0, 0), band.size()));
+                session.tmpScene().SetLayerTarget(&keeper);
+                session.tmpScene().SetBounds(QRect(QPoint(0, 0), band.size()));
             };
             ASSERT_EQ(session.Load(folder + QLatin1Char('/')), ThemeLoadOutcome::Ok)
                 << qPrintable(name);
-            TwsSpect &spectrum = session.Spectrum();
+            SpectrumItem &spectrum = session.Spectrum();
             EXPECT_EQ(spectrum.Smoothing(), 0) << qPrintable(name);
             EXPECT_EQ(spectrum.Gravity(), 0) << qPrintable(name);
             spectrum.SetSensitivity(0, false);
@@ -121,7 +121,7 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
             for (const auto &frame : frames) {
                 now += std::chrono::milliseconds(50);
                 spectrum.UpdateLevels(frame.data(), FftBinCount - 1);
-                session.Scene().DrawScene();
+                session.tmpScene().DrawScene();
                 const std::vector<int> shown(spectrum.ItemLevels().begin(),
                                              spectrum.ItemLevels().end());
                 for (int repeat = 0; repeat < 3; ++repeat) {
@@ -171,9 +171,9 @@ TEST(ThemeSession, ShippedThemesComputeTheSameLengthsAsBeforeAtTheDefaults)
     folders << SourceDir + QStringLiteral("/res/Res/Template");
     for (const QString &folder : folders) {
         ThemeSession session;
-        session.onPlacementRead = [&] { session.Scene().SetBounds(QRect(0, 0, 960, 264)); };
+        session.onPlacementRead = [&] { session.tmpScene().SetBounds(QRect(0, 0, 960, 264)); };
         ASSERT_EQ(session.Load(folder + QLatin1Char('/')), ThemeLoadOutcome::Ok);
-        TwsSpect &spectrum = session.Spectrum();
+        SpectrumItem &spectrum = session.Spectrum();
         spectrum.SetSensitivity(0, false);
         std::chrono::nanoseconds now{};
         spectrum.SetClock([&now] { return now; });
@@ -243,7 +243,7 @@ TEST(ThemeSession, FailedLoadsSayWhyAndKeepTheLook)
         EXPECT_EQ(session.File(), tree.folder(c.theme) + QStringLiteral("theme.snt")) << c.theme;
         EXPECT_FALSE(session.SpectrumElement()) << c.theme;
         EXPECT_EQ(session.Spectrum().ItemCount(), 33) << c.theme;
-        EXPECT_EQ(session.Spectrum().Style(), spRingLineOut) << c.theme;
+        EXPECT_EQ(session.Spectrum().Style(), SpectrumStyle::RingOut) << c.theme;
         EXPECT_EQ(session.AlignStyle, 2) << c.theme;
         EXPECT_EQ(session.AlignPercent, 25) << c.theme;
     }

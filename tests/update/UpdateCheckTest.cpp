@@ -175,7 +175,7 @@ TEST_F(UpdateCheckTest, RepliesDecideWhatIsToldAndOpened)
     const QString newer9 = NewerMessage.arg(QStringLiteral("9.0.0.0"));
     const QString openHome = QStringLiteral("open %home");
     const QByteArray padded
-        = QByteArray("http://127.0.0.1:9/d=9.0.0.0").leftJustified(THttpGetter::MaxReplyBytes, ' ');
+        = QByteArray("http://127.0.0.1:9/d=9.0.0.0").leftJustified(HttpGetter::MaxReplyBytes, ' ');
     const Case cases[] = {
         {"automatic check tells too; any button opens",
          "1.2.0.0",
@@ -330,7 +330,7 @@ TEST_F(UpdateCheckTest, FailedDownloadsAreToldOnlyToTheUserWhoAsked)
         {"one byte over the cap",
          [](QTcpSocket *s, int) {
              TestServer::reply(
-                 s, QByteArray("=9.0.0.0").leftJustified(THttpGetter::MaxReplyBytes + 1, ' '));
+                 s, QByteArray("=9.0.0.0").leftJustified(HttpGetter::MaxReplyBytes + 1, ' '));
          },
          server.host()},
         {"10 MB reply", [huge](QTcpSocket *s, int) { TestServer::reply(s, huge); }, server.host()},

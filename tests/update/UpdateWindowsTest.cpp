@@ -7,8 +7,8 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
-#include "ui/update/FrmCheckUpdate.h"
-#include "ui/update/FrmSnsAbout.h"
+#include "ui/update/UpdateWindow.h"
+#include "ui/update/AboutWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -69,29 +69,29 @@ TEST_F(UpdateWindowsTest, AboutShowsNameVersionAndTheHomePageOfTheLanguage)
         if (c.chinese)
             useChinese();
         QList<QUrl> opened;
-        QPointer<TfrmSnsAbout> about
-            = new TfrmSnsAbout([&opened](const QUrl &url) { opened << url; });
+        QPointer<AboutWindow> about
+            = new AboutWindow([&opened](const QUrl &url) { opened << url; });
         about->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
         EXPECT_EQ(about->size(), QSize(391, 452));
         EXPECT_EQ(about->caption(), c.caption);
-        EXPECT_EQ(about->lbName->text(), QStringLiteral("Sonalume"));
+        EXPECT_EQ(about->nameLabel->text(), QStringLiteral("Sonalume"));
         // The running program carries the version it was built as, above 1.0.0.
-        const QString version = about->lbVer->text();
+        const QString version = about->versionLabel->text();
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^Ver \\d+\\.\\d+\\.\\d+\\.\\d+$"))
                         .match(version)
                         .hasMatch())
             << version.toStdString();
         EXPECT_GT(VersionNumber(version.mid(4)), VersionNumber(QStringLiteral("1.0.0")));
-        EXPECT_EQ(about->lbHome->text(), c.home);
-        EXPECT_EQ(about->lbName->font().pointSize(), 24);
-        EXPECT_EQ(about->lbHome->font().pointSize(), 12);
-        EXPECT_EQ(about->Image1->pixmap().deviceIndependentSize(), QSizeF(141, 141));
+        EXPECT_EQ(about->homeLabel->text(), c.home);
+        EXPECT_EQ(about->nameLabel->font().pointSize(), 24);
+        EXPECT_EQ(about->homeLabel->font().pointSize(), 12);
+        EXPECT_EQ(about->logoLabel->pixmap().deviceIndependentSize(), QSizeF(141, 141));
 
         // Texts stay as they were opened.
         UseLanguage(QStringLiteral("Default"), QString());
         EXPECT_EQ(about->caption(), c.caption);
-        QTest::mouseClick(about->lbHome, Qt::LeftButton);
+        QTest::mouseClick(about->homeLabel, Qt::LeftButton);
         EXPECT_EQ(opened, QList<QUrl>{QUrl(c.home)});
 
         about->closeButton()->click();
@@ -105,16 +105,16 @@ TEST_F(UpdateWindowsTest, ProgressWindowAnimatesAndAClickOrEscapeClosesIt)
     for (bool chinese : {false, true}) {
         if (chinese)
             useChinese();
-        QPointer<TFrmCheckUpdate> progress = new TFrmCheckUpdate;
+        QPointer<UpdateWindow> progress = new UpdateWindow;
         progress->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
         EXPECT_EQ(progress->size(), QSize(310, 150));
         EXPECT_FALSE(progress->closeButton()->isVisible());
-        EXPECT_EQ(progress->lbcheck->text(),
+        EXPECT_EQ(progress->checkingLabel->text(),
                   chinese ? QStringLiteral("正在检查更新...")
                           : QStringLiteral("Checking update..."));
-        const int step = progress->AniIndicator1->step();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return progress->AniIndicator1->step() != step; }, 2000));
+        const int step = progress->busyIndicator->step();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return progress->busyIndicator->step() != step; }, 2000));
 
         // The title strip drags; a click elsewhere, also on the animation, closes.
         QTest::mouseClick(progress, Qt::LeftButton, {}, QPoint(20, 10));
@@ -125,7 +125,7 @@ TEST_F(UpdateWindowsTest, ProgressWindowAnimatesAndAClickOrEscapeClosesIt)
         EXPECT_TRUE(progress.isNull());
 
         // It has no close button: Escape closes it too, other keys do not.
-        progress = new TFrmCheckUpdate;
+        progress = new UpdateWindow;
         progress->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
         QTest::keyClick(progress, Qt::Key_Return);
@@ -141,7 +141,7 @@ TEST_F(UpdateWindowsTest, ProgressWindowAnimatesAndAClickOrEscapeClosesIt)
 
 TEST_F(UpdateWindowsTest, EscapeClosesTheAboutWindow)
 {
-    QPointer<TfrmSnsAbout> about = new TfrmSnsAbout([](const QUrl &) {});
+    QPointer<AboutWindow> about = new AboutWindow([](const QUrl &) {});
     about->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
     QTest::keyClick(about.data(), Qt::Key_Escape);

@@ -33,7 +33,7 @@ using Frame = std::vector<float>;
     std::exit(2);
 }
 
-class FrameKeeper : public TvxLayerTarget {
+class FrameKeeper : public LayerTarget {
 public:
     QImage frame;
     void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override { frame = image.copy(); }
@@ -189,8 +189,8 @@ int main(int argc, char *argv[])
             Fail(QStringLiteral("the theme places a %1x%2 overlay, which cannot be drawn")
                      .arg(size.width())
                      .arg(size.height()));
-        session.Scene().SetLayerTarget(&keeper);
-        session.Scene().SetBounds(QRect(QPoint(0, 0), size));
+        session.tmpScene().SetLayerTarget(&keeper);
+        session.tmpScene().SetBounds(QRect(QPoint(0, 0), size));
     };
     switch (session.Load(folder)) {
     case ThemeLoadOutcome::Ok:
@@ -220,8 +220,8 @@ int main(int argc, char *argv[])
         frames = FramesFromWav(parser.value(wavOption), start, interval, count);
     }
 
-    TWispMain &scene = session.Scene();
-    TwsSpect &spectrum = session.Spectrum();
+    Scene &scene = session.tmpScene();
+    SpectrumItem &spectrum = session.Spectrum();
 
     const QString output = parser.value(outputOption);
     const QString stem

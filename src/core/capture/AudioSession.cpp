@@ -14,16 +14,16 @@ AudioSession::AudioSession(std::unique_ptr<LoopbackCapture> capture,
     : QObject(parent), m_capture(std::move(capture)), m_overlay(std::move(overlay))
 {
     m_pollClock.start();
-    tmreloadbass.setInterval(ReopenRetryMs);
-    tmreloadbass.setSingleShot(true);
-    connect(&tmspect, &QTimer::timeout, this, &AudioSession::tmspectTimer);
-    connect(&tmreloadbass, &QTimer::timeout, this, &AudioSession::tmreloadbassTimer);
+    m_reopenTimer.setInterval(ReopenRetryMs);
+    m_reopenTimer.setSingleShot(true);
+    connect(&m_pollTimer, &QTimer::timeout, this, &AudioSession::pollSpectrum);
+    connect(&m_reopenTimer, &QTimer::timeout, this, &AudioSession::retryReopen);
     connect(m_capture.get(), &LoopbackCapture::captureLost, this, &AudioSession::CaptureLost);
 }
 
 void AudioSession::ApplySpectrumInterval(int sensitivity)
 {
-    tmspect.setInterval(IntervalForSensitivity(sensitivity));
+    m_pollTimer.setInterval(IntervalForAnimationSpeed(sensitivity));
 }
 
 void AudioSession::OpenAudio()
@@ -49,7 +49,7 @@ void AudioSession::ReleaseAudio()
 
 void AudioSession::ReopenAudio()
 {
-    tmspect.stop();
+    m_pollTimer.stop();
     ReleaseAudio();
     OpenAudio();
     if (m_capture->isStarted())
@@ -67,13 +67,13 @@ void AudioSession::StartPoll()
 void AudioSession::StopPoll()
 {
     m_pollWanted = false;
-    tmspect.stop();
+    m_pollTimer.stop();
 }
 
 void AudioSession::ResumePoll()
 {
     if (m_pollWanted && m_holds == 0)
-        tmspect.start();
+        m_pollTimer.start();
 }
 
 void AudioSession::SetOverlayHeld(OverlayHold reason, bool held)
@@ -84,7 +84,7 @@ void AudioSession::SetOverlayHeld(OverlayHold reason, bool held)
         ResumePoll();
         return;
     }
-    tmspect.stop();
+    m_pollTimer.stop();
     if (m_overlay->overlayExists() && m_overlay->isVisible())
         m_overlay->setVisible(false);
 }
@@ -93,33 +93,33 @@ void AudioSession::Close()
 {
     m_closing = true;
     m_pollWanted = false;
-    tmspect.stop();
+    m_pollTimer.stop();
 }
 
 void AudioSession::Shutdown()
 {
     Close();
-    tmreloadbass.stop();
+    m_reopenTimer.stop();
 }
 
-void AudioSession::tmspectTimer()
+void AudioSession::pollSpectrum()
 {
     m_poll.tick(*m_capture, *m_overlay, std::chrono::milliseconds(m_pollClock.elapsed()));
 }
 
-void AudioSession::tmreloadbassTimer()
+void AudioSession::retryReopen()
 {
-    tmreloadbass.stop();
+    m_reopenTimer.stop();
     ReopenAudio();
     if (m_recoveringFromLoss)
-        tmreloadbass.start(); // the sound server is still away: keep trying quietly
+        m_reopenTimer.start(); // the sound server is still away: keep trying quietly
 }
 
-void AudioSession::PowerBroadcast()
+void AudioSession::reopenAfterPowerEvent()
 {
     m_recoveringFromLoss = false;
     ReopenAudio();
-    tmreloadbass.start();
+    m_reopenTimer.start();
 }
 
 void AudioSession::CaptureLost()
@@ -131,5 +131,5 @@ void AudioSession::CaptureLost()
     m_recoveringFromLoss = true;
     ReopenAudio();
     if (m_recoveringFromLoss)
-        tmreloadbass.start();
+        m_reopenTimer.start();
 }

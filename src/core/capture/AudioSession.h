@@ -48,15 +48,15 @@ public:
     void Shutdown();
 
     // The poll tick and the reopen retry's tick, also for tests.
-    void tmspectTimer();
-    void tmreloadbassTimer();
+    void pollSpectrum();
+    void retryReopen();
     // The machine went to sleep or woke up: reopen now and once more 10 s later.
-    void PowerBroadcast();
+    void reopenAfterPowerEvent();
     void CaptureLost();
 
     bool Recovering() const { return m_recoveringFromLoss; }
-    const QTimer &PollTimer() const { return tmspect; }
-    const QTimer &RetryTimer() const { return tmreloadbass; }
+    const QTimer &PollTimer() const { return m_pollTimer; }
+    const QTimer &RetryTimer() const { return m_reopenTimer; }
 
 Q_SIGNALS:
     // DeviceInitFailed or LoopbackStartFailed; each gets its own notice.
@@ -71,8 +71,8 @@ private:
     // The tick's buffers; fixed, so a tick allocates nothing.
     SpectrumPoll m_poll;
     QElapsedTimer m_pollClock; // monotonic
-    QTimer tmspect;
-    QTimer tmreloadbass;
+    QTimer m_pollTimer;
+    QTimer m_reopenTimer;
     // After a lost sound server: reopen quietly every 10 s until it is back.
     bool m_recoveringFromLoss = false;
     bool m_closing = false;

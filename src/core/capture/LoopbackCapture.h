@@ -67,6 +67,3 @@ Q_SIGNALS:
     // once per initDevice; the owner reopens.
     void captureLost();
 };
-
-// The backend this platform captures with.
-std::unique_ptr<LoopbackCapture> CreateSystemLoopbackCapture();

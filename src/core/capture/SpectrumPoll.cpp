@@ -83,7 +83,7 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
     return PollOutcome::Silent;
 }
 
-int IntervalForSensitivity(int sensitivity)
+int IntervalForAnimationSpeed(int sensitivity)
 {
     switch (sensitivity) {
     case 1:

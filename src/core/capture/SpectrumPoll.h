@@ -56,4 +56,4 @@ private:
 };
 
 // Poll interval in ms for the "Spirituality" setting.
-int IntervalForSensitivity(int sensitivity);
+int IntervalForAnimationSpeed(int sensitivity);

@@ -17,7 +17,7 @@ quint32 LowByte(qint64 value)
     return static_cast<quint32>(value) & 0xFFu;
 }
 
-std::optional<TvxColor> ColorFromKeyword(QStringView text)
+std::optional<Argb> ColorFromKeyword(QStringView text)
 {
     // QColor knows the same 147 keywords plus "transparent", which is not one.
     if (text.isEmpty() || text.compare(u"transparent", Qt::CaseInsensitive) == 0)
@@ -28,12 +28,12 @@ std::optional<TvxColor> ColorFromKeyword(QStringView text)
     const QColor color = QColor::fromString(text);
     if (!color.isValid())
         return std::nullopt;
-    return TvxColor(0xFF000000u | (color.rgb() & 0x00FFFFFFu));
+    return Argb(0xFF000000u | (color.rgb() & 0x00FFFFFFu));
 }
 
 } // namespace
 
-std::optional<TvxColor> ColorFromList(QStringView text)
+std::optional<Argb> ColorFromList(QStringView text)
 {
     if (!text.contains(QLatin1Char(',')))
         return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<TvxColor> ColorFromList(QStringView text)
     return (alpha << 24) | (parts[0] << 16) | (parts[1] << 8) | parts[2];
 }
 
-TvxColor ColorFromText(QStringView text)
+Argb ColorFromText(QStringView text)
 {
     if (const auto listed = ColorFromList(text))
         return *listed;
@@ -60,16 +60,16 @@ TvxColor ColorFromText(QStringView text)
     if (trimmed.startsWith(QLatin1Char('#'))) {
         bool ok = false;
         const qulonglong value = trimmed.mid(1).toULongLong(&ok, 16);
-        return ok ? static_cast<TvxColor>(value) : 0;
+        return ok ? static_cast<Argb>(value) : 0;
     }
     if (const auto named = ColorFromKeyword(trimmed))
         return *named;
     if (const auto number = ParseInteger(trimmed))
-        return static_cast<TvxColor>(*number);
+        return static_cast<Argb>(*number);
     return 0;
 }
 
-QString ColorToList(TvxColor color)
+QString ColorToList(Argb color)
 {
     return QStringLiteral("%1,%2,%3,%4")
         .arg((color >> 16) & 0xFF)
@@ -78,7 +78,7 @@ QString ColorToList(TvxColor color)
         .arg(color >> 24);
 }
 
-QString ColorToHexText(TvxColor color)
+QString ColorToHexText(Argb color)
 {
     return QStringLiteral("#%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
 }

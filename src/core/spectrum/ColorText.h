@@ -2,7 +2,7 @@
 #pragma once
 // The colour texts of theme files: "R,G,B,A", "#AARRGGBB", CSS keywords and
 // plain 32-bit integers.
-#include "core/spectrum/VxTypes.h"
+#include "core/scene/PaintTypes.h"
 
 #include <QString>
 #include <QStringView>
@@ -10,10 +10,10 @@
 #include <optional>
 
 // The comma form; nothing when the text holds no comma.
-std::optional<TvxColor> ColorFromList(QStringView text);
+std::optional<Argb> ColorFromList(QStringView text);
 // Any form; what reads as none of them is transparent black.
-TvxColor ColorFromText(QStringView text);
+Argb ColorFromText(QStringView text);
 // "R,G,B,A" in decimal, no spaces.
-QString ColorToList(TvxColor color);
+QString ColorToList(Argb color);
 // "#AARRGGBB", upper-case.
-QString ColorToHexText(TvxColor color);
+QString ColorToHexText(Argb color);

@@ -31,7 +31,7 @@ int PercentFromAlpha(int alpha)
     return DivideRoundHalfEven(std::clamp(alpha, 0, 255) * 100, 255);
 }
 
-TvxColor ColorWithAlphaPercent(QRgb rgb, int percent)
+Argb ColorWithAlphaPercent(QRgb rgb, int percent)
 {
-    return (TvxColor(AlphaFromPercent(percent)) << 24) | (rgb & 0x00FFFFFFu);
+    return (Argb(AlphaFromPercent(percent)) << 24) | (rgb & 0x00FFFFFFu);
 }

@@ -2,7 +2,7 @@
 #pragma once
 // How the designer's colour controls (an RGB colour and an alpha percentage
 // from 1 to 100) map to and from the pens' ARGB colours.
-#include "core/spectrum/VxTypes.h"
+#include "core/scene/PaintTypes.h"
 
 #include <QRgb>
 
@@ -12,4 +12,4 @@ int AlphaFromPercent(int percent);
 // alpha x 100 / 255, nearest; the slider raises 0 to its minimum itself.
 int PercentFromAlpha(int alpha);
 // The colour's red, green and blue with the alpha of the percentage.
-TvxColor ColorWithAlphaPercent(QRgb rgb, int percent);
+Argb ColorWithAlphaPercent(QRgb rgb, int percent);

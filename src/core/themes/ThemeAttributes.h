@@ -5,7 +5,7 @@
 // the designer and the tests take names and defaults from here only.
 #include <QString>
 
-#include "core/spectrum/VxTypes.h"
+#include "core/scene/PaintTypes.h"
 
 #include <pugixml.hpp>
 
@@ -65,7 +65,7 @@ inline constexpr ThemePen LinePen{"linePen.", "0,255,0,180"};
 inline constexpr ThemePen BlockPen{"blockPen.", "0,255,0,255"};
 
 // Of a pen.
-inline constexpr ThemeAttr PenStyle{"style", Integer, vgBrushSolid, ""};
+inline constexpr ThemeAttr PenStyle{"style", Integer, int(FillKind::Solid), ""};
 inline constexpr ThemeAttr PenColor{"color", Text, 0, nullptr};
 inline constexpr ThemeAttr PenPatternStyle{"patternStyle", Integer, 0, "", ThemeWrite::Always};
 inline constexpr ThemeAttr PenPatternColor{"patternColor", Text, 0, nullptr};
@@ -75,9 +75,9 @@ inline constexpr ThemeAttr PenGradientStyle{"gradient.style", Integer, 0, "", Th
 inline constexpr ThemeAttr PenGradientDirection{"gradient.direction", Integer, 0, "",
                                                 ThemeWrite::Always};
 inline constexpr ThemeAttr PenSize{"size", Integer, 1, ""}; // lineSize overrides it
-inline constexpr ThemeAttr PenCap{"cap", Integer, vgCapFlat, ""};
-inline constexpr ThemeAttr PenDash{"dash", Integer, vgDashSolid, ""};
-inline constexpr ThemeAttr PenJoin{"join", Integer, vgJoinMiter, ""};
+inline constexpr ThemeAttr PenCap{"cap", Integer, int(LineCap::Flat), ""};
+inline constexpr ThemeAttr PenDash{"dash", Integer, int(DashStyle::Solid), ""};
+inline constexpr ThemeAttr PenJoin{"join", Integer, int(LineJoin::Miter), ""};
 } // namespace ThemeAttrs
 
 // An attribute as a file names it: a pen attribute behind its pen's prefix,

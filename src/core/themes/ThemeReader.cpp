@@ -2,20 +2,20 @@
 #include "core/themes/ThemeReader.h"
 
 #include "core/spectrum/ColorText.h"
-#include "core/spectrum/WsSpect.h"
+#include "core/scene/SpectrumItem.h"
 #include "core/themes/ThemeAttributes.h"
 #include "core/themes/ThemeXml.h"
 
 namespace {
 
-TvxColor GeneralColor(pugi::xml_node element, const ThemeField &field)
+Argb GeneralColor(pugi::xml_node element, const ThemeField &field)
 {
     return ColorFromText(ReadThemeText(element, field));
 }
 
 } // namespace
 
-void ApplyGradientDirection(TvxGradient &gradient, int direction)
+void ApplyGradientDirection(Gradient &gradient, int direction)
 {
     struct Positions {
         float startX, startY, stopX, stopY;
@@ -27,7 +27,7 @@ void ApplyGradientDirection(TvxGradient &gradient, int direction)
         {1.0f, 0.0f, 0.0f, 1.0f}, // backward diagonal
     };
     const int selector = direction & 0xFF;
-    gradient.SetDirection(static_cast<TvxGradientDirection>(selector));
+    gradient.SetDirection(static_cast<GradientDirection>(selector));
     if (selector > 3)
         return; // an unknown direction leaves the positions as they were
     const Positions &p = table[selector];
@@ -49,29 +49,29 @@ OverlayPlacement ReadPlacementAttributes(pugi::xml_node element)
     return placement;
 }
 
-void ReadPenAttributes(pugi::xml_node element, TvxPen &pen, const ThemePen &from)
+void ReadPenAttributes(pugi::xml_node element, Stroke &pen, const ThemePen &from)
 {
     using namespace ThemeAttrs;
     // The fill.
-    pen.SetStyle(static_cast<TvxBrushStyle>(ReadThemeInteger(element, {from, PenStyle})));
+    pen.SetStyle(static_cast<FillKind>(ReadThemeInteger(element, {from, PenStyle})));
     const QString colorText = ReadThemeText(element, {from, PenColor});
     pen.SetSolidColor(ColorFromList(colorText).value_or(0xFF000000));
     pen.SetPatternStyle(ReadThemeInteger(element, {from, PenPatternStyle}));
     pen.SetPatternColor(GeneralColor(element, {from, PenPatternColor}));
-    TvxGradient &gradient = pen.Gradient();
+    Gradient &gradient = pen.tmpGradient();
     gradient.SetStartColor(GeneralColor(element, {from, PenGradientStartColor}));
     gradient.SetStopColor(GeneralColor(element, {from, PenGradientStopColor}));
     gradient.SetStyle(
-        static_cast<TvxGradientStyle>(ReadThemeInteger(element, {from, PenGradientStyle})));
+        static_cast<GradientShape>(ReadThemeInteger(element, {from, PenGradientStyle})));
     ApplyGradientDirection(gradient, ReadThemeInteger(element, {from, PenGradientDirection}));
     // The stroke. The width read here does not last: lineSize sets both pens.
     pen.SetSize(ReadThemeInteger(element, {from, PenSize}));
-    pen.SetCap(static_cast<TvxStrokeCap>(ReadThemeInteger(element, {from, PenCap})));
-    pen.SetDash(static_cast<TvxStrokeDash>(ReadThemeInteger(element, {from, PenDash})));
-    pen.SetJoin(static_cast<TvxStrokeJoin>(ReadThemeInteger(element, {from, PenJoin})));
+    pen.SetCap(static_cast<LineCap>(ReadThemeInteger(element, {from, PenCap})));
+    pen.SetDash(static_cast<DashStyle>(ReadThemeInteger(element, {from, PenDash})));
+    pen.SetJoin(static_cast<LineJoin>(ReadThemeInteger(element, {from, PenJoin})));
 }
 
-void ReadSpectrumAttributes(pugi::xml_node element, TwsSpect &spectrum, const QString &themeFolder)
+void ReadSpectrumAttributes(pugi::xml_node element, SpectrumItem &spectrum, const QString &themeFolder)
 {
     using namespace ThemeAttrs;
     spectrum.SetItemCount(ReadThemeInteger(element, ItemCount));
@@ -83,7 +83,7 @@ void ReadSpectrumAttributes(pugi::xml_node element, TwsSpect &spectrum, const QS
     spectrum.SetIsDisplayBlock(ReadThemeBool(element, IsDisplayBlock));
     spectrum.SetBlockSize(float(ReadThemeFloat(element, BlockSize)));
     spectrum.SetBlockSpeed(ReadThemeInteger(element, BlockSpeed));
-    spectrum.SetStyle(static_cast<TSpectStyle>(ReadThemeInteger(element, Style) & 0xFF));
+    spectrum.SetStyle(static_cast<SpectrumStyle>(ReadThemeInteger(element, Style) & 0xFF));
     spectrum.SetLineBmpSrc(ResolveThemePath(themeFolder, ReadThemeText(element, LineBitmap)));
     // Out of range is kept within 0 to 100 by the widget.
     spectrum.SetSmoothing(ReadThemeInteger(element, Smoothing));

@@ -5,9 +5,9 @@
 
 #include <pugixml.hpp>
 
-class TvxGradient;
-class TvxPen;
-class TwsSpect;
+class Gradient;
+class Stroke;
+class SpectrumItem;
 struct ThemePen;
 
 // Where the overlay sits: read from the theme, applied by the overlay window.
@@ -18,9 +18,9 @@ struct OverlayPlacement {
 };
 
 OverlayPlacement ReadPlacementAttributes(pugi::xml_node element);
-void ReadSpectrumAttributes(pugi::xml_node element, TwsSpect &spectrum, const QString &themeFolder);
-void ReadPenAttributes(pugi::xml_node element, TvxPen &pen, const ThemePen &from);
+void ReadSpectrumAttributes(pugi::xml_node element, SpectrumItem &spectrum, const QString &themeFolder);
+void ReadPenAttributes(pugi::xml_node element, Stroke &pen, const ThemePen &from);
 
 // Stores the direction and, for 0 to 3 in its low 8 bits, the start and stop
 // positions in unit coordinates of the filled box.
-void ApplyGradientDirection(TvxGradient &gradient, int direction);
+void ApplyGradientDirection(Gradient &gradient, int direction);

@@ -30,7 +30,7 @@ QByteArray FileDigest(const QString &path)
 ThemeSession::ThemeSession()
 {
     spectrum.SetParent(&scene.Root());
-    spectrum.SetAlign(vaClient);
+    spectrum.SetAlign(ItemAlign::FillParent);
 }
 
 ThemeSession::~ThemeSession()
@@ -96,7 +96,7 @@ void ThemeSession::ApplyTheme()
     if (onPlacementRead)
         onPlacementRead();
     ReadSpectrumAttributes(spectrumElement, spectrum, folder);
-    spectrum.SetAlign(vaClient);
+    spectrum.SetAlign(ItemAlign::FillParent);
     spectrum.Repaint();
 }
 

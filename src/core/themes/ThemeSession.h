@@ -3,8 +3,8 @@
 // A theme as it is shown: the document, its spectrum element, the scene with
 // the spectrum widget that draws it, and where the overlay sits. The overlay
 // window, the render tool and the fuzz target load themes through it.
-#include "core/spectrum/WispMain.h"
-#include "core/spectrum/WsSpect.h"
+#include "core/scene/Scene.h"
+#include "core/scene/SpectrumItem.h"
 #include "core/themes/ThemeXml.h"
 
 #include <QString>
@@ -47,8 +47,8 @@ public:
     std::function<void()> onPlacementRead;
 
     const QString &File() const { return file; }
-    TwsSpect &Spectrum() { return spectrum; }
-    TWispMain &Scene() { return scene; }
+    SpectrumItem &Spectrum() { return spectrum; }
+    Scene &tmpScene() { return scene; }
     ThemeDocument &Theme() { return document; }
     pugi::xml_node SpectrumElement() const { return spectrumElement; }
 
@@ -59,8 +59,8 @@ public:
 private:
     ThemeLoadOutcome Loaded(ThemeParseResult result);
 
-    TWispMain scene;
-    TwsSpect spectrum;
+    Scene scene;
+    SpectrumItem spectrum;
     ThemeDocument document;
     pugi::xml_node spectrumElement;
     QString folder;

@@ -7,10 +7,10 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-const QString THttpGetter::DefaultAgent
+const QString HttpGetter::DefaultAgent
     = QStringLiteral("Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; Trident/5.0)");
 
-THttpGetter::THttpGetter(QNetworkAccessManager *network, QObject *owner)
+HttpGetter::HttpGetter(QNetworkAccessManager *network, QObject *owner)
     : QObject(owner), m_network(network)
 {
     // The desktop's proxy (http_proxy, no_proxy), as a browser would use it.
@@ -19,12 +19,12 @@ THttpGetter::THttpGetter(QNetworkAccessManager *network, QObject *owner)
     connect(&m_deadline, &QTimer::timeout, this, [this] { Finish(false); });
 }
 
-THttpGetter::~THttpGetter()
+HttpGetter::~HttpGetter()
 {
     Detach();
 }
 
-void THttpGetter::Start()
+void HttpGetter::Start()
 {
     if (m_reply)
         return;
@@ -40,19 +40,19 @@ void THttpGetter::Start()
     m_reply = m_network->get(request);
     // Past the cap the reply is refused anyway; holding more would only cost memory.
     m_reply->setReadBufferSize(MaxReplyBytes + 1);
-    connect(m_reply, &QNetworkReply::readyRead, this, &THttpGetter::replyReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &THttpGetter::replyFinished);
+    connect(m_reply, &QNetworkReply::readyRead, this, &HttpGetter::replyReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &HttpGetter::replyFinished);
     m_deadline.start(m_timeout);
 }
 
-void THttpGetter::replyReadyRead()
+void HttpGetter::replyReadyRead()
 {
     m_body += m_reply->read(MaxReplyBytes + 1 - m_body.size());
     if (m_body.size() > MaxReplyBytes)
         Finish(false);
 }
 
-void THttpGetter::replyFinished()
+void HttpGetter::replyFinished()
 {
     const bool ok = m_reply->error() == QNetworkReply::NoError;
     if (ok)
@@ -60,7 +60,7 @@ void THttpGetter::replyFinished()
     Finish(ok && !m_body.isEmpty() && m_body.size() <= MaxReplyBytes);
 }
 
-void THttpGetter::Finish(bool success)
+void HttpGetter::Finish(bool success)
 {
     Detach();
     const QString body = success ? QString::fromUtf8(m_body) : QString();
@@ -71,7 +71,7 @@ void THttpGetter::Finish(bool success)
         Q_EMIT OnError(this);
 }
 
-void THttpGetter::Detach()
+void HttpGetter::Detach()
 {
     m_deadline.stop();
     QNetworkReply *reply = m_reply;

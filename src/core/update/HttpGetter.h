@@ -13,7 +13,7 @@
 
 class QNetworkAccessManager;
 
-class THttpGetter final : public QObject {
+class HttpGetter final : public QObject {
     Q_OBJECT
 public:
     // A version file is a line; anything longer is not one.
@@ -21,9 +21,9 @@ public:
     static constexpr std::chrono::milliseconds DefaultTimeout{15000};
     static const QString DefaultAgent;
 
-    explicit THttpGetter(QNetworkAccessManager *network, QObject *owner = nullptr);
+    explicit HttpGetter(QNetworkAccessManager *network, QObject *owner = nullptr);
     // Abandons a running request: neither event fires afterwards.
-    ~THttpGetter() override;
+    ~HttpGetter() override;
 
     void setURL(const QString &url) { m_url = url; }
     QString URL() const { return m_url; }
@@ -39,8 +39,8 @@ public:
 
 Q_SIGNALS:
     // At least one byte arrived without an error; the body read as UTF-8.
-    void OnDoneString(THttpGetter *sender, const QString &result);
-    void OnError(THttpGetter *sender);
+    void OnDoneString(HttpGetter *sender, const QString &result);
+    void OnError(HttpGetter *sender);
 
 private:
     void replyReadyRead();

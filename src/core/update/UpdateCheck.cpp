@@ -88,7 +88,7 @@ void UpdateCheck::CheckForUpdate(bool automatic)
     m_getter.reset();
     const quint64 request = ++m_request;
     const int kind = automatic ? ckAutomatic : ckManual;
-    m_getter = std::make_unique<THttpGetter>(&m_network);
+    m_getter = std::make_unique<HttpGetter>(&m_network);
     m_getter->setTag(kind);
     m_getter->setURL(VersionFileUrl());
     m_getter->setTimeout(m_timeout);
@@ -96,15 +96,15 @@ void UpdateCheck::CheckForUpdate(bool automatic)
     // (a new check may then replace it); the number drops an answer that
     // was already on its way when its request was replaced.
     connect(
-        m_getter.get(), &THttpGetter::OnDoneString, this,
-        [this, request, kind](THttpGetter *, const QString &body) {
+        m_getter.get(), &HttpGetter::OnDoneString, this,
+        [this, request, kind](HttpGetter *, const QString &body) {
             if (request == m_request)
                 HandleVersionFile(kind, body);
         },
         Qt::QueuedConnection);
     connect(
-        m_getter.get(), &THttpGetter::OnError, this,
-        [this, request, kind](THttpGetter *) {
+        m_getter.get(), &HttpGetter::OnError, this,
+        [this, request, kind](HttpGetter *) {
             if (request == m_request)
                 ReportUnreachable(kind);
         },

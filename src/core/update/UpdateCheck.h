@@ -27,9 +27,9 @@ struct UpdateCheckHooks {
     std::function<int(const QString &text, int kind)> showMessageBox;
     // Only http and https addresses ever reach it.
     std::function<void(const QUrl &url)> openUrl;
-    // Create TFrmCheckUpdate if needed, show and raise it.
+    // Create UpdateWindow if needed, show and raise it.
     std::function<void()> showProgress;
-    // Hide and close TFrmCheckUpdate if it exists.
+    // Hide and close UpdateWindow if it exists.
     std::function<void()> closeProgress;
     // The running program's four-part version; GetFileVersionText of it when unset.
     std::function<QString()> programVersion;
@@ -52,7 +52,7 @@ public:
     // limit): a manual check says so, an automatic one stays silent.
     void ReportUnreachable(int kind);
 
-    const THttpGetter *getter() const { return m_getter.get(); }
+    const HttpGetter *getter() const { return m_getter.get(); }
 
 private:
     int ShowMessage(const QString &text, int kind) const;
@@ -63,9 +63,9 @@ private:
 
     UpdateCheckHooks m_hooks;
     QNetworkAccessManager m_network;
-    std::unique_ptr<THttpGetter> m_getter;
+    std::unique_ptr<HttpGetter> m_getter;
     quint64 m_request = 0;
-    std::chrono::milliseconds m_timeout = THttpGetter::DefaultTimeout;
+    std::chrono::milliseconds m_timeout = HttpGetter::DefaultTimeout;
 };
 
 // format with its one "%s" replaced by argument and "%%" read as "%";

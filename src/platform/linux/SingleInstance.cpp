@@ -73,7 +73,7 @@ HandOverServer::HandOverServer(Handler handler, QObject *parent)
 bool HandOverServer::listen(const QString &folder)
 {
     // A full path: a bare name would land in the shared /tmp.
-    const QString path = folder + MainWindowClassName;
+    const QString path = folder + HandOverSocketName;
     QLocalServer::removeServer(path); // left by an instance that did not end cleanly
     return m_server.listen(path);
 }
@@ -143,7 +143,7 @@ bool LocalSocketSingleInstance::claimWithin(int milliseconds)
 
 bool LocalSocketSingleInstance::handOver(const QString &text)
 {
-    return SendCopyDataToWindow(MainWindowClassName, text, m_folder);
+    return SendCopyDataToWindow(HandOverSocketName, text, m_folder);
 }
 
 bool LocalSocketSingleInstance::listen(HandOverHandler handler)

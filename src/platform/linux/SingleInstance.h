@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-inline const QString MainWindowClassName = QStringLiteral("TFrmSnvMain");
+inline const QString HandOverSocketName = QStringLiteral("TFrmSnvMain");
 
 // XDG_RUNTIME_DIR, else a 0700 folder of the user's own; ends with "/".
 QString PerUserRuntimeFolder();

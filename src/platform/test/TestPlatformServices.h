@@ -5,6 +5,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/test/TestDesktopIntegration.h"
 #include "platform/test/TestDesktopShell.h"
+#include "platform/test/TestLoopbackCapture.h"
 #include "platform/test/TestPowerEvents.h"
 #include "platform/test/TestSingleInstance.h"
 #include "platform/test/TestTerminationRequests.h"
@@ -23,6 +24,7 @@ struct TestPlatform {
         // The base tells of no active window, as on desktops that tell nothing.
         services.fullScreen = std::make_unique<FullScreenWatch>();
         services.tray.reset(tray = new TestTrayHost);
+        services.capture.reset(capture = new TestLoopbackCapture);
     }
 
     PlatformServices services;
@@ -33,4 +35,5 @@ struct TestPlatform {
     TestToolWindowHints *toolWindowHints = nullptr;
     TestPowerEvents *power = nullptr;
     TestTrayHost *tray = nullptr;
+    TestLoopbackCapture *capture = nullptr;
 };

@@ -7,8 +7,8 @@
 #include <QRegion>
 #include <QScreen>
 
-TFrmSnvMirror::TFrmSnvMirror(QScreen *monitor, const OverlaySurfaceFactory &surfaceFactory)
-    // The overlay's own kind of window: see TFrmSnvSpect.
+OverlayCopyWindow::OverlayCopyWindow(QScreen *monitor, const OverlaySurfaceFactory &surfaceFactory)
+    // The overlay's own kind of window: see OverlayWindow.
     : QWidget(nullptr,
               Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
                   | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
@@ -33,18 +33,18 @@ TFrmSnvMirror::TFrmSnvMirror(QScreen *monitor, const OverlaySurfaceFactory &surf
     };
 }
 
-TFrmSnvMirror::~TFrmSnvMirror()
+OverlayCopyWindow::~OverlayCopyWindow()
 {
     m_surface.reset(); // before the widget it may point at
 }
 
-void TFrmSnvMirror::Place(const OverlayPlace &place)
+void OverlayCopyWindow::Place(const OverlayPlace &place)
 {
     m_surface->place(place);
     setGeometry(place.bounds);
 }
 
-void TFrmSnvMirror::Present(const QImage &frame, quint8 constantAlpha)
+void OverlayCopyWindow::Present(const QImage &frame, quint8 constantAlpha)
 {
     if (frame.size() == size()) {
         m_shown = &frame;
@@ -58,7 +58,7 @@ void TFrmSnvMirror::Present(const QImage &frame, quint8 constantAlpha)
     m_surface->present(*m_shown, QRegion(m_shown->rect()), constantAlpha);
 }
 
-void TFrmSnvMirror::paintEvent(QPaintEvent *event)
+void OverlayCopyWindow::paintEvent(QPaintEvent *event)
 {
     if (!m_shown)
         return;
@@ -68,14 +68,14 @@ void TFrmSnvMirror::paintEvent(QPaintEvent *event)
         painter.drawImage(rect, *m_shown, rect);
 }
 
-void TFrmSnvMirror::showEvent(QShowEvent *event)
+void OverlayCopyWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_surface->setShown(true);
     m_surface->raise();
 }
 
-void TFrmSnvMirror::hideEvent(QHideEvent *event)
+void OverlayCopyWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_surface->setShown(false);
@@ -115,8 +115,8 @@ void OverlayMirrors::Refollow()
                                          [&](const auto &m) { return m->Monitor() == monitor; });
         if (present)
             continue;
-        auto mirror = std::make_unique<TFrmSnvMirror>(monitor, m_surfaceFactory);
-        TFrmSnvMirror *window = mirror.get();
+        auto mirror = std::make_unique<OverlayCopyWindow>(monitor, m_surfaceFactory);
+        OverlayCopyWindow *window = mirror.get();
         // A panel there that comes or goes moves this band only.
         window->onWorkAreaChanged = [this, window] {
             if (window->Monitor())

@@ -17,11 +17,11 @@
 #include <optional>
 #include <vector>
 
-class TFrmSnvMirror final : public QWidget {
+class OverlayCopyWindow final : public QWidget {
     Q_OBJECT
 public:
-    TFrmSnvMirror(QScreen *monitor, const OverlaySurfaceFactory &surfaceFactory);
-    ~TFrmSnvMirror() override;
+    OverlayCopyWindow(QScreen *monitor, const OverlaySurfaceFactory &surfaceFactory);
+    ~OverlayCopyWindow() override;
 
     QScreen *Monitor() const { return m_monitor; }
     void Place(const OverlayPlace &place);
@@ -49,7 +49,7 @@ class OverlayMirrors final : public QObject {
 public:
     // placeOn: where the theme puts the band on a monitor, measured with the
     // work area the mirror's surface reports.
-    using Placement = std::function<std::optional<OverlayPlace>(QScreen &, const TFrmSnvMirror &)>;
+    using Placement = std::function<std::optional<OverlayPlace>(QScreen &, const OverlayCopyWindow &)>;
     OverlayMirrors(OverlaySurfaceFactory surfaceFactory, Placement placeOn,
                    QObject *parent = nullptr);
     ~OverlayMirrors() override;
@@ -60,14 +60,14 @@ public:
     void Present(const QImage &frame, quint8 constantAlpha);
     void SetShown(bool shown);
     void Raise();
-    const std::vector<std::unique_ptr<TFrmSnvMirror>> &Windows() const { return m_mirrors; }
+    const std::vector<std::unique_ptr<OverlayCopyWindow>> &Windows() const { return m_mirrors; }
 
 private:
     void Refollow();
 
     OverlaySurfaceFactory m_surfaceFactory;
     Placement m_placeOn;
-    std::vector<std::unique_ptr<TFrmSnvMirror>> m_mirrors;
+    std::vector<std::unique_ptr<OverlayCopyWindow>> m_mirrors;
     bool m_every = false;
     bool m_shown = false;
     QPointer<QScreen> m_own;

@@ -1,0 +1,510 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/TrayController.h"
+
+#include "core/art/BuiltInIcon.h"
+#include "core/settings/MonitorChoice.h"
+#include "core/spectrum/OverlayYield.h"
+#include "core/themes/BundledThemes.h"
+#include "foundation/Globals.h"
+#include "foundation/ReleaseFreeMemory.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StartupArgument.h"
+#include "foundation/Translation.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/spectrum/OverlayWindow.h"
+#include "ui/themes/ThemeDesignerWindow.h"
+#include "ui/themes/ThemeManagerWindow.h"
+#include "ui/themes/PackageInstall.h"
+#include "ui/update/UpdateWindow.h"
+#include "ui/update/AboutWindow.h"
+#include "ui/widgets/MessageBoxes.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// A m_tray host that starts with the session may come up a little after us.
+constexpr int TrayHostGraceMs = 3000;
+// Long enough to read a theme's name or a package's path.
+constexpr int TrayMessageMs = 6000;
+
+QIcon BuiltInTrayIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(DrawBuiltInTrayIcon(size)));
+    return icon;
+}
+
+// A user's own m_tray picture in Res/Images; an unreadable one keeps ours.
+QIcon TrayIconOverride()
+{
+    for (const char *name : {"tray.png", "tray.ico"}) {
+        const QString path = Folders.ResFolder + QStringLiteral("Images/") + QLatin1String(name);
+        if (!QFileInfo::exists(path))
+            continue;
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            return QIcon(QPixmap::fromImage(image));
+    }
+    return {};
+}
+
+// The overlay and its widget as the poll tick sees them.
+class OverlayPollTarget : public SpectrumOverlay {
+public:
+    explicit OverlayPollTarget(const QPointer<OverlayWindow> &overlay) : m_overlay(overlay) { }
+    bool overlayExists() const override { return !m_overlay.isNull(); }
+    bool isVisible() const override { return m_overlay->isVisible(); }
+    void setVisible(bool visible) override { m_overlay->setVisible(visible); }
+    void updateLevels(const float *values, int highIndex) override
+    {
+        m_overlay->Spectrum().UpdateLevels(values, highIndex);
+    }
+    void advanceLevels() override { m_overlay->Spectrum().AdvanceLevels(); }
+
+private:
+    const QPointer<OverlayWindow> &m_overlay;
+};
+
+} // namespace
+
+TrayController::TrayController(PlatformServices &platform) : platform(platform)
+{
+    setObjectName(QStringLiteral("TFrmSnvMain"));
+    // Listening first stands for registering the window class: a second
+    // instance that connects while we load waits until we answer.
+    platform.instance->listen([window = QPointer<TrayController>(this)](const QString &text) {
+        if (window)
+            window->openHandedOver(text);
+    });
+
+    m_updateCheckDelay.setInterval(3000);
+    m_updateCheckDelay.setSingleShot(true);
+    connect(&m_updateCheckDelay, &QTimer::timeout, this, &TrayController::checkForUpdateAfterStart);
+
+    audio = std::make_unique<AudioSession>(std::move(platform.capture),
+                                           std::make_unique<OverlayPollTarget>(overlay));
+    audio->SetSoundSource(SoundSource);
+    connect(audio.get(), &AudioSession::openFailed, this, [](CaptureStatus failure) {
+        if (failure == CaptureStatus::DeviceInitFailed)
+            ShowNotice(Translate(QStringLiteral("Can not initialize audio spectrum device")));
+        else
+            ShowNotice(QStringLiteral("Can not start audio spectrum"));
+    });
+    connect(platform.power.get(), &PowerEvents::powerEvent, this, &TrayController::reopenAfterPowerEvent);
+    platform.power->watch();
+    // Started before anyone listens, as at its making: its first look at the
+    // desktop reaches no one.
+    platform.fullScreen->watch();
+    connect(platform.fullScreen.get(), &FullScreenWatch::activeWindowChanged, this,
+            &TrayController::CheckFullScreen);
+    CreateMenu();
+    // Before any other window listens: the m_tray menu is re-translated first.
+    connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
+        if (key == SettingKey::LangName)
+            RefreshCaptions();
+        else if (key == SettingKey::AnimationSpeed)
+            ApplySpectrumInterval();
+        else if (key == SettingKey::SoundSource)
+            audio->SetSoundSource(SoundSource);
+    });
+    start();
+}
+
+TrayController::~TrayController()
+{
+    m_appClosing = true;
+    audio->Shutdown();
+    if (m_tray)
+        m_tray->hide();
+    ReleaseAudio();
+    delete designer.data(); // it edits the overlay's document: goes first
+    delete overlay.data();
+    delete settings.data();
+    delete checkUpdate.data();
+    delete about.data();
+}
+
+void TrayController::CreateMenu()
+{
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
+    m_editThemeAction = AddMenuItem("editThemeAction", QStringLiteral("Theme Config..."),
+                               &TrayController::editTheme);
+    m_chooseThemeAction = AddMenuItem("chooseThemeAction", QStringLiteral("Change Theme..."),
+                               &TrayController::chooseTheme);
+    m_trayMenu->addSeparator();
+    m_settingsAction
+        = AddMenuItem("settingsAction", QStringLiteral("Settings..."), &TrayController::openSettings);
+    m_checkUpdateAction = AddMenuItem("checkUpdateAction", QStringLiteral("Check Update"),
+                               &TrayController::checkForUpdate);
+    m_aboutAction = AddMenuItem("aboutAction", QStringLiteral("About"), &TrayController::showAbout);
+    m_trayMenu->addSeparator();
+    m_hideSpectrumAction = AddMenuItem("hideSpectrumAction", QStringLiteral("Hide Spectrum"),
+                                &TrayController::toggleSpectrum);
+    m_trayMenu->addSeparator();
+    m_restartAction = AddMenuItem("restartAction", QStringLiteral("Restart"), &TrayController::restart);
+    m_quitAction = AddMenuItem("quitAction", QStringLiteral("Exit"), &TrayController::quit);
+    m_reopenCaptureAction = AddMenuItem("reopenCaptureAction", QStringLiteral("11111"), &TrayController::reopenCapture);
+    m_reopenCaptureAction->setVisible(false);
+    m_trayMenu->setDefaultAction(m_editThemeAction); // shown bold; a double click runs it
+
+    m_tray = new QSystemTrayIcon(BuiltInTrayIcon(), this);
+    m_tray->setContextMenu(m_trayMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, &TrayController::onTrayActivated);
+    platform.tray->watchClicks();
+}
+
+QAction *TrayController::AddMenuItem(const char *name, const QString &caption,
+                                  void (TrayController::*handler)())
+{
+    QAction *action = m_trayMenu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+void TrayController::start()
+{
+    hide();
+    ConnectUpdateCheck();
+    PrepareTrayAndFirstRun();
+    m_spectrumHidden = ReadIniBool(SettingKey::Root, SettingKey::SpectrumHidden, false);
+    m_hideForFullScreen = ReadIniBool(SettingKey::Root, SettingKey::HideForFullScreen, true);
+    audio->SetOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
+    RefreshCaptions();
+    m_tray->show();
+    ApplySpectrumInterval();
+    OpenAudio();
+    // A first start gets the shipped themes, so a spectrum shows at once.
+    InstallBundledThemes(Folders.ResFolder + QStringLiteral("Themes"), Folders.ThemesFolder);
+    ShowThemeInOverlay(CurrentThemeName);
+    m_updateCheckDelay.start();
+    QTimer::singleShot(TrayHostGraceMs, this, &TrayController::OfferWayInWithoutTray);
+}
+
+void TrayController::OfferWayInWithoutTray()
+{
+    // No m_tray host at all (a bare compositor, a kiosk): the settings window,
+    // with the menu's main commands, is then the user's way in.
+    if (m_appClosing || QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    openSettings();
+}
+
+void TrayController::ApplySpectrumInterval()
+{
+    audio->ApplySpectrumInterval(AnimationSpeed);
+}
+
+void TrayController::OpenAudio()
+{
+    audio->OpenAudio();
+}
+
+void TrayController::ReleaseAudio()
+{
+    audio->ReleaseAudio();
+}
+
+void TrayController::ReopenAudio()
+{
+    audio->ReopenAudio();
+}
+
+void TrayController::reopenAfterPowerEvent()
+{
+    audio->reopenAfterPowerEvent();
+}
+
+void TrayController::PrepareTrayAndFirstRun()
+{
+    const QIcon custom = TrayIconOverride();
+    if (!custom.isNull())
+        m_tray->setIcon(custom);
+    m_isFirstRun = ReadIniBool(SettingKey::Root, SettingKey::IsFirstRun, true);
+    if (m_isFirstRun) {
+        Settings::instance().setFirstRunDone();
+        platform.desktop->registerPackageType(
+            QStringLiteral(".snp"), QStringLiteral("SonalumeThemePackage"), ProductFolderName,
+            Folders.ExeFolder, Folders.ExeFolder + QStringLiteral("Res/Images/ThemePackage.png"));
+        // The box in the settings window shows AutoStart ticked from the start:
+        // the desktop must follow it without the user touching the box.
+        platform.desktop->setAutoStart(AutoStartEnabled, ProductDisplayName);
+    }
+}
+
+void TrayController::RefreshCaptions()
+{
+    const QString title = Translate(ProductDisplayName);
+    m_tray->setToolTip(title);
+    setWindowTitle(title);
+    m_editThemeAction->setText(Translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
+    m_chooseThemeAction->setText(Translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
+    m_settingsAction->setText(Translate(QStringLiteral("Settings")) + QStringLiteral("..."));
+    m_checkUpdateAction->setText(Translate(QStringLiteral("Check Update")));
+    m_aboutAction->setText(Translate(QStringLiteral("About")));
+    m_restartAction->setText(Translate(QStringLiteral("Restart")));
+    m_quitAction->setText(Translate(QStringLiteral("Exit")));
+    RefreshHideSpectrumCaption();
+    // Give back what start-up and the language load left unused.
+    ReleaseFreeMemory();
+}
+
+void TrayController::ShowThemeInOverlay(const QString &themeName)
+{
+    audio->StopPoll();
+    if (!overlay) {
+        overlay = new OverlayWindow;
+        // Another monitor may hold a full-screen window, or none may now.
+        connect(overlay, &OverlayWindow::Placed, this, &TrayController::CheckFullScreen);
+        // A theme file saved by an editor shows at once, unless the designer
+        // holds edits of its own; an open designer then shows the new values.
+        overlay->reloadHeld = [this] { return designer && designer->HasUnsavedEdits(); };
+        connect(overlay, &OverlayWindow::ThemeReloaded, this, [this] {
+            if (designer)
+                designer->LoadDesignerValues();
+        });
+        // Held (hidden by the user): it first shows when the hold ends.
+        if (!audio->OverlayHeld())
+            overlay->show();
+    }
+    const QString notice = overlay->LoadThemeOrFallback(themeName);
+    audio->StartPoll();
+    // Told with the spectrum running, so the theme shown instead is seen.
+    if (!notice.isEmpty())
+        ShowNotice(notice);
+}
+
+void TrayController::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    // The user's windows to the front, then the overlay back on top of the
+    // others' windows, yet under ours (and the menu) where it would cover them.
+    for (QWidget *window :
+         {static_cast<QWidget *>(designer.data()), static_cast<QWidget *>(settings.data()),
+          static_cast<QWidget *>(about.data()), static_cast<QWidget *>(themeManager.data())})
+        if (window && window->isVisible())
+            window->raise();
+    if (overlay)
+        overlay->raiseOverlay();
+    if (reason == QSystemTrayIcon::DoubleClick)
+        m_editThemeAction->trigger();
+    // An XEmbed m_tray opens the menu itself on a right click and keeps a left
+    // click for raising and double clicks. A status-notifier host sends
+    // Activate or ContextMenu and often draws no menu: show ours.
+    else if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
+             && platform.tray->leavesMenuToProgram())
+        ShowMenuAtPointer();
+}
+
+void TrayController::ShowMenuAtPointer()
+{
+    if (m_trayMenu->isVisible())
+        return;
+    // Through XWayland the X pointer has not followed a click on a Wayland
+    // panel: the position the host sent is where the user clicked.
+    QPoint where = QCursor::pos();
+    if (const auto clicked = platform.tray->takeClickPosition();
+        clicked && QGuiApplication::screenAt(*clicked))
+        where = *clicked;
+    m_trayMenu->popup(where);
+}
+
+void TrayController::editTheme()
+{
+    if (!overlay)
+        return;
+    if (!designer)
+        designer = new ThemeDesignerWindow(overlay, *platform.toolWindowHints);
+    designer->LoadDesignerValues(); // an open designer is filled again too
+    designer->showNormal();         // also back from minimized: it has no taskbar entry
+    designer->raise();
+    designer->activateWindow();
+}
+void TrayController::chooseTheme()
+{
+    // Made once and kept: closing it only hides it. Owned by this window.
+    if (!themeManager) {
+        themeManager = new ThemeManagerWindow([this] { return overlay.data(); }, *platform.shell, this);
+        connect(themeManager, &ThemeManagerWindow::themePacked, this, &TrayController::ConfirmThemePacked);
+    }
+    themeManager->show();
+    themeManager->raise();
+    themeManager->activateWindow();
+}
+void TrayController::openSettings()
+{
+    if (!settings) {
+        SettingsWindowHooks hooks;
+        hooks.desktop = platform.desktop.get();
+        hooks.soundDevices = [this] { return audio->SoundDevices(); };
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            // Without a m_tray the menu cannot be reached: its main commands
+            // come onto this window.
+            hooks.themeConfig = [this] { editTheme(); };
+            hooks.changeTheme = [this] { chooseTheme(); };
+            hooks.exitProgram = [this] { quit(); };
+        }
+        settings = new SettingsWindow(std::move(hooks));
+    }
+    settings->show();
+    settings->raise();
+    settings->activateWindow();
+}
+
+void TrayController::checkForUpdate()
+{
+    updateCheck.CheckForUpdate(false);
+}
+
+void TrayController::showAbout()
+{
+    about = new AboutWindow;
+    about->show();
+    about->raise();
+    about->activateWindow();
+}
+
+void TrayController::toggleSpectrum()
+{
+    // Paused, not ended: the choice outlives a restart.
+    m_spectrumHidden = !m_spectrumHidden;
+    Settings::instance().setSpectrumHidden(m_spectrumHidden);
+    audio->SetOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
+    RefreshHideSpectrumCaption();
+}
+
+void TrayController::RefreshHideSpectrumCaption()
+{
+    m_hideSpectrumAction->setText(Translate(m_spectrumHidden ? QStringLiteral("Show Spectrum")
+                                                      : QStringLiteral("Hide Spectrum")));
+}
+
+void TrayController::CheckFullScreen()
+{
+    bool covered = false;
+    if (m_hideForFullScreen && overlay)
+        if (const QScreen *monitor = CurrentMonitor())
+            covered = TakesWholeMonitor(platform.fullScreen->activeWindow(), monitor->geometry());
+    audio->SetOverlayHeld(OverlayHold::FullScreen, covered);
+}
+
+void TrayController::reopenCapture()
+{
+    ReopenAudio();
+}
+void TrayController::checkForUpdateAfterStart()
+{
+    m_updateCheckDelay.stop();
+    updateCheck.CheckForUpdate(true);
+}
+
+void TrayController::ConnectUpdateCheck()
+{
+    updateCheck.setHooks({
+        [](const QString &text, int kind) { return ShowMessageBox(text, kind); },
+        [](const QUrl &url) { QDesktopServices::openUrl(url); },
+        [this] {
+            if (!checkUpdate)
+                checkUpdate = new UpdateWindow;
+            checkUpdate->show();
+            checkUpdate->raise();
+            checkUpdate->activateWindow();
+        },
+        [this] {
+            // Forgotten at once: the window is only deleted later.
+            if (UpdateWindow *window = checkUpdate) {
+                checkUpdate = nullptr;
+                window->hide();
+                window->close();
+            }
+        },
+        {},
+    });
+}
+
+void TrayController::restart()
+{
+    m_tray->hide();
+    if (overlay)
+        overlay->hide();
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {NeedRestartArgument},
+                            Folders.ExeFolder);
+    QCoreApplication::processEvents();
+    quit();
+}
+
+void TrayController::quit()
+{
+    m_appClosing = true;
+    audio->Close();
+    m_tray->hide();
+    // Not quit(): that first asks every visible window to close, and the
+    // overlay refuses, so the program would stay on, unseen, while sound plays.
+    QCoreApplication::exit(0);
+}
+
+void TrayController::closeEvent(QCloseEvent *event)
+{
+    m_appClosing = true;
+    audio->Close();
+    m_tray->hide();
+    event->accept();
+}
+
+void TrayController::openHandedOver(const QString &text)
+{
+    if (m_appClosing)
+        return;
+    if (!IsThemePackagePath(text))
+        return;
+    const QString themeName = InstallThemePackage(text);
+    if (themeName.isEmpty())
+        return;
+    ShowThemeInOverlay(themeName);
+    ConfirmThemeInstalled(themeName);
+    // An open manager shows the installed theme as the current one.
+    if (themeManager && themeManager->isVisible())
+        themeManager->FillThemeList();
+}
+
+void TrayController::ConfirmThemeInstalled(const QString &themeName)
+{
+    ShowTrayMessage(Translate(QStringLiteral("Theme installed")), themeName);
+}
+
+void TrayController::ConfirmThemePacked(const QString &packagePath, bool written)
+{
+    ShowTrayMessage(written ? Translate(QStringLiteral("Theme packed"))
+                            : Translate(QStringLiteral("The theme could not be packed")),
+                    QDir::toNativeSeparators(packagePath));
+}
+
+void TrayController::ShowTrayMessage(const QString &title, const QString &text)
+{
+    // Without a m_tray there is nowhere to say it; the result shows elsewhere
+    // (the overlay's new look, the file browser on the package).
+    if (!m_tray || !m_tray->isVisible())
+        return;
+    m_tray->showMessage(title, text, QSystemTrayIcon::Information, TrayMessageMs);
+}
+
+OverlayWindow *TrayController::Overlay() const
+{
+    return overlay;
+}

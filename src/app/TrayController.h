@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The hidden main window: m_tray icon and menu, the audio session, and the
+// one reference to each of its other windows.
+#include "core/capture/AudioSession.h"
+#include "core/update/UpdateCheck.h"
+#include "platform/PlatformServices.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class ThemeDesignerWindow;
+class OverlayWindow;
+class SettingsWindow;
+class AboutWindow;
+class UpdateWindow;
+class ThemeManagerWindow;
+
+class TrayController final : public QWidget {
+    Q_OBJECT
+public:
+    // platform outlives the window; it hands each of its windows what they need.
+    explicit TrayController(PlatformServices &platform);
+    ~TrayController() override;
+
+    void RefreshCaptions();
+    // Start-up and an installed package: a theme that does not load gives way
+    // to the first one that does, and the notice says which.
+    void ShowThemeInOverlay(const QString &themeName);
+    // Tray notifications that confirm what happened out of sight.
+    void ConfirmThemeInstalled(const QString &themeName);
+    void ConfirmThemePacked(const QString &packagePath, bool written);
+    void ShowTrayMessage(const QString &title, const QString &text);
+    void ApplySpectrumInterval();
+    void OpenAudio();
+    void ReopenAudio();
+    OverlayWindow *Overlay() const;
+    // A second instance's argument, handed over through the single instance.
+    void openHandedOver(const QString &text);
+
+    bool AppClosing() const { return m_appClosing; }
+    bool IsFirstRun() const { return m_isFirstRun; }
+
+public Q_SLOTS:
+    void quit();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void start();
+    void PrepareTrayAndFirstRun();
+    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    void ShowMenuAtPointer();
+    void OfferWayInWithoutTray();
+    void editTheme();
+    void chooseTheme();
+    void openSettings();
+    void checkForUpdate();
+    void showAbout();
+    void toggleSpectrum();
+    void restart();
+    void reopenCapture();
+    void checkForUpdateAfterStart();
+    void reopenAfterPowerEvent();
+    void ReleaseAudio();
+    void ConnectUpdateCheck();
+    // Holds the overlay while the active window takes its whole monitor.
+    void CheckFullScreen();
+    void RefreshHideSpectrumCaption();
+
+    void CreateMenu();
+    QAction *AddMenuItem(const char *name, const QString &caption, void (TrayController::*handler)());
+
+    QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    QAction *m_editThemeAction = nullptr;
+    QAction *m_chooseThemeAction = nullptr;
+    QAction *m_settingsAction = nullptr;
+    QAction *m_checkUpdateAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+    QAction *m_hideSpectrumAction = nullptr;
+    QAction *m_restartAction = nullptr;
+    QAction *m_quitAction = nullptr;
+    QAction *m_reopenCaptureAction = nullptr;
+    QTimer m_updateCheckDelay;
+
+    PlatformServices &platform;
+    QPointer<OverlayWindow> overlay;
+    // Capture, spectrum poll and reopening; polls `overlay`, so comes after it.
+    std::unique_ptr<AudioSession> audio;
+    QPointer<ThemeDesignerWindow> designer;
+    QPointer<ThemeManagerWindow> themeManager;
+
+    bool m_appClosing = false;
+    bool m_isFirstRun = false;
+    // Settings "SpectrumHidden" and "HideForFullScreen", read at start.
+    bool m_spectrumHidden = false;
+    bool m_hideForFullScreen = true;
+
+    QPointer<SettingsWindow> settings;
+    QPointer<AboutWindow> about; // the newest one; older ones stay open on their own
+    QPointer<UpdateWindow> checkUpdate;
+    UpdateCheck updateCheck;
+};

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The canvas that draws: anti-aliased QPainter strokes and fills on a
+// premultiplied ARGB image, source-over, pixel centres at half-integers.
+#include "core/scene/Canvas.h"
+
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+
+#include <optional>
+#include <vector>
+
+// Turns a brush into the paint of one stroke or fill. Keeps the last hatch
+// and texture tiles, which would otherwise be rebuilt for every item.
+class PaintFactory {
+public:
+    // Nothing when the paint is transparent, so the caller can skip drawing.
+    std::optional<QBrush> Make(const Fill &brush, const RectF &box, float opacity);
+
+private:
+    std::optional<QBrush> gradientBrush(const Gradient &gradient, const RectF &box, float opacity);
+    std::optional<QBrush> Texture(const FillBitmap &bitmap);
+    std::optional<QBrush> Hatch(qint32 style, Argb color);
+
+    qint64 textureKey = 0;
+    WrapMode textureWrap = WrapMode::Tile;
+    QBrush textureBrush;
+    qint32 hatchStyle = -1;
+    Argb hatchColor = 0;
+    QBrush hatchBrush;
+};
+
+class PainterCanvas : public Canvas {
+public:
+    // Draws into image until End; the image must not be resized meanwhile.
+    bool Begin(QImage &image);
+    void End();
+
+    void SetMatrix(const QTransform &matrix) override;
+    void SetClipRegion(const QRegion &region) override;
+    void ResetClip() override;
+    bool Touches(const QRectF &rect) const override;
+
+protected:
+    void StrokeLine(PointF p1, PointF p2, float opacity) override;
+    void FillEllipseRect(const RectF &rect, float opacity) override;
+
+private:
+    void UpdateVisibleArea();
+    // Solid paint on a translated canvas: drawn without QPainter. False
+    // when this stroke or fill needs QPainter.
+    bool StrokeSolid(QPointF p1, QPointF p2, float opacity);
+    bool FillEllipseSolid(const RectF &rect, float opacity);
+    std::optional<QRgb> SolidPaintOf(const Fill &brush, float opacity) const;
+
+    QPainter painter;
+    QImage *target = nullptr;
+    std::vector<QRect> clipRects; // device pixels, never overlapping
+    QPointF offset;               // the translation of the current matrix
+    std::vector<QPointF> circle;  // unit circle of the last dot size
+    bool translatedOnly = true;
+    QRectF deviceArea;
+    QRectF visibleArea; // deviceArea in the current object's coordinates
+    PaintFactory paints;
+};

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The transparent scene: objects report changed rectangles, one posted
+// event per batch redraws them into a premultiplied ARGB image that starts
+// fully transparent, and the window that shows it is told which pixels changed.
+#include "core/scene/SceneItem.h"
+#include "core/scene/PainterCanvas.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+
+#include <vector>
+
+// What shows a finished scene image: the overlay window, or a test double.
+class LayerTarget {
+    Q_DISABLE_COPY_MOVE(LayerTarget)
+protected:
+    LayerTarget() = default;
+
+public:
+    virtual ~LayerTarget() = default;
+    // image is the whole scene and changed the part of it that differs from
+    // the last push (in image pixels), offset its top-left corner in the
+    // window's coordinates, constantAlpha the window's opacity from 0 to 255.
+    // Paint or upload the changed part during the call; a kept copy makes the
+    // next redraw copy the whole image before drawing into it.
+    virtual void PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
+                           quint8 constantAlpha)
+        = 0;
+};
+
+class Scene : public QObject {
+    Q_OBJECT
+public:
+    static constexpr QEvent::Type RedrawEvent = QEvent::Type(QEvent::User + 123);
+    static constexpr int MinimumSize = 32;
+    // More rectangles than this are redrawn as their bounding rectangle.
+    // Fewer are merged into at most MaxUpdatePieces rectangles that do not
+    // overlap, and into their bounding rectangle when those cover most of it:
+    // a region of many pieces costs more to clip to and to send than the
+    // pixels it saves.
+    static constexpr size_t MaxUpdateRects = 256;
+    static constexpr size_t MaxUpdatePieces = 8;
+
+    explicit Scene(QObject *parent = nullptr);
+    ~Scene() override;
+
+    // The target gets the image at once and the whole scene is queued.
+    void SetLayerTarget(LayerTarget *target);
+    // Position in the window and size; the size is at least 32 x 32. The
+    // image is recreated fully transparent and the root layer follows.
+    void SetBounds(const QRect &bounds);
+    QRect Bounds() const { return QRect(position, image.isNull() ? size : image.size()); }
+    float Opacity() const { return opacity; }
+    void SetOpacity(float value);
+    bool LayerVisible() const { return layerVisible; }
+    void SetLayerVisible(bool value);
+    // 255 at full opacity, round(Opacity x 255) below it, 0 when hidden.
+    quint8 ConstantAlpha() const;
+
+    // layRoot: sized to the scene, painted first.
+    RootItem &Root() { return root; }
+    // Further top-level objects, painted after the root in this order.
+    void AddObject(SceneItem *object);
+    void RemoveObject(SceneItem *object);
+
+    // Queues rect (left, top, right, bottom in scene pixels), widened to
+    // whole pixels and clipped to the scene, and posts one redraw event.
+    void AddUpdateRect(const RectF &rect);
+    void AddUpdateRect(const QRectF &rect);
+    // Posts one redraw event for objects that asked for a frame.
+    void RequestRedraw();
+    // True when rect (scene pixels) meets a queued rectangle.
+    bool Touches(const QRectF &rect) const;
+    const std::vector<QRect> &UpdateList() const { return updateList; }
+    bool RedrawPending() const { return redrawPosted; }
+
+    // Lets the objects that asked for a frame add what changed, then clears
+    // and repaints the queued rectangles and pushes the image.
+    void DrawScene();
+    // Hands the whole image to the target.
+    void UpdateLayer();
+
+    const QImage &Image() const { return image; }
+    Canvas &tmpCanvas() { return canvas; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void PrepareObjects();
+    void MergeUpdateRects();
+    void ClearRect(const QRect &rect);
+    void PaintObjects();
+    void PushChanged();
+
+    QImage image;
+    QPoint position;
+    QSize size{MinimumSize, MinimumSize};
+    PainterCanvas canvas;
+    RootItem root;
+    std::vector<SceneItem *> objects;
+    std::vector<QRect> updateList;
+    QRegion changed;
+    quint64 frameNumber = 0;
+    LayerTarget *target = nullptr;
+    float opacity = 1;
+    bool layerVisible = true;
+    bool drawing = false;
+    bool preparing = false;
+    bool redrawPosted = false;
+};

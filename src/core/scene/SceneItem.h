@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Scene objects: a position in the parent, a size, an opacity, a paint
+// operation and children. The scene owns none of them; an object leaves its
+// parent and its scene when it is destroyed.
+#include "core/scene/Canvas.h"
+
+#include <QRectF>
+
+#include <vector>
+
+class Scene;
+
+enum class ItemAlign { None = 0, FillParent = 1 };
+
+class SceneItem {
+public:
+    SceneItem();
+    SceneItem(const SceneItem &) = delete;
+    SceneItem &operator=(const SceneItem &) = delete;
+    virtual ~SceneItem();
+
+    // Makes this a child of parent (or a loose object for nullptr).
+    void SetParent(SceneItem *parent);
+
+    float Left() const { return left; }
+    float Top() const { return top; }
+    float Width() const { return width; }
+    float Height() const { return height; }
+    // Non-finite values are ignored and sizes are never negative.
+    void SetBounds(float left, float top, float width, float height);
+    void SetSize(float width, float height) { SetBounds(left, top, width, height); }
+    ItemAlign Align() const { return align; }
+    void SetAlign(ItemAlign value);
+    bool Visible() const { return visible; }
+    void SetVisible(bool value);
+    float Opacity() const { return opacity; }
+    void SetOpacity(float value);
+
+    // Own opacity times that of every parent.
+    float AbsoluteOpacity() const;
+    QTransform AbsoluteMatrix() const;
+    // The bounds in scene pixels.
+    QRectF AbsoluteRect() const;
+    Scene *tmpScene() const;
+
+    // Asks the scene to redraw this object's bounds.
+    void Repaint();
+    // Asks the scene for a redraw without naming a rectangle: PrepareFrame
+    // then says what changed.
+    void RequestFrame();
+    // Paints this object and then its children, each with its own transform.
+    void PaintTree(Canvas &canvas);
+
+protected:
+    // Called once per redraw, before anything is cleared, when this object
+    // asked for a frame or its bounds are to be redrawn: it moves to its new
+    // state and adds the rectangles that changed.
+    virtual void PrepareFrame() { }
+    virtual void Paint(Canvas &canvas) { (void)canvas; }
+    virtual void Resized() { }
+
+private:
+    friend class Scene;
+    void Realign();
+    // Prepares this object and its children that are due for scene frame `frame`.
+    bool PrepareTree(quint64 frame);
+
+    SceneItem *parent = nullptr;
+    Scene *scene = nullptr; // set on top-level objects only
+    std::vector<SceneItem *> children;
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+    float opacity = 1;
+    ItemAlign align = ItemAlign::None;
+    bool visible = true;
+    bool framePending = false;
+    quint64 preparedFrame = 0;
+};
+
+// The root layer of a scene. The overlay's has no fill, so it paints
+// nothing itself and only carries its children.
+class RootItem : public SceneItem { };

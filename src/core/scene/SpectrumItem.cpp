@@ -1,0 +1,601 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/scene/SpectrumItem.h"
+
+#include "core/scene/Scene.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Wide enough for any stroke that still shows something on a screen.
+constexpr float MaxLineSize = 100000.0f;
+
+bool IsBarStyle(SpectrumStyle style)
+{
+    return style <= SpectrumStyle::BarsLeft || style == SpectrumStyle::BarsUpAndDown
+        || style == SpectrumStyle::BarsLeftAndRight;
+}
+
+bool IsRingStyle(SpectrumStyle style)
+{
+    return style >= SpectrumStyle::RingOut && style <= SpectrumStyle::DottedRingIn;
+}
+
+bool IsDottedRing(SpectrumStyle style)
+{
+    return style == SpectrumStyle::DottedRingOut || style == SpectrumStyle::DottedRingIn;
+}
+
+int ClampToInt(double value)
+{
+    if (!(value >= double(INT_MIN)))
+        return INT_MIN;
+    return value > double(INT_MAX) ? INT_MAX : int(value);
+}
+
+// Rounds a 128-bit product to 64 significant bits, halves to even.
+unsigned __int128 RoundTo64Bits(unsigned __int128 value)
+{
+    int bits = 0;
+    for (unsigned __int128 v = value; v; v >>= 1)
+        ++bits;
+    if (bits <= 64)
+        return value;
+    const int shift = bits - 64;
+    unsigned __int128 kept = value >> shift;
+    const unsigned __int128 rest = value & (((unsigned __int128)1 << shift) - 1);
+    const unsigned __int128 half = (unsigned __int128)1 << (shift - 1);
+    if (rest > half || (rest == half && (kept & 1)))
+        ++kept;
+    return kept << shift;
+}
+
+} // namespace
+
+int SpectBandCount(int itemCount, SpectrumStyle style)
+{
+    if (itemCount < 1)
+        return itemCount;
+    const unsigned hundredths = IsBarStyle(style) ? 102 : IsRingStyle(style) ? 105 : 101;
+    // The factor as an 80-bit extended value holds it: one integer bit and
+    // 63 fraction bits, the decimal value truncated.
+    const unsigned __int128 factor = ((unsigned __int128)hundredths << 63) / 100;
+    const unsigned __int128 product = RoundTo64Bits(factor * unsigned(itemCount));
+    const auto bands = static_cast<long long>(product >> 63);
+    return int(std::max<long long>(bands, itemCount));
+}
+
+SpectrumItem::SpectrumItem()
+{
+    linePen.OnChange = [this] { lookChanged = true; };
+    blockPen.OnChange = [this] { lookChanged = true; };
+    linePen.SetSize(10);
+    blockPen.SetSize(10);
+    SetBounds(0, 0, 100, 50);
+}
+
+void SpectrumItem::SetStyle(SpectrumStyle value)
+{
+    if (style == value)
+        return;
+    style = value;
+    Repaint();
+}
+
+void SpectrumItem::SetItemCount(int value)
+{
+    if (value < 0 || value > MaxItemCount || value == ItemCount())
+        return;
+    itemLevels.resize(size_t(value), 0);
+    targetLevels.resize(size_t(value), 0);
+    bandPower.resize(size_t(value), 0.0);
+}
+
+void SpectrumItem::SetSensitivity(int gain, bool automatic)
+{
+    gain = std::clamp(gain, MinGainDb, MaxGainDb);
+    // Turned on, or the start changed: adapt from the chosen gain.
+    if (automatic && (!automaticGain || gain != gainDb))
+        autoGain.Reset(gain);
+    gainDb = gain;
+    automaticGain = automatic;
+}
+
+double SpectrumItem::GainDb() const
+{
+    return automaticGain ? autoGain.GainDb() : gainDb;
+}
+
+void SpectrumItem::SetSmoothing(int value)
+{
+    motion.SetSmoothing(value);
+}
+
+void SpectrumItem::SetGravity(int value)
+{
+    motion.SetGravity(value);
+}
+
+void SpectrumItem::SetClock(Clock value)
+{
+    clock = std::move(value);
+    lastFrameTime.reset();
+    lastMoveTime.reset();
+}
+
+std::chrono::nanoseconds SpectrumItem::Now() const
+{
+    return clock ? clock() : std::chrono::steady_clock::now().time_since_epoch();
+}
+
+double SpectrumItem::Since(std::optional<std::chrono::nanoseconds> &last, std::chrono::nanoseconds now)
+{
+    const double seconds = last ? std::chrono::duration<double>(now - *last).count() : 0;
+    last = now;
+    return std::max(seconds, 0.0);
+}
+
+double SpectrumItem::FrameGain(double loudest, double seconds)
+{
+    const double db = automaticGain ? autoGain.Update(loudest, seconds) : gainDb;
+    // Exactly 1 at 0 dB: the default leaves every length as it was.
+    return db == 0 ? 1.0 : std::pow(10.0, db / 20);
+}
+
+void SpectrumItem::SetItemHeight(int value)
+{
+    if (itemHeight == value)
+        return;
+    itemHeight = value;
+    Repaint();
+}
+
+void SpectrumItem::SetLineSize(float value)
+{
+    if (std::isnan(value))
+        return;
+    linePen.SetSize(int(std::clamp(value, 0.0f, MaxLineSize)));
+    blockPen.SetSize(linePen.Size());
+}
+
+void SpectrumItem::SetBlockSize(float value)
+{
+    if (!std::isfinite(value) || blockSize == value)
+        return;
+    blockSize = value;
+    Repaint();
+}
+
+void SpectrumItem::SetBlockSpeed(int value)
+{
+    if (blockSpeed == value)
+        return;
+    blockSpeed = value;
+    Repaint();
+}
+
+void SpectrumItem::SetDotSize(float value)
+{
+    if (std::isfinite(value))
+        dotSize = value;
+}
+
+void SpectrumItem::SetItemLevels(std::span<const int> levels)
+{
+    const size_t n = std::min(levels.size(), itemLevels.size());
+    std::copy_n(levels.begin(), n, itemLevels.begin());
+    std::copy_n(levels.begin(), n, targetLevels.begin());
+    Repaint();
+}
+
+void SpectrumItem::UpdateLevels(std::span<const float> values)
+{
+    UpdateLevels(values.data(), int(std::min<size_t>(values.size(), INT_MAX)) - 1);
+}
+
+float SpectrumItem::ComputeMaxItemLength() const
+{
+    const float w = Width();
+    const float h = Height();
+    switch (style) {
+    case SpectrumStyle::BarsUp:
+    case SpectrumStyle::BarsDown:
+    case SpectrumStyle::BarsRight:
+    case SpectrumStyle::BarsLeft:
+        return h * float(itemHeight) / 100;
+    case SpectrumStyle::BarsUpAndDown:
+        return (h / 2) * float(itemHeight) / 100;
+    case SpectrumStyle::BarsLeftAndRight:
+        return (w / 2) * float(itemHeight) / 100;
+    default: {
+        const auto half = static_cast<long long>(std::min(w, h) / 2);
+        return float(half * (long long)itemHeight) / 100;
+    }
+    }
+}
+
+void SpectrumItem::UpdateLevels(const float *values, int highIndex)
+{
+    std::array<float, FftBinCount> bins{};
+    if (values && highIndex >= 0)
+        std::copy_n(values, std::min(highIndex + 1, FftBinCount), bins.begin());
+
+    const int n = ItemCount();
+    if (n < 1)
+        return;
+    const int bands = SpectBandCount(n, style);
+    if (itemHeight > 100)
+        itemHeight = 100;
+    maxItemLength = ComputeMaxItemLength();
+    const double m = std::clamp<double>(std::nearbyint(maxItemLength), INT_MIN, INT_MAX);
+
+    // First the power of each band, then the gain, which may depend on the
+    // loudest of them, then the lengths.
+    int start = 0;
+    int computed = 0;
+    double loudest = 0;
+    // One band alone has no spread to divide: no item can be computed.
+    for (int i = 0; bands > 1 && i < bands && i < n; ++i) {
+        int e = int(std::min(std::trunc(std::exp2(10.0 * i / (bands - 1))), 1023.0));
+        if (e <= start)
+            e = start + 1;
+        // Past bin 1023 the edge push of very large counts finds no more
+        // bins: those items get silence instead of memory past the frame.
+        float sum = 0;
+        for (int j = start; j < e && j + 1 < FftBinCount; ++j)
+            sum += bins[size_t(j) + 1];
+        // NaN, infinite and negative sums have no level: like any arithmetic
+        // failure, they end the pass and the rest keep their lengths.
+        if (!std::isfinite(sum) || sum < 0)
+            break;
+        const double power = sum / std::log10(double(e - start) + 10);
+        bandPower[size_t(i)] = power;
+        loudest = std::max(loudest, power);
+        ++computed;
+        start = e;
+    }
+    const std::chrono::nanoseconds now = Now();
+    const double sinceFrame = Since(lastFrameTime, now);
+    const double sinceMove = Since(lastMoveTime, now);
+    const double gain = computed > 0 ? FrameGain(std::sqrt(loudest) * 1.7, sinceFrame) : 1.0;
+    // Until this frame the lengths were on their way to the last one's
+    // targets; the new ones count from now, whatever the tick.
+    if (motion.Active())
+        motion.Step(targetLevels, itemLevels, previousFull, sinceMove);
+    previousFull = m;
+
+    for (int i = 0; i < computed; ++i) {
+        double level = std::trunc(std::sqrt(bandPower[size_t(i)] * gain) * 1.7 * m - 4);
+        if (level > m)
+            level = m;
+        if (level < 1)
+            level = 1;
+        targetLevels[size_t(i)] = ClampToInt(level);
+    }
+    const bool computedAny = computed > 0;
+    if (!motion.Active())
+        std::copy_n(targetLevels.begin(), computed, itemLevels.begin());
+    else
+        motion.Step(targetLevels, itemLevels, m, 0);
+
+    // The frame's preparation finds the items that moved.
+    if (computedAny) {
+        isSilent = false;
+        RequestFrame();
+    } else if (!isSilent) {
+        isSilent = true;
+        RequestFrame();
+    }
+}
+
+void SpectrumItem::AdvanceLevels()
+{
+    const double seconds = Since(lastMoveTime, Now());
+    if (!motion.Active() || !motion.Moving(targetLevels, itemLevels))
+        return;
+    if (motion.Step(targetLevels, itemLevels, previousFull, seconds))
+        RequestFrame();
+}
+
+void SpectrumItem::LoadLineBitmap()
+{
+    // Read again at every repaint, so an edited file shows without a reload.
+    FillBitmap &bitmap = linePen.Bitmap();
+    if (!lineBmpSrc.isEmpty() && QFileInfo(lineBmpSrc).isFile())
+        bitmap.LoadFromFile(lineBmpSrc);
+    else
+        bitmap.SetBitmap(QImage());
+    bitmap.SetWrapMode(WrapMode::TileFlipY);
+}
+
+bool SpectrumItem::PreparePeaks()
+{
+    if (peakLevels.size() == itemLevels.size())
+        return false;
+    peakLevels.resize(itemLevels.size(), 0);
+    return true;
+}
+
+bool SpectrumItem::UpdatePeak(size_t i, bool reset)
+{
+    const int level = itemLevels[i];
+    int &peak = peakLevels[i];
+    if (reset || level >= peak) {
+        peak = level;
+        return false;
+    }
+    peak = int(std::clamp<long long>((long long)peak - blockSpeed, INT_MIN, INT_MAX));
+    return true;
+}
+
+size_t SpectrumItem::PartsPerItem() const
+{
+    return style == SpectrumStyle::BarsUpAndDown || style == SpectrumStyle::BarsLeftAndRight ? 2 : 1;
+}
+
+SpectrumItem::Layout SpectrumItem::ComputeLayout()
+{
+    Layout l;
+    l.width = Width();
+    l.height = Height();
+    const size_t n = itemLevels.size();
+    switch (style) {
+    case SpectrumStyle::BarsUp:
+    case SpectrumStyle::BarsDown:
+    case SpectrumStyle::BarsUpAndDown:
+        l.spacing = l.width / float(n);
+        break;
+    case SpectrumStyle::BarsRight:
+    case SpectrumStyle::BarsLeft:
+    case SpectrumStyle::BarsLeftAndRight:
+        l.spacing = l.height / float(n);
+        break;
+    default: {
+        const float m = std::min(l.width, l.height) / 2;
+        const bool out = style == SpectrumStyle::RingOut || style == SpectrumStyle::DottedRingOut;
+        if (out && std::trunc(m) < maxItemLength)
+            maxItemLength = std::trunc(m);
+        const float radius = out ? m - maxItemLength : m - LineSize() / 2;
+        l.centre = m;
+        l.radius = radius;
+        l.degreesPerItem = 360.0 / double(n);
+        l.sign = out ? 1 : -1;
+        break;
+    }
+    }
+    return l;
+}
+
+namespace {
+
+// The spokes of the ring styles: item 0 straight up, the others clockwise.
+PointF RingPoint(double centre, double degreesPerItem, size_t i, double r)
+{
+    const double a = degreesPerItem * double(i) * std::numbers::pi / 180;
+    return {float(centre + r * std::sin(a)), float(centre - r * std::cos(a))};
+}
+
+QRectF BoxOf(PointF a, PointF b)
+{
+    return QRectF(QPointF(std::min(a.X, b.X), std::min(a.Y, b.Y)),
+                  QPointF(std::max(a.X, b.X), std::max(a.Y, b.Y)));
+}
+
+} // namespace
+
+template <typename Stroke>
+void SpectrumItem::ForEachSpan(size_t i, float d0, float d1, Stroke &&stroke) const
+{
+    // From distance d0 to d1 along bar item i, from its base.
+    const float along = float(i) * layout.spacing;
+    const float w = layout.width;
+    const float h = layout.height;
+    switch (style) {
+    case SpectrumStyle::BarsUp:
+        stroke(0, PointF{along, h - d0}, PointF{along, h - d1});
+        break;
+    case SpectrumStyle::BarsDown:
+        stroke(0, PointF{along, d0}, PointF{along, d1});
+        break;
+    case SpectrumStyle::BarsRight:
+        stroke(0, PointF{d0, along}, PointF{d1, along});
+        break;
+    case SpectrumStyle::BarsLeft:
+        stroke(0, PointF{w - d0, along}, PointF{w - d1, along});
+        break;
+    case SpectrumStyle::BarsUpAndDown:
+        stroke(0, PointF{along, h - d0}, PointF{along, h - d1});
+        stroke(1, PointF{along, d0}, PointF{along, d1});
+        break;
+    default: // SpectrumStyle::BarsLeftAndRight
+        stroke(0, PointF{w - d0, along}, PointF{w - d1, along});
+        stroke(1, PointF{d0, along}, PointF{d1, along});
+        break;
+    }
+}
+
+template <typename Stroke>
+void SpectrumItem::ForEachStroke(size_t i, bool block, Stroke &&stroke) const
+{
+    const Layout &l = layout;
+    if (!IsBarStyle(style) && !IsRingStyle(style))
+        return; // an unknown style draws nothing
+    if (IsBarStyle(style)) {
+        if (block)
+            ForEachSpan(i, float(peakLevels[i]), float(peakLevels[i]) + blockSize, stroke);
+        else
+            ForEachSpan(i, 0, float(itemLevels[i]), stroke);
+        return;
+    }
+    if (block) {
+        const double peak = peakLevels[i];
+        stroke(0, RingPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * peak),
+               RingPoint(l.centre, l.degreesPerItem, i,
+                         l.radius + l.sign * peak + l.sign * blockSize));
+        return;
+    }
+    stroke(0, RingPoint(l.centre, l.degreesPerItem, i, l.radius),
+           RingPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * itemLevels[i]));
+}
+
+qreal SpectrumItem::StrokeMargin() const
+{
+    // Half the pen and the anti-aliased fringe on every side, enough for
+    // round caps and for spokes at any angle.
+    return std::max<qreal>(linePen.Size(), 1) / 2 + 2;
+}
+
+bool SpectrumItem::ChangesAtTipsOnly() const
+{
+    // A solid, flat-ended, undashed bar covers the same pixels up to the
+    // shorter of two lengths; gradients and patterns follow the length.
+    return IsBarStyle(style) && linePen.Style() == FillKind::Solid && linePen.Cap() == LineCap::Flat
+        && linePen.Dash() == DashStyle::Solid && linePen.Size() > 0;
+}
+
+void SpectrumItem::ItemExtents(size_t i, QRectF *parts) const
+{
+    const qreal margin = StrokeMargin();
+    const size_t count = PartsPerItem();
+    for (size_t p = 0; p < count; ++p)
+        parts[p] = QRectF();
+    auto add = [&](int part, PointF a, PointF b) {
+        parts[part] |= BoxOf(a, b).adjusted(-margin, -margin, margin, margin);
+    };
+    ForEachStroke(i, false, add);
+    if (IsDottedRing(style)) {
+        const PointF tip = RingPoint(layout.centre, layout.degreesPerItem, i,
+                                       layout.radius + layout.sign * itemLevels[i]);
+        const qreal d = std::abs(dotSize) + 2;
+        parts[0] |= QRectF(tip.X - d, tip.Y - d, 2 * d, 2 * d);
+    } else if (isDisplayBlock && blockShown[i]) {
+        ForEachStroke(i, true, add);
+    }
+}
+
+void SpectrumItem::PrepareFrame()
+{
+    const size_t n = itemLevels.size();
+    prepared = true;
+    const Layout before = layout;
+    layout = ComputeLayout();
+    // Peak blocks fall once per drawn frame; the dotted rings have none.
+    blockShown.assign(n, 0);
+    if (!IsDottedRing(style)) {
+        const bool reset = PreparePeaks();
+        if (isDisplayBlock)
+            for (size_t i = 0; i < n; ++i)
+                blockShown[i] = UpdatePeak(i, reset);
+    }
+
+    const size_t parts = PartsPerItem();
+    const QTransform toScene = AbsoluteMatrix();
+    const QRectF bounds = AbsoluteRect();
+    Scene *scene = tmpScene();
+    const bool whole = lookChanged || layout != before || extents.size() != n * parts
+        || looks.size() != n;
+    if (whole) {
+        extents.assign(n * parts, QRectF());
+        looks.assign(n, ItemLook{});
+        if (scene)
+            scene->AddUpdateRect(bounds);
+        lookChanged = false;
+    }
+    const bool tipsOnly = scene && !whole && ChangesAtTipsOnly();
+    const qreal margin = StrokeMargin();
+    // Nothing outside the widget is ever cleared or drawn.
+    auto damage = [&](const QRectF &rect) {
+        const QRectF changed = toScene.mapRect(rect) & bounds;
+        if (!changed.isEmpty())
+            scene->AddUpdateRect(changed);
+    };
+    auto damageSpan = [&](int, PointF a, PointF b) {
+        damage(BoxOf(a, b).adjusted(-margin, -margin, margin, margin));
+    };
+    QRectF now[2];
+    for (size_t i = 0; i < n; ++i) {
+        const ItemLook look{itemLevels[i], blockShown[i] ? peakLevels[i] : INT_MIN};
+        if (!whole && look == looks[i])
+            continue;
+        const ItemLook was = looks[i];
+        looks[i] = look;
+        ItemExtents(i, now);
+        if (tipsOnly) {
+            // The bar between its two lengths, and the blocks that moved.
+            if (was.level != look.level)
+                ForEachSpan(i, float(std::min(was.level, look.level)),
+                            float(std::max(was.level, look.level)), damageSpan);
+            if (was.block != look.block) {
+                for (const int block : {was.block, look.block})
+                    if (block != INT_MIN)
+                        ForEachSpan(i, float(block), float(block) + blockSize, damageSpan);
+            }
+            std::copy_n(now, parts, extents.begin() + std::ptrdiff_t(i * parts));
+            continue;
+        }
+        for (size_t p = 0; p < parts; ++p) {
+            QRectF &covered = extents[i * parts + p];
+            if (scene && !whole)
+                damage(covered | now[p]);
+            covered = now[p];
+        }
+    }
+}
+
+void SpectrumItem::Paint(Canvas &canvas)
+{
+    // Painted outside a scene's redraw (previews, tests): this frame has
+    // not been prepared yet.
+    if (!prepared)
+        PrepareFrame();
+    prepared = false;
+    canvas.ApplyPenToCanvas(linePen);
+    // The canvas already holds its copy of the pen, so a newly loaded image
+    // shows from the next repaint on.
+    if (linePen.Style() == FillKind::Bitmap)
+        LoadLineBitmap();
+    blockPen.SetSize(linePen.Size());
+
+    const size_t n = itemLevels.size();
+    const size_t parts = PartsPerItem();
+    const float opacity = AbsoluteOpacity();
+    // Items wholly outside the clip would draw nothing.
+    auto shows = [&](size_t i) {
+        for (size_t p = 0; p < parts; ++p)
+            if (canvas.Touches(extents[i * parts + p]))
+                return true;
+        return false;
+    };
+    auto draw = [&](int, PointF a, PointF b) { canvas.DrawLine(a, b, opacity); };
+
+    if (IsDottedRing(style)) {
+        // Dots take the line pen's solid colour whatever its kind.
+        canvas.tmpFill().SetStyle(FillKind::Solid);
+        canvas.tmpFill().SetSolidColor(linePen.SolidColor());
+        const float d = dotSize;
+        for (size_t i = 0; i < n; ++i) {
+            if (!shows(i))
+                continue;
+            ForEachStroke(i, false, draw);
+            const PointF tip = RingPoint(layout.centre, layout.degreesPerItem, i,
+                                           layout.radius + layout.sign * itemLevels[i]);
+            canvas.FillEllipse({tip.X - d, tip.Y - d, tip.X + d, tip.Y + d}, opacity);
+        }
+        return;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (shows(i))
+            ForEachStroke(i, false, draw);
+    if (!isDisplayBlock)
+        return;
+    canvas.ApplyPenToCanvas(blockPen);
+    for (size_t i = 0; i < n; ++i)
+        if (blockShown[i] && shows(i))
+            ForEachStroke(i, true, draw);
+}

@@ -1,0 +1,381 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/settings/SettingsWindow.h"
+
+#include "core/capture/LoopbackCapture.h"
+#include "core/settings/MonitorChoice.h"
+#include "core/scene/SpectrumItem.h"
+#include "foundation/Globals.h"
+#include "foundation/ReleaseFreeMemory.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/Translation.h"
+#include "platform/DesktopIntegration.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QListView>
+#include <QScopeGuard>
+#include <QScreen>
+
+#include <iterator>
+
+namespace {
+
+constexpr int ListItemHeight = 19;
+
+// The lists drop below their box, as every HUD list does, with rows of one height.
+const QString ListStyle
+    = QStringLiteral("QComboBox { combobox-popup: 0; }"
+                     "QComboBox QAbstractItemView::item { min-height: %1px; padding: 0 6px; }");
+
+QComboBox *CreateList(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setView(new QListView(list)); // a plain view takes the row style
+    // On the list itself: a window's sheet that replaces the HUD sheet after
+    // construction is not taken up.
+    list->setStyleSheet(ListStyle.arg(ListItemHeight));
+    list->setGeometry(geometry);
+    list->setMaxVisibleItems(12);
+    return list;
+}
+
+QLabel *CreateLabel(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QCheckBox *CreateCheckBox(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *box = new QCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    return box;
+}
+
+// The HUD sheet draws no spin arrows of its own: the designer's, from the
+// same library.
+const QString GainBoxStyle = QStringLiteral(
+    "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: border;"
+    " width: 18px; border: none; background: transparent; }"
+    "QAbstractSpinBox::up-button { subcontrol-position: top right; }"
+    "QAbstractSpinBox::down-button { subcontrol-position: bottom right; }"
+    "QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background: #2a3250; "
+    "}"
+    "QAbstractSpinBox::up-arrow { image: url(:/designer/images/spin-up.png); width: 10px; height: "
+    "6px; }"
+    "QAbstractSpinBox::down-arrow { image: url(:/designer/images/spin-down.png); width: 10px;"
+    " height: 6px; }");
+
+} // namespace
+
+// The resources live in a static library: nothing else would pull them in.
+static void InitSpinArrowResources()
+{
+    Q_INIT_RESOURCE(Designer);
+}
+
+SettingsWindow::SettingsWindow(SettingsWindowHooks hooks, QWidget *parent)
+    : HudWindow(parent), m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("FrmSnvSettings"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(ClientWidth, ClientHeight);
+    CreateControls();
+    loadValues();
+    centerOnScreen();
+}
+
+void SettingsWindow::CreateControls()
+{
+    autoStartCheck = CreateCheckBox(content(), "autoStartCheck", QRect(55, 70, 491, 19));
+    highPerformanceCheck = CreateCheckBox(content(), "highPerformanceCheck", QRect(64, 363, 491, 19));
+    // Kept for the setting's sake; nothing in the program uses it.
+    highPerformanceCheck->setVisible(false);
+    languageLabel = CreateLabel(content(), "languageLabel", QRect(58, 116, 140, 20));
+    languageCombo = CreateList(content(), "languageCombo", QRect(198, 115, 348, 22));
+    monitorLabel = CreateLabel(content(), "monitorLabel", QRect(58, 167, 140, 15));
+    monitorCombo = CreateList(content(), "monitorCombo", QRect(198, 164, 348, 22));
+    speedLabel = CreateLabel(content(), "speedLabel", QRect(58, 215, 140, 15));
+    speedCombo = CreateList(content(), "speedCombo", QRect(198, 212, 348, 22));
+    // Item index = stored value: the texts are replaced in place, never reordered.
+    speedCombo->addItems({QStringLiteral("Normal"), QStringLiteral("Low"), QStringLiteral("High"),
+                        QStringLiteral("Very High"), QStringLiteral("Smooth (60 fps)")});
+    createSensitivityGroup();
+    sourceLabel = CreateLabel(content(), "sourceLabel", QRect(58, 329, 140, 15));
+    sourceCombo = CreateList(content(), "sourceCombo", QRect(198, 326, 348, 22));
+    showOnLabel = CreateLabel(content(), "showOnLabel", QRect(58, 365, 140, 15));
+    showOnCombo = CreateList(content(), "showOnCombo", QRect(198, 362, 348, 22));
+    showOnCombo->addItems({QString(), QString()}); // worded in RefreshSettingsTexts
+
+    connect(autoStartCheck, &QCheckBox::toggled, this, &SettingsWindow::onAutoStartToggled);
+    connect(highPerformanceCheck, &QCheckBox::toggled, this, &SettingsWindow::onHighPerformanceToggled);
+    connect(languageCombo, &QComboBox::currentIndexChanged, this, &SettingsWindow::onLanguageChosen);
+    connect(monitorCombo, &QComboBox::currentIndexChanged, this,
+            &SettingsWindow::onMonitorChosen);
+    connect(speedCombo, &QComboBox::currentIndexChanged, this, &SettingsWindow::onSpeedChosen);
+    connect(sourceCombo, &QComboBox::currentIndexChanged, this, &SettingsWindow::onSourceChosen);
+    connect(showOnCombo, &QComboBox::currentIndexChanged, this, &SettingsWindow::onShowOnChosen);
+    CreateProgramButtons();
+}
+
+void SettingsWindow::CreateProgramButtons()
+{
+    if (!m_hooks.themeConfig || !m_hooks.changeTheme || !m_hooks.exitProgram)
+        return;
+    const auto button = [this](const char *name, int left, const std::function<void()> &command) {
+        auto *created = new QPushButton(content());
+        created->setObjectName(QLatin1String(name));
+        created->setGeometry(left, 406, 160, 30);
+        connect(created, &QPushButton::clicked, this, [command] { command(); });
+        return created;
+    };
+    editThemeButton = button("editThemeButton", 58, m_hooks.themeConfig);
+    chooseThemeButton = button("chooseThemeButton", 228, m_hooks.changeTheme);
+    quitButton = button("quitButton", 398, m_hooks.exitProgram);
+}
+
+void SettingsWindow::createSensitivityGroup()
+{
+    sensitivityGroup = new QGroupBox(content());
+    sensitivityGroup->setObjectName(QStringLiteral("sensitivityGroup"));
+    sensitivityGroup->setGeometry(55, 250, 491, 62);
+    gainLabel = CreateLabel(sensitivityGroup, "gainLabel", QRect(3, 28, 140, 20));
+    gainSpin = new QSpinBox(sensitivityGroup);
+    gainSpin->setObjectName(QStringLiteral("gainSpin"));
+    gainSpin->setGeometry(143, 27, 110, 22);
+    gainSpin->setRange(SpectrumItem::MinGainDb, SpectrumItem::MaxGainDb);
+    gainSpin->setSuffix(QStringLiteral(" dB"));
+    InitSpinArrowResources();
+    gainSpin->setStyleSheet(GainBoxStyle);
+    // One write per value the user settles on, not one per digit typed.
+    gainSpin->setKeyboardTracking(false);
+    autoGainCheck = CreateCheckBox(sensitivityGroup, "autoGainCheck", QRect(273, 29, 210, 19));
+    connect(gainSpin, &QSpinBox::valueChanged, this, &SettingsWindow::onGainChanged);
+    connect(autoGainCheck, &QCheckBox::toggled, this, &SettingsWindow::onAutoGainToggled);
+}
+
+void SettingsWindow::fillSensitivityGroup()
+{
+    gainSpin->setValue(SensitivityGain);
+    autoGainCheck->setChecked(AutoSensitivity);
+    // The automatic gain starts from the chosen one and then goes its own way.
+    gainSpin->setEnabled(!AutoSensitivity);
+}
+
+void SettingsWindow::translateSensitivityGroup()
+{
+    sensitivityGroup->setTitle(Translate(QStringLiteral("Sensitivity")));
+    gainLabel->setText(Translate(QStringLiteral("Gain")));
+    autoGainCheck->setText(Translate(QStringLiteral("Automatic sensitivity")));
+}
+
+void SettingsWindow::loadValues()
+{
+    RefreshSettingsTexts();
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    const auto done = qScopeGuard([this, wasFilling] { m_filling = wasFilling; });
+
+    autoStartCheck->setChecked(AutoStartEnabled);
+    highPerformanceCheck->setChecked(HighPerformanceMode);
+    FillLanguageList();
+    FillMonitorList();
+    speedCombo->setCurrentIndex(AnimationSpeed >= 0 && AnimationSpeed < speedCombo->count()
+                                  ? AnimationSpeed
+                                  : 0);
+    fillSensitivityGroup();
+    showOnCombo->setCurrentIndex(EveryMonitor ? 1 : 0);
+}
+
+void SettingsWindow::RefreshSettingsTexts()
+{
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    const auto done = qScopeGuard([this, wasFilling] { m_filling = wasFilling; });
+
+    setCaption(Translate(QStringLiteral("Settings"), LangSection));
+    autoStartCheck->setText(Translate(QStringLiteral("Auto run when Windows starts")));
+    highPerformanceCheck->setText(
+        Translate(QStringLiteral("Enable High Performance Mode (Use more memory)")));
+    languageLabel->setText(Translate(QStringLiteral("Choose Language")));
+    monitorLabel->setText(Translate(QStringLiteral("Choose Monitor")));
+    speedLabel->setText(Translate(QStringLiteral("Spectrum spirituality")));
+    sourceLabel->setText(Translate(QStringLiteral("Sound source")));
+    showOnLabel->setText(Translate(QStringLiteral("Show on")));
+    showOnCombo->setItemText(0, Translate(QStringLiteral("One monitor (the chosen one)")));
+    showOnCombo->setItemText(1, Translate(QStringLiteral("Every monitor")));
+    FillMonitorList();
+    FillSourceList();
+    if (editThemeButton) {
+        editThemeButton->setText(Translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
+        chooseThemeButton->setText(Translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
+        quitButton->setText(Translate(QStringLiteral("Exit")));
+    }
+    const char *const speeds[] = {"Normal", "Low", "High", "Very High", "Smooth (60 fps)"};
+    for (int i = 0; i < speedCombo->count() && i < int(std::size(speeds)); ++i)
+        speedCombo->setItemText(i, Translate(QLatin1String(speeds[i])));
+    translateSensitivityGroup();
+}
+
+void SettingsWindow::FillLanguageList()
+{
+    languageCombo->clear();
+    // Case-sensitive: the file loaded is the item's text + ".txt". Sorted by
+    // name, as a raw directory read comes in no useful order.
+    const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive;
+    const QStringList files
+        = QDir(Folders.LangFolder)
+              .entryList({QStringLiteral("*.txt")}, kinds, QDir::Name | QDir::IgnoreCase);
+    for (const QString &file : files)
+        languageCombo->addItem(LanguageFileDisplayName(Folders.LangFolder + file), file.chopped(4));
+    // The first item added became current by itself: select only a match, or
+    // the file in force when the stored name has none (English on a first start).
+    languageCombo->setCurrentIndex(-1);
+    const QString inForce = QFileInfo(LangFilePath).completeBaseName();
+    for (const QString &name : {CurrentLangName.trimmed(), inForce}) {
+        const int index
+            = name.isEmpty() ? -1 : languageCombo->findData(name, Qt::UserRole, Qt::MatchFixedString);
+        if (index >= 0) {
+            languageCombo->setCurrentIndex(index);
+            return;
+        }
+    }
+}
+
+void SettingsWindow::FillMonitorList()
+{
+    monitorCombo->clear();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (qsizetype n = 1; n <= screens.size(); ++n)
+        monitorCombo->addItem(MonitorLabel(int(n), *screens[n - 1]));
+    // The monitor the overlay is on, also while the stored one is away.
+    monitorCombo->setCurrentIndex(screens.isEmpty() ? -1 : CurrentMonitorIndex());
+}
+
+void SettingsWindow::FillSourceList()
+{
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    const auto done = qScopeGuard([this, wasFilling] { m_filling = wasFilling; });
+
+    sourceCombo->clear();
+    sourceCombo->addItem(Translate(QStringLiteral("Default output (follows changes)")), QString());
+    const QList<SoundDevice> devices
+        = m_hooks.soundDevices ? m_hooks.soundDevices() : QList<SoundDevice>();
+    // An output and an input often share a description ("Built-in Audio").
+    const QString output = Translate(QStringLiteral("Output"));
+    const QString input = Translate(QStringLiteral("Input"));
+    for (const SoundDevice &device : devices)
+        sourceCombo->addItem((device.input ? input : output) + QStringLiteral(": ")
+                                + device.description,
+                            device.name);
+    int chosen = sourceCombo->findData(SoundSource);
+    if (chosen < 0) {
+        // Unplugged for now: the choice is kept and shown, the default plays meanwhile.
+        sourceCombo->addItem(SoundSource + QStringLiteral(" (")
+                                + Translate(QStringLiteral("not connected")) + QStringLiteral(")"),
+                            SoundSource);
+        chosen = sourceCombo->count() - 1;
+    }
+    sourceCombo->setCurrentIndex(chosen);
+}
+
+bool SettingsWindow::IgnoreChange() const
+{
+    return m_filling || !isVisible();
+}
+
+void SettingsWindow::onAutoStartToggled()
+{
+    if (IgnoreChange())
+        return;
+    const bool enabled = autoStartCheck->isChecked();
+    // The login entry first, then the settings file, as always.
+    m_hooks.desktop->setAutoStart(enabled, ProductDisplayName);
+    Settings::instance().setAutoStart(enabled);
+}
+
+void SettingsWindow::onHighPerformanceToggled()
+{
+    if (IgnoreChange())
+        return;
+    Settings::instance().setHighPerformanceMode(highPerformanceCheck->isChecked());
+}
+
+void SettingsWindow::onLanguageChosen()
+{
+    if (IgnoreChange())
+        return;
+    const QString name = languageCombo->currentIndex() < 0 ? QStringLiteral("Default")
+                                                      : languageCombo->currentData().toString();
+    if (name == CurrentLangName)
+        return;
+    // The tray menu and this window re-translate as they hear of it.
+    Settings::instance().setLanguage(name);
+}
+
+void SettingsWindow::onMonitorChosen()
+{
+    if (IgnoreChange())
+        return;
+    const int index = monitorCombo->currentIndex();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    // The overlay moves there as it hears of it.
+    Settings::instance().setMonitor(
+        index, index >= 0 && index < screens.size() ? screens[index]->name() : QString());
+}
+
+void SettingsWindow::onSpeedChosen()
+{
+    if (IgnoreChange())
+        return;
+    // The poll takes the new interval as it hears of it.
+    Settings::instance().setAnimationSpeed(speedCombo->currentIndex());
+}
+
+void SettingsWindow::onGainChanged()
+{
+    if (IgnoreChange())
+        return;
+    // The overlay takes the new gain as it hears of it.
+    Settings::instance().setSensitivityGain(gainSpin->value());
+}
+
+void SettingsWindow::onAutoGainToggled()
+{
+    if (IgnoreChange())
+        return;
+    gainSpin->setEnabled(!autoGainCheck->isChecked());
+    Settings::instance().setAutoSensitivity(autoGainCheck->isChecked());
+}
+
+void SettingsWindow::onSourceChosen()
+{
+    if (IgnoreChange())
+        return;
+    // The capture moves to the device as it hears of it.
+    Settings::instance().setSoundSource(sourceCombo->currentData().toString());
+}
+
+void SettingsWindow::onShowOnChosen()
+{
+    if (IgnoreChange())
+        return;
+    // The overlay adds or drops its copies as it hears of it.
+    Settings::instance().setEveryMonitor(showOnCombo->currentIndex() == 1);
+}
+
+void SettingsWindow::closeEvent(QCloseEvent *event)
+{
+    HudWindow::closeEvent(event);
+    // Give back what the window's texts and lists held.
+    ReleaseFreeMemory();
+}

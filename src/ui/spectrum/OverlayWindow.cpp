@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/spectrum/OverlayWindow.h"
+
+#include "core/settings/MonitorChoice.h"
+#include "core/spectrum/OverlayPlacement.h"
+#include "foundation/Globals.h"
+#include "foundation/Logging.h"
+#include "foundation/Settings.h"
+#include "foundation/SettingsStore.h"
+#include "ui/widgets/MessageBoxes.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+OverlayWindow::OverlayWindow(const OverlaySurfaceFactory &surfaceFactory)
+    : QWidget(nullptr,
+              Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
+                  | Qt::WindowTransparentForInput
+                  | Qt::WindowDoesNotAcceptFocus
+                  // A frame from the window manager would take the clicks and
+                  // bring back a taskbar entry at every show.
+                  | Qt::X11BypassWindowManagerHint),
+      AlignPercent(session.AlignPercent), AlignStyle(session.AlignStyle),
+      ExcludeTaskBarArea(session.ExcludeTaskBarArea)
+{
+    setObjectName(QStringLiteral("FrmSnvSpect"));
+    setWindowTitle(QStringLiteral("Sonalume Spectrum"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating); // sound starting must not steal the user's focus
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(0, 0, 1, 1);
+
+    // A removed monitor may have held the overlay: place it again, after Qt
+    // has moved the window to a monitor that remains. One that comes back may
+    // be the chosen one: the overlay returns to it.
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &OverlayWindow::PlaceWindow,
+            Qt::QueuedConnection);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &OverlayWindow::FollowDesktop,
+            Qt::QueuedConnection);
+    // Another monitor chosen: the band moves there and stays on top. The
+    // sensitivity is the program's, not the theme's: it outlives theme loads.
+    ApplySensitivity();
+    connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
+        if (key == SettingKey::MonitorIndex) {
+            PlaceWindow();
+            raiseOverlay();
+        } else if (key == SettingKey::EveryMonitor) {
+            PlaceWindow();
+        } else if (key == SettingKey::SensitivityGain || key == SettingKey::AutoSensitivity) {
+            ApplySensitivity();
+        }
+    });
+
+    surface = surfaceFactory(this);
+    // A surface of its own (a layer surface): this widget keeps the overlay's
+    // state, geometry and visibility for the rest of the program, unmapped.
+    if (!surface->usesWidgetWindow())
+        setAttribute(Qt::WA_DontShowOnScreen);
+    surface->onSizeChosen = [this](QSize size) { SurfaceSizeChosen(size); };
+    // A panel that starts after us (both at login) or goes away: a band
+    // inside the work area follows it.
+    surface->onWorkAreaChanged = [this] { FollowDesktop(); };
+    mirrors = std::make_unique<OverlayMirrors>(
+        surfaceFactory, [this](QScreen &monitor, const OverlayCopyWindow &mirror) {
+            return std::optional(PlaceOn(monitor, mirror.WorkArea(monitor)));
+        });
+
+    // The window moves before the spectrum takes the theme's look.
+    session.onPlacementRead = [this] { PlaceWindow(); };
+    session.tmpScene().SetLayerTarget(this); // pushes at once
+    connect(&themeWatch, &ThemeFileWatch::changed, this, &OverlayWindow::ThemeFileChanged);
+}
+
+OverlayWindow::~OverlayWindow()
+{
+    session.tmpScene().SetLayerTarget(nullptr);
+    session.Spectrum().SetParent(nullptr);
+    mirrors.reset();
+    surface.reset(); // before the widget it may point at
+}
+
+void OverlayWindow::ApplySensitivity()
+{
+    session.Spectrum().SetSensitivity(SensitivityGain, AutoSensitivity);
+}
+
+void OverlayWindow::LoadTheme(const QString &themeName, bool remember)
+{
+    const QString notice = LoadThemeQuietly(themeName, remember);
+    if (!notice.isEmpty())
+        ShowNotice(notice);
+}
+
+QString OverlayWindow::LoadThemeOrFallback(const QString &themeName)
+{
+    const QString notice = LoadThemeQuietly(themeName, false);
+    if (notice.isEmpty())
+        return {};
+    const QString shown = session.LoadFallback(Folders.ThemesFolder, themeName);
+    themeWatch.watch(session.File());
+    if (shown.isEmpty())
+        return notice;
+    Settings::showThemeWithoutStoring(shown);
+    raiseOverlay();
+    return notice + QLatin1Char('\n') + ShownInsteadText(shown);
+}
+
+QString OverlayWindow::LoadThemeQuietly(const QString &themeName, bool remember)
+{
+    // Stored before the theme is examined: a theme that fails is still the choice.
+    if (remember)
+        Settings::instance().setThemeName(themeName);
+    else
+        Settings::showThemeWithoutStoring(themeName);
+
+    const ThemeLoadOutcome outcome = session.Load(CurrentThemeFolder);
+    // Also a theme that failed: fixed in an editor, it shows.
+    themeWatch.watch(session.File());
+    if (outcome != ThemeLoadOutcome::Ok)
+        return ThemeLoadFailureText(outcome, CurrentThemeFile);
+    raiseOverlay();
+    return {};
+}
+
+FileWriteResult OverlayWindow::SaveThemeFile()
+{
+    return session.Save();
+}
+
+void OverlayWindow::ReloadTheme()
+{
+    LoadTheme(QFileInfo(session.File()).dir().dirName(), false);
+}
+
+void OverlayWindow::ThemeFileChanged()
+{
+    // The designer asks what to do with the file's news when it saves.
+    if (reloadHeld && reloadHeld())
+        return;
+    switch (session.ReloadChanged()) {
+    case ThemeReloadOutcome::Unchanged:
+        return;
+    case ThemeReloadOutcome::Unusable:
+        qCWarning(lcThemes) << "Theme file" << session.File()
+                            << "changed but makes no theme; the last good look stays";
+        return;
+    case ThemeReloadOutcome::Reloaded:
+        raiseOverlay();
+        Q_EMIT ThemeReloaded();
+        return;
+    }
+}
+
+void OverlayWindow::PlaceWindow()
+{
+    const std::optional<OverlayPlace> place = PlaceOnCurrentMonitor();
+    if (!place)
+        return;
+    placed = place;
+    surface->place(*place);
+    move(place->bounds.topLeft());
+    SizeScene(place->bounds.size());
+    mirrors->Follow(EveryMonitor, CurrentMonitor());
+    Q_EMIT Placed();
+}
+
+std::optional<OverlayPlace> OverlayWindow::PlaceOnCurrentMonitor() const
+{
+    QScreen *monitor = CurrentMonitor();
+    if (!monitor)
+        return std::nullopt;
+    return PlaceOn(*monitor, surface->workArea(*monitor));
+}
+
+OverlayPlace OverlayWindow::PlaceOn(const QScreen &monitor, const QRect &workArea) const
+{
+    const QRect area = ExcludeTaskBarArea ? workArea : monitor.geometry();
+    return OverlayPlace{monitor.geometry(), area, OverlayBounds(area, AlignStyle, AlignPercent),
+                        AlignStyle, ExcludeTaskBarArea};
+}
+
+void OverlayWindow::FollowDesktop()
+{
+    // Only once a theme placed it, and only when the monitor or its panels
+    // really moved the band: these come often and for other reasons.
+    if (!placed)
+        return;
+    const std::optional<OverlayPlace> place = PlaceOnCurrentMonitor();
+    if (place && (place->monitor != placed->monitor || place->bounds != placed->bounds))
+        PlaceWindow();
+}
+
+void OverlayWindow::SizeScene(QSize size)
+{
+    // The scene keeps its 32 x 32 minimum; the pushed image then sets the size.
+    session.tmpScene().SetBounds(QRect(QPoint(0, 0), size));
+    resize(session.tmpScene().Bounds().size());
+}
+
+void OverlayWindow::SurfaceSizeChosen(QSize size)
+{
+    // The desktop stretched the band between two edges (clear of its panels):
+    // draw at the size it shows.
+    SizeScene(size);
+}
+
+void OverlayWindow::raiseOverlay()
+{
+    surface->raise();
+    mirrors->Raise();
+}
+
+void OverlayWindow::PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
+                             quint8 constantAlpha)
+{
+    Q_UNUSED(offset);
+    if (size() != image.size()) {
+        resize(image.size());
+        surface->present(image, QRegion(image.rect()), constantAlpha);
+    } else {
+        surface->present(image, changed, constantAlpha);
+    }
+    mirrors->Present(image, constantAlpha);
+}
+
+void OverlayWindow::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QImage &frame = session.tmpScene().Image();
+    for (const QRect &rect : event->region())
+        painter.drawImage(rect, frame, rect);
+}
+
+void OverlayWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
+
+void OverlayWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    surface->setShown(true);
+    mirrors->SetShown(true);
+    raiseOverlay();
+}
+
+void OverlayWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    surface->setShown(false);
+    mirrors->SetShown(false);
+}

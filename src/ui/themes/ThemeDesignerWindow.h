@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The theme designer: edits the current theme while the overlay shows it.
+// Every control acts at once on the overlay's widget, pens or placement and
+// records the value in the loaded theme document; "Save" writes the file.
+#include <QPointer>
+#include <QWidget>
+
+#include <pugixml.hpp>
+
+class ColorComboBox;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class OverlayWindow;
+class ToolWindowHints;
+class TrackBarEdit;
+class SpectrumItem;
+
+class ThemeDesignerWindow final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 438;
+    static constexpr int ClientHeight = 482;
+
+    // toolWindowHints keeps the window off the taskbar (asked once, before the first show).
+    ThemeDesignerWindow(OverlayWindow *overlay, ToolWindowHints &toolWindowHints);
+    ~ThemeDesignerWindow() override;
+
+    // Fills every control from the overlay; the change handlers stay quiet meanwhile.
+    void LoadDesignerValues();
+    // Edits made and not saved yet.
+    bool HasUnsavedEdits() const { return unsavedEdits; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // Escape is Close: unsaved edits are asked about first.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createPages();
+    void ShowTitle();
+    QWidget *CreateSpectrumPage();
+    // The rise smoothing and fall gravity rows of the Spectrum tab.
+    void AddMotionRows(QGridLayout *grid);
+    QWidget *CreateFillPage();
+    QWidget *CreateTopBlockPage();
+    QWidget *CreateBottomStrip();
+    void ConnectHandlers();
+    void ShowDotSize(bool shown);
+    void ShowLineColors();
+    void ShowPercent(bool shown);
+
+    // The readiness rule: no loading under way, and an overlay with a loaded theme.
+    bool Ready() const;
+    // Writes the edits; asks first when another program changed the file.
+    bool SaveEdits();
+    // Runs one edit on the widget and the spectrum element when ready; a
+    // failure inside is swallowed, and the overlay redraws with what was done.
+    template<typename Work>
+    void Edit(Work work);
+
+    void saveAndClose();
+    void closeWithoutSaving();
+    void onStyleChosen();
+    void onSizeChosen();
+    void onBandPercentChanged();
+    void onKeepClearOfPanelsToggled();
+    void onItemCountChanged();
+    void onItemHeightChanged();
+    void onSmoothingChanged();
+    void onGravityChanged();
+    void onLineWidthChanged();
+    void onDotSizeChanged();
+    void onPeakBlocksToggled();
+    void onBlockSizeChanged();
+    void onBlockSpeedChanged();
+    void onFillKindChosen();
+    void onSolidColorChosen();
+    void onDotColorChosen();
+    void onGradientStartChosen();
+    void onGradientStopChosen();
+    void onGradientShapeChosen();
+    void onGradientDirectionChosen();
+    void onPatternColorChosen();
+    void onPatternStyleChosen();
+    void onCapChosen();
+    void onJoinChosen();
+    void onDashChosen();
+    void onBlockColorChosen();
+    void onBlockCapChosen();
+
+    QPointer<OverlayWindow> overlay;
+    bool loading = false;
+    // Edits made since the theme was loaded or saved.
+    bool unsavedEdits = false;
+
+    QTabWidget *m_pageTabs = nullptr;
+    // Tab "Spectrum".
+    QComboBox *m_styleCombo = nullptr;
+    QComboBox *m_sizeCombo = nullptr;
+    QLabel *m_bandPercentLabel = nullptr;
+    TrackBarEdit *m_bandPercentSlider = nullptr;
+    QCheckBox *m_keepClearOfPanelsCheck = nullptr;
+    QGroupBox *m_itemGroup = nullptr;
+    QDoubleSpinBox *m_lineWidthSpin = nullptr;
+    QComboBox *m_dashCombo = nullptr;
+    TrackBarEdit *m_itemCountSlider = nullptr;
+    TrackBarEdit *m_itemHeightSlider = nullptr;
+    TrackBarEdit *m_smoothingSlider = nullptr;
+    TrackBarEdit *m_gravitySlider = nullptr;
+    QComboBox *m_capCombo = nullptr;
+    QComboBox *m_joinCombo = nullptr;
+    QLabel *m_dotSizeLabel = nullptr;
+    // The dots of the dotted ring styles take the line pen's solid colour,
+    // whatever its fill kind: this edits that colour from the Spectrum tab.
+    ColorComboBox *m_dotColorCombo = nullptr;
+    QLabel *m_dotColorLabel = nullptr;
+    QDoubleSpinBox *m_dotSizeSpin = nullptr;
+    // Tab "Fill Color".
+    QTabWidget *m_fillTabs = nullptr;
+    ColorComboBox *m_solidColorCombo = nullptr;
+    TrackBarEdit *m_solidAlphaSlider = nullptr;
+    ColorComboBox *m_gradientStartCombo = nullptr;
+    TrackBarEdit *m_gradientStartAlphaSlider = nullptr;
+    ColorComboBox *m_gradientStopCombo = nullptr;
+    TrackBarEdit *m_gradientStopAlphaSlider = nullptr;
+    QComboBox *m_gradientShapeCombo = nullptr;
+    QComboBox *m_gradientDirectionCombo = nullptr;
+    ColorComboBox *m_patternColorCombo = nullptr;
+    TrackBarEdit *m_patternAlphaSlider = nullptr;
+    QComboBox *m_patternStyleCombo = nullptr;
+    // Tab "Top Block".
+    QCheckBox *m_peakBlocksCheck = nullptr;
+    QDoubleSpinBox *m_blockSizeSpin = nullptr;
+    QSpinBox *m_blockSpeedSpin = nullptr;
+    QComboBox *m_blockCapCombo = nullptr;
+    ColorComboBox *m_blockColorCombo = nullptr;
+    TrackBarEdit *m_blockAlphaSlider = nullptr;
+    // Bottom strip.
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
+};

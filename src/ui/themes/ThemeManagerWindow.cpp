@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/themes/ThemeManagerWindow.h"
+
+#include "core/art/HudPalette.h"
+#include "core/settings/MonitorChoice.h"
+#include "core/themes/PreviewImage.h"
+#include "core/themes/ThemeLibrary.h"
+#include "core/themes/ThemePackage.h"
+#include "foundation/Globals.h"
+#include "foundation/Translation.h"
+#include "platform/DesktopShell.h"
+#include "ui/spectrum/OverlayWindow.h"
+#include "ui/widgets/MessageBoxes.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace {
+
+constexpr int WindowWidth = 682;
+constexpr int WindowHeight = 507;
+// Around the tile list: left, top, right, bottom.
+constexpr int ListLeft = 20;
+constexpr int ListTop = 45;
+constexpr int ListRight = 20;
+constexpr int ListBottom = 30;
+// Three columns of tiles with a gap, beside the scroll bar.
+constexpr int TileGap = 8;
+// A preview is a few hundred pixels; a picture claiming more than this is
+// damaged or hostile and is not decoded.
+constexpr qint64 MaxPreviewPixels = 64LL * 1024 * 1024;
+constexpr int TagRole = Qt::UserRole;
+
+QSize ImageArea()
+{
+    const int margin = 2 * ThemeManagerWindow::TileImageMargin;
+    return {ThemeManagerWindow::TileWidth - margin, ThemeManagerWindow::TileHeight - margin};
+}
+
+// The theme's preview.jpg scaled to fit the tile, aspect kept; null when the
+// theme has none or it cannot be read.
+QPixmap TilePicture(const QString &themeName)
+{
+    const QString path = Folders.ThemesFolder + themeName + QLatin1Char('/') + PreviewFileName;
+    if (!QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        if (qint64(size.width()) * size.height() > MaxPreviewPixels)
+            return {};
+        reader.setScaledSize(size.scaled(ImageArea(), Qt::KeepAspectRatio));
+    }
+    return QPixmap::fromImage(reader.read());
+}
+
+// A tile: the preview over the whole tile but its margin, the name on a
+// band along the bottom, an accent frame when selected.
+class TileDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return {ThemeManagerWindow::TileWidth, ThemeManagerWindow::TileHeight};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const bool hovered = option.state & QStyle::State_MouseOver;
+        const QRectF tile = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QPainterPath outline;
+        outline.addRoundedRect(tile, 6, 6);
+        QLinearGradient backdrop(tile.topLeft(), tile.bottomRight());
+        backdrop.setColorAt(0, QColor(48, 56, 82));
+        backdrop.setColorAt(1, QColor(26, 30, 46));
+        painter->fillPath(outline, backdrop);
+
+        const QRect area
+            = option.rect.adjusted(ThemeManagerWindow::TileImageMargin, ThemeManagerWindow::TileImageMargin,
+                                   -ThemeManagerWindow::TileImageMargin, -ThemeManagerWindow::TileImageMargin);
+        const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
+        if (!picture.isNull()) {
+            QRect target(QPoint(), picture.size().scaled(area.size(), Qt::KeepAspectRatio));
+            target.moveCenter(area.center());
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(area), 4, 4);
+            painter->setClipPath(clip);
+            painter->drawPixmap(target, picture);
+            painter->setClipping(false);
+        }
+
+        const QRect band(area.left(), area.bottom() - 25, area.width(), 26);
+        painter->fillRect(band, QColor(10, 12, 20, selected ? 215 : 170));
+        QFont font = option.font;
+        font.setBold(selected);
+        painter->setFont(font);
+        painter->setPen(selected ? QColor(255, 255, 255) : QColor(214, 222, 240));
+        const QString name = index.data(Qt::DisplayRole).toString();
+        painter->drawText(
+            band.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+            painter->fontMetrics().elidedText(name, Qt::ElideRight, band.width() - 16));
+
+        if (selected || hovered) {
+            QColor edge = HudAccent;
+            edge.setAlpha(selected ? 255 : 110);
+            painter->setPen(QPen(edge, selected ? 2 : 1));
+            painter->drawPath(outline);
+        } else {
+            painter->setPen(QPen(QColor(255, 255, 255, 30), 1));
+            painter->drawPath(outline);
+        }
+        painter->restore();
+    }
+};
+
+// The name dialog in the manager's colours.
+QString DialogStyleSheet()
+{
+    return QStringLiteral("QInputDialog { background: #1d2131; }"
+                          "QLabel { background: transparent; }");
+}
+
+} // namespace
+
+ThemeManagerWindow::ThemeManagerWindow(std::function<OverlayWindow *()> overlay, DesktopShell &shell,
+                           QWidget *parent)
+    : HudWindow(parent), overlayWindow(std::move(overlay)), desktopShell(shell)
+{
+    setObjectName(QStringLiteral("ThemeManagerWindow"));
+    setFixedSize(WindowWidth, WindowHeight);
+
+    m_tiles = new QListWidget(content());
+    m_tiles->setObjectName(QStringLiteral("tiles"));
+    m_tiles->setGeometry(ListLeft, ListTop, WindowWidth - ListLeft - ListRight,
+                      WindowHeight - ListTop - ListBottom);
+    m_tiles->setViewMode(QListView::IconMode);
+    m_tiles->setMovement(QListView::Static);
+    m_tiles->setResizeMode(QListView::Adjust);
+    m_tiles->setWrapping(true);
+    m_tiles->setUniformItemSizes(true);
+    m_tiles->setGridSize(QSize(TileWidth + TileGap, TileHeight + TileGap));
+    m_tiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tiles->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_tiles->verticalScrollBar()->setSingleStep(24);
+    m_tiles->setMouseTracking(true);
+    // Arrows move between the tiles and Enter shows the chosen one.
+    m_tiles->installEventFilter(this);
+    m_tiles->setItemDelegate(new TileDelegate(m_tiles));
+    m_tiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tiles->viewport()->installEventFilter(this);
+    connect(m_tiles, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        showTileMenu();
+        m_tileMenu->popup(m_tiles->viewport()->mapToGlobal(position));
+    });
+
+    m_tileMenu = new QMenu(this);
+    m_tileMenu->setObjectName(QStringLiteral("tileMenu"));
+    const auto addItem = [this](const char *name, void (ThemeManagerWindow::*handler)()) {
+        QAction *action = m_tileMenu->addAction(QString());
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    m_newThemeAction = addItem("newThemeAction", &ThemeManagerWindow::newTheme);
+    m_deleteAction = addItem("deleteAction", &ThemeManagerWindow::deleteTheme);
+    m_makePreviewAction = addItem("makePreviewAction", &ThemeManagerWindow::makePreviewImage);
+    m_packAction = addItem("packAction", &ThemeManagerWindow::packTheme);
+
+    resetTiles();
+    centerOnScreen();
+}
+
+void ThemeManagerWindow::resetTiles()
+{
+    m_tiles->clear();
+    retranslate();
+}
+
+void ThemeManagerWindow::retranslate()
+{
+    setCaption(Translate(QStringLiteral("Theme Manage")));
+    m_makePreviewAction->setText(Translate(QStringLiteral("Make Preview Image")));
+    m_deleteAction->setText(Translate(QStringLiteral("Delete Theme")));
+    m_newThemeAction->setText(Translate(QStringLiteral("New Theme")));
+    m_packAction->setText(Translate(QStringLiteral("Pack the Theme")));
+}
+
+void ThemeManagerWindow::showEvent(QShowEvent *event)
+{
+    HudWindow::showEvent(event);
+    m_tiles->setFocus();
+    // After what is pending, so the window is drawn before the pictures load.
+    QTimer::singleShot(0, this, &ThemeManagerWindow::FillThemeList);
+}
+
+void ThemeManagerWindow::FillThemeList()
+{
+    m_tiles->setUpdatesEnabled(false);
+    m_tiles->clear();
+    pressedTag.clear();
+    for (const QString &name : ListThemes(Folders.ThemesFolder)) {
+        QListWidgetItem *tile = AddTile(name);
+        if (name.trimmed().compare(CurrentThemeName.trimmed(), Qt::CaseInsensitive) == 0)
+            m_tiles->setCurrentItem(tile);
+        tile->setData(Qt::DecorationRole, TilePicture(name));
+    }
+    m_tiles->setUpdatesEnabled(true);
+}
+
+QListWidgetItem *ThemeManagerWindow::AddTile(const QString &name)
+{
+    auto *tile = new QListWidgetItem(name, m_tiles);
+    tile->setData(TagRole, name);
+    tile->setToolTip(name);
+    return tile;
+}
+
+QString ThemeManagerWindow::SelectedName() const
+{
+    const QList<QListWidgetItem *> selected = m_tiles->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->data(TagRole).toString().trimmed();
+}
+
+bool ThemeManagerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tiles && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            onTileClicked();
+            return true;
+        }
+    }
+    if (watched != m_tiles->viewport())
+        return HudWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        onTilePressed(mouse->position().toPoint());
+        QListWidgetItem *tile = m_tiles->itemAt(mouse->position().toPoint());
+        pressedTag = mouse->button() == Qt::LeftButton && tile ? tile->data(TagRole).toString()
+                                                               : QString();
+        return true; // the tiles neither drag nor start a rubber band
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        QListWidgetItem *tile = m_tiles->itemAt(mouse->position().toPoint());
+        const bool click = mouse->button() == Qt::LeftButton && tile && !pressedTag.isNull()
+            && tile->data(TagRole).toString() == pressedTag;
+        pressedTag.clear();
+        if (click)
+            onTileClicked();
+        return true;
+    }
+    return HudWindow::eventFilter(watched, event);
+}
+
+void ThemeManagerWindow::onTilePressed(const QPoint &position)
+{
+    // Any button: a right click selects the tile the menu then acts on.
+    if (QListWidgetItem *tile = m_tiles->itemAt(position))
+        m_tiles->setCurrentItem(tile);
+}
+
+void ThemeManagerWindow::onTileClicked()
+{
+    const QString name = SelectedName();
+    OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
+    if (name.isEmpty() || name == CurrentThemeName || !overlay)
+        return;
+    overlay->LoadTheme(name, true);
+}
+
+void ThemeManagerWindow::showTileMenu()
+{
+    // With nothing selected the item keeps its last visibility.
+    if (!m_tiles->selectedItems().isEmpty())
+        m_makePreviewAction->setVisible(SelectedName() == CurrentThemeName);
+}
+
+void ThemeManagerWindow::newTheme()
+{
+    QInputDialog dialog(this);
+    dialog.setStyleSheet(DialogStyleSheet());
+    dialog.setWindowTitle(ProductDisplayName);
+    dialog.setLabelText(Translate(QStringLiteral("Theme Name")));
+    dialog.setTextValue(Translate(QStringLiteral("NewTheme")));
+    // The dialog sizes itself to its layout: widen the field for longer names.
+    if (auto *edit = dialog.findChild<QLineEdit *>())
+        edit->setMinimumWidth(300);
+    // Cancel is a refusal: nothing is made.
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString name = dialog.textValue();
+    const NewThemeOutcome outcome
+        = CreateThemeFromTemplate(name, Folders.ResFolder + QStringLiteral("Template"));
+    switch (outcome.result) {
+    case NewThemeResult::NoName:
+        return;
+    case NewThemeResult::Exists:
+        ShowNotice(ThemeExistsMessage());
+        return;
+    case NewThemeResult::CreateFailed:
+        ShowNotice(CreateFolderFailedMessage(outcome.folder));
+        return;
+    case NewThemeResult::Created:
+        break;
+    }
+    OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
+    if (name != CurrentThemeName && overlay)
+        overlay->LoadTheme(name, true);
+    FillThemeList();
+}
+
+void ThemeManagerWindow::deleteTheme()
+{
+    const QString name = SelectedName();
+    if (name.isEmpty())
+        return;
+    if (ShowMessageBox(DeleteThemeQuestion(name), mbCautiousConfirm) != mrOk)
+        return;
+    // The overlay, the settings and the current name stay as they are, also
+    // for the current theme. A theme that could not be moved keeps its tile.
+    MoveThemeToBackup(name);
+    FillThemeList();
+}
+
+void ThemeManagerWindow::makePreviewImage()
+{
+    OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
+    if (!overlay)
+        return;
+    PreviewSource source;
+    if (QScreen *monitor = CurrentMonitor())
+        source.monitor = monitor->geometry();
+    source.wallpaperPath = desktopShell.WallpaperPath();
+    source.overlayFrame = overlay->tmpScene().Image();
+    source.overlayTopLeft = overlay->geometry().topLeft();
+    // Silent either way; the list shows what is on disk now.
+    WritePreviewImage(source, CurrentThemeFolder + PreviewFileName);
+    FillThemeList();
+}
+
+void ThemeManagerWindow::packTheme()
+{
+    const PackOutcome outcome = PackTheme(SelectedName());
+    switch (outcome.result) {
+    case PackResult::NoTheme:
+        return;
+    case PackResult::ThemeFolderMissing:
+        ShowNotice(ThemeFolderMissingMessage(outcome.themeFolder));
+        return;
+    case PackResult::Written:
+    case PackResult::WriteFailed: // the folder is shown all the same
+        Q_EMIT themePacked(outcome.packagePath, outcome.result == PackResult::Written);
+        desktopShell.ShowFileInFolder(outcome.packagePath);
+        return;
+    }
+}

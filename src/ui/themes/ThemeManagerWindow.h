@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The theme manager: the theme library as a grid of preview tiles. A click
+// makes a theme current; the context menu makes, deletes, previews and
+// packs themes. Created once by the main window; closing only hides it.
+#include "ui/widgets/HudWindow.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+
+#include <functional>
+
+class DesktopShell;
+class OverlayWindow;
+
+class ThemeManagerWindow final : public HudWindow {
+    Q_OBJECT
+public:
+    static constexpr int TileWidth = 200;
+    static constexpr int TileHeight = 160;
+    static constexpr int TileImageMargin = 2;
+
+    // overlay gives the overlay window, or null while there is none; shell
+    // shows packed themes and gives the wallpaper for previews.
+    ThemeManagerWindow(std::function<OverlayWindow *()> overlay, DesktopShell &shell,
+                 QWidget *parent = nullptr);
+
+    void FillThemeList();
+
+Q_SIGNALS:
+    // A package was written (or failed to be) at packagePath; the tray says so.
+    void themePacked(const QString &packagePath, bool written);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void retranslate() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void resetTiles();
+    void onTilePressed(const QPoint &position);
+    void onTileClicked();
+    void showTileMenu();
+    void newTheme();
+    void deleteTheme();
+    void makePreviewImage();
+    void packTheme();
+
+    // The selected tile's tag, trimmed; empty with no selection.
+    QString SelectedName() const;
+    QListWidgetItem *AddTile(const QString &name);
+
+    std::function<OverlayWindow *()> overlayWindow;
+    DesktopShell &desktopShell;
+    QListWidget *m_tiles = nullptr;
+    QMenu *m_tileMenu = nullptr;
+    QAction *m_newThemeAction = nullptr;
+    QAction *m_deleteAction = nullptr;
+    QAction *m_makePreviewAction = nullptr;
+    QAction *m_packAction = nullptr;
+    QString pressedTag; // the tile under a left press, for the click on release
+};
