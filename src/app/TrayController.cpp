@@ -53,7 +53,7 @@ QIcon BuiltInTrayIcon()
 QIcon TrayIconOverride()
 {
     for (const char *name : {"tray.png", "tray.ico"}) {
-        const QString path = Folders.ResFolder + QStringLiteral("Images/") + QLatin1String(name);
+        const QString path = Folders.resFolder + QStringLiteral("Images/") + QLatin1String(name);
         if (!QFileInfo::exists(path))
             continue;
         QImageReader reader(path);
@@ -83,7 +83,7 @@ private:
 
 } // namespace
 
-TrayController::TrayController(PlatformServices &platform) : platform(platform)
+TrayController::TrayController(PlatformServices &platform) : m_platform(platform)
 {
     setObjectName(QStringLiteral("TFrmSnvMain"));
     // Listening first stands for registering the window class: a second
@@ -97,10 +97,10 @@ TrayController::TrayController(PlatformServices &platform) : platform(platform)
     m_updateCheckDelay.setSingleShot(true);
     connect(&m_updateCheckDelay, &QTimer::timeout, this, &TrayController::checkForUpdateAfterStart);
 
-    audio = std::make_unique<AudioSession>(std::move(platform.capture),
-                                           std::make_unique<OverlayPollTarget>(overlay));
-    audio->SetSoundSource(SoundSource);
-    connect(audio.get(), &AudioSession::openFailed, this, [](CaptureStatus failure) {
+    m_audio = std::make_unique<AudioSession>(std::move(platform.capture),
+                                           std::make_unique<OverlayPollTarget>(m_overlay));
+    m_audio->SetSoundSource(SoundSource);
+    connect(m_audio.get(), &AudioSession::openFailed, this, [](CaptureStatus failure) {
         if (failure == CaptureStatus::DeviceInitFailed)
             ShowNotice(Translate(QStringLiteral("Can not initialize audio spectrum device")));
         else
@@ -121,7 +121,7 @@ TrayController::TrayController(PlatformServices &platform) : platform(platform)
         else if (key == SettingKey::AnimationSpeed)
             ApplySpectrumInterval();
         else if (key == SettingKey::SoundSource)
-            audio->SetSoundSource(SoundSource);
+            m_audio->SetSoundSource(SoundSource);
     });
     start();
 }
@@ -129,15 +129,15 @@ TrayController::TrayController(PlatformServices &platform) : platform(platform)
 TrayController::~TrayController()
 {
     m_appClosing = true;
-    audio->Shutdown();
+    m_audio->Shutdown();
     if (m_tray)
         m_tray->hide();
     ReleaseAudio();
-    delete designer.data(); // it edits the overlay's document: goes first
-    delete overlay.data();
-    delete settings.data();
-    delete checkUpdate.data();
-    delete about.data();
+    delete m_designer.data(); // it edits the overlay's document: goes first
+    delete m_overlay.data();
+    delete m_settings.data();
+    delete m_checkUpdate.data();
+    delete m_about.data();
 }
 
 void TrayController::CreateMenu()
@@ -167,7 +167,7 @@ void TrayController::CreateMenu()
     m_tray = new QSystemTrayIcon(BuiltInTrayIcon(), this);
     m_tray->setContextMenu(m_trayMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this, &TrayController::onTrayActivated);
-    platform.tray->watchClicks();
+    m_platform.tray->watchClicks();
 }
 
 QAction *TrayController::AddMenuItem(const char *name, const QString &caption,
@@ -186,13 +186,13 @@ void TrayController::start()
     PrepareTrayAndFirstRun();
     m_spectrumHidden = ReadIniBool(SettingKey::Root, SettingKey::SpectrumHidden, false);
     m_hideForFullScreen = ReadIniBool(SettingKey::Root, SettingKey::HideForFullScreen, true);
-    audio->SetOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
+    m_audio->SetOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
     RefreshCaptions();
     m_tray->show();
     ApplySpectrumInterval();
     OpenAudio();
     // A first start gets the shipped themes, so a spectrum shows at once.
-    InstallBundledThemes(Folders.ResFolder + QStringLiteral("Themes"), Folders.ThemesFolder);
+    InstallBundledThemes(Folders.resFolder + QStringLiteral("Themes"), Folders.themesFolder);
     ShowThemeInOverlay(CurrentThemeName);
     m_updateCheckDelay.start();
     QTimer::singleShot(TrayHostGraceMs, this, &TrayController::OfferWayInWithoutTray);
@@ -209,27 +209,27 @@ void TrayController::OfferWayInWithoutTray()
 
 void TrayController::ApplySpectrumInterval()
 {
-    audio->ApplySpectrumInterval(AnimationSpeed);
+    m_audio->ApplySpectrumInterval(AnimationSpeed);
 }
 
 void TrayController::OpenAudio()
 {
-    audio->OpenAudio();
+    m_audio->OpenAudio();
 }
 
 void TrayController::ReleaseAudio()
 {
-    audio->ReleaseAudio();
+    m_audio->ReleaseAudio();
 }
 
 void TrayController::ReopenAudio()
 {
-    audio->ReopenAudio();
+    m_audio->ReopenAudio();
 }
 
 void TrayController::reopenAfterPowerEvent()
 {
-    audio->reopenAfterPowerEvent();
+    m_audio->reopenAfterPowerEvent();
 }
 
 void TrayController::PrepareTrayAndFirstRun()
@@ -240,12 +240,12 @@ void TrayController::PrepareTrayAndFirstRun()
     m_isFirstRun = ReadIniBool(SettingKey::Root, SettingKey::IsFirstRun, true);
     if (m_isFirstRun) {
         Settings::instance().setFirstRunDone();
-        platform.desktop->registerPackageType(
+        m_platform.desktop->registerPackageType(
             QStringLiteral(".snp"), QStringLiteral("SonalumeThemePackage"), ProductFolderName,
-            Folders.ExeFolder, Folders.ExeFolder + QStringLiteral("Res/Images/ThemePackage.png"));
+            Folders.exeFolder, Folders.exeFolder + QStringLiteral("Res/Images/ThemePackage.png"));
         // The box in the settings window shows AutoStart ticked from the start:
         // the desktop must follow it without the user touching the box.
-        platform.desktop->setAutoStart(AutoStartEnabled, ProductDisplayName);
+        m_platform.desktop->setAutoStart(AutoStartEnabled, ProductDisplayName);
     }
 }
 
@@ -268,24 +268,24 @@ void TrayController::RefreshCaptions()
 
 void TrayController::ShowThemeInOverlay(const QString &themeName)
 {
-    audio->StopPoll();
-    if (!overlay) {
-        overlay = new OverlayWindow;
+    m_audio->StopPoll();
+    if (!m_overlay) {
+        m_overlay = new OverlayWindow;
         // Another monitor may hold a full-screen window, or none may now.
-        connect(overlay, &OverlayWindow::Placed, this, &TrayController::CheckFullScreen);
+        connect(m_overlay, &OverlayWindow::Placed, this, &TrayController::CheckFullScreen);
         // A theme file saved by an editor shows at once, unless the designer
         // holds edits of its own; an open designer then shows the new values.
-        overlay->reloadHeld = [this] { return designer && designer->HasUnsavedEdits(); };
-        connect(overlay, &OverlayWindow::ThemeReloaded, this, [this] {
-            if (designer)
-                designer->LoadDesignerValues();
+        m_overlay->reloadHeld = [this] { return m_designer && m_designer->HasUnsavedEdits(); };
+        connect(m_overlay, &OverlayWindow::ThemeReloaded, this, [this] {
+            if (m_designer)
+                m_designer->LoadDesignerValues();
         });
         // Held (hidden by the user): it first shows when the hold ends.
-        if (!audio->OverlayHeld())
-            overlay->show();
+        if (!m_audio->OverlayHeld())
+            m_overlay->show();
     }
-    const QString notice = overlay->LoadThemeOrFallback(themeName);
-    audio->StartPoll();
+    const QString notice = m_overlay->LoadThemeOrFallback(themeName);
+    m_audio->StartPoll();
     // Told with the spectrum running, so the theme shown instead is seen.
     if (!notice.isEmpty())
         ShowNotice(notice);
@@ -296,19 +296,19 @@ void TrayController::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
     // The user's windows to the front, then the overlay back on top of the
     // others' windows, yet under ours (and the menu) where it would cover them.
     for (QWidget *window :
-         {static_cast<QWidget *>(designer.data()), static_cast<QWidget *>(settings.data()),
-          static_cast<QWidget *>(about.data()), static_cast<QWidget *>(themeManager.data())})
+         {static_cast<QWidget *>(m_designer.data()), static_cast<QWidget *>(m_settings.data()),
+          static_cast<QWidget *>(m_about.data()), static_cast<QWidget *>(m_themeManager.data())})
         if (window && window->isVisible())
             window->raise();
-    if (overlay)
-        overlay->raiseOverlay();
+    if (m_overlay)
+        m_overlay->raiseOverlay();
     if (reason == QSystemTrayIcon::DoubleClick)
         m_editThemeAction->trigger();
     // An XEmbed m_tray opens the menu itself on a right click and keeps a left
     // click for raising and double clicks. A status-notifier host sends
     // Activate or ContextMenu and often draws no menu: show ours.
     else if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
-             && platform.tray->leavesMenuToProgram())
+             && m_platform.tray->leavesMenuToProgram())
         ShowMenuAtPointer();
 }
 
@@ -319,7 +319,7 @@ void TrayController::ShowMenuAtPointer()
     // Through XWayland the X pointer has not followed a click on a Wayland
     // panel: the position the host sent is where the user clicked.
     QPoint where = QCursor::pos();
-    if (const auto clicked = platform.tray->takeClickPosition();
+    if (const auto clicked = m_platform.tray->takeClickPosition();
         clicked && QGuiApplication::screenAt(*clicked))
         where = *clicked;
     m_trayMenu->popup(where);
@@ -327,32 +327,32 @@ void TrayController::ShowMenuAtPointer()
 
 void TrayController::editTheme()
 {
-    if (!overlay)
+    if (!m_overlay)
         return;
-    if (!designer)
-        designer = new ThemeDesignerWindow(overlay, *platform.toolWindowHints);
-    designer->LoadDesignerValues(); // an open designer is filled again too
-    designer->showNormal();         // also back from minimized: it has no taskbar entry
-    designer->raise();
-    designer->activateWindow();
+    if (!m_designer)
+        m_designer = new ThemeDesignerWindow(m_overlay, *m_platform.toolWindowHints);
+    m_designer->LoadDesignerValues(); // an open designer is filled again too
+    m_designer->showNormal();         // also back from minimized: it has no taskbar entry
+    m_designer->raise();
+    m_designer->activateWindow();
 }
 void TrayController::chooseTheme()
 {
     // Made once and kept: closing it only hides it. Owned by this window.
-    if (!themeManager) {
-        themeManager = new ThemeManagerWindow([this] { return overlay.data(); }, *platform.shell, this);
-        connect(themeManager, &ThemeManagerWindow::themePacked, this, &TrayController::ConfirmThemePacked);
+    if (!m_themeManager) {
+        m_themeManager = new ThemeManagerWindow([this] { return m_overlay.data(); }, *m_platform.shell, this);
+        connect(m_themeManager, &ThemeManagerWindow::themePacked, this, &TrayController::ConfirmThemePacked);
     }
-    themeManager->show();
-    themeManager->raise();
-    themeManager->activateWindow();
+    m_themeManager->show();
+    m_themeManager->raise();
+    m_themeManager->activateWindow();
 }
 void TrayController::openSettings()
 {
-    if (!settings) {
+    if (!m_settings) {
         SettingsWindowHooks hooks;
-        hooks.desktop = platform.desktop.get();
-        hooks.soundDevices = [this] { return audio->SoundDevices(); };
+        hooks.desktop = m_platform.desktop.get();
+        hooks.soundDevices = [this] { return m_audio->SoundDevices(); };
         if (!QSystemTrayIcon::isSystemTrayAvailable()) {
             // Without a m_tray the menu cannot be reached: its main commands
             // come onto this window.
@@ -360,24 +360,24 @@ void TrayController::openSettings()
             hooks.changeTheme = [this] { chooseTheme(); };
             hooks.exitProgram = [this] { quit(); };
         }
-        settings = new SettingsWindow(std::move(hooks));
+        m_settings = new SettingsWindow(std::move(hooks));
     }
-    settings->show();
-    settings->raise();
-    settings->activateWindow();
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
 }
 
 void TrayController::checkForUpdate()
 {
-    updateCheck.CheckForUpdate(false);
+    m_updateCheck.CheckForUpdate(false);
 }
 
 void TrayController::showAbout()
 {
-    about = new AboutWindow;
-    about->show();
-    about->raise();
-    about->activateWindow();
+    m_about = new AboutWindow;
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
 }
 
 void TrayController::toggleSpectrum()
@@ -385,7 +385,7 @@ void TrayController::toggleSpectrum()
     // Paused, not ended: the choice outlives a restart.
     m_spectrumHidden = !m_spectrumHidden;
     Settings::instance().setSpectrumHidden(m_spectrumHidden);
-    audio->SetOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
+    m_audio->SetOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
     RefreshHideSpectrumCaption();
 }
 
@@ -398,10 +398,10 @@ void TrayController::RefreshHideSpectrumCaption()
 void TrayController::CheckFullScreen()
 {
     bool covered = false;
-    if (m_hideForFullScreen && overlay)
+    if (m_hideForFullScreen && m_overlay)
         if (const QScreen *monitor = CurrentMonitor())
-            covered = TakesWholeMonitor(platform.fullScreen->activeWindow(), monitor->geometry());
-    audio->SetOverlayHeld(OverlayHold::FullScreen, covered);
+            covered = TakesWholeMonitor(m_platform.fullScreen->activeWindow(), monitor->geometry());
+    m_audio->SetOverlayHeld(OverlayHold::FullScreen, covered);
 }
 
 void TrayController::reopenCapture()
@@ -411,25 +411,25 @@ void TrayController::reopenCapture()
 void TrayController::checkForUpdateAfterStart()
 {
     m_updateCheckDelay.stop();
-    updateCheck.CheckForUpdate(true);
+    m_updateCheck.CheckForUpdate(true);
 }
 
 void TrayController::ConnectUpdateCheck()
 {
-    updateCheck.setHooks({
+    m_updateCheck.setHooks({
         [](const QString &text, int kind) { return ShowMessageBox(text, kind); },
         [](const QUrl &url) { QDesktopServices::openUrl(url); },
         [this] {
-            if (!checkUpdate)
-                checkUpdate = new UpdateWindow;
-            checkUpdate->show();
-            checkUpdate->raise();
-            checkUpdate->activateWindow();
+            if (!m_checkUpdate)
+                m_checkUpdate = new UpdateWindow;
+            m_checkUpdate->show();
+            m_checkUpdate->raise();
+            m_checkUpdate->activateWindow();
         },
         [this] {
             // Forgotten at once: the window is only deleted later.
-            if (UpdateWindow *window = checkUpdate) {
-                checkUpdate = nullptr;
+            if (UpdateWindow *window = m_checkUpdate) {
+                m_checkUpdate = nullptr;
                 window->hide();
                 window->close();
             }
@@ -441,10 +441,10 @@ void TrayController::ConnectUpdateCheck()
 void TrayController::restart()
 {
     m_tray->hide();
-    if (overlay)
-        overlay->hide();
+    if (m_overlay)
+        m_overlay->hide();
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {NeedRestartArgument},
-                            Folders.ExeFolder);
+                            Folders.exeFolder);
     QCoreApplication::processEvents();
     quit();
 }
@@ -452,7 +452,7 @@ void TrayController::restart()
 void TrayController::quit()
 {
     m_appClosing = true;
-    audio->Close();
+    m_audio->Close();
     m_tray->hide();
     // Not quit(): that first asks every visible window to close, and the
     // overlay refuses, so the program would stay on, unseen, while sound plays.
@@ -462,7 +462,7 @@ void TrayController::quit()
 void TrayController::closeEvent(QCloseEvent *event)
 {
     m_appClosing = true;
-    audio->Close();
+    m_audio->Close();
     m_tray->hide();
     event->accept();
 }
@@ -479,8 +479,8 @@ void TrayController::openHandedOver(const QString &text)
     ShowThemeInOverlay(themeName);
     ConfirmThemeInstalled(themeName);
     // An open manager shows the installed theme as the current one.
-    if (themeManager && themeManager->isVisible())
-        themeManager->FillThemeList();
+    if (m_themeManager && m_themeManager->isVisible())
+        m_themeManager->FillThemeList();
 }
 
 void TrayController::ConfirmThemeInstalled(const QString &themeName)
@@ -506,5 +506,5 @@ void TrayController::ShowTrayMessage(const QString &title, const QString &text)
 
 OverlayWindow *TrayController::Overlay() const
 {
-    return overlay;
+    return m_overlay;
 }

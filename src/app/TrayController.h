@@ -91,12 +91,12 @@ private:
     QAction *m_reopenCaptureAction = nullptr;
     QTimer m_updateCheckDelay;
 
-    PlatformServices &platform;
-    QPointer<OverlayWindow> overlay;
+    PlatformServices &m_platform;
+    QPointer<OverlayWindow> m_overlay;
     // Capture, spectrum poll and reopening; polls `overlay`, so comes after it.
-    std::unique_ptr<AudioSession> audio;
-    QPointer<ThemeDesignerWindow> designer;
-    QPointer<ThemeManagerWindow> themeManager;
+    std::unique_ptr<AudioSession> m_audio;
+    QPointer<ThemeDesignerWindow> m_designer;
+    QPointer<ThemeManagerWindow> m_themeManager;
 
     bool m_appClosing = false;
     bool m_isFirstRun = false;
@@ -104,8 +104,8 @@ private:
     bool m_spectrumHidden = false;
     bool m_hideForFullScreen = true;
 
-    QPointer<SettingsWindow> settings;
-    QPointer<AboutWindow> about; // the newest one; older ones stay open on their own
-    QPointer<UpdateWindow> checkUpdate;
-    UpdateCheck updateCheck;
+    QPointer<SettingsWindow> m_settings;
+    QPointer<AboutWindow> m_about; // the newest one; older ones stay open on their own
+    QPointer<UpdateWindow> m_checkUpdate;
+    UpdateCheck m_updateCheck;
 };

@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
     if (IsThemePackagePath(argument)) {
         // The shipped themes first, as on any first start: a library that
         // began with the package would otherwise never receive them.
-        InstallBundledThemes(Folders.ResFolder + QStringLiteral("Themes"), Folders.ThemesFolder);
+        InstallBundledThemes(Folders.resFolder + QStringLiteral("Themes"), Folders.themesFolder);
         installedTheme = InstallThemePackage(argument);
     }
 

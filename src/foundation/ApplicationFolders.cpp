@@ -42,33 +42,33 @@ void EnsureFolder(const QString &path)
 void ResolveApplicationFolders(const FolderSources &sources)
 {
     ApplicationFolders f;
-    f.ExeFolder = WithTrailingSlash(QDir::cleanPath(sources.exeFolder));
-    f.TempFolder = WithTrailingSlash(QDir::cleanPath(sources.tempFolder));
-    f.MyDocumentsFolder = sources.documentsFolder.isEmpty()
-        ? f.TempFolder
+    f.exeFolder = WithTrailingSlash(QDir::cleanPath(sources.exeFolder));
+    f.tempFolder = WithTrailingSlash(QDir::cleanPath(sources.tempFolder));
+    f.myDocumentsFolder = sources.documentsFolder.isEmpty()
+        ? f.tempFolder
         : WithTrailingSlash(QDir::cleanPath(sources.documentsFolder));
-    if (!QFileInfo(f.MyDocumentsFolder).isDir())
-        f.MyDocumentsFolder = f.TempFolder;
+    if (!QFileInfo(f.myDocumentsFolder).isDir())
+        f.myDocumentsFolder = f.tempFolder;
 
-    const QString portable = f.ExeFolder + QStringLiteral("AppData/");
-    f.AppDataFolder = QFileInfo(portable).isDir()
+    const QString portable = f.exeFolder + QStringLiteral("AppData/");
+    f.appDataFolder = QFileInfo(portable).isDir()
         ? portable
-        : f.MyDocumentsFolder + ProductFolderName + QLatin1Char('/');
-    f.PackageRootFolder = f.AppDataFolder;
-    f.ThemesFolder = f.AppDataFolder + QStringLiteral("Themes/");
-    f.CacheFolder = f.AppDataFolder + QStringLiteral("Cache/");
-    f.DataFolder = f.AppDataFolder + QStringLiteral("Data/");
-    f.PackagedFolder = f.AppDataFolder + QStringLiteral("Packaged/");
-    f.BackupFolder = f.AppDataFolder + QStringLiteral("Backup/");
-    f.ResFolder = f.ExeFolder + QStringLiteral("Res/");
-    f.LangFolder = f.ExeFolder + QStringLiteral("Lang/");
+        : f.myDocumentsFolder + ProductFolderName + QLatin1Char('/');
+    f.packageRootFolder = f.appDataFolder;
+    f.themesFolder = f.appDataFolder + QStringLiteral("Themes/");
+    f.cacheFolder = f.appDataFolder + QStringLiteral("Cache/");
+    f.dataFolder = f.appDataFolder + QStringLiteral("Data/");
+    f.packagedFolder = f.appDataFolder + QStringLiteral("Packaged/");
+    f.backupFolder = f.appDataFolder + QStringLiteral("Backup/");
+    f.resFolder = f.exeFolder + QStringLiteral("Res/");
+    f.langFolder = f.exeFolder + QStringLiteral("Lang/");
     Folders = f;
 
     // The container comes before what it holds, so one missing level under
     // the documents folder is made before its children.
     for (const QString &folder :
-         {f.ResFolder, f.LangFolder, f.PackageRootFolder, f.AppDataFolder, f.ThemesFolder,
-          f.DataFolder, f.CacheFolder, f.PackagedFolder, f.BackupFolder})
+         {f.resFolder, f.langFolder, f.packageRootFolder, f.appDataFolder, f.themesFolder,
+          f.dataFolder, f.cacheFolder, f.packagedFolder, f.backupFolder})
         EnsureFolder(folder);
 }
 

@@ -16,18 +16,18 @@ inline const QString DefaultThemeName = QStringLiteral("Default");
 
 // Every folder string is absolute and ends with "/".
 struct ApplicationFolders {
-    QString ExeFolder;
-    QString TempFolder;
-    QString MyDocumentsFolder;
-    QString AppDataFolder;
-    QString PackageRootFolder;
-    QString ThemesFolder;
-    QString CacheFolder;
-    QString DataFolder;
-    QString PackagedFolder;
-    QString BackupFolder;
-    QString ResFolder;
-    QString LangFolder;
+    QString exeFolder;
+    QString tempFolder;
+    QString myDocumentsFolder;
+    QString appDataFolder;
+    QString packageRootFolder;
+    QString themesFolder;
+    QString cacheFolder;
+    QString dataFolder;
+    QString packagedFolder;
+    QString backupFolder;
+    QString resFolder;
+    QString langFolder;
 };
 
 extern ApplicationFolders Folders;

@@ -76,7 +76,7 @@ FileWriteResult Settings::setEveryMonitor(bool every)
 void Settings::showThemeWithoutStoring(const QString &name)
 {
     CurrentThemeName = name;
-    CurrentThemeFolder = WithTrailingSlash(Folders.ThemesFolder + name);
+    CurrentThemeFolder = WithTrailingSlash(Folders.themesFolder + name);
     CurrentThemeFile = CurrentThemeFolder + ThemeFileName;
 }
 

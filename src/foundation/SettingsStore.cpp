@@ -156,7 +156,7 @@ void LoadStartupSettings(const FolderSources &sources)
 {
     ResolveApplicationFolders(sources);
     CloseSettingsFile();
-    SettingsFilePath = Folders.AppDataFolder + QStringLiteral("Settings.ini");
+    SettingsFilePath = Folders.appDataFolder + QStringLiteral("Settings.ini");
     using namespace SettingKey;
     CurrentLangName = ReadIniString(Root, LangName, QStringLiteral("Default"));
     LangFilePath = LanguageFilePathFor(CurrentLangName);
@@ -169,7 +169,7 @@ void LoadStartupSettings(const FolderSources &sources)
     ::SoundSource = ReadIniString(Root, SettingKey::SoundSource, QString());
     ::EveryMonitor = ReadIniInteger(Root, SettingKey::EveryMonitor, 0) != 0;
     CurrentThemeName = ReadIniString(Root, ThemeName, DefaultThemeName);
-    CurrentThemeFolder = WithTrailingSlash(Folders.ThemesFolder + CurrentThemeName);
+    CurrentThemeFolder = WithTrailingSlash(Folders.themesFolder + CurrentThemeName);
     CurrentThemeFile = CurrentThemeFolder + ThemeFileName;
     AutoStartEnabled = ReadIniBool(Root, AutoStart, true);
     ::HighPerformanceMode = ReadIniBool(Root, SettingKey::HighPerformanceMode, false);

@@ -78,10 +78,10 @@ void LoadLanguageFile(const QString &path)
 
 QString LanguageFilePathFor(const QString &name)
 {
-    const QString own = Folders.LangFolder + name + LanguageFileSuffix;
+    const QString own = Folders.langFolder + name + LanguageFileSuffix;
     if (QFileInfo::exists(own))
         return own;
-    const QString english = Folders.LangFolder + FallbackLanguage + LanguageFileSuffix;
+    const QString english = Folders.langFolder + FallbackLanguage + LanguageFileSuffix;
     return QFileInfo::exists(english) ? english : own;
 }
 

@@ -47,8 +47,8 @@ TEST_F(SettingsStoreTest, FoldersFollowTheDocumentsFolderOrThePortableLayout)
 {
     startUp();
     const QString appData = tree.path(QStringLiteral("Documents/Sonalume/"));
-    EXPECT_EQ(Folders.AppDataFolder, appData);
-    EXPECT_EQ(Folders.PackageRootFolder, appData);
+    EXPECT_EQ(Folders.appDataFolder, appData);
+    EXPECT_EQ(Folders.packageRootFolder, appData);
     for (const char *sub : {"Themes", "Data", "Cache", "Packaged", "Backup"})
         EXPECT_TRUE(QFileInfo(appData + QLatin1String(sub)).isDir()) << sub;
     EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("program/Res"))).isDir());
@@ -59,7 +59,7 @@ TEST_F(SettingsStoreTest, FoldersFollowTheDocumentsFolderOrThePortableLayout)
     TempTree portable;
     QDir().mkpath(portable.path(QStringLiteral("program/AppData")));
     LoadStartupSettings(portable.sources());
-    EXPECT_EQ(Folders.AppDataFolder, portable.path(QStringLiteral("program/AppData/")));
+    EXPECT_EQ(Folders.appDataFolder, portable.path(QStringLiteral("program/AppData/")));
     EXPECT_TRUE(QFileInfo(portable.path(QStringLiteral("program/AppData/Themes"))).isDir());
     EXPECT_FALSE(QFileInfo::exists(portable.path(QStringLiteral("Documents/Sonalume"))));
 }
@@ -67,7 +67,7 @@ TEST_F(SettingsStoreTest, FoldersFollowTheDocumentsFolderOrThePortableLayout)
 TEST_F(SettingsStoreTest, MissingDocumentsFolderPutsEverythingUnderTemp)
 {
     startUp(false);
-    EXPECT_EQ(Folders.AppDataFolder, tree.path(QStringLiteral("tmp/Sonalume/")));
+    EXPECT_EQ(Folders.appDataFolder, tree.path(QStringLiteral("tmp/Sonalume/")));
     EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("tmp/Sonalume/Themes"))).isDir());
 }
 
@@ -345,8 +345,8 @@ TEST_F(SettingsStoreTest, EachChangeSetsTheCopyWritesTheFileThenAnnounces)
     // The theme's folder and file follow its name; "Default" is kept too.
     EXPECT_TRUE(settings.setThemeName(QStringLiteral("Default")));
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
-    EXPECT_EQ(CurrentThemeFolder, Folders.ThemesFolder + QStringLiteral("Default/"));
-    EXPECT_EQ(CurrentThemeFile, Folders.ThemesFolder + QStringLiteral("Default/theme.snt"));
+    EXPECT_EQ(CurrentThemeFolder, Folders.themesFolder + QStringLiteral("Default/"));
+    EXPECT_EQ(CurrentThemeFile, Folders.themesFolder + QStringLiteral("Default/theme.snt"));
     expectFile("MonitorName=LEFT\r\nAutoStart=0\r\nEnabledHighPerformanceMode=0\r\n"
                "isFirstRun=0\r\nSpectrumHidden=0\r\nThemeName=Default\r\n");
 
@@ -374,7 +374,7 @@ TEST_F(SettingsStoreTest, ALanguageIsLoadedBeforeItIsAnnounced)
 
     EXPECT_TRUE(Settings::instance().setLanguage(QStringLiteral("zh_CN")));
     EXPECT_EQ(CurrentLangName, QStringLiteral("zh_CN"));
-    EXPECT_EQ(LangFilePath, Folders.LangFolder + QStringLiteral("zh_CN.txt"));
+    EXPECT_EQ(LangFilePath, Folders.langFolder + QStringLiteral("zh_CN.txt"));
     EXPECT_EQ(heard.keys, QStringList{SettingKey::LangName});
     EXPECT_EQ(heard.translatedAtAnnouncement, QStringLiteral("设置"));
     EXPECT_EQ(heard.fileAtAnnouncement,
@@ -398,7 +398,7 @@ TEST_F(SettingsStoreTest, AThemeShownWithoutStoringWritesAndAnnouncesNothing)
     Announcements heard(settingsFile());
     Settings::showThemeWithoutStoring(QStringLiteral("Plain"));
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
-    EXPECT_EQ(CurrentThemeFile, Folders.ThemesFolder + QStringLiteral("Plain/theme.snt"));
+    EXPECT_EQ(CurrentThemeFile, Folders.themesFolder + QStringLiteral("Plain/theme.snt"));
     EXPECT_EQ(TempTree::read(settingsFile()), before);
     EXPECT_TRUE(heard.keys.isEmpty());
 }

@@ -94,7 +94,7 @@ TEST_F(SpectrumPollTest, NewFramesShowTheOverlaySilenceHidesItAtOnce)
     EXPECT_EQ(overlay.updates, 1);
     EXPECT_EQ(overlay.highIndex, 1023);
     EXPECT_TRUE(SameBytes(overlay.levels, a));
-    EXPECT_TRUE(SameBytes(poll.PreviousBins, a));
+    EXPECT_TRUE(SameBytes(poll.previousBins, a));
 
     // Between two chunks the capture repeats its last frame: the overlay
     // stays, and lengths on their way move on without a new frame.
@@ -202,7 +202,7 @@ TEST_F(SpectrumPollTest, FramesAreComparedByTheirBytes)
          true},
     };
     for (const Case &c : cases) {
-        poll.PreviousBins = c.previous;
+        poll.previousBins = c.previous;
         capture.queueFrame(c.current);
         EXPECT_EQ(tick() == PollOutcome::Changed, c.changed) << c.name;
     }
@@ -230,9 +230,9 @@ TEST_F(SpectrumPollTest, AStoppedCaptureLeavesEverythingAsItWas)
 {
     capture.stop();
     overlay.visible = true;
-    poll.CurrentBins = Frame(3);
+    poll.currentBins = Frame(3);
     EXPECT_EQ(tick(), PollOutcome::NotStarted);
-    EXPECT_TRUE(SameBytes(poll.CurrentBins, Frame(3)));
+    EXPECT_TRUE(SameBytes(poll.currentBins, Frame(3)));
     EXPECT_EQ(capture.calls().lock, 0);
     EXPECT_EQ(capture.calls().fetch, 0);
     EXPECT_EQ(overlay.touches(), 0);
@@ -244,7 +244,7 @@ TEST_F(SpectrumPollTest, WithoutAnOverlayFramesAreStillFetchedAndCompared)
     overlay.exists = false;
     capture.queueFrame(Frame(1));
     EXPECT_EQ(tick(), PollOutcome::Changed);
-    EXPECT_TRUE(SameBytes(poll.PreviousBins, Frame(1)));
+    EXPECT_TRUE(SameBytes(poll.previousBins, Frame(1)));
     EXPECT_EQ(tick(25 + HoldMs + 1), PollOutcome::Silent);
     EXPECT_EQ(overlay.touches(), 0);
 }
@@ -265,7 +265,7 @@ TEST_F(SpectrumPollTest, FailuresAreSwallowedAndTheNextTickGoesOn)
     overlay.updateThrows = true;
     capture.queueFrame(Frame(2));
     EXPECT_EQ(tick(), PollOutcome::Changed);
-    EXPECT_TRUE(SameBytes(poll.PreviousBins, Frame(2)));
+    EXPECT_TRUE(SameBytes(poll.previousBins, Frame(2)));
     EXPECT_EQ(tick(now.count() + HoldMs + 1), PollOutcome::Silent);
     EXPECT_FALSE(overlay.visible);
 }

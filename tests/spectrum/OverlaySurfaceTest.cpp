@@ -21,8 +21,8 @@ protected:
     void SetUp() override
     {
         LoadStartupSettings(tree.sources());
-        QDir().mkpath(Folders.ThemesFolder + QStringLiteral("Band"));
-        TempTree::write(Folders.ThemesFolder + QStringLiteral("Band/theme.snt"),
+        QDir().mkpath(Folders.themesFolder + QStringLiteral("Band"));
+        TempTree::write(Folders.themesFolder + QStringLiteral("Band/theme.snt"),
                         "<theme><spectrum itemCount='20' alignStyle='1' alignPercent='25' "
                         "excludeTaskBarArea='0'/>"
                         "</theme>");
@@ -78,7 +78,7 @@ TEST_F(OwnSurfaceOverlayTest, ASizeTheDesktopChoosesIsTheSizeDrawn)
 
 TEST_F(OwnSurfaceOverlayTest, ABandInTheWorkAreaFollowsThePanels)
 {
-    TempTree::write(Folders.ThemesFolder + QStringLiteral("Band/theme.snt"),
+    TempTree::write(Folders.themesFolder + QStringLiteral("Band/theme.snt"),
                     "<theme><spectrum alignStyle='1' alignPercent='25'/></theme>");
     const QRect monitor = QGuiApplication::primaryScreen()->geometry();
     surface->reportedWorkArea = monitor.adjusted(0, 0, 0, -40);
@@ -97,7 +97,7 @@ TEST_F(OwnSurfaceOverlayTest, ABandInTheWorkAreaFollowsThePanels)
     EXPECT_EQ(log.places.size(), places);
 
     // A band over the whole monitor ignores the panels.
-    TempTree::write(Folders.ThemesFolder + QStringLiteral("Band/theme.snt"),
+    TempTree::write(Folders.themesFolder + QStringLiteral("Band/theme.snt"),
                     "<theme><spectrum alignStyle='1' alignPercent='25' "
                     "excludeTaskBarArea='0'/></theme>");
     overlay.LoadTheme(QStringLiteral("Band"), false);

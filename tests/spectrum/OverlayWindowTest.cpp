@@ -30,8 +30,8 @@ protected:
 
     void addTheme(const QString &name, const QByteArray &content)
     {
-        QDir().mkpath(Folders.ThemesFolder + name);
-        TempTree::write(Folders.ThemesFolder + name + QStringLiteral("/theme.snt"), content);
+        QDir().mkpath(Folders.themesFolder + name);
+        TempTree::write(Folders.themesFolder + name + QStringLiteral("/theme.snt"), content);
     }
 
     // Loads and answers any notice; returns its text.
@@ -57,7 +57,7 @@ TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)
 {
     ASSERT_EQ(load(QStringLiteral("Good")), QString());
     const QRect placed = overlay.geometry();
-    QDir().mkpath(Folders.ThemesFolder + QStringLiteral("Empty"));
+    QDir().mkpath(Folders.themesFolder + QStringLiteral("Empty"));
     addTheme(QStringLiteral("Broken"), "<theme><spectrum></theme>");
     addTheme(QStringLiteral("Rootless"), "<?xml version='1.0'?>");
     addTheme(QStringLiteral("NoSpectrum"), "<theme><other/></theme>");
@@ -67,13 +67,13 @@ TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)
     };
     const Case cases[] = {
         {"Empty",
-         QStringLiteral("xul file not found: ") + Folders.ThemesFolder
+         QStringLiteral("xul file not found: ") + Folders.themesFolder
              + QStringLiteral("Empty/theme.snt")},
         {"Missing",
-         QStringLiteral("xul file not found: ") + Folders.ThemesFolder
+         QStringLiteral("xul file not found: ") + Folders.themesFolder
              + QStringLiteral("Missing/theme.snt")},
         {"Broken",
-         QStringLiteral("xml parse faild:") + Folders.ThemesFolder
+         QStringLiteral("xml parse faild:") + Folders.themesFolder
              + QStringLiteral("Broken/theme.snt")},
         {"Rootless", QStringLiteral("xul root is null")},
         {"NoSpectrum", QStringLiteral("Invalide XML,Can not find spectrum node")},
@@ -95,16 +95,16 @@ TEST_F(OverlayWindowTest, AtStartAFailedThemeGivesWayToOneThatLoads)
     WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Gone"), QString(),
                    true);
     addTheme(QStringLiteral("Default"), "<theme><spectrum itemCount='12' alignStyle='3'/></theme>");
-    const QString missing = Folders.ThemesFolder + QStringLiteral("Gone/theme.snt");
+    const QString missing = Folders.themesFolder + QStringLiteral("Gone/theme.snt");
 
     EXPECT_EQ(overlay.LoadThemeOrFallback(QStringLiteral("Gone")),
               QStringLiteral("xul file not found: ") + missing
                   + QStringLiteral("\nThe theme \"Default\" is shown instead."));
     EXPECT_EQ(overlay.Spectrum().ItemCount(), 12);
-    EXPECT_EQ(overlay.AlignStyle, 3);
+    EXPECT_EQ(overlay.alignStyle, 3);
     EXPECT_TRUE(overlay.SpectrumElement());
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
-    EXPECT_EQ(CurrentThemeFile, Folders.ThemesFolder + QStringLiteral("Default/theme.snt"));
+    EXPECT_EQ(CurrentThemeFile, Folders.themesFolder + QStringLiteral("Default/theme.snt"));
     CloseSettingsFile();
     EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
               QStringLiteral("Gone"));
@@ -113,10 +113,10 @@ TEST_F(OverlayWindowTest, AtStartAFailedThemeGivesWayToOneThatLoads)
     // notice stays as it was.
     EXPECT_EQ(overlay.LoadThemeOrFallback(QStringLiteral("Good")), QString());
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Good"));
-    QDir(Folders.ThemesFolder + QStringLiteral("Default")).removeRecursively();
+    QDir(Folders.themesFolder + QStringLiteral("Default")).removeRecursively();
     addTheme(QStringLiteral("Good"), "<theme><spectrum></theme>");
     EXPECT_EQ(overlay.LoadThemeOrFallback(QStringLiteral("Good")),
-              QStringLiteral("xml parse faild:") + Folders.ThemesFolder
+              QStringLiteral("xml parse faild:") + Folders.themesFolder
                   + QStringLiteral("Good/theme.snt"));
     EXPECT_EQ(overlay.Spectrum().ItemCount(), 33);
 }
@@ -135,8 +135,8 @@ TEST_F(OverlayWindowTest, PlacementFollowsTheThemeOnTheCurrentMonitor)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(overlay.geometry(),
               QRect(area.left(), area.top(), area.width(), qRound(area.height() * 0.25)));
-    EXPECT_EQ(overlay.AlignStyle, 2);
-    EXPECT_EQ(overlay.AlignPercent, 25);
+    EXPECT_EQ(overlay.alignStyle, 2);
+    EXPECT_EQ(overlay.alignPercent, 25);
 }
 
 TEST_F(OverlayWindowTest, SaveWritesTheDocumentBack)

@@ -374,11 +374,11 @@ TEST_F(SolidPathTest, SlantedLinesMatchQPainter)
         QPainter painter(&theirs);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(0, 255, 0), 6, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
+        painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
         painter.end();
 
         EXPECT_NEAR(double(AlphaSum(ours)), double(AlphaSum(theirs)), AlphaSum(theirs) * 0.01);
-        EXPECT_LE(WorstAlphaDifference(ours, theirs), 40) << a.X << ',' << a.Y;
+        EXPECT_LE(WorstAlphaDifference(ours, theirs), 40) << a.x << ',' << a.y;
     }
 }
 
@@ -388,7 +388,7 @@ TEST_F(SolidPathTest, AFarOffEndDrawsLikeANearOne)
     // image shows, as if the line ended just outside.
     const PointF start{20, 30};
     const auto towardTopRight = [&](float length) {
-        return stroked(start, {start.X + 0.6f * length, start.Y - 0.8f * length});
+        return stroked(start, {start.x + 0.6f * length, start.y - 0.8f * length});
     };
     const QImage near = towardTopRight(100);
     EXPECT_GT(AlphaSum(near), 0);

@@ -71,7 +71,7 @@ private:
 
 inline std::ostream &operator<<(std::ostream &os, const PointF &p)
 {
-    return os << '(' << p.X << ", " << p.Y << ')';
+    return os << '(' << p.x << ", " << p.y << ')';
 }
 
 // A line as two points, for comparing whole drawings at once.

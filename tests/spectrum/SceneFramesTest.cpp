@@ -96,7 +96,7 @@ struct Shown {
         session.onPlacementRead = [this] {
             session.tmpScene().SetLayerTarget(&keeper);
             session.tmpScene().SetBounds(
-                OverlayBounds(Screen, session.AlignStyle, session.AlignPercent));
+                OverlayBounds(Screen, session.alignStyle, session.alignPercent));
         };
         EXPECT_EQ(session.Load(ThemesFolder + theme + QLatin1Char('/')), ThemeLoadOutcome::Ok);
         session.Spectrum().SetStyle(style);

@@ -181,11 +181,11 @@ TEST_F(WispMainTest, UpdateRectanglesAreWidenedClippedOrDropped)
     for (const Case &c : cases) {
         scene.AddUpdateRect(c.rect);
         if (c.queued) {
-            ASSERT_EQ(scene.UpdateList().size(), 1u) << c.rect.Left;
+            ASSERT_EQ(scene.UpdateList().size(), 1u) << c.rect.left;
             EXPECT_EQ(scene.UpdateList()[0], *c.queued);
             EXPECT_TRUE(scene.RedrawPending());
         } else {
-            EXPECT_TRUE(scene.UpdateList().empty()) << c.rect.Left;
+            EXPECT_TRUE(scene.UpdateList().empty()) << c.rect.left;
             EXPECT_FALSE(scene.RedrawPending());
         }
         Flush();

@@ -48,10 +48,10 @@ void ExpectNear(const std::vector<Segment> &actual, const std::vector<Segment> &
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_NEAR(actual[i].p1.X, expected[i].p1.X, 1e-4) << i;
-        EXPECT_NEAR(actual[i].p1.Y, expected[i].p1.Y, 1e-4) << i;
-        EXPECT_NEAR(actual[i].p2.X, expected[i].p2.X, 1e-4) << i;
-        EXPECT_NEAR(actual[i].p2.Y, expected[i].p2.Y, 1e-4) << i;
+        EXPECT_NEAR(actual[i].p1.x, expected[i].p1.x, 1e-4) << i;
+        EXPECT_NEAR(actual[i].p1.y, expected[i].p1.y, 1e-4) << i;
+        EXPECT_NEAR(actual[i].p2.x, expected[i].p2.x, 1e-4) << i;
+        EXPECT_NEAR(actual[i].p2.y, expected[i].p2.y, 1e-4) << i;
     }
 }
 
@@ -194,14 +194,14 @@ TEST_F(SpectGeometryTest, DottedRingsEndInDotsOfTheLinePensColour)
         EXPECT_EQ(dot.color, Red);
         EXPECT_EQ(
             dot.rect,
-            (RectF{line.p2.X - 2.5f, line.p2.Y - 2.5f, line.p2.X + 2.5f, line.p2.Y + 2.5f}));
+            (RectF{line.p2.x - 2.5f, line.p2.y - 2.5f, line.p2.x + 2.5f, line.p2.y + 2.5f}));
     }
-    EXPECT_NEAR(canvas.ops[1].rect.Top, 37.5, 1e-4);
+    EXPECT_NEAR(canvas.ops[1].rect.top, 37.5, 1e-4);
 
     // Inward: dots at the inner tips.
     spect.SetStyle(SpectrumStyle::DottedRingIn);
     const Drawing in = Paint();
-    EXPECT_NEAR(in.ops[1].rect.Top, 5 + 10 - 2.5, 1e-4);
+    EXPECT_NEAR(in.ops[1].rect.top, 5 + 10 - 2.5, 1e-4);
 }
 
 TEST_F(SpectGeometryTest, DottedRingsHaveNoBlocksAndKeepPeaks)

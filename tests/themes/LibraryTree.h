@@ -16,14 +16,14 @@ struct LibraryTree {
 
     LibraryTree()
     {
-        Folders.AppDataFolder = Folders.PackageRootFolder = root;
-        Folders.ThemesFolder = root + QStringLiteral("Themes/");
-        Folders.PackagedFolder = root + QStringLiteral("Packaged/");
-        Folders.BackupFolder = root + QStringLiteral("Backup/");
-        Folders.ResFolder = tree.path(QStringLiteral("program/Res/"));
+        Folders.appDataFolder = Folders.packageRootFolder = root;
+        Folders.themesFolder = root + QStringLiteral("Themes/");
+        Folders.packagedFolder = root + QStringLiteral("Packaged/");
+        Folders.backupFolder = root + QStringLiteral("Backup/");
+        Folders.resFolder = tree.path(QStringLiteral("program/Res/"));
         for (const QString &folder :
-             {Folders.ThemesFolder, Folders.PackagedFolder, Folders.BackupFolder,
-              Folders.ResFolder + QStringLiteral("Template")})
+             {Folders.themesFolder, Folders.packagedFolder, Folders.backupFolder,
+              Folders.resFolder + QStringLiteral("Template")})
             QDir().mkpath(folder);
     }
     ~LibraryTree() { Folders = saved; }
@@ -38,7 +38,7 @@ struct LibraryTree {
     // ThemesFolder + name, with a theme file and, when given, a preview picture.
     QString addTheme(const QString &name, const QImage &preview = QImage()) const
     {
-        const QString folder = Folders.ThemesFolder + name + QLatin1Char('/');
+        const QString folder = Folders.themesFolder + name + QLatin1Char('/');
         QDir().mkpath(folder);
         TempTree::write(folder + QStringLiteral("theme.snt"), ThemeText);
         if (!preview.isNull())

@@ -100,9 +100,9 @@ class DesignerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedThemesFolder = Folders.ThemesFolder;
-        Folders.ThemesFolder = tree.path(QStringLiteral("Themes/"));
-        QDir().mkpath(Folders.ThemesFolder);
+        savedThemesFolder = Folders.themesFolder;
+        Folders.themesFolder = tree.path(QStringLiteral("Themes/"));
+        QDir().mkpath(Folders.themesFolder);
         overlay = std::make_unique<OverlayWindow>();
         overlay->show();
     }
@@ -110,17 +110,17 @@ protected:
     {
         delete designer.data();
         overlay.reset();
-        Folders.ThemesFolder = savedThemesFolder;
+        Folders.themesFolder = savedThemesFolder;
         DesignerOpen = false;
     }
 
     static QString themeFile(const QString &name)
     {
-        return Folders.ThemesFolder + name + QStringLiteral("/theme.snt");
+        return Folders.themesFolder + name + QStringLiteral("/theme.snt");
     }
     static void writeTheme(const QString &name, const QByteArray &content)
     {
-        QDir().mkpath(Folders.ThemesFolder + name);
+        QDir().mkpath(Folders.themesFolder + name);
         TempTree::write(themeFile(name), content);
     }
     static QByteArray themeWithAttributes(const char *attributes)
@@ -417,7 +417,7 @@ TEST_F(DesignerTest, PlacementMovesTheOverlayAtOnce)
     EXPECT_FALSE(hasAttr("alignPercent"));
 
     tick(control<QCheckBox>("keepClearOfPanelsCheck"));
-    EXPECT_FALSE(overlay->ExcludeTaskBarArea);
+    EXPECT_FALSE(overlay->excludeTaskBarArea);
     EXPECT_EQ(attr("excludeTaskBarArea"), QStringLiteral("false"));
 }
 
@@ -797,7 +797,7 @@ TEST_F(DesignerTest, FailedSaveKeepsTheWindowAndTheOldFile)
         << message.toStdString();
     EXPECT_TRUE(message.contains(themeFile(QStringLiteral("Hand"))));
     EXPECT_EQ(TempTree::read(themeFile(QStringLiteral("Hand"))), HandMadeTheme());
-    EXPECT_EQ(QDir(Folders.ThemesFolder + QStringLiteral("Hand")).entryList(QDir::Files),
+    EXPECT_EQ(QDir(Folders.themesFolder + QStringLiteral("Hand")).entryList(QDir::Files),
               QStringList{QStringLiteral("theme.snt")});
 
     QTest::mouseClick(control<QPushButton>("saveButton"), Qt::LeftButton); // the next try succeeds

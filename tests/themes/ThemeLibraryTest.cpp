@@ -24,17 +24,17 @@ QStringList Below(const QString &folder)
 TEST(ThemeLibrary, ListsVisibleFoldersHoldingAThemeFile)
 {
     LibraryTree library;
-    EXPECT_TRUE(ListThemes(Folders.ThemesFolder).isEmpty());
+    EXPECT_TRUE(ListThemes(Folders.themesFolder).isEmpty());
     EXPECT_TRUE(ListThemes(library.root + QStringLiteral("Missing/")).isEmpty());
 
     library.addTheme(QStringLiteral("Neon"));
     library.addTheme(QStringLiteral("My Theme"));
     library.addTheme(QStringLiteral(".Hidden"));
-    QDir().mkpath(Folders.ThemesFolder + QStringLiteral("NoThemeFile"));
-    QDir().mkpath(Folders.ThemesFolder + QStringLiteral("FolderNamedLikeIt/theme.snt"));
-    TempTree::write(Folders.ThemesFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
+    QDir().mkpath(Folders.themesFolder + QStringLiteral("NoThemeFile"));
+    QDir().mkpath(Folders.themesFolder + QStringLiteral("FolderNamedLikeIt/theme.snt"));
+    TempTree::write(Folders.themesFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
 
-    QStringList listed = ListThemes(Folders.ThemesFolder);
+    QStringList listed = ListThemes(Folders.themesFolder);
     listed.sort();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("My Theme"), QStringLiteral("Neon")}));
 }
@@ -42,7 +42,7 @@ TEST(ThemeLibrary, ListsVisibleFoldersHoldingAThemeFile)
 TEST(ThemeLibrary, NewThemeCopiesTheTemplate)
 {
     LibraryTree library;
-    const QString templateFolder = Folders.ResFolder + QStringLiteral("Template/");
+    const QString templateFolder = Folders.resFolder + QStringLiteral("Template/");
     TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
     TempTree::write(templateFolder + QStringLiteral("preview.jpg"), "picture");
 
@@ -50,7 +50,7 @@ TEST(ThemeLibrary, NewThemeCopiesTheTemplate)
         = CreateThemeFromTemplate(QStringLiteral(" Spaced "), templateFolder);
     EXPECT_EQ(made.result, NewThemeResult::Created);
     // The answer is the folder's name as typed, blanks included.
-    EXPECT_EQ(made.folder, Folders.ThemesFolder + QStringLiteral(" Spaced /"));
+    EXPECT_EQ(made.folder, Folders.themesFolder + QStringLiteral(" Spaced /"));
     EXPECT_EQ(TempTree::read(made.folder + QStringLiteral("theme.snt")), LibraryTree::ThemeText);
     EXPECT_EQ(TempTree::read(made.folder + QStringLiteral("preview.jpg")), "picture");
 
@@ -66,7 +66,7 @@ TEST(ThemeLibrary, NewThemeRefusesNamesThatAreNoPlainFolderName)
 {
     LibraryTree library;
     library.addTheme(QStringLiteral("Neon"));
-    const QString templateFolder = Folders.ResFolder + QStringLiteral("Template/");
+    const QString templateFolder = Folders.resFolder + QStringLiteral("Template/");
     TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
     const QStringList before = Below(library.tree.path(QString()));
 
@@ -91,7 +91,7 @@ TEST(ThemeLibrary, NewThemeRefusesNamesThatAreNoPlainFolderName)
         const NewThemeOutcome outcome = CreateThemeFromTemplate(c.name, templateFolder);
         EXPECT_EQ(outcome.result, c.result) << c.name.toStdString();
         if (c.result == NewThemeResult::CreateFailed) {
-            EXPECT_EQ(outcome.folder, Folders.ThemesFolder + c.name + QLatin1Char('/'));
+            EXPECT_EQ(outcome.folder, Folders.themesFolder + c.name + QLatin1Char('/'));
         }
     }
     EXPECT_EQ(Below(library.tree.path(QString())), before);
@@ -103,25 +103,25 @@ TEST(ThemeLibrary, DeleteSetsTheFolderAsideUnderAFreeName)
 {
     LibraryTree library;
     library.addTheme(QStringLiteral("Neon"));
-    TempTree::write(Folders.ThemesFolder + QStringLiteral("Neon/image.png"), "image");
+    TempTree::write(Folders.themesFolder + QStringLiteral("Neon/image.png"), "image");
     ASSERT_TRUE(MoveThemeToBackup(QStringLiteral("Neon")));
-    EXPECT_FALSE(QFileInfo::exists(Folders.ThemesFolder + QStringLiteral("Neon")));
-    EXPECT_EQ(Below(Folders.BackupFolder + QStringLiteral("Neon/")),
+    EXPECT_FALSE(QFileInfo::exists(Folders.themesFolder + QStringLiteral("Neon")));
+    EXPECT_EQ(Below(Folders.backupFolder + QStringLiteral("Neon/")),
               (QStringList{QStringLiteral("image.png"), QStringLiteral("theme.snt")}));
 
     // An empty folder in the way is not replaced.
-    QDir().mkpath(Folders.BackupFolder + QStringLiteral("Neon(1)"));
+    QDir().mkpath(Folders.backupFolder + QStringLiteral("Neon(1)"));
     library.addTheme(QStringLiteral("Neon"));
     ASSERT_TRUE(MoveThemeToBackup(QStringLiteral("Neon")));
-    EXPECT_TRUE(Below(Folders.BackupFolder + QStringLiteral("Neon(1)/")).isEmpty());
-    EXPECT_EQ(Below(Folders.BackupFolder + QStringLiteral("Neon(2)/")),
+    EXPECT_TRUE(Below(Folders.backupFolder + QStringLiteral("Neon(1)/")).isEmpty());
+    EXPECT_EQ(Below(Folders.backupFolder + QStringLiteral("Neon(2)/")),
               QStringList{QStringLiteral("theme.snt")});
 
     // A missing Backup folder is made first.
-    QDir(Folders.BackupFolder).removeRecursively();
+    QDir(Folders.backupFolder).removeRecursively();
     library.addTheme(QStringLiteral("Other"));
     EXPECT_TRUE(MoveThemeToBackup(QStringLiteral("Other")));
-    EXPECT_TRUE(QFileInfo(Folders.BackupFolder + QStringLiteral("Other/theme.snt")).isFile());
+    EXPECT_TRUE(QFileInfo(Folders.backupFolder + QStringLiteral("Other/theme.snt")).isFile());
 
     const QStringList before = Below(library.tree.path(QString()));
     for (const char *name : {"Missing", "..", ".", "", "../Themes", "Neon/.."})

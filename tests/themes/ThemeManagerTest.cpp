@@ -102,11 +102,11 @@ protected:
         library.addTheme(QStringLiteral("Neon"), LibraryTree::Picture({400, 300}, Qt::blue));
         library.addTheme(QStringLiteral("Plain"));
         library.addTheme(QStringLiteral("Broken"));
-        TempTree::write(Folders.ThemesFolder + QStringLiteral("Broken/preview.jpg"),
+        TempTree::write(Folders.themesFolder + QStringLiteral("Broken/preview.jpg"),
                         "no picture at all");
         library.addTheme(QStringLiteral(".Hidden"));
-        QDir().mkpath(Folders.ThemesFolder + QStringLiteral("NoThemeFile"));
-        const QString templateFolder = Folders.ResFolder + QStringLiteral("Template/");
+        QDir().mkpath(Folders.themesFolder + QStringLiteral("NoThemeFile"));
+        const QString templateFolder = Folders.resFolder + QStringLiteral("Template/");
         TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
         LibraryTree::Picture({60, 40}, Qt::yellow)
             .save(templateFolder + QStringLiteral("preview.jpg"));
@@ -227,7 +227,7 @@ TEST_F(ThemeManagerTest, LeftClickMakesATileCurrentAndRemembersIt)
     click(QStringLiteral("Plain"));
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
     EXPECT_EQ(storedThemeName(), QStringLiteral("Plain"));
-    EXPECT_EQ(CurrentThemeFile, Folders.ThemesFolder + QStringLiteral("Plain/theme.snt"));
+    EXPECT_EQ(CurrentThemeFile, Folders.themesFolder + QStringLiteral("Plain/theme.snt"));
     EXPECT_TRUE(overlay.SpectrumElement());
 
     // A right click only selects.
@@ -278,7 +278,7 @@ TEST_F(ThemeManagerTest, NewThemeMakesTheTemplateTheCurrentTheme)
         ModalAnswers answers{Type(QStringLiteral("Fresh"))};
         item("newThemeAction")->trigger();
     }
-    const QString folder = Folders.ThemesFolder + QStringLiteral("Fresh/");
+    const QString folder = Folders.themesFolder + QStringLiteral("Fresh/");
     EXPECT_EQ(TempTree::read(folder + QStringLiteral("theme.snt")), LibraryTree::ThemeText);
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("preview.jpg")).isFile());
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Fresh"));
@@ -300,12 +300,12 @@ TEST_F(ThemeManagerTest, NewThemeThatCannotBeMadeChangesNothing)
         {[] { return Type(QStringLiteral("Plain")); },
          QStringLiteral("The theme name already exists")},
         {[] { return Type(QStringLiteral("../Escape")); },
-         QStringLiteral("Create folder faild : ") + Folders.ThemesFolder
+         QStringLiteral("Create folder faild : ") + Folders.themesFolder
              + QStringLiteral("../Escape/")},
         {[] { return Type(QStringLiteral("a/b")); },
-         QStringLiteral("Create folder faild : ") + Folders.ThemesFolder + QStringLiteral("a/b/")},
+         QStringLiteral("Create folder faild : ") + Folders.themesFolder + QStringLiteral("a/b/")},
         {[] { return Type(QStringLiteral("..")); },
-         QStringLiteral("Create folder faild : ") + Folders.ThemesFolder + QStringLiteral("../")},
+         QStringLiteral("Create folder faild : ") + Folders.themesFolder + QStringLiteral("../")},
     };
     for (const Case &c : cases) {
         messages.clear();
@@ -316,11 +316,11 @@ TEST_F(ThemeManagerTest, NewThemeThatCannotBeMadeChangesNothing)
             item("newThemeAction")->trigger();
         }
         EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
-        EXPECT_EQ(ListThemes(Folders.ThemesFolder).size(), before.size());
+        EXPECT_EQ(ListThemes(Folders.themesFolder).size(), before.size());
         EXPECT_EQ(CurrentThemeName, QStringLiteral("neon"));
     }
     EXPECT_FALSE(QFileInfo::exists(library.root + QStringLiteral("Escape")));
-    EXPECT_FALSE(QFileInfo::exists(Folders.ThemesFolder + QStringLiteral("NewTheme")));
+    EXPECT_FALSE(QFileInfo::exists(Folders.themesFolder + QStringLiteral("NewTheme")));
     EXPECT_EQ(tiles(), before);
 }
 
@@ -335,18 +335,18 @@ TEST_F(ThemeManagerTest, DeleteAsksThenSetsTheThemeAsideInBackup)
         messages,
         QStringList{QStringLiteral("Delete theme \"Plain\"? It is moved to the Backup folder.")});
     EXPECT_TRUE(tile(QStringLiteral("Plain")));
-    EXPECT_TRUE(QFileInfo(Folders.ThemesFolder + QStringLiteral("Plain/theme.snt")).isFile());
+    EXPECT_TRUE(QFileInfo(Folders.themesFolder + QStringLiteral("Plain/theme.snt")).isFile());
 
     // The current theme, with an earlier copy already in Backup: it goes, the overlay keeps it.
-    QDir().mkpath(Folders.BackupFolder + QStringLiteral("Neon"));
+    QDir().mkpath(Folders.backupFolder + QStringLiteral("Neon"));
     click(QStringLiteral("Neon"), Qt::RightButton);
     {
         ModalAnswers answers{Press(QMessageBox::Ok, &messages)};
         item("deleteAction")->trigger();
     }
     EXPECT_FALSE(tile(QStringLiteral("Neon")));
-    EXPECT_FALSE(QFileInfo::exists(Folders.ThemesFolder + QStringLiteral("Neon")));
-    EXPECT_TRUE(QFileInfo(Folders.BackupFolder + QStringLiteral("Neon(1)/preview.jpg")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(Folders.themesFolder + QStringLiteral("Neon")));
+    EXPECT_TRUE(QFileInfo(Folders.backupFolder + QStringLiteral("Neon(1)/preview.jpg")).isFile());
     EXPECT_EQ(CurrentThemeName, QStringLiteral("neon"));
     EXPECT_TRUE(overlay.SpectrumElement());
 }
@@ -358,20 +358,20 @@ TEST_F(ThemeManagerTest, PackWritesAPackageAndShowsItInTheFileBrowser)
     click(QStringLiteral("My Neon"), Qt::RightButton);
     item("packAction")->trigger();
     item("packAction")->trigger();
-    const QStringList packages{Folders.PackagedFolder + QStringLiteral("My_Neon.snp"),
-                               Folders.PackagedFolder + QStringLiteral("My_Neon(1).snp")};
+    const QStringList packages{Folders.packagedFolder + QStringLiteral("My_Neon.snp"),
+                               Folders.packagedFolder + QStringLiteral("My_Neon(1).snp")};
     EXPECT_EQ(shell.shown, packages);
     for (const QString &package : packages)
         EXPECT_TRUE(QFileInfo(package).isFile());
 
     // A theme gone from disk since the list was filled.
-    QDir(Folders.ThemesFolder + QStringLiteral("My Neon")).removeRecursively();
+    QDir(Folders.themesFolder + QStringLiteral("My Neon")).removeRecursively();
     {
         ModalAnswers answers{Press(QMessageBox::Ok, &messages)};
         item("packAction")->trigger();
     }
     EXPECT_EQ(messages,
-              QStringList{QStringLiteral("Theme path not exists: ") + Folders.ThemesFolder
+              QStringList{QStringLiteral("Theme path not exists: ") + Folders.themesFolder
                           + QStringLiteral("My Neon/")});
     EXPECT_EQ(shell.shown, packages);
 }
@@ -380,7 +380,7 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs on the two-monitor offscreen platform";
     const int savedMonitor = MonitorIndex;
-    const QString preview = Folders.ThemesFolder + QStringLiteral("Plain/preview.jpg");
+    const QString preview = Folders.themesFolder + QStringLiteral("Plain/preview.jpg");
     CurrentThemeName = QStringLiteral("Plain");
     window.FillThemeList();
     ASSERT_TRUE(tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
@@ -439,12 +439,12 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
     library.addTheme(QStringLiteral("Neon"));
     const QString package = PackTheme(QStringLiteral("Neon")).packagePath;
     ASSERT_TRUE(QFileInfo(package).isFile());
-    QDir(Folders.ThemesFolder + QStringLiteral("Neon")).removeRecursively();
+    QDir(Folders.themesFolder + QStringLiteral("Neon")).removeRecursively();
     QStringList messages;
 
     EXPECT_EQ(InstallThemePackage(package), QStringLiteral("Neon"));
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Neon"));
-    EXPECT_TRUE(QFileInfo(Folders.ThemesFolder + QStringLiteral("Neon/theme.snt")).isFile());
+    EXPECT_TRUE(QFileInfo(Folders.themesFolder + QStringLiteral("Neon/theme.snt")).isFile());
     CloseSettingsFile();
     OpenSettingsFile(settingsPath);
     EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
@@ -456,7 +456,7 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
         EXPECT_EQ(InstallThemePackage(package), QString());
     }
     EXPECT_EQ(messages,
-              QStringList{QStringLiteral("Replace Exists Theme?\n \"") + Folders.ThemesFolder
+              QStringList{QStringLiteral("Replace Exists Theme?\n \"") + Folders.themesFolder
                           + QStringLiteral("Neon/theme.snt\"")});
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
 

@@ -124,10 +124,10 @@ protected:
     void useRoot(const QString &folder)
     {
         root = folder;
-        Folders.AppDataFolder = Folders.PackageRootFolder = root;
-        Folders.ThemesFolder = root + QStringLiteral("Themes/");
-        Folders.PackagedFolder = root + QStringLiteral("Packaged/");
-        QDir().mkpath(Folders.ThemesFolder);
+        Folders.appDataFolder = Folders.packageRootFolder = root;
+        Folders.themesFolder = root + QStringLiteral("Themes/");
+        Folders.packagedFolder = root + QStringLiteral("Packaged/");
+        QDir().mkpath(Folders.themesFolder);
     }
 
     // A file below the root, made with the given mode and a fixed, even time.
@@ -268,7 +268,7 @@ TEST_F(ThemePackageTest, PackReportsAMissingFolderAndLeavesNoPartOfAFailedWrite)
     EXPECT_EQ(missing.result, PackResult::ThemeFolderMissing);
     EXPECT_EQ(ThemeFolderMissingMessage(missing.themeFolder),
               QStringLiteral("Theme path not exists: ") + root + QStringLiteral("Themes/Ghost/"));
-    EXPECT_FALSE(QFileInfo::exists(Folders.PackagedFolder));
+    EXPECT_FALSE(QFileInfo::exists(Folders.packagedFolder));
 
     put(QStringLiteral("Themes/Big/theme.snt"), "<theme/>");
     QByteArray noise(1 << 20, '\0');
@@ -283,7 +283,7 @@ TEST_F(ThemePackageTest, PackReportsAMissingFolderAndLeavesNoPartOfAFailedWrite)
     EXPECT_EQ(failed.result, PackResult::WriteFailed);
     EXPECT_EQ(failed.packagePath,
               root + QStringLiteral("Packaged/Big.snp")); // the browser still shows it
-    EXPECT_TRUE(FilesBelow(Folders.PackagedFolder).isEmpty());
+    EXPECT_TRUE(FilesBelow(Folders.packagedFolder).isEmpty());
 }
 
 // ---- importing ----

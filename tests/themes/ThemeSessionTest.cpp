@@ -105,7 +105,7 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
             QRect band;
             session.onPlacementRead = [&] {
                 band = mode.onScreen ? OverlayBounds(QRect(QPoint(0, 0), mode.size),
-                                                     session.AlignStyle, session.AlignPercent)
+                                                     session.alignStyle, session.alignPercent)
                                      : QRect(QPoint(0, 0), mode.size);
                 session.tmpScene().SetLayerTarget(&keeper);
                 session.tmpScene().SetBounds(QRect(QPoint(0, 0), band.size()));
@@ -244,8 +244,8 @@ TEST(ThemeSession, FailedLoadsSayWhyAndKeepTheLook)
         EXPECT_FALSE(session.SpectrumElement()) << c.theme;
         EXPECT_EQ(session.Spectrum().ItemCount(), 33) << c.theme;
         EXPECT_EQ(session.Spectrum().Style(), SpectrumStyle::RingOut) << c.theme;
-        EXPECT_EQ(session.AlignStyle, 2) << c.theme;
-        EXPECT_EQ(session.AlignPercent, 25) << c.theme;
+        EXPECT_EQ(session.alignStyle, 2) << c.theme;
+        EXPECT_EQ(session.alignPercent, 25) << c.theme;
     }
     EXPECT_EQ(placements, 1);
 }
@@ -357,7 +357,7 @@ TEST(ThemeSession, AChangedFileReloadsOnlyWhenItMakesATheme)
         EXPECT_EQ(session.Spectrum().ItemCount(), step.itemCount);
         EXPECT_TRUE(session.SpectrumElement()) << "the designer's document stays whole";
     }
-    EXPECT_EQ(session.AlignStyle, 3);
+    EXPECT_EQ(session.alignStyle, 3);
     EXPECT_EQ(placements, 2);
 
     // What the program saved itself is no change to reload.

@@ -182,7 +182,7 @@ int main(int argc, char *argv[])
     session.onPlacementRead = [&] {
         screen = onScreen ? ParseSize(parser.value(screenOption)) : QSize();
         band = onScreen
-            ? OverlayBounds(QRect(QPoint(0, 0), screen), session.AlignStyle, session.AlignPercent)
+            ? OverlayBounds(QRect(QPoint(0, 0), screen), session.alignStyle, session.alignPercent)
             : QRect(QPoint(0, 0), ParseSize(parser.value(sizeOption)));
         const QSize size = band.size();
         if (size.width() < 1 || size.height() < 1 || size.width() > 16384 || size.height() > 16384)

@@ -35,22 +35,22 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
     try {
         if (!capture.isStarted())
             return PollOutcome::NotStarted;
-        CurrentBins.fill(0);
+        currentBins.fill(0);
         CaptureLock locked(capture);
-        capture.fetchFft(CurrentBins.data());
+        capture.fetchFft(currentBins.data());
     } catch (...) {
         qCWarning(lcCapture) << "fetching the spectrum failed; the frame is compared as it is";
     }
 
     // Bytes, not floats: -0 differs from 0 and a repeated NaN repeats.
-    if (std::memcmp(CurrentBins.data(), PreviousBins.data(), sizeof CurrentBins) != 0) {
-        PreviousBins = CurrentBins;
+    if (std::memcmp(currentBins.data(), previousBins.data(), sizeof currentBins) != 0) {
+        previousBins = currentBins;
         m_lastChange = now;
         try {
             if (overlay.overlayExists()) {
                 if (!overlay.isVisible())
                     overlay.setVisible(true);
-                overlay.updateLevels(CurrentBins.data(), FftBinCount - 1);
+                overlay.updateLevels(currentBins.data(), FftBinCount - 1);
             }
         } catch (...) {
             qCWarning(lcSpectrum) << "showing a changed frame failed";
@@ -58,7 +58,7 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
         return PollOutcome::Changed;
     }
     // A repeat between two chunks of a sound that goes on must not blink the overlay.
-    const bool silence = IsSilence(CurrentBins);
+    const bool silence = IsSilence(currentBins);
     if (!silence && m_lastChange && now - *m_lastChange <= RepeatHoldTime) {
         try {
             if (overlay.overlayExists() && overlay.isVisible())

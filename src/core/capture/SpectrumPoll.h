@@ -48,8 +48,8 @@ public:
     PollOutcome tick(LoopbackCapture &capture, SpectrumOverlay &overlay,
                      std::chrono::milliseconds now);
 
-    FftFrame CurrentBins{};  // target of each fetch
-    FftFrame PreviousBins{}; // the last frame that differed from its predecessor
+    FftFrame currentBins{};  // target of each fetch
+    FftFrame previousBins{}; // the last frame that differed from its predecessor
 
 private:
     std::optional<std::chrono::milliseconds> m_lastChange;

@@ -14,9 +14,9 @@ Canvas::Canvas() = default;
 
 void Canvas::SetStrokeDash(DashStyle dash)
 {
-    if (dash == strokeDash)
+    if (dash == m_strokeDash)
         return;
-    strokeDash = dash;
+    m_strokeDash = dash;
     switch (dash) {
     case DashStyle::Custom:
         return;
@@ -45,42 +45,42 @@ void Canvas::SetCustomDash(std::span<const float> pattern, float offset)
 
 void Canvas::SetDashPattern(std::span<const float> pattern, float offset)
 {
-    dashCount = std::min(pattern.size(), dashPattern.size());
-    std::copy_n(pattern.begin(), dashCount, dashPattern.begin());
-    dashOffset = offset;
+    m_dashCount = std::min(pattern.size(), m_dashPattern.size());
+    std::copy_n(pattern.begin(), m_dashCount, m_dashPattern.begin());
+    m_dashOffset = offset;
 }
 
 void Canvas::ApplyPenToCanvas(const Stroke &pen)
 {
-    stroke.Assign(pen);
-    strokeThickness = static_cast<float>(pen.Size());
-    strokeCap = pen.Cap();
-    strokeJoin = pen.Join();
+    m_stroke.Assign(pen);
+    m_strokeThickness = static_cast<float>(pen.Size());
+    m_strokeCap = pen.Cap();
+    m_strokeJoin = pen.Join();
     SetStrokeDash(pen.Dash());
 }
 
 void Canvas::ResetStrokeState()
 {
-    strokeThickness = 1;
-    strokeCap = LineCap::Flat;
-    strokeJoin = LineJoin::Miter;
+    m_strokeThickness = 1;
+    m_strokeCap = LineCap::Flat;
+    m_strokeJoin = LineJoin::Miter;
     // Solid through the table, so a later custom dash finds an empty pattern.
-    strokeDash = DashStyle::Custom;
+    m_strokeDash = DashStyle::Custom;
     SetStrokeDash(DashStyle::Solid);
-    stroke.SetStyle(FillKind::Solid);
-    fill.SetStyle(FillKind::Solid);
+    m_stroke.SetStyle(FillKind::Solid);
+    m_fill.SetStyle(FillKind::Solid);
 }
 
 void Canvas::DrawLine(PointF p1, PointF p2, float opacity)
 {
-    if (stroke.Style() == FillKind::None)
+    if (m_stroke.Style() == FillKind::None)
         return;
     StrokeLine(p1, p2, opacity);
 }
 
 void Canvas::FillEllipse(const RectF &rect, float opacity)
 {
-    if (fill.Style() == FillKind::None)
+    if (m_fill.Style() == FillKind::None)
         return;
     FillEllipseRect(rect, opacity);
 }

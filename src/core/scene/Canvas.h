@@ -13,17 +13,17 @@
 
 // Single-precision geometry, as every item coordinate is computed.
 struct PointF {
-    float X = 0;
-    float Y = 0;
+    float x = 0;
+    float y = 0;
     bool operator==(const PointF &) const = default;
 };
 
 // Left, top, right, bottom; not normalised.
 struct RectF {
-    float Left = 0;
-    float Top = 0;
-    float Right = 0;
-    float Bottom = 0;
+    float left = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
     bool operator==(const RectF &) const = default;
 };
 
@@ -34,18 +34,18 @@ public:
     Canvas &operator=(const Canvas &) = delete;
     virtual ~Canvas() = default;
 
-    Fill &tmpStroke() { return stroke; }
-    const Fill &tmpStroke() const { return stroke; }
-    Fill &tmpFill() { return fill; }
-    const Fill &tmpFill() const { return fill; }
-    float StrokeThickness() const { return strokeThickness; }
-    void SetStrokeThickness(float value) { strokeThickness = value; }
-    LineCap StrokeCap() const { return strokeCap; }
-    LineJoin StrokeJoin() const { return strokeJoin; }
-    DashStyle StrokeDash() const { return strokeDash; }
+    Fill &tmpStroke() { return m_stroke; }
+    const Fill &tmpStroke() const { return m_stroke; }
+    Fill &tmpFill() { return m_fill; }
+    const Fill &tmpFill() const { return m_fill; }
+    float StrokeThickness() const { return m_strokeThickness; }
+    void SetStrokeThickness(float value) { m_strokeThickness = value; }
+    LineCap StrokeCap() const { return m_strokeCap; }
+    LineJoin StrokeJoin() const { return m_strokeJoin; }
+    DashStyle StrokeDash() const { return m_strokeDash; }
     // In multiples of the stroke width.
-    std::span<const float> DashPattern() const { return {dashPattern.data(), dashCount}; }
-    float DashOffset() const { return dashOffset; }
+    std::span<const float> DashPattern() const { return {m_dashPattern.data(), m_dashCount}; }
+    float DashOffset() const { return m_dashOffset; }
 
     // Picks the pattern of a preset dash; the custom one keeps what it has.
     void SetStrokeDash(DashStyle dash);
@@ -81,13 +81,13 @@ protected:
 private:
     void SetDashPattern(std::span<const float> pattern, float offset);
 
-    Fill stroke{FillKind::Solid, 0xFF000000};
-    Fill fill{FillKind::Solid, 0xFFFFFFFF};
-    float strokeThickness = 1;
-    LineCap strokeCap = LineCap::Flat;
-    LineJoin strokeJoin = LineJoin::Miter;
-    DashStyle strokeDash = DashStyle::Solid;
-    std::array<float, 6> dashPattern{};
-    size_t dashCount = 0;
-    float dashOffset = 0;
+    Fill m_stroke{FillKind::Solid, 0xFF000000};
+    Fill m_fill{FillKind::Solid, 0xFFFFFFFF};
+    float m_strokeThickness = 1;
+    LineCap m_strokeCap = LineCap::Flat;
+    LineJoin m_strokeJoin = LineJoin::Miter;
+    DashStyle m_strokeDash = DashStyle::Solid;
+    std::array<float, 6> m_dashPattern{};
+    size_t m_dashCount = 0;
+    float m_dashOffset = 0;
 };

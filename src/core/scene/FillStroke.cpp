@@ -33,67 +33,67 @@ bool StoreFloat(float &field, float value)
 
 void ChangeNotifier::Changed()
 {
-    if (updateDepth == 0 && OnChange)
-        OnChange();
+    if (m_updateDepth == 0 && onChange)
+        onChange();
 }
 
 void ChangeNotifier::EndUpdate()
 {
-    if (updateDepth > 0 && --updateDepth == 0)
+    if (m_updateDepth > 0 && --m_updateDepth == 0)
         Changed();
 }
 
 void UnitPoint::SetX(float value)
 {
-    if (StoreFloat(x, value))
+    if (StoreFloat(m_x, value))
         Changed();
 }
 
 void UnitPoint::SetY(float value)
 {
-    if (StoreFloat(y, value))
+    if (StoreFloat(m_y, value))
         Changed();
 }
 
-Gradient::Gradient() : points{{0xFF000000, 0.0f}, {0xFFFFFFFF, 1.0f}}
+Gradient::Gradient() : m_points{{0xFF000000, 0.0f}, {0xFFFFFFFF, 1.0f}}
 {
-    startPosition.OnChange = [this] { Changed(); };
-    stopPosition.OnChange = [this] { Changed(); };
+    m_startPosition.onChange = [this] { Changed(); };
+    m_stopPosition.onChange = [this] { Changed(); };
 }
 
 void Gradient::SetPoints(std::vector<GradientStop> value)
 {
-    if (points == value)
+    if (m_points == value)
         return;
-    points = std::move(value);
+    m_points = std::move(value);
     Changed();
 }
 
 void Gradient::SetStyle(GradientShape value)
 {
-    if (Store(style, value))
+    if (Store(m_style, value))
         Changed();
 }
 
 void Gradient::SetDirection(GradientDirection value)
 {
-    if (Store(direction, value))
+    if (Store(m_direction, value))
         Changed();
 }
 
 void Gradient::SetRadialTransform(const QTransform &value)
 {
-    if (Store(radialTransform, value))
+    if (Store(m_radialTransform, value))
         Changed();
 }
 
 Argb Gradient::StartColor() const
 {
-    return points.empty() ? 0 : points[0].Color;
+    return m_points.empty() ? 0 : m_points[0].color;
 }
 Argb Gradient::StopColor() const
 {
-    return points.size() < 2 ? 0 : points[1].Color;
+    return m_points.size() < 2 ? 0 : m_points[1].color;
 }
 void Gradient::SetStartColor(Argb value)
 {
@@ -106,7 +106,7 @@ void Gradient::SetStopColor(Argb value)
 
 void Gradient::SetPointColor(size_t index, Argb value)
 {
-    if (index < points.size() && Store(points[index].Color, value))
+    if (index < m_points.size() && Store(m_points[index].color, value))
         Changed();
 }
 
@@ -115,15 +115,15 @@ void Gradient::Assign(const Gradient &source)
     if (&source == this)
         return;
     BeginUpdate();
-    points = source.points;
-    style = source.style;
-    if (style == GradientShape::Radial) {
-        radialTransform = source.radialTransform;
+    m_points = source.m_points;
+    m_style = source.m_style;
+    if (m_style == GradientShape::Radial) {
+        m_radialTransform = source.m_radialTransform;
     } else {
-        startPosition.SetX(source.startPosition.X());
-        startPosition.SetY(source.startPosition.Y());
-        stopPosition.SetX(source.stopPosition.X());
-        stopPosition.SetY(source.stopPosition.Y());
+        m_startPosition.SetX(source.m_startPosition.X());
+        m_startPosition.SetY(source.m_startPosition.Y());
+        m_stopPosition.SetX(source.m_stopPosition.X());
+        m_stopPosition.SetY(source.m_stopPosition.Y());
     }
     EndUpdate();
 }
@@ -132,9 +132,9 @@ void FillBitmap::SetBitmap(const QImage &value)
 {
     QImage converted
         = value.isNull() ? QImage() : value.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (converted.isNull() && bitmap.isNull())
+    if (converted.isNull() && m_bitmap.isNull())
         return;
-    bitmap = std::move(converted);
+    m_bitmap = std::move(converted);
     Changed();
 }
 
@@ -155,7 +155,7 @@ bool FillBitmap::LoadFromFile(const QString &path)
 
 void FillBitmap::SetWrapMode(WrapMode value)
 {
-    if (Store(wrapMode, value))
+    if (Store(m_wrapMode, value))
         Changed();
 }
 
@@ -164,64 +164,64 @@ void FillBitmap::Assign(const FillBitmap &source)
     if (&source == this)
         return;
     BeginUpdate();
-    wrapMode = source.wrapMode;
-    bitmap = source.bitmap; // shared until either side changes
+    m_wrapMode = source.m_wrapMode;
+    m_bitmap = source.m_bitmap; // shared until either side changes
     EndUpdate();
 }
 
 Fill::Fill(FillKind style, Argb color)
-    : style(style), defaultColor(color), solidColor(color)
+    : m_style(style), m_defaultColor(color), m_solidColor(color)
 {
-    gradient.OnChange = [this] { Changed(); };
-    bitmap.OnChange = [this] { Changed(); };
+    m_gradient.onChange = [this] { Changed(); };
+    m_bitmap.onChange = [this] { Changed(); };
 }
 
 void Fill::SetStyle(FillKind value)
 {
-    if (Store(style, value))
+    if (Store(m_style, value))
         Changed();
 }
 
 void Fill::SetSolidColor(Argb value)
 {
-    if (Store(solidColor, value))
+    if (Store(m_solidColor, value))
         Changed();
 }
 
 QString Fill::Color() const
 {
-    return ColorToHexText(solidColor);
+    return ColorToHexText(m_solidColor);
 }
 
 void Fill::SetColor(const QString &text)
 {
     const Argb color = ColorFromText(text);
     SetSolidColor(color);
-    if (style == FillKind::Gradient)
-        gradient.SetStartColor(color);
+    if (m_style == FillKind::Gradient)
+        m_gradient.SetStartColor(color);
 }
 
 void Fill::SetPatternStyle(qint32 value)
 {
-    if (Store(patternStyle, value))
+    if (Store(m_patternStyle, value))
         Changed();
 }
 
 void Fill::SetPatternColor(Argb value)
 {
-    if (Store(patternColor, value))
+    if (Store(m_patternColor, value))
         Changed();
 }
 
 void Fill::SetResource(const QString &value)
 {
-    if (Store(resource, value))
+    if (Store(m_resource, value))
         Changed();
 }
 
 void Fill::SetVisual(const QString &value)
 {
-    if (Store(visual, value))
+    if (Store(m_visual, value))
         Changed();
 }
 
@@ -236,51 +236,51 @@ void Fill::Assign(const Fill &source)
 
 void Fill::AssignBrushPart(const Fill &source)
 {
-    style = source.style;
-    defaultColor = source.defaultColor;
-    solidColor = source.solidColor;
-    switch (style) {
+    m_style = source.m_style;
+    m_defaultColor = source.m_defaultColor;
+    m_solidColor = source.m_solidColor;
+    switch (m_style) {
     case FillKind::Gradient:
-        gradient.Assign(source.gradient);
+        m_gradient.Assign(source.m_gradient);
         break;
     case FillKind::Bitmap:
-        bitmap.Assign(source.bitmap);
+        m_bitmap.Assign(source.m_bitmap);
         break;
     case FillKind::Resource:
-        resource = source.resource;
+        m_resource = source.m_resource;
         break;
     case FillKind::Visual:
-        visual = source.visual;
+        m_visual = source.m_visual;
         break;
     default:
         break;
     }
-    patternStyle = source.patternStyle;
-    patternColor = source.patternColor;
+    m_patternStyle = source.m_patternStyle;
+    m_patternColor = source.m_patternColor;
 }
 
 Stroke::Stroke(FillKind style, Argb color) : Fill(style, color) { }
 
 void Stroke::SetCap(LineCap value)
 {
-    if (cap != value) {
-        cap = value;
+    if (m_cap != value) {
+        m_cap = value;
         Changed();
     }
 }
 
 void Stroke::SetJoin(LineJoin value)
 {
-    if (join != value) {
-        join = value;
+    if (m_join != value) {
+        m_join = value;
         Changed();
     }
 }
 
 void Stroke::SetDash(DashStyle value)
 {
-    if (dash != value) {
-        dash = value;
+    if (m_dash != value) {
+        m_dash = value;
         Changed();
     }
 }
@@ -288,8 +288,8 @@ void Stroke::SetDash(DashStyle value)
 void Stroke::SetSize(qint32 value)
 {
     value = std::max(value, 0);
-    if (size != value) {
-        size = value;
+    if (m_size != value) {
+        m_size = value;
         Changed();
     }
 }
@@ -301,10 +301,10 @@ void Stroke::Assign(const Fill &source)
     BeginUpdate();
     AssignBrushPart(source);
     if (const auto *pen = dynamic_cast<const Stroke *>(&source)) {
-        size = pen->size;
-        cap = pen->cap;
-        join = pen->join;
-        dash = pen->dash;
+        m_size = pen->m_size;
+        m_cap = pen->m_cap;
+        m_join = pen->m_join;
+        m_dash = pen->m_dash;
     }
     EndUpdate();
 }

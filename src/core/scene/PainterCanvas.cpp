@@ -15,7 +15,7 @@ namespace {
 
 bool IsFinite(PointF p)
 {
-    return std::isfinite(p.X) && std::isfinite(p.Y);
+    return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
 std::optional<QBrush> SolidPaint(Argb color)
@@ -39,12 +39,12 @@ QGradientStops StopList(const std::vector<GradientStop> &points, float opacity)
             offset = std::max(offset, stops.last().first);
         stops.append({offset, QColor::fromRgba(ApplyOpacity(color, opacity))});
     };
-    if (points.front().Offset > 0)
-        add(0, points.front().Color);
+    if (points.front().offset > 0)
+        add(0, points.front().color);
     for (const GradientStop &point : points)
-        add(point.Offset, point.Color);
-    if (points.back().Offset < 1)
-        add(1, points.back().Color);
+        add(point.offset, point.color);
+    if (points.back().offset < 1)
+        add(1, points.back().color);
     return stops;
 }
 
@@ -102,8 +102,8 @@ std::optional<QBrush> PaintFactory::gradientBrush(const Gradient &gradient, cons
     if (gradient.Style() == GradientShape::Radial) {
         // The boundary ellipse of the box; its blend runs from the boundary
         // (offset 0) to the centre (offset 1).
-        const float w = box.Right - box.Left;
-        const float h = box.Bottom - box.Top;
+        const float w = box.right - box.left;
+        const float h = box.bottom - box.top;
         if (!(w != 0 && h != 0 && std::isfinite(w) && std::isfinite(h)))
             return std::nullopt;
         QGradientStops inward;
@@ -115,19 +115,19 @@ std::optional<QBrush> PaintFactory::gradientBrush(const Gradient &gradient, cons
         radial.setSpread(QGradient::PadSpread);
         QBrush paint(radial);
         paint.setTransform(QTransform::fromScale(w / 2, h / 2)
-                           * QTransform::fromTranslate(box.Left + w / 2, box.Top + h / 2)
+                           * QTransform::fromTranslate(box.left + w / 2, box.top + h / 2)
                            * gradient.RadialTransform());
         return paint;
     }
     // The position fractions scale the box's right and bottom coordinates,
     // not its width and height.
-    const PointF s{box.Left + gradient.StartPosition().X() * box.Right,
-                     box.Top + gradient.StartPosition().Y() * box.Bottom};
-    const PointF e{box.Left + gradient.StopPosition().X() * box.Right,
-                     box.Top + gradient.StopPosition().Y() * box.Bottom};
+    const PointF s{box.left + gradient.StartPosition().X() * box.right,
+                     box.top + gradient.StartPosition().Y() * box.bottom};
+    const PointF e{box.left + gradient.StopPosition().X() * box.right,
+                     box.top + gradient.StopPosition().Y() * box.bottom};
     if (!IsFinite(s) || !IsFinite(e))
         return std::nullopt;
-    QLinearGradient linear(QPointF(s.X, s.Y), QPointF(e.X, e.Y));
+    QLinearGradient linear(QPointF(s.x, s.y), QPointF(e.x, e.y));
     linear.setStops(stops);
     linear.setSpread(QGradient::ReflectSpread);
     return QBrush(linear);
@@ -138,12 +138,12 @@ std::optional<QBrush> PaintFactory::Texture(const FillBitmap &bitmap)
     if (bitmap.IsEmpty())
         return std::nullopt;
     const QImage &image = bitmap.Bitmap();
-    if (image.cacheKey() != textureKey || bitmap.tmpWrapMode() != textureWrap) {
-        textureKey = image.cacheKey();
-        textureWrap = bitmap.tmpWrapMode();
-        textureBrush = QBrush(WrapTile(image, textureWrap));
+    if (image.cacheKey() != m_textureKey || bitmap.tmpWrapMode() != m_textureWrap) {
+        m_textureKey = image.cacheKey();
+        m_textureWrap = bitmap.tmpWrapMode();
+        m_textureBrush = QBrush(WrapTile(image, m_textureWrap));
     }
-    return textureBrush;
+    return m_textureBrush;
 }
 
 std::optional<QBrush> PaintFactory::Hatch(qint32 style, Argb color)
@@ -151,7 +151,7 @@ std::optional<QBrush> PaintFactory::Hatch(qint32 style, Argb color)
     const HatchTile *tile = HatchTileOf(style);
     if (!tile || (color >> 24) == 0)
         return std::nullopt;
-    if (style != hatchStyle || color != hatchColor) {
+    if (style != m_hatchStyle || color != m_hatchColor) {
         QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
         const QRgb ink = qPremultiply(color);
         for (int y = 0; y < 8; ++y) {
@@ -159,85 +159,85 @@ std::optional<QBrush> PaintFactory::Hatch(qint32 style, Argb color)
             for (int x = 0; x < 8; ++x)
                 row[x] = ((*tile)[y] & (0x80 >> x)) ? ink : 0;
         }
-        hatchStyle = style;
-        hatchColor = color;
-        hatchBrush = QBrush(image);
+        m_hatchStyle = style;
+        m_hatchColor = color;
+        m_hatchBrush = QBrush(image);
     }
-    return hatchBrush;
+    return m_hatchBrush;
 }
 
 bool PainterCanvas::Begin(QImage &image)
 {
-    if (painter.isActive())
-        painter.end();
-    if (image.isNull() || !painter.begin(&image))
+    if (m_painter.isActive())
+        m_painter.end();
+    if (image.isNull() || !m_painter.begin(&image))
         return false;
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    target = &image;
-    deviceArea = QRectF(image.rect());
-    clipRects.assign(1, image.rect());
+    m_painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_target = &image;
+    m_deviceArea = QRectF(image.rect());
+    m_clipRects.assign(1, image.rect());
     UpdateVisibleArea();
     return true;
 }
 
 void PainterCanvas::End()
 {
-    if (painter.isActive())
-        painter.end();
-    target = nullptr;
+    if (m_painter.isActive())
+        m_painter.end();
+    m_target = nullptr;
 }
 
 void PainterCanvas::SetMatrix(const QTransform &matrix)
 {
-    if (!painter.isActive())
+    if (!m_painter.isActive())
         return;
-    painter.setWorldTransform(matrix);
+    m_painter.setWorldTransform(matrix);
     UpdateVisibleArea();
 }
 
 void PainterCanvas::SetClipRegion(const QRegion &region)
 {
-    if (!painter.isActive())
+    if (!m_painter.isActive())
         return;
-    painter.setClipRegion(region);
-    clipRects.clear();
+    m_painter.setClipRegion(region);
+    m_clipRects.clear();
     for (const QRect &r : region)
-        clipRects.push_back(r & target->rect());
+        m_clipRects.push_back(r & m_target->rect());
 }
 
 void PainterCanvas::ResetClip()
 {
-    if (!painter.isActive())
+    if (!m_painter.isActive())
         return;
-    painter.setClipping(false);
-    clipRects.assign(1, target->rect());
+    m_painter.setClipping(false);
+    m_clipRects.assign(1, m_target->rect());
 }
 
 bool PainterCanvas::Touches(const QRectF &rect) const
 {
-    if (!painter.isActive() || !translatedOnly)
+    if (!m_painter.isActive() || !m_translatedOnly)
         return true;
-    const QRectF device = rect.translated(offset);
-    return std::any_of(clipRects.begin(), clipRects.end(),
+    const QRectF device = rect.translated(m_offset);
+    return std::any_of(m_clipRects.begin(), m_clipRects.end(),
                        [&](const QRect &r) { return device.intersects(QRectF(r)); });
 }
 
 void PainterCanvas::UpdateVisibleArea()
 {
     bool invertible = false;
-    const QTransform &matrix = painter.worldTransform();
+    const QTransform &matrix = m_painter.worldTransform();
     const QTransform inverse = matrix.inverted(&invertible);
-    visibleArea = invertible ? inverse.mapRect(deviceArea) : QRectF();
-    translatedOnly = matrix.type() <= QTransform::TxTranslate;
-    offset = QPointF(matrix.dx(), matrix.dy());
+    m_visibleArea = invertible ? inverse.mapRect(m_deviceArea) : QRectF();
+    m_translatedOnly = matrix.type() <= QTransform::TxTranslate;
+    m_offset = QPointF(matrix.dx(), matrix.dy());
 }
 
 std::optional<QRgb> PainterCanvas::SolidPaintOf(const Fill &brush, float opacity) const
 {
     const bool solid = brush.Style() == FillKind::Solid
         || (brush.Style() == FillKind::Gradient && brush.tmpGradient().Points().size() < 2);
-    if (!solid || !translatedOnly)
+    if (!solid || !m_translatedOnly)
         return std::nullopt;
     return qPremultiply(ApplyOpacity(brush.SolidColor(), opacity));
 }
@@ -249,23 +249,23 @@ bool PainterCanvas::StrokeSolid(QPointF p1, QPointF p2, float opacity)
     const auto color = SolidPaintOf(tmpStroke(), opacity);
     if (!color)
         return false;
-    const QPointF a = p1 + offset;
-    const QPointF b = p2 + offset;
+    const QPointF a = p1 + m_offset;
+    const QPointF b = p2 + m_offset;
     const qreal half = StrokeThickness() / 2.0;
     if (a == b)
         return true; // a flat-capped line without length covers nothing
     if (a.x() == b.x()) {
-        FillRectSolid(*target, QRectF(QPointF(a.x() - half, a.y()), QPointF(b.x() + half, b.y())),
-                      *color, clipRects);
+        FillRectSolid(*m_target, QRectF(QPointF(a.x() - half, a.y()), QPointF(b.x() + half, b.y())),
+                      *color, m_clipRects);
     } else if (a.y() == b.y()) {
-        FillRectSolid(*target, QRectF(QPointF(a.x(), a.y() - half), QPointF(b.x(), b.y() + half)),
-                      *color, clipRects);
+        FillRectSolid(*m_target, QRectF(QPointF(a.x(), a.y() - half), QPointF(b.x(), b.y() + half)),
+                      *color, m_clipRects);
     } else {
         const QPointF d = b - a;
         const qreal length = std::hypot(d.x(), d.y());
         const QPointF n(-d.y() / length * half, d.x() / length * half);
         const QPointF quad[4] = {a + n, b + n, b - n, a - n};
-        FillConvexSolid(*target, quad, *color, clipRects);
+        FillConvexSolid(*m_target, quad, *color, m_clipRects);
     }
     return true;
 }
@@ -273,8 +273,8 @@ bool PainterCanvas::StrokeSolid(QPointF p1, QPointF p2, float opacity)
 bool PainterCanvas::FillEllipseSolid(const RectF &rect, float opacity)
 {
     // Small ellipses (the dots) as fine polygons; large ones go to QPainter.
-    const qreal rx = std::abs(rect.Right - rect.Left) / 2.0;
-    const qreal ry = std::abs(rect.Bottom - rect.Top) / 2.0;
+    const qreal rx = std::abs(rect.right - rect.left) / 2.0;
+    const qreal ry = std::abs(rect.bottom - rect.top) / 2.0;
     if (std::max(rx, ry) > 64)
         return false;
     const auto color = SolidPaintOf(tmpFill(), opacity);
@@ -283,46 +283,46 @@ bool PainterCanvas::FillEllipseSolid(const RectF &rect, float opacity)
     if (rx == 0 || ry == 0)
         return true;
     const QPointF centre
-        = QPointF((rect.Left + rect.Right) / 2.0, (rect.Top + rect.Bottom) / 2.0) + offset;
+        = QPointF((rect.left + rect.right) / 2.0, (rect.top + rect.bottom) / 2.0) + m_offset;
     // Enough corners that no edge strays a twentieth of a pixel inward.
     const int corners
         = std::clamp(int(std::ceil(std::numbers::pi * std::sqrt(10 * std::max(rx, ry)))), 8, 96);
     // Dots of one size share one unit circle.
-    if (int(circle.size()) != corners) {
-        circle.resize(size_t(corners));
+    if (int(m_circle.size()) != corners) {
+        m_circle.resize(size_t(corners));
         for (int i = 0; i < corners; ++i) {
             const qreal a = 2 * std::numbers::pi * i / corners;
-            circle[size_t(i)] = QPointF(std::cos(a), std::sin(a));
+            m_circle[size_t(i)] = QPointF(std::cos(a), std::sin(a));
         }
     }
     QPointF outline[96];
     for (int i = 0; i < corners; ++i)
-        outline[i] = centre + QPointF(rx * circle[size_t(i)].x(), ry * circle[size_t(i)].y());
-    FillConvexSolid(*target, std::span(outline, size_t(corners)), *color, clipRects);
+        outline[i] = centre + QPointF(rx * m_circle[size_t(i)].x(), ry * m_circle[size_t(i)].y());
+    FillConvexSolid(*m_target, std::span(outline, size_t(corners)), *color, m_clipRects);
     return true;
 }
 
 void PainterCanvas::StrokeLine(PointF p1, PointF p2, float opacity)
 {
-    if (!painter.isActive() || !IsFinite(p1) || !IsFinite(p2))
+    if (!m_painter.isActive() || !IsFinite(p1) || !IsFinite(p2))
         return;
     // A solid colour needs no QBrush (an allocation per stroke) unless
     // QPainter draws it.
-    const RectF box{p1.X, p1.Y, p2.X, p2.Y};
+    const RectF box{p1.x, p1.y, p2.x, p2.y};
     std::optional<QBrush> paint;
     if (const auto solid = SolidPaintOf(tmpStroke(), opacity)) {
         if (qAlpha(*solid) == 0)
             return;
-    } else if (!(paint = paints.Make(tmpStroke(), box, opacity))) {
+    } else if (!(paint = m_paints.Make(tmpStroke(), box, opacity))) {
         return;
     }
     const qreal width = std::isfinite(StrokeThickness()) ? std::max(0.0f, StrokeThickness()) : 0;
 
     // Only the part of the line near the image is stroked, by either path:
     // far-off ends would cost time (dashes) and precision, and show nothing.
-    QPointF a(p1.X, p1.Y);
-    QPointF b(p2.X, p2.Y);
-    const QRectF area = visibleArea.adjusted(-width - 2, -width - 2, width + 2, width + 2);
+    QPointF a(p1.x, p1.y);
+    QPointF b(p2.x, p2.y);
+    const QRectF area = m_visibleArea.adjusted(-width - 2, -width - 2, width + 2, width + 2);
     qreal skipped = 0;
     if (!area.contains(a) || !area.contains(b)) {
         const QPointF d = b - a;
@@ -351,7 +351,7 @@ void PainterCanvas::StrokeLine(PointF p1, PointF p2, float opacity)
     }
     if (StrokeSolid(a, b, opacity))
         return;
-    if (!paint && !(paint = paints.Make(tmpStroke(), box, opacity)))
+    if (!paint && !(paint = m_paints.Make(tmpStroke(), box, opacity)))
         return;
 
     QPen pen(*paint, width);
@@ -372,27 +372,27 @@ void PainterCanvas::StrokeLine(PointF p1, PointF p2, float opacity)
         const qreal offset = std::isfinite(DashOffset()) ? DashOffset() : 0;
         pen.setDashOffset(offset + skipped / unit);
     }
-    painter.setPen(pen);
-    painter.drawLine(a, b);
+    m_painter.setPen(pen);
+    m_painter.drawLine(a, b);
 }
 
 void PainterCanvas::FillEllipseRect(const RectF &rect, float opacity)
 {
-    if (!painter.isActive() || !IsFinite({rect.Left, rect.Top})
-        || !IsFinite({rect.Right, rect.Bottom}))
+    if (!m_painter.isActive() || !IsFinite({rect.left, rect.top})
+        || !IsFinite({rect.right, rect.bottom}))
         return;
-    const QRectF ellipse(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
-    if (!ellipse.normalized().intersects(visibleArea))
+    const QRectF ellipse(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    if (!ellipse.normalized().intersects(m_visibleArea))
         return;
     if (const auto solid = SolidPaintOf(tmpFill(), opacity); solid && qAlpha(*solid) == 0)
         return;
     if (FillEllipseSolid(rect, opacity))
         return;
-    const auto paint = paints.Make(tmpFill(), rect, opacity);
+    const auto paint = m_paints.Make(tmpFill(), rect, opacity);
     if (!paint)
         return;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(*paint);
-    painter.drawEllipse(ellipse);
-    painter.setBrush(Qt::NoBrush);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(*paint);
+    m_painter.drawEllipse(ellipse);
+    m_painter.setBrush(Qt::NoBrush);
 }

@@ -23,12 +23,12 @@ private:
     std::optional<QBrush> Texture(const FillBitmap &bitmap);
     std::optional<QBrush> Hatch(qint32 style, Argb color);
 
-    qint64 textureKey = 0;
-    WrapMode textureWrap = WrapMode::Tile;
-    QBrush textureBrush;
-    qint32 hatchStyle = -1;
-    Argb hatchColor = 0;
-    QBrush hatchBrush;
+    qint64 m_textureKey = 0;
+    WrapMode m_textureWrap = WrapMode::Tile;
+    QBrush m_textureBrush;
+    qint32 m_hatchStyle = -1;
+    Argb m_hatchColor = 0;
+    QBrush m_hatchBrush;
 };
 
 class PainterCanvas : public Canvas {
@@ -54,13 +54,13 @@ private:
     bool FillEllipseSolid(const RectF &rect, float opacity);
     std::optional<QRgb> SolidPaintOf(const Fill &brush, float opacity) const;
 
-    QPainter painter;
-    QImage *target = nullptr;
-    std::vector<QRect> clipRects; // device pixels, never overlapping
-    QPointF offset;               // the translation of the current matrix
-    std::vector<QPointF> circle;  // unit circle of the last dot size
-    bool translatedOnly = true;
-    QRectF deviceArea;
-    QRectF visibleArea; // deviceArea in the current object's coordinates
-    PaintFactory paints;
+    QPainter m_painter;
+    QImage *m_target = nullptr;
+    std::vector<QRect> m_clipRects; // device pixels, never overlapping
+    QPointF m_offset;               // the translation of the current matrix
+    std::vector<QPointF> m_circle;  // unit circle of the last dot size
+    bool m_translatedOnly = true;
+    QRectF m_deviceArea;
+    QRectF m_visibleArea; // deviceArea in the current object's coordinates
+    PaintFactory m_paints;
 };

@@ -38,23 +38,23 @@ QImage TransparentImage(QSize size)
 
 Scene::Scene(QObject *parent) : QObject(parent)
 {
-    image = TransparentImage(size);
-    root.scene = this;
-    objects.push_back(&root);
-    root.SetBounds(0, 0, float(size.width()), float(size.height()));
+    m_image = TransparentImage(m_size);
+    m_root.m_scene = this;
+    m_objects.push_back(&m_root);
+    m_root.SetBounds(0, 0, float(m_size.width()), float(m_size.height()));
 }
 
 Scene::~Scene()
 {
-    for (SceneItem *object : objects)
-        object->scene = nullptr;
-    objects.clear();
+    for (SceneItem *object : m_objects)
+        object->m_scene = nullptr;
+    m_objects.clear();
 }
 
 void Scene::SetLayerTarget(LayerTarget *value)
 {
-    target = value;
-    if (!target)
+    m_target = value;
+    if (!m_target)
         return;
     UpdateLayer();
     AddUpdateRect(RectF{0, 0, 65535, 65535});
@@ -62,17 +62,17 @@ void Scene::SetLayerTarget(LayerTarget *value)
 
 void Scene::SetBounds(const QRect &bounds)
 {
-    position = bounds.topLeft();
+    m_position = bounds.topLeft();
     const QSize wanted(std::clamp(bounds.width(), MinimumSize, MaxSceneSide),
                        std::clamp(bounds.height(), MinimumSize, MaxSceneSide));
-    if (wanted == size && !image.isNull())
+    if (wanted == m_size && !m_image.isNull())
         return;
-    size = wanted;
+    m_size = wanted;
     // The old pixels go with the old size: nothing of them may show later.
-    updateList.clear();
-    image = QImage();
-    image = TransparentImage(size);
-    root.SetBounds(0, 0, float(size.width()), float(size.height()));
+    m_updateList.clear();
+    m_image = QImage();
+    m_image = TransparentImage(m_size);
+    m_root.SetBounds(0, 0, float(m_size.width()), float(m_size.height()));
 }
 
 void Scene::SetOpacity(float value)
@@ -80,48 +80,48 @@ void Scene::SetOpacity(float value)
     if (!std::isfinite(value))
         return;
     value = std::max(value, 0.0f);
-    if (value == opacity)
+    if (value == m_opacity)
         return;
-    opacity = value;
+    m_opacity = value;
     UpdateLayer();
 }
 
 void Scene::SetLayerVisible(bool value)
 {
-    if (value == layerVisible)
+    if (value == m_layerVisible)
         return;
-    layerVisible = value;
+    m_layerVisible = value;
     UpdateLayer();
 }
 
 quint8 Scene::ConstantAlpha() const
 {
-    if (!layerVisible)
+    if (!m_layerVisible)
         return 0;
-    if (opacity >= 1)
+    if (m_opacity >= 1)
         return 255;
     // Halves go to the even neighbour, so 0.5 gives 128.
-    return static_cast<quint8>(std::nearbyint(double(opacity) * 255));
+    return static_cast<quint8>(std::nearbyint(double(m_opacity) * 255));
 }
 
 void Scene::AddObject(SceneItem *object)
 {
-    if (!object || object->parent
-        || std::find(objects.begin(), objects.end(), object) != objects.end())
+    if (!object || object->m_parent
+        || std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end())
         return;
-    object->scene = this;
-    objects.push_back(object);
+    object->m_scene = this;
+    m_objects.push_back(object);
     object->Repaint();
 }
 
 void Scene::RemoveObject(SceneItem *object)
 {
-    const auto it = std::find(objects.begin(), objects.end(), object);
-    if (it == objects.end())
+    const auto it = std::find(m_objects.begin(), m_objects.end(), object);
+    if (it == m_objects.end())
         return;
     object->Repaint();
-    object->scene = nullptr;
-    objects.erase(it);
+    object->m_scene = nullptr;
+    m_objects.erase(it);
 }
 
 void Scene::AddUpdateRect(const QRectF &rect)
@@ -132,35 +132,35 @@ void Scene::AddUpdateRect(const QRectF &rect)
 
 void Scene::AddUpdateRect(const RectF &rect)
 {
-    if (image.isNull())
+    if (m_image.isNull())
         return;
-    const float w = rect.Right - rect.Left;
-    const float h = rect.Bottom - rect.Top;
+    const float w = rect.right - rect.left;
+    const float h = rect.bottom - rect.top;
     if (!(std::abs(w) > 0 && std::abs(h) > 0)) // also drops NaN
         return;
-    const int left = TruncateCoordinate(rect.Left);
-    const int top = TruncateCoordinate(rect.Top);
-    const int right = TruncateCoordinate(rect.Right) + 1;
-    const int bottom = TruncateCoordinate(rect.Bottom) + 1;
-    const QRect pixels = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & image.rect();
+    const int left = TruncateCoordinate(rect.left);
+    const int top = TruncateCoordinate(rect.top);
+    const int right = TruncateCoordinate(rect.right) + 1;
+    const int bottom = TruncateCoordinate(rect.bottom) + 1;
+    const QRect pixels = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & m_image.rect();
     if (pixels.isEmpty())
         return;
-    updateList.push_back(pixels);
+    m_updateList.push_back(pixels);
     RequestRedraw();
 }
 
 void Scene::RequestRedraw()
 {
     // What objects add while they prepare is drawn in this very redraw.
-    if (image.isNull() || redrawPosted || preparing)
+    if (m_image.isNull() || m_redrawPosted || m_preparing)
         return;
-    redrawPosted = true;
+    m_redrawPosted = true;
     QCoreApplication::postEvent(this, new QEvent(RedrawEvent));
 }
 
 bool Scene::Touches(const QRectF &rect) const
 {
-    return std::any_of(updateList.begin(), updateList.end(),
+    return std::any_of(m_updateList.begin(), m_updateList.end(),
                        [&](const QRect &r) { return rect.intersects(r); });
 }
 
@@ -170,51 +170,51 @@ bool Scene::event(QEvent *e)
         return QObject::event(e);
     // Later requests of this batch ride on this redraw.
     QCoreApplication::removePostedEvents(this, RedrawEvent);
-    redrawPosted = false;
+    m_redrawPosted = false;
     DrawScene();
     return true;
 }
 
 void Scene::DrawScene()
 {
-    if (drawing || image.isNull())
+    if (m_drawing || m_image.isNull())
         return;
-    drawing = true;
+    m_drawing = true;
     try {
         PrepareObjects();
-        if (!updateList.empty()) {
+        if (!m_updateList.empty()) {
             // Clear first: writing the pixels detaches the image from any copy
             // a target kept, and the painter must bind to the detached pixels.
-            for (const QRect &r : updateList)
+            for (const QRect &r : m_updateList)
                 ClearRect(r);
             PaintObjects();
             PushChanged();
         }
     } catch (...) {
         qCWarning(lcSpectrum) << "drawing a frame failed; the scene keeps its last image";
-        preparing = false;
-        canvas.End();
+        m_preparing = false;
+        m_canvas.End();
     }
-    updateList.clear();
-    drawing = false;
+    m_updateList.clear();
+    m_drawing = false;
 }
 
 void Scene::PrepareObjects()
 {
     // An object prepared for its own frame may add rectangles that reach
     // another: that one is prepared too, until nothing more is added.
-    ++frameNumber;
-    preparing = true;
+    ++m_frameNumber;
+    m_preparing = true;
     MergeUpdateRects();
     for (int round = 0; round < 8; ++round) {
         bool prepared = false;
-        for (SceneItem *object : objects)
-            prepared = object->PrepareTree(frameNumber) || prepared;
+        for (SceneItem *object : m_objects)
+            prepared = object->PrepareTree(m_frameNumber) || prepared;
         MergeUpdateRects();
         if (!prepared)
             break;
     }
-    preparing = false;
+    m_preparing = false;
 }
 
 namespace {
@@ -228,45 +228,45 @@ qint64 Area(const QRect &r)
 
 void Scene::MergeUpdateRects()
 {
-    if (updateList.size() < 2)
+    if (m_updateList.size() < 2)
         return;
     QRect all;
-    for (const QRect &r : updateList)
+    for (const QRect &r : m_updateList)
         all |= r;
-    if (updateList.size() > MaxUpdateRects) {
-        updateList.assign(1, all);
+    if (m_updateList.size() > MaxUpdateRects) {
+        m_updateList.assign(1, all);
         return;
     }
     // Neighbours from left to right merge where their box adds the fewest
     // pixels, until few pieces are left: each piece costs a pass over the
     // items and a request to the X server, which outweighs a few pixels.
-    std::sort(updateList.begin(), updateList.end(), [](const QRect &a, const QRect &b) {
+    std::sort(m_updateList.begin(), m_updateList.end(), [](const QRect &a, const QRect &b) {
         return a.left() != b.left() ? a.left() < b.left() : a.top() < b.top();
     });
-    while (updateList.size() > MaxUpdatePieces) {
+    while (m_updateList.size() > MaxUpdatePieces) {
         size_t best = 0;
         qint64 bestCost = std::numeric_limits<qint64>::max();
-        for (size_t i = 0; i + 1 < updateList.size(); ++i) {
-            const QRect &a = updateList[i];
-            const QRect &b = updateList[i + 1];
+        for (size_t i = 0; i + 1 < m_updateList.size(); ++i) {
+            const QRect &a = m_updateList[i];
+            const QRect &b = m_updateList[i + 1];
             const qint64 cost = Area(a | b) - Area(a) - Area(b);
             if (cost < bestCost) {
                 bestCost = cost;
                 best = i;
             }
         }
-        updateList[best] |= updateList[best + 1];
-        updateList.erase(updateList.begin() + std::ptrdiff_t(best) + 1);
+        m_updateList[best] |= m_updateList[best + 1];
+        m_updateList.erase(m_updateList.begin() + std::ptrdiff_t(best) + 1);
     }
     // Overlapping pieces would be cleared twice and split the clip into
     // many more rectangles.
     for (bool merged = true; merged;) {
         merged = false;
-        for (size_t i = 0; i < updateList.size() && !merged; ++i) {
-            for (size_t j = i + 1; j < updateList.size(); ++j) {
-                if (updateList[i].intersects(updateList[j])) {
-                    updateList[i] |= updateList[j];
-                    updateList.erase(updateList.begin() + std::ptrdiff_t(j));
+        for (size_t i = 0; i < m_updateList.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < m_updateList.size(); ++j) {
+                if (m_updateList[i].intersects(m_updateList[j])) {
+                    m_updateList[i] |= m_updateList[j];
+                    m_updateList.erase(m_updateList.begin() + std::ptrdiff_t(j));
                     merged = true;
                     break;
                 }
@@ -274,50 +274,50 @@ void Scene::MergeUpdateRects()
         }
     }
     qint64 area = 0;
-    for (const QRect &r : updateList)
+    for (const QRect &r : m_updateList)
         area += Area(r);
     if (area * 4 >= Area(all) * 3)
-        updateList.assign(1, all);
+        m_updateList.assign(1, all);
 }
 
 void Scene::ClearRect(const QRect &rect)
 {
-    const QRect r = rect & image.rect();
+    const QRect r = rect & m_image.rect();
     if (r.isEmpty())
         return;
     const size_t bytes = size_t(r.width()) * sizeof(QRgb);
     for (int y = r.top(); y <= r.bottom(); ++y)
-        std::memset(reinterpret_cast<QRgb *>(image.scanLine(y)) + r.left(), 0, bytes);
+        std::memset(reinterpret_cast<QRgb *>(m_image.scanLine(y)) + r.left(), 0, bytes);
 }
 
 void Scene::PaintObjects()
 {
-    if (!canvas.Begin(image))
+    if (!m_canvas.Begin(m_image))
         return;
-    canvas.ResetClip();
-    canvas.SetMatrix(QTransform());
-    changed = QRegion();
-    for (const QRect &r : updateList)
-        changed += r;
-    canvas.SetClipRegion(changed);
-    canvas.ResetStrokeState();
-    for (SceneItem *object : objects) {
+    m_canvas.ResetClip();
+    m_canvas.SetMatrix(QTransform());
+    m_changed = QRegion();
+    for (const QRect &r : m_updateList)
+        m_changed += r;
+    m_canvas.SetClipRegion(m_changed);
+    m_canvas.ResetStrokeState();
+    for (SceneItem *object : m_objects) {
         if (!object->Visible())
             continue;
         if (Touches(object->AbsoluteRect()))
-            object->PaintTree(canvas);
+            object->PaintTree(m_canvas);
     }
-    canvas.End();
+    m_canvas.End();
 }
 
 void Scene::UpdateLayer()
 {
-    if (target && !image.isNull())
-        target->PushLayer(image, QRegion(image.rect()), position, ConstantAlpha());
+    if (m_target && !m_image.isNull())
+        m_target->PushLayer(m_image, QRegion(m_image.rect()), m_position, ConstantAlpha());
 }
 
 void Scene::PushChanged()
 {
-    if (target && !image.isNull())
-        target->PushLayer(image, changed, position, ConstantAlpha());
+    if (m_target && !m_image.isNull())
+        m_target->PushLayer(m_image, m_changed, m_position, ConstantAlpha());
 }

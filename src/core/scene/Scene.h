@@ -54,16 +54,16 @@ public:
     // Position in the window and size; the size is at least 32 x 32. The
     // image is recreated fully transparent and the root layer follows.
     void SetBounds(const QRect &bounds);
-    QRect Bounds() const { return QRect(position, image.isNull() ? size : image.size()); }
-    float Opacity() const { return opacity; }
+    QRect Bounds() const { return QRect(m_position, m_image.isNull() ? m_size : m_image.size()); }
+    float Opacity() const { return m_opacity; }
     void SetOpacity(float value);
-    bool LayerVisible() const { return layerVisible; }
+    bool LayerVisible() const { return m_layerVisible; }
     void SetLayerVisible(bool value);
     // 255 at full opacity, round(Opacity x 255) below it, 0 when hidden.
     quint8 ConstantAlpha() const;
 
     // layRoot: sized to the scene, painted first.
-    RootItem &Root() { return root; }
+    RootItem &Root() { return m_root; }
     // Further top-level objects, painted after the root in this order.
     void AddObject(SceneItem *object);
     void RemoveObject(SceneItem *object);
@@ -76,8 +76,8 @@ public:
     void RequestRedraw();
     // True when rect (scene pixels) meets a queued rectangle.
     bool Touches(const QRectF &rect) const;
-    const std::vector<QRect> &UpdateList() const { return updateList; }
-    bool RedrawPending() const { return redrawPosted; }
+    const std::vector<QRect> &UpdateList() const { return m_updateList; }
+    bool RedrawPending() const { return m_redrawPosted; }
 
     // Lets the objects that asked for a frame add what changed, then clears
     // and repaints the queued rectangles and pushes the image.
@@ -85,8 +85,8 @@ public:
     // Hands the whole image to the target.
     void UpdateLayer();
 
-    const QImage &Image() const { return image; }
-    Canvas &tmpCanvas() { return canvas; }
+    const QImage &Image() const { return m_image; }
+    Canvas &tmpCanvas() { return m_canvas; }
 
 protected:
     bool event(QEvent *event) override;
@@ -98,19 +98,19 @@ private:
     void PaintObjects();
     void PushChanged();
 
-    QImage image;
-    QPoint position;
-    QSize size{MinimumSize, MinimumSize};
-    PainterCanvas canvas;
-    RootItem root;
-    std::vector<SceneItem *> objects;
-    std::vector<QRect> updateList;
-    QRegion changed;
-    quint64 frameNumber = 0;
-    LayerTarget *target = nullptr;
-    float opacity = 1;
-    bool layerVisible = true;
-    bool drawing = false;
-    bool preparing = false;
-    bool redrawPosted = false;
+    QImage m_image;
+    QPoint m_position;
+    QSize m_size{MinimumSize, MinimumSize};
+    PainterCanvas m_canvas;
+    RootItem m_root;
+    std::vector<SceneItem *> m_objects;
+    std::vector<QRect> m_updateList;
+    QRegion m_changed;
+    quint64 m_frameNumber = 0;
+    LayerTarget *m_target = nullptr;
+    float m_opacity = 1;
+    bool m_layerVisible = true;
+    bool m_drawing = false;
+    bool m_preparing = false;
+    bool m_redrawPosted = false;
 };

@@ -10,26 +10,26 @@ SceneItem::SceneItem() = default;
 
 SceneItem::~SceneItem()
 {
-    for (SceneItem *child : children)
-        child->parent = nullptr;
+    for (SceneItem *child : m_children)
+        child->m_parent = nullptr;
     SetParent(nullptr);
-    if (scene)
-        scene->RemoveObject(this);
+    if (m_scene)
+        m_scene->RemoveObject(this);
 }
 
 void SceneItem::SetParent(SceneItem *value)
 {
-    if (value == parent || value == this)
+    if (value == m_parent || value == this)
         return;
-    if (parent) {
+    if (m_parent) {
         Repaint();
-        auto &siblings = parent->children;
+        auto &siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
-    parent = value;
-    if (parent) {
-        parent->children.push_back(this);
-        if (align == ItemAlign::FillParent)
+    m_parent = value;
+    if (m_parent) {
+        m_parent->m_children.push_back(this);
+        if (m_align == ItemAlign::FillParent)
             Realign();
         Repaint();
     }
@@ -42,15 +42,15 @@ void SceneItem::SetBounds(float newLeft, float newTop, float newWidth, float new
         return;
     newWidth = std::max(newWidth, 0.0f);
     newHeight = std::max(newHeight, 0.0f);
-    if (newLeft == left && newTop == top && newWidth == width && newHeight == height)
+    if (newLeft == m_left && newTop == m_top && newWidth == m_width && newHeight == m_height)
         return;
     Repaint();
-    left = newLeft;
-    top = newTop;
-    width = newWidth;
-    height = newHeight;
-    for (SceneItem *child : children)
-        if (child->align == ItemAlign::FillParent)
+    m_left = newLeft;
+    m_top = newTop;
+    m_width = newWidth;
+    m_height = newHeight;
+    for (SceneItem *child : m_children)
+        if (child->m_align == ItemAlign::FillParent)
             child->Realign();
     Resized();
     Repaint();
@@ -58,22 +58,22 @@ void SceneItem::SetBounds(float newLeft, float newTop, float newWidth, float new
 
 void SceneItem::SetAlign(ItemAlign value)
 {
-    align = value;
-    if (align == ItemAlign::FillParent)
+    m_align = value;
+    if (m_align == ItemAlign::FillParent)
         Realign();
 }
 
 void SceneItem::Realign()
 {
-    if (parent)
-        SetBounds(0, 0, parent->width, parent->height);
+    if (m_parent)
+        SetBounds(0, 0, m_parent->m_width, m_parent->m_height);
 }
 
 void SceneItem::SetVisible(bool value)
 {
-    if (visible == value)
+    if (m_visible == value)
         return;
-    visible = value;
+    m_visible = value;
     if (Scene *s = tmpScene())
         s->AddUpdateRect(AbsoluteRect());
 }
@@ -83,17 +83,17 @@ void SceneItem::SetOpacity(float value)
     if (!std::isfinite(value))
         return;
     value = std::clamp(value, 0.0f, 1.0f);
-    if (opacity == value)
+    if (m_opacity == value)
         return;
-    opacity = value;
+    m_opacity = value;
     Repaint();
 }
 
 float SceneItem::AbsoluteOpacity() const
 {
-    float result = opacity;
-    for (const SceneItem *p = parent; p; p = p->parent)
-        result *= p->opacity;
+    float result = m_opacity;
+    for (const SceneItem *p = m_parent; p; p = p->m_parent)
+        result *= p->m_opacity;
     return result;
 }
 
@@ -101,29 +101,29 @@ QTransform SceneItem::AbsoluteMatrix() const
 {
     qreal x = 0;
     qreal y = 0;
-    for (const SceneItem *c = this; c; c = c->parent) {
-        x += c->left;
-        y += c->top;
+    for (const SceneItem *c = this; c; c = c->m_parent) {
+        x += c->m_left;
+        y += c->m_top;
     }
     return QTransform::fromTranslate(x, y);
 }
 
 QRectF SceneItem::AbsoluteRect() const
 {
-    return AbsoluteMatrix().mapRect(QRectF(0, 0, width, height));
+    return AbsoluteMatrix().mapRect(QRectF(0, 0, m_width, m_height));
 }
 
 Scene *SceneItem::tmpScene() const
 {
     const SceneItem *top = this;
-    while (top->parent)
-        top = top->parent;
-    return top->scene;
+    while (top->m_parent)
+        top = top->m_parent;
+    return top->m_scene;
 }
 
 void SceneItem::Repaint()
 {
-    if (!visible)
+    if (!m_visible)
         return;
     if (Scene *s = tmpScene())
         s->AddUpdateRect(AbsoluteRect());
@@ -131,10 +131,10 @@ void SceneItem::Repaint()
 
 void SceneItem::RequestFrame()
 {
-    if (!visible)
+    if (!m_visible)
         return;
     if (Scene *s = tmpScene()) {
-        framePending = true;
+        m_framePending = true;
         s->RequestRedraw();
     }
 }
@@ -142,30 +142,30 @@ void SceneItem::RequestFrame()
 bool SceneItem::PrepareTree(quint64 frame)
 {
     bool prepared = false;
-    if (!visible) {
-        framePending = false;
+    if (!m_visible) {
+        m_framePending = false;
         return false;
     }
-    if (preparedFrame != frame) {
+    if (m_preparedFrame != frame) {
         Scene *s = tmpScene();
-        if (framePending || (s && s->Touches(AbsoluteRect()))) {
-            preparedFrame = frame;
-            framePending = false;
+        if (m_framePending || (s && s->Touches(AbsoluteRect()))) {
+            m_preparedFrame = frame;
+            m_framePending = false;
             PrepareFrame();
             prepared = true;
         }
     }
-    for (SceneItem *child : children)
+    for (SceneItem *child : m_children)
         prepared = child->PrepareTree(frame) || prepared;
     return prepared;
 }
 
 void SceneItem::PaintTree(Canvas &canvas)
 {
-    if (!visible)
+    if (!m_visible)
         return;
     canvas.SetMatrix(AbsoluteMatrix());
     Paint(canvas);
-    for (SceneItem *child : children)
+    for (SceneItem *child : m_children)
         child->PaintTree(canvas);
 }

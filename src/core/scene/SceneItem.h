@@ -23,18 +23,18 @@ public:
     // Makes this a child of parent (or a loose object for nullptr).
     void SetParent(SceneItem *parent);
 
-    float Left() const { return left; }
-    float Top() const { return top; }
-    float Width() const { return width; }
-    float Height() const { return height; }
+    float Left() const { return m_left; }
+    float Top() const { return m_top; }
+    float Width() const { return m_width; }
+    float Height() const { return m_height; }
     // Non-finite values are ignored and sizes are never negative.
     void SetBounds(float left, float top, float width, float height);
-    void SetSize(float width, float height) { SetBounds(left, top, width, height); }
-    ItemAlign Align() const { return align; }
+    void SetSize(float width, float height) { SetBounds(m_left, m_top, width, height); }
+    ItemAlign Align() const { return m_align; }
     void SetAlign(ItemAlign value);
-    bool Visible() const { return visible; }
+    bool Visible() const { return m_visible; }
     void SetVisible(bool value);
-    float Opacity() const { return opacity; }
+    float Opacity() const { return m_opacity; }
     void SetOpacity(float value);
 
     // Own opacity times that of every parent.
@@ -66,18 +66,18 @@ private:
     // Prepares this object and its children that are due for scene frame `frame`.
     bool PrepareTree(quint64 frame);
 
-    SceneItem *parent = nullptr;
-    Scene *scene = nullptr; // set on top-level objects only
-    std::vector<SceneItem *> children;
-    float left = 0;
-    float top = 0;
-    float width = 0;
-    float height = 0;
-    float opacity = 1;
-    ItemAlign align = ItemAlign::None;
-    bool visible = true;
-    bool framePending = false;
-    quint64 preparedFrame = 0;
+    SceneItem *m_parent = nullptr;
+    Scene *m_scene = nullptr; // set on top-level objects only
+    std::vector<SceneItem *> m_children;
+    float m_left = 0;
+    float m_top = 0;
+    float m_width = 0;
+    float m_height = 0;
+    float m_opacity = 1;
+    ItemAlign m_align = ItemAlign::None;
+    bool m_visible = true;
+    bool m_framePending = false;
+    quint64 m_preparedFrame = 0;
 };
 
 // The root layer of a scene. The overlay's has no fill, so it paints

@@ -73,18 +73,18 @@ int SpectBandCount(int itemCount, SpectrumStyle style)
 
 SpectrumItem::SpectrumItem()
 {
-    linePen.OnChange = [this] { lookChanged = true; };
-    blockPen.OnChange = [this] { lookChanged = true; };
-    linePen.SetSize(10);
-    blockPen.SetSize(10);
+    m_linePen.onChange = [this] { m_lookChanged = true; };
+    m_blockPen.onChange = [this] { m_lookChanged = true; };
+    m_linePen.SetSize(10);
+    m_blockPen.SetSize(10);
     SetBounds(0, 0, 100, 50);
 }
 
 void SpectrumItem::SetStyle(SpectrumStyle value)
 {
-    if (style == value)
+    if (m_style == value)
         return;
-    style = value;
+    m_style = value;
     Repaint();
 }
 
@@ -92,46 +92,46 @@ void SpectrumItem::SetItemCount(int value)
 {
     if (value < 0 || value > MaxItemCount || value == ItemCount())
         return;
-    itemLevels.resize(size_t(value), 0);
-    targetLevels.resize(size_t(value), 0);
-    bandPower.resize(size_t(value), 0.0);
+    m_itemLevels.resize(size_t(value), 0);
+    m_targetLevels.resize(size_t(value), 0);
+    m_bandPower.resize(size_t(value), 0.0);
 }
 
 void SpectrumItem::SetSensitivity(int gain, bool automatic)
 {
     gain = std::clamp(gain, MinGainDb, MaxGainDb);
     // Turned on, or the start changed: adapt from the chosen gain.
-    if (automatic && (!automaticGain || gain != gainDb))
-        autoGain.Reset(gain);
-    gainDb = gain;
-    automaticGain = automatic;
+    if (automatic && (!m_automaticGain || gain != m_gainDb))
+        m_autoGain.Reset(gain);
+    m_gainDb = gain;
+    m_automaticGain = automatic;
 }
 
 double SpectrumItem::GainDb() const
 {
-    return automaticGain ? autoGain.GainDb() : gainDb;
+    return m_automaticGain ? m_autoGain.GainDb() : m_gainDb;
 }
 
 void SpectrumItem::SetSmoothing(int value)
 {
-    motion.SetSmoothing(value);
+    m_motion.SetSmoothing(value);
 }
 
 void SpectrumItem::SetGravity(int value)
 {
-    motion.SetGravity(value);
+    m_motion.SetGravity(value);
 }
 
 void SpectrumItem::SetClock(Clock value)
 {
-    clock = std::move(value);
-    lastFrameTime.reset();
-    lastMoveTime.reset();
+    m_clock = std::move(value);
+    m_lastFrameTime.reset();
+    m_lastMoveTime.reset();
 }
 
 std::chrono::nanoseconds SpectrumItem::Now() const
 {
-    return clock ? clock() : std::chrono::steady_clock::now().time_since_epoch();
+    return m_clock ? m_clock() : std::chrono::steady_clock::now().time_since_epoch();
 }
 
 double SpectrumItem::Since(std::optional<std::chrono::nanoseconds> &last, std::chrono::nanoseconds now)
@@ -143,16 +143,16 @@ double SpectrumItem::Since(std::optional<std::chrono::nanoseconds> &last, std::c
 
 double SpectrumItem::FrameGain(double loudest, double seconds)
 {
-    const double db = automaticGain ? autoGain.Update(loudest, seconds) : gainDb;
+    const double db = m_automaticGain ? m_autoGain.Update(loudest, seconds) : m_gainDb;
     // Exactly 1 at 0 dB: the default leaves every length as it was.
     return db == 0 ? 1.0 : std::pow(10.0, db / 20);
 }
 
 void SpectrumItem::SetItemHeight(int value)
 {
-    if (itemHeight == value)
+    if (m_itemHeight == value)
         return;
-    itemHeight = value;
+    m_itemHeight = value;
     Repaint();
 }
 
@@ -160,37 +160,37 @@ void SpectrumItem::SetLineSize(float value)
 {
     if (std::isnan(value))
         return;
-    linePen.SetSize(int(std::clamp(value, 0.0f, MaxLineSize)));
-    blockPen.SetSize(linePen.Size());
+    m_linePen.SetSize(int(std::clamp(value, 0.0f, MaxLineSize)));
+    m_blockPen.SetSize(m_linePen.Size());
 }
 
 void SpectrumItem::SetBlockSize(float value)
 {
-    if (!std::isfinite(value) || blockSize == value)
+    if (!std::isfinite(value) || m_blockSize == value)
         return;
-    blockSize = value;
+    m_blockSize = value;
     Repaint();
 }
 
 void SpectrumItem::SetBlockSpeed(int value)
 {
-    if (blockSpeed == value)
+    if (m_blockSpeed == value)
         return;
-    blockSpeed = value;
+    m_blockSpeed = value;
     Repaint();
 }
 
 void SpectrumItem::SetDotSize(float value)
 {
     if (std::isfinite(value))
-        dotSize = value;
+        m_dotSize = value;
 }
 
 void SpectrumItem::SetItemLevels(std::span<const int> levels)
 {
-    const size_t n = std::min(levels.size(), itemLevels.size());
-    std::copy_n(levels.begin(), n, itemLevels.begin());
-    std::copy_n(levels.begin(), n, targetLevels.begin());
+    const size_t n = std::min(levels.size(), m_itemLevels.size());
+    std::copy_n(levels.begin(), n, m_itemLevels.begin());
+    std::copy_n(levels.begin(), n, m_targetLevels.begin());
     Repaint();
 }
 
@@ -203,19 +203,19 @@ float SpectrumItem::ComputeMaxItemLength() const
 {
     const float w = Width();
     const float h = Height();
-    switch (style) {
+    switch (m_style) {
     case SpectrumStyle::BarsUp:
     case SpectrumStyle::BarsDown:
     case SpectrumStyle::BarsRight:
     case SpectrumStyle::BarsLeft:
-        return h * float(itemHeight) / 100;
+        return h * float(m_itemHeight) / 100;
     case SpectrumStyle::BarsUpAndDown:
-        return (h / 2) * float(itemHeight) / 100;
+        return (h / 2) * float(m_itemHeight) / 100;
     case SpectrumStyle::BarsLeftAndRight:
-        return (w / 2) * float(itemHeight) / 100;
+        return (w / 2) * float(m_itemHeight) / 100;
     default: {
         const auto half = static_cast<long long>(std::min(w, h) / 2);
-        return float(half * (long long)itemHeight) / 100;
+        return float(half * (long long)m_itemHeight) / 100;
     }
     }
 }
@@ -229,11 +229,11 @@ void SpectrumItem::UpdateLevels(const float *values, int highIndex)
     const int n = ItemCount();
     if (n < 1)
         return;
-    const int bands = SpectBandCount(n, style);
-    if (itemHeight > 100)
-        itemHeight = 100;
-    maxItemLength = ComputeMaxItemLength();
-    const double m = std::clamp<double>(std::nearbyint(maxItemLength), INT_MIN, INT_MAX);
+    const int bands = SpectBandCount(n, m_style);
+    if (m_itemHeight > 100)
+        m_itemHeight = 100;
+    m_maxItemLength = ComputeMaxItemLength();
+    const double m = std::clamp<double>(std::nearbyint(m_maxItemLength), INT_MIN, INT_MAX);
 
     // First the power of each band, then the gain, which may depend on the
     // loudest of them, then the lengths.
@@ -255,60 +255,60 @@ void SpectrumItem::UpdateLevels(const float *values, int highIndex)
         if (!std::isfinite(sum) || sum < 0)
             break;
         const double power = sum / std::log10(double(e - start) + 10);
-        bandPower[size_t(i)] = power;
+        m_bandPower[size_t(i)] = power;
         loudest = std::max(loudest, power);
         ++computed;
         start = e;
     }
     const std::chrono::nanoseconds now = Now();
-    const double sinceFrame = Since(lastFrameTime, now);
-    const double sinceMove = Since(lastMoveTime, now);
+    const double sinceFrame = Since(m_lastFrameTime, now);
+    const double sinceMove = Since(m_lastMoveTime, now);
     const double gain = computed > 0 ? FrameGain(std::sqrt(loudest) * 1.7, sinceFrame) : 1.0;
     // Until this frame the lengths were on their way to the last one's
     // targets; the new ones count from now, whatever the tick.
-    if (motion.Active())
-        motion.Step(targetLevels, itemLevels, previousFull, sinceMove);
-    previousFull = m;
+    if (m_motion.Active())
+        m_motion.Step(m_targetLevels, m_itemLevels, m_previousFull, sinceMove);
+    m_previousFull = m;
 
     for (int i = 0; i < computed; ++i) {
-        double level = std::trunc(std::sqrt(bandPower[size_t(i)] * gain) * 1.7 * m - 4);
+        double level = std::trunc(std::sqrt(m_bandPower[size_t(i)] * gain) * 1.7 * m - 4);
         if (level > m)
             level = m;
         if (level < 1)
             level = 1;
-        targetLevels[size_t(i)] = ClampToInt(level);
+        m_targetLevels[size_t(i)] = ClampToInt(level);
     }
     const bool computedAny = computed > 0;
-    if (!motion.Active())
-        std::copy_n(targetLevels.begin(), computed, itemLevels.begin());
+    if (!m_motion.Active())
+        std::copy_n(m_targetLevels.begin(), computed, m_itemLevels.begin());
     else
-        motion.Step(targetLevels, itemLevels, m, 0);
+        m_motion.Step(m_targetLevels, m_itemLevels, m, 0);
 
     // The frame's preparation finds the items that moved.
     if (computedAny) {
-        isSilent = false;
+        m_isSilent = false;
         RequestFrame();
-    } else if (!isSilent) {
-        isSilent = true;
+    } else if (!m_isSilent) {
+        m_isSilent = true;
         RequestFrame();
     }
 }
 
 void SpectrumItem::AdvanceLevels()
 {
-    const double seconds = Since(lastMoveTime, Now());
-    if (!motion.Active() || !motion.Moving(targetLevels, itemLevels))
+    const double seconds = Since(m_lastMoveTime, Now());
+    if (!m_motion.Active() || !m_motion.Moving(m_targetLevels, m_itemLevels))
         return;
-    if (motion.Step(targetLevels, itemLevels, previousFull, seconds))
+    if (m_motion.Step(m_targetLevels, m_itemLevels, m_previousFull, seconds))
         RequestFrame();
 }
 
 void SpectrumItem::LoadLineBitmap()
 {
     // Read again at every repaint, so an edited file shows without a reload.
-    FillBitmap &bitmap = linePen.Bitmap();
-    if (!lineBmpSrc.isEmpty() && QFileInfo(lineBmpSrc).isFile())
-        bitmap.LoadFromFile(lineBmpSrc);
+    FillBitmap &bitmap = m_linePen.Bitmap();
+    if (!m_lineBmpSrc.isEmpty() && QFileInfo(m_lineBmpSrc).isFile())
+        bitmap.LoadFromFile(m_lineBmpSrc);
     else
         bitmap.SetBitmap(QImage());
     bitmap.SetWrapMode(WrapMode::TileFlipY);
@@ -316,27 +316,27 @@ void SpectrumItem::LoadLineBitmap()
 
 bool SpectrumItem::PreparePeaks()
 {
-    if (peakLevels.size() == itemLevels.size())
+    if (m_peakLevels.size() == m_itemLevels.size())
         return false;
-    peakLevels.resize(itemLevels.size(), 0);
+    m_peakLevels.resize(m_itemLevels.size(), 0);
     return true;
 }
 
 bool SpectrumItem::UpdatePeak(size_t i, bool reset)
 {
-    const int level = itemLevels[i];
-    int &peak = peakLevels[i];
+    const int level = m_itemLevels[i];
+    int &peak = m_peakLevels[i];
     if (reset || level >= peak) {
         peak = level;
         return false;
     }
-    peak = int(std::clamp<long long>((long long)peak - blockSpeed, INT_MIN, INT_MAX));
+    peak = int(std::clamp<long long>((long long)peak - m_blockSpeed, INT_MIN, INT_MAX));
     return true;
 }
 
 size_t SpectrumItem::PartsPerItem() const
 {
-    return style == SpectrumStyle::BarsUpAndDown || style == SpectrumStyle::BarsLeftAndRight ? 2 : 1;
+    return m_style == SpectrumStyle::BarsUpAndDown || m_style == SpectrumStyle::BarsLeftAndRight ? 2 : 1;
 }
 
 SpectrumItem::Layout SpectrumItem::ComputeLayout()
@@ -344,8 +344,8 @@ SpectrumItem::Layout SpectrumItem::ComputeLayout()
     Layout l;
     l.width = Width();
     l.height = Height();
-    const size_t n = itemLevels.size();
-    switch (style) {
+    const size_t n = m_itemLevels.size();
+    switch (m_style) {
     case SpectrumStyle::BarsUp:
     case SpectrumStyle::BarsDown:
     case SpectrumStyle::BarsUpAndDown:
@@ -358,10 +358,10 @@ SpectrumItem::Layout SpectrumItem::ComputeLayout()
         break;
     default: {
         const float m = std::min(l.width, l.height) / 2;
-        const bool out = style == SpectrumStyle::RingOut || style == SpectrumStyle::DottedRingOut;
-        if (out && std::trunc(m) < maxItemLength)
-            maxItemLength = std::trunc(m);
-        const float radius = out ? m - maxItemLength : m - LineSize() / 2;
+        const bool out = m_style == SpectrumStyle::RingOut || m_style == SpectrumStyle::DottedRingOut;
+        if (out && std::trunc(m) < m_maxItemLength)
+            m_maxItemLength = std::trunc(m);
+        const float radius = out ? m - m_maxItemLength : m - LineSize() / 2;
         l.centre = m;
         l.radius = radius;
         l.degreesPerItem = 360.0 / double(n);
@@ -383,8 +383,8 @@ PointF RingPoint(double centre, double degreesPerItem, size_t i, double r)
 
 QRectF BoxOf(PointF a, PointF b)
 {
-    return QRectF(QPointF(std::min(a.X, b.X), std::min(a.Y, b.Y)),
-                  QPointF(std::max(a.X, b.X), std::max(a.Y, b.Y)));
+    return QRectF(QPointF(std::min(a.x, b.x), std::min(a.y, b.y)),
+                  QPointF(std::max(a.x, b.x), std::max(a.y, b.y)));
 }
 
 } // namespace
@@ -393,10 +393,10 @@ template <typename Stroke>
 void SpectrumItem::ForEachSpan(size_t i, float d0, float d1, Stroke &&stroke) const
 {
     // From distance d0 to d1 along bar item i, from its base.
-    const float along = float(i) * layout.spacing;
-    const float w = layout.width;
-    const float h = layout.height;
-    switch (style) {
+    const float along = float(i) * m_layout.spacing;
+    const float w = m_layout.width;
+    const float h = m_layout.height;
+    switch (m_style) {
     case SpectrumStyle::BarsUp:
         stroke(0, PointF{along, h - d0}, PointF{along, h - d1});
         break;
@@ -423,40 +423,40 @@ void SpectrumItem::ForEachSpan(size_t i, float d0, float d1, Stroke &&stroke) co
 template <typename Stroke>
 void SpectrumItem::ForEachStroke(size_t i, bool block, Stroke &&stroke) const
 {
-    const Layout &l = layout;
-    if (!IsBarStyle(style) && !IsRingStyle(style))
+    const Layout &l = m_layout;
+    if (!IsBarStyle(m_style) && !IsRingStyle(m_style))
         return; // an unknown style draws nothing
-    if (IsBarStyle(style)) {
+    if (IsBarStyle(m_style)) {
         if (block)
-            ForEachSpan(i, float(peakLevels[i]), float(peakLevels[i]) + blockSize, stroke);
+            ForEachSpan(i, float(m_peakLevels[i]), float(m_peakLevels[i]) + m_blockSize, stroke);
         else
-            ForEachSpan(i, 0, float(itemLevels[i]), stroke);
+            ForEachSpan(i, 0, float(m_itemLevels[i]), stroke);
         return;
     }
     if (block) {
-        const double peak = peakLevels[i];
+        const double peak = m_peakLevels[i];
         stroke(0, RingPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * peak),
                RingPoint(l.centre, l.degreesPerItem, i,
-                         l.radius + l.sign * peak + l.sign * blockSize));
+                         l.radius + l.sign * peak + l.sign * m_blockSize));
         return;
     }
     stroke(0, RingPoint(l.centre, l.degreesPerItem, i, l.radius),
-           RingPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * itemLevels[i]));
+           RingPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * m_itemLevels[i]));
 }
 
 qreal SpectrumItem::StrokeMargin() const
 {
     // Half the pen and the anti-aliased fringe on every side, enough for
     // round caps and for spokes at any angle.
-    return std::max<qreal>(linePen.Size(), 1) / 2 + 2;
+    return std::max<qreal>(m_linePen.Size(), 1) / 2 + 2;
 }
 
 bool SpectrumItem::ChangesAtTipsOnly() const
 {
     // A solid, flat-ended, undashed bar covers the same pixels up to the
     // shorter of two lengths; gradients and patterns follow the length.
-    return IsBarStyle(style) && linePen.Style() == FillKind::Solid && linePen.Cap() == LineCap::Flat
-        && linePen.Dash() == DashStyle::Solid && linePen.Size() > 0;
+    return IsBarStyle(m_style) && m_linePen.Style() == FillKind::Solid && m_linePen.Cap() == LineCap::Flat
+        && m_linePen.Dash() == DashStyle::Solid && m_linePen.Size() > 0;
 }
 
 void SpectrumItem::ItemExtents(size_t i, QRectF *parts) const
@@ -469,43 +469,43 @@ void SpectrumItem::ItemExtents(size_t i, QRectF *parts) const
         parts[part] |= BoxOf(a, b).adjusted(-margin, -margin, margin, margin);
     };
     ForEachStroke(i, false, add);
-    if (IsDottedRing(style)) {
-        const PointF tip = RingPoint(layout.centre, layout.degreesPerItem, i,
-                                       layout.radius + layout.sign * itemLevels[i]);
-        const qreal d = std::abs(dotSize) + 2;
-        parts[0] |= QRectF(tip.X - d, tip.Y - d, 2 * d, 2 * d);
-    } else if (isDisplayBlock && blockShown[i]) {
+    if (IsDottedRing(m_style)) {
+        const PointF tip = RingPoint(m_layout.centre, m_layout.degreesPerItem, i,
+                                       m_layout.radius + m_layout.sign * m_itemLevels[i]);
+        const qreal d = std::abs(m_dotSize) + 2;
+        parts[0] |= QRectF(tip.x - d, tip.y - d, 2 * d, 2 * d);
+    } else if (m_isDisplayBlock && m_blockShown[i]) {
         ForEachStroke(i, true, add);
     }
 }
 
 void SpectrumItem::PrepareFrame()
 {
-    const size_t n = itemLevels.size();
-    prepared = true;
-    const Layout before = layout;
-    layout = ComputeLayout();
+    const size_t n = m_itemLevels.size();
+    m_prepared = true;
+    const Layout before = m_layout;
+    m_layout = ComputeLayout();
     // Peak blocks fall once per drawn frame; the dotted rings have none.
-    blockShown.assign(n, 0);
-    if (!IsDottedRing(style)) {
+    m_blockShown.assign(n, 0);
+    if (!IsDottedRing(m_style)) {
         const bool reset = PreparePeaks();
-        if (isDisplayBlock)
+        if (m_isDisplayBlock)
             for (size_t i = 0; i < n; ++i)
-                blockShown[i] = UpdatePeak(i, reset);
+                m_blockShown[i] = UpdatePeak(i, reset);
     }
 
     const size_t parts = PartsPerItem();
     const QTransform toScene = AbsoluteMatrix();
     const QRectF bounds = AbsoluteRect();
     Scene *scene = tmpScene();
-    const bool whole = lookChanged || layout != before || extents.size() != n * parts
-        || looks.size() != n;
+    const bool whole = m_lookChanged || m_layout != before || m_extents.size() != n * parts
+        || m_looks.size() != n;
     if (whole) {
-        extents.assign(n * parts, QRectF());
-        looks.assign(n, ItemLook{});
+        m_extents.assign(n * parts, QRectF());
+        m_looks.assign(n, ItemLook{});
         if (scene)
             scene->AddUpdateRect(bounds);
-        lookChanged = false;
+        m_lookChanged = false;
     }
     const bool tipsOnly = scene && !whole && ChangesAtTipsOnly();
     const qreal margin = StrokeMargin();
@@ -520,11 +520,11 @@ void SpectrumItem::PrepareFrame()
     };
     QRectF now[2];
     for (size_t i = 0; i < n; ++i) {
-        const ItemLook look{itemLevels[i], blockShown[i] ? peakLevels[i] : INT_MIN};
-        if (!whole && look == looks[i])
+        const ItemLook look{m_itemLevels[i], m_blockShown[i] ? m_peakLevels[i] : INT_MIN};
+        if (!whole && look == m_looks[i])
             continue;
-        const ItemLook was = looks[i];
-        looks[i] = look;
+        const ItemLook was = m_looks[i];
+        m_looks[i] = look;
         ItemExtents(i, now);
         if (tipsOnly) {
             // The bar between its two lengths, and the blocks that moved.
@@ -534,13 +534,13 @@ void SpectrumItem::PrepareFrame()
             if (was.block != look.block) {
                 for (const int block : {was.block, look.block})
                     if (block != INT_MIN)
-                        ForEachSpan(i, float(block), float(block) + blockSize, damageSpan);
+                        ForEachSpan(i, float(block), float(block) + m_blockSize, damageSpan);
             }
-            std::copy_n(now, parts, extents.begin() + std::ptrdiff_t(i * parts));
+            std::copy_n(now, parts, m_extents.begin() + std::ptrdiff_t(i * parts));
             continue;
         }
         for (size_t p = 0; p < parts; ++p) {
-            QRectF &covered = extents[i * parts + p];
+            QRectF &covered = m_extents[i * parts + p];
             if (scene && !whole)
                 damage(covered | now[p]);
             covered = now[p];
@@ -552,50 +552,50 @@ void SpectrumItem::Paint(Canvas &canvas)
 {
     // Painted outside a scene's redraw (previews, tests): this frame has
     // not been prepared yet.
-    if (!prepared)
+    if (!m_prepared)
         PrepareFrame();
-    prepared = false;
-    canvas.ApplyPenToCanvas(linePen);
+    m_prepared = false;
+    canvas.ApplyPenToCanvas(m_linePen);
     // The canvas already holds its copy of the pen, so a newly loaded image
     // shows from the next repaint on.
-    if (linePen.Style() == FillKind::Bitmap)
+    if (m_linePen.Style() == FillKind::Bitmap)
         LoadLineBitmap();
-    blockPen.SetSize(linePen.Size());
+    m_blockPen.SetSize(m_linePen.Size());
 
-    const size_t n = itemLevels.size();
+    const size_t n = m_itemLevels.size();
     const size_t parts = PartsPerItem();
     const float opacity = AbsoluteOpacity();
     // Items wholly outside the clip would draw nothing.
     auto shows = [&](size_t i) {
         for (size_t p = 0; p < parts; ++p)
-            if (canvas.Touches(extents[i * parts + p]))
+            if (canvas.Touches(m_extents[i * parts + p]))
                 return true;
         return false;
     };
     auto draw = [&](int, PointF a, PointF b) { canvas.DrawLine(a, b, opacity); };
 
-    if (IsDottedRing(style)) {
+    if (IsDottedRing(m_style)) {
         // Dots take the line pen's solid colour whatever its kind.
         canvas.tmpFill().SetStyle(FillKind::Solid);
-        canvas.tmpFill().SetSolidColor(linePen.SolidColor());
-        const float d = dotSize;
+        canvas.tmpFill().SetSolidColor(m_linePen.SolidColor());
+        const float d = m_dotSize;
         for (size_t i = 0; i < n; ++i) {
             if (!shows(i))
                 continue;
             ForEachStroke(i, false, draw);
-            const PointF tip = RingPoint(layout.centre, layout.degreesPerItem, i,
-                                           layout.radius + layout.sign * itemLevels[i]);
-            canvas.FillEllipse({tip.X - d, tip.Y - d, tip.X + d, tip.Y + d}, opacity);
+            const PointF tip = RingPoint(m_layout.centre, m_layout.degreesPerItem, i,
+                                           m_layout.radius + m_layout.sign * m_itemLevels[i]);
+            canvas.FillEllipse({tip.x - d, tip.y - d, tip.x + d, tip.y + d}, opacity);
         }
         return;
     }
     for (size_t i = 0; i < n; ++i)
         if (shows(i))
             ForEachStroke(i, false, draw);
-    if (!isDisplayBlock)
+    if (!m_isDisplayBlock)
         return;
-    canvas.ApplyPenToCanvas(blockPen);
+    canvas.ApplyPenToCanvas(m_blockPen);
     for (size_t i = 0; i < n; ++i)
-        if (blockShown[i] && shows(i))
+        if (m_blockShown[i] && shows(i))
             ForEachStroke(i, true, draw);
 }

@@ -40,29 +40,29 @@ public:
 
     SpectrumItem();
 
-    SpectrumStyle Style() const { return style; }
+    SpectrumStyle Style() const { return m_style; }
     void SetStyle(SpectrumStyle value);
-    int ItemCount() const { return int(itemLevels.size()); }
+    int ItemCount() const { return int(m_itemLevels.size()); }
     void SetItemCount(int value);
-    int ItemHeight() const { return itemHeight; }
+    int ItemHeight() const { return m_itemHeight; }
     void SetItemHeight(int value);
-    float LineSize() const { return float(linePen.Size()); }
+    float LineSize() const { return float(m_linePen.Size()); }
     // Sets the width of both pens, truncated toward zero.
     void SetLineSize(float value);
-    float BlockSize() const { return blockSize; }
+    float BlockSize() const { return m_blockSize; }
     void SetBlockSize(float value);
-    Stroke &LinePen() { return linePen; }
-    const Stroke &LinePen() const { return linePen; }
-    Stroke &BlockPen() { return blockPen; }
-    const Stroke &BlockPen() const { return blockPen; }
-    bool IsDisplayBlock() const { return isDisplayBlock; }
-    void SetIsDisplayBlock(bool value) { isDisplayBlock = value; }
-    int BlockSpeed() const { return blockSpeed; }
+    Stroke &LinePen() { return m_linePen; }
+    const Stroke &LinePen() const { return m_linePen; }
+    Stroke &BlockPen() { return m_blockPen; }
+    const Stroke &BlockPen() const { return m_blockPen; }
+    bool IsDisplayBlock() const { return m_isDisplayBlock; }
+    void SetIsDisplayBlock(bool value) { m_isDisplayBlock = value; }
+    int BlockSpeed() const { return m_blockSpeed; }
     void SetBlockSpeed(int value);
-    float DotSize() const { return dotSize; }
+    float DotSize() const { return m_dotSize; }
     void SetDotSize(float value);
-    const QString &LineBmpSrc() const { return lineBmpSrc; }
-    void SetLineBmpSrc(const QString &value) { lineBmpSrc = value; }
+    const QString &LineBmpSrc() const { return m_lineBmpSrc; }
+    void SetLineBmpSrc(const QString &value) { m_lineBmpSrc = value; }
 
     // The sensitivity the user chose: a gain in dB on the magnitudes before
     // the level formula, or, when automatic, a gain that adapts from there.
@@ -74,9 +74,9 @@ public:
     double GainDb() const;
     // Rise smoothing and fall gravity of the theme, 0 to 100; 0 and 0 show
     // each frame's lengths at once.
-    int Smoothing() const { return motion.Smoothing(); }
+    int Smoothing() const { return m_motion.Smoothing(); }
     void SetSmoothing(int value);
-    int Gravity() const { return motion.Gravity(); }
+    int Gravity() const { return m_motion.Gravity(); }
     void SetGravity(int value);
     // Where frame times come from; a steady clock unless a test or an
     // offline renderer sets its own.
@@ -93,15 +93,15 @@ public:
     void AdvanceLevels();
 
     // The lengths shown; with smoothing or gravity they follow TargetLevels.
-    std::span<const int> ItemLevels() const { return itemLevels; }
+    std::span<const int> ItemLevels() const { return m_itemLevels; }
     // The lengths the level formula gave for the last frame.
-    std::span<const int> TargetLevels() const { return targetLevels; }
-    std::span<const int> PeakLevels() const { return peakLevels; }
+    std::span<const int> TargetLevels() const { return m_targetLevels; }
+    std::span<const int> PeakLevels() const { return m_peakLevels; }
     // Puts lengths in place of the computed ones (previews, tests); the item
     // count stays.
     void SetItemLevels(std::span<const int> levels);
-    float MaxItemLength() const { return maxItemLength; }
-    bool IsSilent() const { return isSilent; }
+    float MaxItemLength() const { return m_maxItemLength; }
+    bool IsSilent() const { return m_isSilent; }
 
 protected:
     void PrepareFrame() override;
@@ -155,42 +155,42 @@ private:
     // The pixels item i can touch, per part, in this widget's coordinates.
     void ItemExtents(size_t i, QRectF *parts) const;
 
-    SpectrumStyle style = SpectrumStyle::BarsUp;
-    int itemHeight = 100;
-    float blockSize = 3.0f;
-    Stroke linePen{FillKind::Solid, 0xFF00FF00};
-    Stroke blockPen{FillKind::Solid, 0xFF00FF00};
-    bool isDisplayBlock = false;
-    int blockSpeed = 6;
-    float dotSize = 2.5f;
-    QString lineBmpSrc;
+    SpectrumStyle m_style = SpectrumStyle::BarsUp;
+    int m_itemHeight = 100;
+    float m_blockSize = 3.0f;
+    Stroke m_linePen{FillKind::Solid, 0xFF00FF00};
+    Stroke m_blockPen{FillKind::Solid, 0xFF00FF00};
+    bool m_isDisplayBlock = false;
+    int m_blockSpeed = 6;
+    float m_dotSize = 2.5f;
+    QString m_lineBmpSrc;
 
-    std::vector<int> itemLevels = std::vector<int>(30, 0);
-    std::vector<int> targetLevels = std::vector<int>(30, 0);
+    std::vector<int> m_itemLevels = std::vector<int>(30, 0);
+    std::vector<int> m_targetLevels = std::vector<int>(30, 0);
     // Per item sum / spread of the frame being computed; sized with the count.
-    std::vector<double> bandPower = std::vector<double>(30, 0.0);
-    std::vector<int> peakLevels = std::vector<int>(30, 0);
-    int gainDb = 0;
-    bool automaticGain = false;
-    AutoGain autoGain;
-    LevelMotion motion;
-    double previousFull = 0; // the rounded full length of the last frame
-    Clock clock;
-    std::optional<std::chrono::nanoseconds> lastFrameTime; // the gain's clock: frames only
-    std::optional<std::chrono::nanoseconds> lastMoveTime;  // the motion's: frames and advances
-    float maxItemLength = 0;
-    bool isSilent = true;
+    std::vector<double> m_bandPower = std::vector<double>(30, 0.0);
+    std::vector<int> m_peakLevels = std::vector<int>(30, 0);
+    int m_gainDb = 0;
+    bool m_automaticGain = false;
+    AutoGain m_autoGain;
+    LevelMotion m_motion;
+    double m_previousFull = 0; // the rounded full length of the last frame
+    Clock m_clock;
+    std::optional<std::chrono::nanoseconds> m_lastFrameTime; // the gain's clock: frames only
+    std::optional<std::chrono::nanoseconds> m_lastMoveTime;  // the motion's: frames and advances
+    float m_maxItemLength = 0;
+    bool m_isSilent = true;
 
-    Layout layout;
+    Layout m_layout;
     // Whether item i's peak block shows in this frame.
-    std::vector<char> blockShown;
+    std::vector<char> m_blockShown;
     // What each item part covered and each item looked like when last
     // prepared; a frame redraws the parts of the items that changed, old
     // cover and new.
-    std::vector<QRectF> extents;
-    std::vector<ItemLook> looks;
+    std::vector<QRectF> m_extents;
+    std::vector<ItemLook> m_looks;
     // A pen changed: every item looks different.
-    bool lookChanged = true;
+    bool m_lookChanged = true;
     // PrepareFrame ran for the frame Paint is to draw.
-    bool prepared = false;
+    bool m_prepared = false;
 };

@@ -56,7 +56,7 @@ NewThemeOutcome CreateThemeFromTemplate(const QString &name, const QString &temp
     NewThemeOutcome outcome;
     if (name.trimmed().isEmpty())
         return outcome;
-    outcome.folder = Folders.ThemesFolder + name + QLatin1Char('/');
+    outcome.folder = Folders.themesFolder + name + QLatin1Char('/');
     if (!IsPlainFolderName(name)) {
         outcome.result = NewThemeResult::CreateFailed;
         return outcome;
@@ -93,11 +93,11 @@ bool MoveThemeToBackup(const QString &name)
 {
     if (!IsPlainFolderName(name))
         return false;
-    const QString source = Folders.ThemesFolder + name;
+    const QString source = Folders.themesFolder + name;
     if (!QFileInfo(source).isDir())
         return false;
-    EnsureFolder(Folders.BackupFolder);
-    const QString base = Folders.BackupFolder + name;
+    EnsureFolder(Folders.backupFolder);
+    const QString base = Folders.backupFolder + name;
     QString target = base;
     for (int n = 1; PathTaken(target); ++n)
         target = base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');

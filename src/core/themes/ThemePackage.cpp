@@ -108,7 +108,7 @@ bool AddFile(zip_t *archive, const QFileInfo &file)
     if (::stat(path.constData(), &status) != 0)
         return false;
     const QByteArray name
-        = QDir(Folders.PackageRootFolder).relativeFilePath(file.absoluteFilePath()).toUtf8();
+        = QDir(Folders.packageRootFolder).relativeFilePath(file.absoluteFilePath()).toUtf8();
     zip_source_t *source = zip_source_file(archive, path.constData(), 0, -1);
     if (!source)
         return false;
@@ -259,7 +259,7 @@ const Entry *FindThemeFile(const std::vector<Entry> &entries)
 // nothing when it lies elsewhere.
 QStringList LibrarySegments()
 {
-    const QString relative = QDir(Folders.PackageRootFolder).relativeFilePath(Folders.ThemesFolder);
+    const QString relative = QDir(Folders.packageRootFolder).relativeFilePath(Folders.themesFolder);
     if (relative.isEmpty() || relative.startsWith(QLatin1String(".."))
         || QDir::isAbsolutePath(relative))
         return {};
@@ -466,7 +466,7 @@ private:
 
 bool UnpackAll(zip_t *archive, const std::vector<Entry> &entries, const PackageImportLimits &limits)
 {
-    const Descriptor root(::open(QFile::encodeName(Folders.PackageRootFolder).constData(),
+    const Descriptor root(::open(QFile::encodeName(Folders.packageRootFolder).constData(),
                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root.valid())
         return false;
@@ -500,7 +500,7 @@ QString MakeUniqueFileName(const QString &path)
 
 QString ThemePackageFileName(const QString &themeName)
 {
-    return Folders.PackagedFolder + QString(themeName).replace(QLatin1Char(' '), QLatin1Char('_'))
+    return Folders.packagedFolder + QString(themeName).replace(QLatin1Char(' '), QLatin1Char('_'))
         + QStringLiteral(".snp");
 }
 
@@ -510,12 +510,12 @@ PackOutcome PackTheme(const QString &themeName)
     const QString name = themeName.trimmed();
     if (name.isEmpty())
         return outcome;
-    outcome.themeFolder = WithTrailingSlash(Folders.ThemesFolder + name);
+    outcome.themeFolder = WithTrailingSlash(Folders.themesFolder + name);
     if (!QFileInfo(outcome.themeFolder).isDir()) {
         outcome.result = PackResult::ThemeFolderMissing;
         return outcome;
     }
-    EnsureFolder(Folders.PackagedFolder);
+    EnsureFolder(Folders.packagedFolder);
     outcome.packagePath = MakeUniqueFileName(ThemePackageFileName(name));
     outcome.result = WritePackage(outcome.packagePath, ThemeFiles(outcome.themeFolder))
         ? PackResult::Written
@@ -547,7 +547,7 @@ QString ImportedThemeName(const QString &themeFile)
     // folder would name a theme that never loads.
     if (!info.isFile()
         || QDir::cleanPath(folder.absoluteFilePath(QStringLiteral("..")))
-            != QDir::cleanPath(QDir(Folders.ThemesFolder).absolutePath()))
+            != QDir::cleanPath(QDir(Folders.themesFolder).absolutePath()))
         return {};
     return folder.dirName();
 }
@@ -579,7 +579,7 @@ QString ImportThemePackage(const QString &packagePath, const PackageImportHooks 
         PlaceInLibrary(entries, layout, library, name);
         if (layout != PackageLayout::Other) {
             result
-                = Folders.PackageRootFolder + entries[themeIndex].segments.join(QLatin1Char('/'));
+                = Folders.packageRootFolder + entries[themeIndex].segments.join(QLatin1Char('/'));
             if (QFileInfo::exists(result)
                 && !(hooks.confirmReplace && hooks.confirmReplace(ReplaceThemeQuestion(result))))
                 return QString();

@@ -29,32 +29,32 @@ QByteArray FileDigest(const QString &path)
 
 ThemeSession::ThemeSession()
 {
-    spectrum.SetParent(&scene.Root());
-    spectrum.SetAlign(ItemAlign::FillParent);
+    m_spectrum.SetParent(&m_scene.Root());
+    m_spectrum.SetAlign(ItemAlign::FillParent);
 }
 
 ThemeSession::~ThemeSession()
 {
-    spectrum.SetParent(nullptr);
+    m_spectrum.SetParent(nullptr);
 }
 
 ThemeLoadOutcome ThemeSession::Load(const QString &themeFolder)
 {
-    folder = themeFolder;
-    file = folder + ThemeFileName;
-    spectrumElement = {};
-    if (!QFileInfo(file).isFile())
+    m_folder = themeFolder;
+    m_file = m_folder + ThemeFileName;
+    m_spectrumElement = {};
+    if (!QFileInfo(m_file).isFile())
         return ThemeLoadOutcome::MissingFile;
-    fileDigest = FileDigest(file);
-    return Loaded(document.Load(file));
+    m_fileDigest = FileDigest(m_file);
+    return Loaded(m_document.Load(m_file));
 }
 
 ThemeLoadOutcome ThemeSession::LoadFromBytes(const QByteArray &bytes, const QString &themeFolder)
 {
-    folder = themeFolder;
-    file.clear();
-    spectrumElement = {};
-    return Loaded(document.LoadFromBytes(bytes));
+    m_folder = themeFolder;
+    m_file.clear();
+    m_spectrumElement = {};
+    return Loaded(m_document.LoadFromBytes(bytes));
 }
 
 ThemeLoadOutcome ThemeSession::Loaded(ThemeParseResult result)
@@ -69,7 +69,7 @@ ThemeLoadOutcome ThemeSession::Loaded(ThemeParseResult result)
     case ThemeParseResult::Ok:
         break;
     }
-    spectrumElement = document.SpectrumElement();
+    m_spectrumElement = m_document.SpectrumElement();
     ApplyTheme();
     return ThemeLoadOutcome::Ok;
 }
@@ -89,49 +89,49 @@ QString ThemeSession::LoadFallback(const QString &themesFolder, const QString &f
 
 void ThemeSession::ApplyTheme()
 {
-    const OverlayPlacement placement = ReadPlacementAttributes(spectrumElement);
-    AlignStyle = placement.alignStyle;
-    AlignPercent = placement.alignPercent;
-    ExcludeTaskBarArea = placement.excludeTaskBarArea;
+    const OverlayPlacement placement = ReadPlacementAttributes(m_spectrumElement);
+    alignStyle = placement.alignStyle;
+    alignPercent = placement.alignPercent;
+    excludeTaskBarArea = placement.excludeTaskBarArea;
     if (onPlacementRead)
         onPlacementRead();
-    ReadSpectrumAttributes(spectrumElement, spectrum, folder);
-    spectrum.SetAlign(ItemAlign::FillParent);
-    spectrum.Repaint();
+    ReadSpectrumAttributes(m_spectrumElement, m_spectrum, m_folder);
+    m_spectrum.SetAlign(ItemAlign::FillParent);
+    m_spectrum.Repaint();
 }
 
 FileWriteResult ThemeSession::Save()
 {
-    const QByteArray bytes = document.Serialize();
-    FileWriteResult result = WriteFileAtomically(file, bytes);
+    const QByteArray bytes = m_document.Serialize();
+    FileWriteResult result = WriteFileAtomically(m_file, bytes);
     if (result)
-        fileDigest = Digest(bytes);
+        m_fileDigest = Digest(bytes);
     return result;
 }
 
 bool ThemeSession::FileChangedOnDisk() const
 {
-    return !file.isEmpty() && FileDigest(file) != fileDigest;
+    return !m_file.isEmpty() && FileDigest(m_file) != m_fileDigest;
 }
 
 ThemeReloadOutcome ThemeSession::ReloadChanged()
 {
-    if (file.isEmpty())
+    if (m_file.isEmpty())
         return ThemeReloadOutcome::Unchanged;
-    QFile in(file);
+    QFile in(m_file);
     if (!in.open(QIODevice::ReadOnly))
         return ThemeReloadOutcome::Unusable; // gone between an editor's rename and its write
     const QByteArray bytes = in.readAll();
     const QByteArray digest = Digest(bytes);
-    if (digest == fileDigest)
+    if (digest == m_fileDigest)
         return ThemeReloadOutcome::Unchanged;
     // Tried aside first: a failed parse would empty the document the look
     // and the designer are built on.
     ThemeDocument trial;
     if (trial.LoadFromBytes(bytes) != ThemeParseResult::Ok)
         return ThemeReloadOutcome::Unusable;
-    fileDigest = digest;
-    return Loaded(document.LoadFromBytes(bytes)) == ThemeLoadOutcome::Ok
+    m_fileDigest = digest;
+    return Loaded(m_document.LoadFromBytes(bytes)) == ThemeLoadOutcome::Ok
         ? ThemeReloadOutcome::Reloaded
         : ThemeReloadOutcome::Unusable;
 }

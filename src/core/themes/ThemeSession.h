@@ -46,27 +46,27 @@ public:
     // theme's look: the scene gets its size first, as on screen.
     std::function<void()> onPlacementRead;
 
-    const QString &File() const { return file; }
-    SpectrumItem &Spectrum() { return spectrum; }
-    Scene &tmpScene() { return scene; }
-    ThemeDocument &Theme() { return document; }
-    pugi::xml_node SpectrumElement() const { return spectrumElement; }
+    const QString &File() const { return m_file; }
+    SpectrumItem &Spectrum() { return m_spectrum; }
+    Scene &tmpScene() { return m_scene; }
+    ThemeDocument &Theme() { return m_document; }
+    pugi::xml_node SpectrumElement() const { return m_spectrumElement; }
 
-    int AlignPercent = 100;
-    int AlignStyle = 0;
-    bool ExcludeTaskBarArea = true;
+    int alignPercent = 100;
+    int alignStyle = 0;
+    bool excludeTaskBarArea = true;
 
 private:
     ThemeLoadOutcome Loaded(ThemeParseResult result);
 
-    Scene scene;
-    SpectrumItem spectrum;
-    ThemeDocument document;
-    pugi::xml_node spectrumElement;
-    QString folder;
-    QString file;
+    Scene m_scene;
+    SpectrumItem m_spectrum;
+    ThemeDocument m_document;
+    pugi::xml_node m_spectrumElement;
+    QString m_folder;
+    QString m_file;
     // Of the file's bytes as loaded or last saved.
-    QByteArray fileDigest;
+    QByteArray m_fileDigest;
 };
 
 // The notice of a failed load, untranslated as the theme file's rules word

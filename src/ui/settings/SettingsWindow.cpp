@@ -232,10 +232,10 @@ void SettingsWindow::FillLanguageList()
     // name, as a raw directory read comes in no useful order.
     const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive;
     const QStringList files
-        = QDir(Folders.LangFolder)
+        = QDir(Folders.langFolder)
               .entryList({QStringLiteral("*.txt")}, kinds, QDir::Name | QDir::IgnoreCase);
     for (const QString &file : files)
-        languageCombo->addItem(LanguageFileDisplayName(Folders.LangFolder + file), file.chopped(4));
+        languageCombo->addItem(LanguageFileDisplayName(Folders.langFolder + file), file.chopped(4));
     // The first item added became current by itself: select only a match, or
     // the file in force when the stored name has none (English on a first start).
     languageCombo->setCurrentIndex(-1);

@@ -25,8 +25,8 @@ OverlayWindow::OverlayWindow(const OverlaySurfaceFactory &surfaceFactory)
                   // A frame from the window manager would take the clicks and
                   // bring back a taskbar entry at every show.
                   | Qt::X11BypassWindowManagerHint),
-      AlignPercent(session.AlignPercent), AlignStyle(session.AlignStyle),
-      ExcludeTaskBarArea(session.ExcludeTaskBarArea)
+      alignPercent(m_session.alignPercent), alignStyle(m_session.alignStyle),
+      excludeTaskBarArea(m_session.excludeTaskBarArea)
 {
     setObjectName(QStringLiteral("FrmSnvSpect"));
     setWindowTitle(QStringLiteral("Sonalume Spectrum"));
@@ -57,37 +57,37 @@ OverlayWindow::OverlayWindow(const OverlaySurfaceFactory &surfaceFactory)
         }
     });
 
-    surface = surfaceFactory(this);
+    m_surface = surfaceFactory(this);
     // A surface of its own (a layer surface): this widget keeps the overlay's
     // state, geometry and visibility for the rest of the program, unmapped.
-    if (!surface->usesWidgetWindow())
+    if (!m_surface->usesWidgetWindow())
         setAttribute(Qt::WA_DontShowOnScreen);
-    surface->onSizeChosen = [this](QSize size) { SurfaceSizeChosen(size); };
+    m_surface->onSizeChosen = [this](QSize size) { SurfaceSizeChosen(size); };
     // A panel that starts after us (both at login) or goes away: a band
     // inside the work area follows it.
-    surface->onWorkAreaChanged = [this] { FollowDesktop(); };
-    mirrors = std::make_unique<OverlayMirrors>(
+    m_surface->onWorkAreaChanged = [this] { FollowDesktop(); };
+    m_mirrors = std::make_unique<OverlayMirrors>(
         surfaceFactory, [this](QScreen &monitor, const OverlayCopyWindow &mirror) {
             return std::optional(PlaceOn(monitor, mirror.WorkArea(monitor)));
         });
 
     // The window moves before the spectrum takes the theme's look.
-    session.onPlacementRead = [this] { PlaceWindow(); };
-    session.tmpScene().SetLayerTarget(this); // pushes at once
-    connect(&themeWatch, &ThemeFileWatch::changed, this, &OverlayWindow::ThemeFileChanged);
+    m_session.onPlacementRead = [this] { PlaceWindow(); };
+    m_session.tmpScene().SetLayerTarget(this); // pushes at once
+    connect(&m_themeWatch, &ThemeFileWatch::changed, this, &OverlayWindow::ThemeFileChanged);
 }
 
 OverlayWindow::~OverlayWindow()
 {
-    session.tmpScene().SetLayerTarget(nullptr);
-    session.Spectrum().SetParent(nullptr);
-    mirrors.reset();
-    surface.reset(); // before the widget it may point at
+    m_session.tmpScene().SetLayerTarget(nullptr);
+    m_session.Spectrum().SetParent(nullptr);
+    m_mirrors.reset();
+    m_surface.reset(); // before the widget it may point at
 }
 
 void OverlayWindow::ApplySensitivity()
 {
-    session.Spectrum().SetSensitivity(SensitivityGain, AutoSensitivity);
+    m_session.Spectrum().SetSensitivity(SensitivityGain, AutoSensitivity);
 }
 
 void OverlayWindow::LoadTheme(const QString &themeName, bool remember)
@@ -102,8 +102,8 @@ QString OverlayWindow::LoadThemeOrFallback(const QString &themeName)
     const QString notice = LoadThemeQuietly(themeName, false);
     if (notice.isEmpty())
         return {};
-    const QString shown = session.LoadFallback(Folders.ThemesFolder, themeName);
-    themeWatch.watch(session.File());
+    const QString shown = m_session.LoadFallback(Folders.themesFolder, themeName);
+    m_themeWatch.watch(m_session.File());
     if (shown.isEmpty())
         return notice;
     Settings::showThemeWithoutStoring(shown);
@@ -119,9 +119,9 @@ QString OverlayWindow::LoadThemeQuietly(const QString &themeName, bool remember)
     else
         Settings::showThemeWithoutStoring(themeName);
 
-    const ThemeLoadOutcome outcome = session.Load(CurrentThemeFolder);
+    const ThemeLoadOutcome outcome = m_session.Load(CurrentThemeFolder);
     // Also a theme that failed: fixed in an editor, it shows.
-    themeWatch.watch(session.File());
+    m_themeWatch.watch(m_session.File());
     if (outcome != ThemeLoadOutcome::Ok)
         return ThemeLoadFailureText(outcome, CurrentThemeFile);
     raiseOverlay();
@@ -130,12 +130,12 @@ QString OverlayWindow::LoadThemeQuietly(const QString &themeName, bool remember)
 
 FileWriteResult OverlayWindow::SaveThemeFile()
 {
-    return session.Save();
+    return m_session.Save();
 }
 
 void OverlayWindow::ReloadTheme()
 {
-    LoadTheme(QFileInfo(session.File()).dir().dirName(), false);
+    LoadTheme(QFileInfo(m_session.File()).dir().dirName(), false);
 }
 
 void OverlayWindow::ThemeFileChanged()
@@ -143,11 +143,11 @@ void OverlayWindow::ThemeFileChanged()
     // The designer asks what to do with the file's news when it saves.
     if (reloadHeld && reloadHeld())
         return;
-    switch (session.ReloadChanged()) {
+    switch (m_session.ReloadChanged()) {
     case ThemeReloadOutcome::Unchanged:
         return;
     case ThemeReloadOutcome::Unusable:
-        qCWarning(lcThemes) << "Theme file" << session.File()
+        qCWarning(lcThemes) << "Theme file" << m_session.File()
                             << "changed but makes no theme; the last good look stays";
         return;
     case ThemeReloadOutcome::Reloaded:
@@ -162,11 +162,11 @@ void OverlayWindow::PlaceWindow()
     const std::optional<OverlayPlace> place = PlaceOnCurrentMonitor();
     if (!place)
         return;
-    placed = place;
-    surface->place(*place);
+    m_placed = place;
+    m_surface->place(*place);
     move(place->bounds.topLeft());
     SizeScene(place->bounds.size());
-    mirrors->Follow(EveryMonitor, CurrentMonitor());
+    m_mirrors->Follow(EveryMonitor, CurrentMonitor());
     Q_EMIT Placed();
 }
 
@@ -175,32 +175,32 @@ std::optional<OverlayPlace> OverlayWindow::PlaceOnCurrentMonitor() const
     QScreen *monitor = CurrentMonitor();
     if (!monitor)
         return std::nullopt;
-    return PlaceOn(*monitor, surface->workArea(*monitor));
+    return PlaceOn(*monitor, m_surface->workArea(*monitor));
 }
 
 OverlayPlace OverlayWindow::PlaceOn(const QScreen &monitor, const QRect &workArea) const
 {
-    const QRect area = ExcludeTaskBarArea ? workArea : monitor.geometry();
-    return OverlayPlace{monitor.geometry(), area, OverlayBounds(area, AlignStyle, AlignPercent),
-                        AlignStyle, ExcludeTaskBarArea};
+    const QRect area = excludeTaskBarArea ? workArea : monitor.geometry();
+    return OverlayPlace{monitor.geometry(), area, OverlayBounds(area, alignStyle, alignPercent),
+                        alignStyle, excludeTaskBarArea};
 }
 
 void OverlayWindow::FollowDesktop()
 {
     // Only once a theme placed it, and only when the monitor or its panels
     // really moved the band: these come often and for other reasons.
-    if (!placed)
+    if (!m_placed)
         return;
     const std::optional<OverlayPlace> place = PlaceOnCurrentMonitor();
-    if (place && (place->monitor != placed->monitor || place->bounds != placed->bounds))
+    if (place && (place->monitor != m_placed->monitor || place->bounds != m_placed->bounds))
         PlaceWindow();
 }
 
 void OverlayWindow::SizeScene(QSize size)
 {
     // The scene keeps its 32 x 32 minimum; the pushed image then sets the size.
-    session.tmpScene().SetBounds(QRect(QPoint(0, 0), size));
-    resize(session.tmpScene().Bounds().size());
+    m_session.tmpScene().SetBounds(QRect(QPoint(0, 0), size));
+    resize(m_session.tmpScene().Bounds().size());
 }
 
 void OverlayWindow::SurfaceSizeChosen(QSize size)
@@ -212,8 +212,8 @@ void OverlayWindow::SurfaceSizeChosen(QSize size)
 
 void OverlayWindow::raiseOverlay()
 {
-    surface->raise();
-    mirrors->Raise();
+    m_surface->raise();
+    m_mirrors->Raise();
 }
 
 void OverlayWindow::PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
@@ -222,18 +222,18 @@ void OverlayWindow::PushLayer(const QImage &image, const QRegion &changed, QPoin
     Q_UNUSED(offset);
     if (size() != image.size()) {
         resize(image.size());
-        surface->present(image, QRegion(image.rect()), constantAlpha);
+        m_surface->present(image, QRegion(image.rect()), constantAlpha);
     } else {
-        surface->present(image, changed, constantAlpha);
+        m_surface->present(image, changed, constantAlpha);
     }
-    mirrors->Present(image, constantAlpha);
+    m_mirrors->Present(image, constantAlpha);
 }
 
 void OverlayWindow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QImage &frame = session.tmpScene().Image();
+    const QImage &frame = m_session.tmpScene().Image();
     for (const QRect &rect : event->region())
         painter.drawImage(rect, frame, rect);
 }
@@ -246,14 +246,14 @@ void OverlayWindow::closeEvent(QCloseEvent *event)
 void OverlayWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    surface->setShown(true);
-    mirrors->SetShown(true);
+    m_surface->setShown(true);
+    m_mirrors->SetShown(true);
     raiseOverlay();
 }
 
 void OverlayWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    surface->setShown(false);
-    mirrors->SetShown(false);
+    m_surface->setShown(false);
+    m_mirrors->SetShown(false);
 }

@@ -17,7 +17,7 @@
 class OverlayWindow final : public QWidget, public LayerTarget {
     Q_OBJECT
     // First: the placement fields below refer into it.
-    ThemeSession session;
+    ThemeSession m_session;
 
 public:
     // Where the frames appear: by default the session's own kind of surface.
@@ -33,7 +33,7 @@ public:
     QString LoadThemeOrFallback(const QString &themeName);
     // False when the file could not be replaced; the old file then stays whole.
     FileWriteResult SaveThemeFile();
-    bool ThemeFileChangedOnDisk() const { return session.FileChangedOnDisk(); }
+    bool ThemeFileChangedOnDisk() const { return m_session.FileChangedOnDisk(); }
     // Back to the look the theme file holds, dropping edits not saved.
     void ReloadTheme();
     void PlaceWindow();
@@ -41,16 +41,16 @@ public:
     // The gain settings into the spectrum.
     void ApplySensitivity();
 
-    SpectrumItem &Spectrum() { return session.Spectrum(); }
-    ThemeDocument &Theme() { return session.Theme(); }
-    pugi::xml_node SpectrumElement() const { return session.SpectrumElement(); }
-    Scene &tmpScene() { return session.tmpScene(); }
-    const OverlayMirrors &Mirrors() const { return *mirrors; }
+    SpectrumItem &Spectrum() { return m_session.Spectrum(); }
+    ThemeDocument &Theme() { return m_session.Theme(); }
+    pugi::xml_node SpectrumElement() const { return m_session.SpectrumElement(); }
+    Scene &tmpScene() { return m_session.tmpScene(); }
+    const OverlayMirrors &Mirrors() const { return *m_mirrors; }
 
     // The theme's placement, which the designer changes in place.
-    int &AlignPercent;
-    int &AlignStyle;
-    bool &ExcludeTaskBarArea;
+    int &alignPercent;
+    int &alignStyle;
+    bool &excludeTaskBarArea;
 
     void PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
                    quint8 constantAlpha) override;
@@ -85,9 +85,9 @@ private:
     void SizeScene(QSize size);
     void SurfaceSizeChosen(QSize size);
 
-    std::unique_ptr<OverlaySurface> surface;
-    std::optional<OverlayPlace> placed;
-    ThemeFileWatch themeWatch;
+    std::unique_ptr<OverlaySurface> m_surface;
+    std::optional<OverlayPlace> m_placed;
+    ThemeFileWatch m_themeWatch;
     // The band again on the other monitors, with "every monitor".
-    std::unique_ptr<OverlayMirrors> mirrors;
+    std::unique_ptr<OverlayMirrors> m_mirrors;
 };

@@ -308,7 +308,7 @@ ThemeDesignerWindow::ThemeDesignerWindow(OverlayWindow *overlay, ToolWindowHints
     // A tool window of its own: no owner, no taskbar button, only the close box.
     : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      overlay(overlay)
+      m_overlay(overlay)
 {
     InitDesignerResources();
     setObjectName(QStringLiteral("ThemeDesignerWindow"));
@@ -581,17 +581,17 @@ void ThemeDesignerWindow::ShowPercent(bool shown)
 
 void ThemeDesignerWindow::LoadDesignerValues()
 {
-    loading = true;
-    const auto done = qScopeGuard([this] { loading = false; });
-    if (!overlay || !overlay->SpectrumElement())
+    m_loading = true;
+    const auto done = qScopeGuard([this] { m_loading = false; });
+    if (!m_overlay || !m_overlay->SpectrumElement())
         return;
-    SpectrumItem &spectrum = overlay->Spectrum();
+    SpectrumItem &spectrum = m_overlay->Spectrum();
 
     m_styleCombo->setCurrentIndex(int(spectrum.Style()));
-    m_sizeCombo->setCurrentIndex(overlay->AlignStyle);
-    ShowPercent(overlay->AlignStyle != 0);
-    m_bandPercentSlider->setValue(overlay->AlignPercent);
-    m_keepClearOfPanelsCheck->setChecked(overlay->ExcludeTaskBarArea);
+    m_sizeCombo->setCurrentIndex(m_overlay->alignStyle);
+    ShowPercent(m_overlay->alignStyle != 0);
+    m_bandPercentSlider->setValue(m_overlay->alignPercent);
+    m_keepClearOfPanelsCheck->setChecked(m_overlay->excludeTaskBarArea);
 
     m_itemHeightSlider->setValue(spectrum.ItemHeight());
     m_itemCountSlider->setValue(spectrum.ItemCount());
@@ -623,14 +623,14 @@ void ThemeDesignerWindow::LoadDesignerValues()
 
 void ThemeDesignerWindow::ShowLineColors()
 {
-    const bool wasLoading = std::exchange(loading, true);
-    const Stroke &linePen = overlay->Spectrum().LinePen();
+    const bool wasLoading = std::exchange(m_loading, true);
+    const Stroke &linePen = m_overlay->Spectrum().LinePen();
     ShowColor(m_solidColorCombo, m_solidAlphaSlider, linePen.SolidColor());
     m_dotColorCombo->setColor(linePen.SolidColor() & 0x00FFFFFFu);
     ShowColor(m_gradientStartCombo, m_gradientStartAlphaSlider, linePen.tmpGradient().StartColor());
     ShowColor(m_gradientStopCombo, m_gradientStopAlphaSlider, linePen.tmpGradient().StopColor());
     ShowColor(m_patternColorCombo, m_patternAlphaSlider, linePen.PatternColor());
-    loading = wasLoading;
+    m_loading = wasLoading;
 }
 
 void ThemeDesignerWindow::showEvent(QShowEvent *event)
@@ -641,7 +641,7 @@ void ThemeDesignerWindow::showEvent(QShowEvent *event)
 
 void ThemeDesignerWindow::closeEvent(QCloseEvent *event)
 {
-    if (unsavedEdits && Ready()) {
+    if (m_unsavedEdits && Ready()) {
         switch (ShowMessageBox(Tr("Save the changes to this theme?"), mbSaveDiscardCancel)) {
         case mrSave:
             if (SaveEdits())
@@ -649,8 +649,8 @@ void ThemeDesignerWindow::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         case mrDiscard:
-            unsavedEdits = false;
-            overlay->ReloadTheme();
+            m_unsavedEdits = false;
+            m_overlay->ReloadTheme();
             break;
         default:
             event->ignore();
@@ -658,8 +658,8 @@ void ThemeDesignerWindow::closeEvent(QCloseEvent *event)
         }
     }
     DesignerOpen = false;
-    if (overlay)
-        overlay->raiseOverlay();
+    if (m_overlay)
+        m_overlay->raiseOverlay();
     QWidget::closeEvent(event); // accepted: the window is destroyed
 }
 
@@ -675,7 +675,7 @@ void ThemeDesignerWindow::keyPressEvent(QKeyEvent *event)
 bool ThemeDesignerWindow::Ready() const
 {
     // The element is looked up on every edit: a theme loaded meanwhile is the one edited.
-    return !loading && overlay && overlay->SpectrumElement();
+    return !m_loading && m_overlay && m_overlay->SpectrumElement();
 }
 
 template<typename Work>
@@ -683,10 +683,10 @@ void ThemeDesignerWindow::Edit(Work work)
 {
     if (!Ready())
         return;
-    SpectrumItem &spectrum = overlay->Spectrum();
+    SpectrumItem &spectrum = m_overlay->Spectrum();
     try {
-        work(spectrum, overlay->SpectrumElement());
-        unsavedEdits = true;
+        work(spectrum, m_overlay->SpectrumElement());
+        m_unsavedEdits = true;
     } catch (...) {
         // What was applied stays; the overlay keeps running.
         qCWarning(lcThemes) << "a designer edit failed part-way; what it applied stays";
@@ -702,15 +702,15 @@ void ThemeDesignerWindow::saveAndClose()
 
 bool ThemeDesignerWindow::SaveEdits()
 {
-    if (overlay->ThemeFileChangedOnDisk()
+    if (m_overlay->ThemeFileChangedOnDisk()
         && ShowMessageBox(Tr("The theme file was changed by another program since it was opened. "
                              "Replace it with the designer's edits?"),
                           mbCautiousConfirm)
             != mrOk)
         return false;
-    const FileWriteResult saved = overlay->SaveThemeFile();
+    const FileWriteResult saved = m_overlay->SaveThemeFile();
     if (saved) {
-        unsavedEdits = false;
+        m_unsavedEdits = false;
         return true;
     }
     // The old file is still whole; the edits stay here for another try.
@@ -751,9 +751,9 @@ void ThemeDesignerWindow::onSizeChosen()
         if (alignStyle < 0)
             return;
         ShowPercent(alignStyle != 0);
-        overlay->AlignStyle = alignStyle;
-        overlay->PlaceWindow();
-        overlay->raiseOverlay();
+        m_overlay->alignStyle = alignStyle;
+        m_overlay->PlaceWindow();
+        m_overlay->raiseOverlay();
         WriteThemeInteger(element, ThemeAttrs::AlignStyle, alignStyle);
     });
 }
@@ -761,20 +761,20 @@ void ThemeDesignerWindow::onSizeChosen()
 void ThemeDesignerWindow::onBandPercentChanged()
 {
     Edit([this](SpectrumItem &, pugi::xml_node element) {
-        overlay->AlignPercent = m_bandPercentSlider->value();
-        overlay->PlaceWindow();
-        overlay->raiseOverlay();
-        WriteThemeInteger(element, ThemeAttrs::AlignPercent, overlay->AlignPercent);
+        m_overlay->alignPercent = m_bandPercentSlider->value();
+        m_overlay->PlaceWindow();
+        m_overlay->raiseOverlay();
+        WriteThemeInteger(element, ThemeAttrs::AlignPercent, m_overlay->alignPercent);
     });
 }
 
 void ThemeDesignerWindow::onKeepClearOfPanelsToggled()
 {
     Edit([this](SpectrumItem &, pugi::xml_node element) {
-        overlay->ExcludeTaskBarArea = m_keepClearOfPanelsCheck->isChecked();
-        overlay->PlaceWindow();
-        overlay->raiseOverlay();
-        WriteThemeBool(element, ThemeAttrs::ExcludeTaskBarArea, overlay->ExcludeTaskBarArea);
+        m_overlay->excludeTaskBarArea = m_keepClearOfPanelsCheck->isChecked();
+        m_overlay->PlaceWindow();
+        m_overlay->raiseOverlay();
+        WriteThemeBool(element, ThemeAttrs::ExcludeTaskBarArea, m_overlay->excludeTaskBarArea);
     });
 }
 
@@ -871,7 +871,7 @@ void ThemeDesignerWindow::onSolidColorChosen()
         WriteThemeText(element, {LinePen, PenColor}, ColorToList(pen.SolidColor()));
     });
     if (Ready())
-        m_dotColorCombo->setColor(overlay->Spectrum().LinePen().SolidColor() & 0x00FFFFFFu);
+        m_dotColorCombo->setColor(m_overlay->Spectrum().LinePen().SolidColor() & 0x00FFFFFFu);
 }
 
 void ThemeDesignerWindow::onDotColorChosen()

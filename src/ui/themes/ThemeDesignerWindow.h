@@ -36,7 +36,7 @@ public:
     // Fills every control from the overlay; the change handlers stay quiet meanwhile.
     void LoadDesignerValues();
     // Edits made and not saved yet.
-    bool HasUnsavedEdits() const { return unsavedEdits; }
+    bool HasUnsavedEdits() const { return m_unsavedEdits; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -97,10 +97,10 @@ private:
     void onBlockColorChosen();
     void onBlockCapChosen();
 
-    QPointer<OverlayWindow> overlay;
-    bool loading = false;
+    QPointer<OverlayWindow> m_overlay;
+    bool m_loading = false;
     // Edits made since the theme was loaded or saved.
-    bool unsavedEdits = false;
+    bool m_unsavedEdits = false;
 
     QTabWidget *m_pageTabs = nullptr;
     // Tab "Spectrum".

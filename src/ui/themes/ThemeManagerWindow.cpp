@@ -51,7 +51,7 @@ QSize ImageArea()
 // theme has none or it cannot be read.
 QPixmap TilePicture(const QString &themeName)
 {
-    const QString path = Folders.ThemesFolder + themeName + QLatin1Char('/') + PreviewFileName;
+    const QString path = Folders.themesFolder + themeName + QLatin1Char('/') + PreviewFileName;
     if (!QFileInfo(path).isFile())
         return {};
     QImageReader reader(path);
@@ -140,7 +140,7 @@ QString DialogStyleSheet()
 
 ThemeManagerWindow::ThemeManagerWindow(std::function<OverlayWindow *()> overlay, DesktopShell &shell,
                            QWidget *parent)
-    : HudWindow(parent), overlayWindow(std::move(overlay)), desktopShell(shell)
+    : HudWindow(parent), overlayWindow(std::move(overlay)), m_desktopShell(shell)
 {
     setObjectName(QStringLiteral("ThemeManagerWindow"));
     setFixedSize(WindowWidth, WindowHeight);
@@ -214,8 +214,8 @@ void ThemeManagerWindow::FillThemeList()
 {
     m_tiles->setUpdatesEnabled(false);
     m_tiles->clear();
-    pressedTag.clear();
-    for (const QString &name : ListThemes(Folders.ThemesFolder)) {
+    m_pressedTag.clear();
+    for (const QString &name : ListThemes(Folders.themesFolder)) {
         QListWidgetItem *tile = AddTile(name);
         if (name.trimmed().compare(CurrentThemeName.trimmed(), Qt::CaseInsensitive) == 0)
             m_tiles->setCurrentItem(tile);
@@ -253,16 +253,16 @@ bool ThemeManagerWindow::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         onTilePressed(mouse->position().toPoint());
         QListWidgetItem *tile = m_tiles->itemAt(mouse->position().toPoint());
-        pressedTag = mouse->button() == Qt::LeftButton && tile ? tile->data(TagRole).toString()
+        m_pressedTag = mouse->button() == Qt::LeftButton && tile ? tile->data(TagRole).toString()
                                                                : QString();
         return true; // the tiles neither drag nor start a rubber band
     }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         QListWidgetItem *tile = m_tiles->itemAt(mouse->position().toPoint());
-        const bool click = mouse->button() == Qt::LeftButton && tile && !pressedTag.isNull()
-            && tile->data(TagRole).toString() == pressedTag;
-        pressedTag.clear();
+        const bool click = mouse->button() == Qt::LeftButton && tile && !m_pressedTag.isNull()
+            && tile->data(TagRole).toString() == m_pressedTag;
+        m_pressedTag.clear();
         if (click)
             onTileClicked();
         return true;
@@ -308,7 +308,7 @@ void ThemeManagerWindow::newTheme()
         return;
     const QString name = dialog.textValue();
     const NewThemeOutcome outcome
-        = CreateThemeFromTemplate(name, Folders.ResFolder + QStringLiteral("Template"));
+        = CreateThemeFromTemplate(name, Folders.resFolder + QStringLiteral("Template"));
     switch (outcome.result) {
     case NewThemeResult::NoName:
         return;
@@ -348,7 +348,7 @@ void ThemeManagerWindow::makePreviewImage()
     PreviewSource source;
     if (QScreen *monitor = CurrentMonitor())
         source.monitor = monitor->geometry();
-    source.wallpaperPath = desktopShell.WallpaperPath();
+    source.wallpaperPath = m_desktopShell.WallpaperPath();
     source.overlayFrame = overlay->tmpScene().Image();
     source.overlayTopLeft = overlay->geometry().topLeft();
     // Silent either way; the list shows what is on disk now.
@@ -368,7 +368,7 @@ void ThemeManagerWindow::packTheme()
     case PackResult::Written:
     case PackResult::WriteFailed: // the folder is shown all the same
         Q_EMIT themePacked(outcome.packagePath, outcome.result == PackResult::Written);
-        desktopShell.ShowFileInFolder(outcome.packagePath);
+        m_desktopShell.ShowFileInFolder(outcome.packagePath);
         return;
     }
 }

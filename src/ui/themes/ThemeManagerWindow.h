@@ -52,12 +52,12 @@ private:
     QListWidgetItem *AddTile(const QString &name);
 
     std::function<OverlayWindow *()> overlayWindow;
-    DesktopShell &desktopShell;
+    DesktopShell &m_desktopShell;
     QListWidget *m_tiles = nullptr;
     QMenu *m_tileMenu = nullptr;
     QAction *m_newThemeAction = nullptr;
     QAction *m_deleteAction = nullptr;
     QAction *m_makePreviewAction = nullptr;
     QAction *m_packAction = nullptr;
-    QString pressedTag; // the tile under a left press, for the click on release
+    QString m_pressedTag; // the tile under a left press, for the click on release
 };
