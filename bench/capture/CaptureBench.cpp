@@ -19,7 +19,7 @@
 namespace {
 
 // 15 ms of a stereo 48 kHz tone: what one read callback delivers.
-std::vector<float> StereoChunk()
+std::vector<float> stereoChunk()
 {
     std::vector<float> chunk(720 * 2);
     for (std::size_t n = 0; n < 720; ++n)
@@ -39,7 +39,7 @@ struct QuietOverlay : SpectrumOverlay {
 void BM_FetchNewFrame(benchmark::State &state)
 {
     CapturedSpectrum spectrum;
-    const std::vector<float> chunk = StereoChunk();
+    const std::vector<float> chunk = stereoChunk();
     FftFrame bins{};
     AllocationCount allocations(state);
     for (auto _ : state) {
@@ -53,7 +53,7 @@ BENCHMARK(BM_FetchNewFrame);
 void BM_FetchUnchangedFrame(benchmark::State &state)
 {
     CapturedSpectrum spectrum;
-    const std::vector<float> chunk = StereoChunk();
+    const std::vector<float> chunk = stereoChunk();
     spectrum.push(chunk.data(), 720, 2);
     FftFrame bins{};
     spectrum.fetch(bins.data());

@@ -16,11 +16,11 @@ static void BM_TranslateHit(benchmark::State &state)
     file.open(QIODevice::WriteOnly);
     file.write(QStringLiteral("[Lang]\nExit=退出\nAbout=关于\n").toUtf8());
     file.close();
-    LoadLanguageFile();
+    loadLanguageFile();
     const QString key = QStringLiteral("Exit");
     for (auto _ : state)
-        benchmark::DoNotOptimize(Translate(key));
-    UnloadLanguageFile();
+        benchmark::DoNotOptimize(translate(key));
+    unloadLanguageFile();
 }
 BENCHMARK(BM_TranslateHit);
 

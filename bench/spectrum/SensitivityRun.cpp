@@ -43,16 +43,16 @@ struct Figures {
     double finalGain = 0; // dB
 };
 
-Figures Run(const MonoSamples &music, double levelDb, const Setup &setup)
+Figures run(const MonoSamples &music, double levelDb, const Setup &setup)
 {
     SpectrumItem spect;
-    spect.SetSize(BandHeight * 4, BandHeight);
-    spect.SetItemCount(Items);
-    spect.SetSensitivity(setup.gainDb, setup.automatic);
-    spect.SetSmoothing(setup.smoothing);
-    spect.SetGravity(setup.gravity);
+    spect.setSize(BandHeight * 4, BandHeight);
+    spect.setItemCount(Items);
+    spect.setSensitivity(setup.gainDb, setup.automatic);
+    spect.setSmoothing(setup.smoothing);
+    spect.setGravity(setup.gravity);
     std::chrono::nanoseconds now{};
-    spect.SetClock([&now] { return now; });
+    spect.setClock([&now] { return now; });
 
     SpectrumFft fft;
     std::vector<float> window(FftSize);
@@ -72,11 +72,11 @@ Figures Run(const MonoSamples &music, double levelDb, const Setup &setup)
             window[size_t(k)] = at >= 0 ? music.samples[size_t(at)] * scale : 0.0f;
         }
         fft.magnitudes(window.data(), frame.data());
-        spect.UpdateLevels(frame.data(), FftBinCount - 1);
+        spect.updateLevels(frame.data(), FftBinCount - 1);
         if (t < SettleSeconds)
             continue;
-        const auto levels = spect.ItemLevels();
-        const int full = int(std::lround(spect.MaxItemLength()));
+        const auto levels = spect.itemLevels();
+        const int full = int(std::lround(spect.maxItemLength()));
         int peak = 0;
         for (size_t i = 0; i < levels.size(); ++i) {
             barSum += levels[i];
@@ -103,7 +103,7 @@ Figures Run(const MonoSamples &music, double levelDb, const Setup &setup)
     f.clipped = 100 * f.clipped / double(updates);
     f.meanJump = bars ? 100 * jumpSum / double(bars) : 0;
     f.bigJumps = bars ? 100.0 * double(jumps) / double(bars) : 0;
-    f.finalGain = spect.GainDb();
+    f.finalGain = spect.gainDb();
     return f;
 }
 
@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
     for (int a = 1; a < argc; ++a) {
         MonoSamples music;
         QString error;
-        if (!ReadWavAsMono(QString::fromLocal8Bit(argv[a]), &music, &error)) {
+        if (!readWavAsMono(QString::fromLocal8Bit(argv[a]), &music, &error)) {
             std::fprintf(stderr, "%s: %s\n", argv[a], qPrintable(error));
             return 1;
         }
@@ -130,7 +130,7 @@ int main(int argc, char *argv[])
                     "max peak", "clipped", "gain end");
         for (double level : {-50.0, -36.0, -20.0, 0.0}) {
             for (bool automatic : {false, true}) {
-                const Figures f = Run(music, level, {0, automatic});
+                const Figures f = run(music, level, {0, automatic});
                 std::printf("%+4.0f dB  %-10s %8.1f%% %9.1f%% %8.1f%% %8.1f%% %+6.1f dB\n", level,
                             automatic ? "automatic" : "0 dB", f.meanBar, f.meanPeak, f.maxPeak,
                             f.clipped, f.finalGain);
@@ -149,7 +149,7 @@ int main(int argc, char *argv[])
             {"Normal, smoothing 50/grav 80", {0, false, 50, 50, 80}},
         };
         for (const auto &m : motions) {
-            const Figures f = Run(music, 0, m.setup);
+            const Figures f = run(music, 0, m.setup);
             std::printf("%-28s %11.1f%% %13.1f%%\n", m.name, f.meanJump, f.bigJumps);
         }
     }

@@ -17,31 +17,31 @@ namespace {
 
 // The window's side of the hand-over is not measured here.
 struct NullTarget : LayerTarget {
-    void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override
+    void pushLayer(const QImage &image, const QRegion &, QPoint, quint8) override
     {
         benchmark::DoNotOptimize(image.constBits());
     }
 };
 
 // The look of the bundled default theme.
-void DefaultLook(SpectrumItem &spect)
+void defaultLook(SpectrumItem &spect)
 {
-    spect.SetItemCount(20);
-    spect.LinePen().SetSolidColor(0xB400FF00);
-    spect.SetLineSize(10);
-    spect.SetIsDisplayBlock(true);
+    spect.setItemCount(20);
+    spect.linePen().setSolidColor(0xB400FF00);
+    spect.setLineSize(10);
+    spect.setIsDisplayBlock(true);
 }
 
 void BM_UpdateLevels(benchmark::State &state)
 {
     SpectrumItem spect;
-    spect.SetSize(1920, 324);
-    spect.SetItemCount(int(state.range(0)));
-    const SpectrumFrame frames[2] = {MusicLikeFrame(1), MusicLikeFrame(2)};
+    spect.setSize(1920, 324);
+    spect.setItemCount(int(state.range(0)));
+    const SpectrumFrame frames[2] = {musicLikeFrame(1), musicLikeFrame(2)};
     int i = 0;
     for (auto _ : state) {
-        spect.UpdateLevels(frames[++i & 1]);
-        benchmark::DoNotOptimize(spect.ItemLevels().data());
+        spect.updateLevels(frames[++i & 1]);
+        benchmark::DoNotOptimize(spect.itemLevels().data());
     }
 }
 BENCHMARK(BM_UpdateLevels)->Arg(20)->Arg(100)->Arg(4000);
@@ -50,21 +50,21 @@ BENCHMARK(BM_UpdateLevels)->Arg(20)->Arg(100)->Arg(4000);
 void BM_PaintStyle(benchmark::State &state)
 {
     SpectrumItem spect;
-    DefaultLook(spect);
-    spect.SetStyle(SpectrumStyle(state.range(0)));
-    spect.SetItemCount(int(state.range(1)));
-    spect.SetSize(float(state.range(2)), float(state.range(3)));
+    defaultLook(spect);
+    spect.setStyle(SpectrumStyle(state.range(0)));
+    spect.setItemCount(int(state.range(1)));
+    spect.setSize(float(state.range(2)), float(state.range(3)));
     QImage image(int(state.range(2)), int(state.range(3)), QImage::Format_ARGB32_Premultiplied);
     image.fill(0);
     PainterCanvas canvas;
-    const SpectrumFrame frames[2] = {MusicLikeFrame(1), MusicLikeFrame(9)};
+    const SpectrumFrame frames[2] = {musicLikeFrame(1), musicLikeFrame(9)};
     int i = 0;
     for (auto _ : state) {
-        spect.UpdateLevels(frames[++i & 1]); // alternating, so blocks fall
-        canvas.Begin(image);
-        canvas.ResetStrokeState();
-        spect.PaintTree(canvas);
-        canvas.End();
+        spect.updateLevels(frames[++i & 1]); // alternating, so blocks fall
+        canvas.begin(image);
+        canvas.resetStrokeState();
+        spect.paintTree(canvas);
+        canvas.end();
     }
     QCoreApplication::removePostedEvents(nullptr);
 }
@@ -79,24 +79,24 @@ void BM_DrawScene(benchmark::State &state)
 {
     Scene scene;
     NullTarget target;
-    scene.SetBounds(QRect(0, 0, int(state.range(0)), int(state.range(1))));
-    scene.SetLayerTarget(&target);
+    scene.setBounds(QRect(0, 0, int(state.range(0)), int(state.range(1))));
+    scene.setLayerTarget(&target);
     SpectrumItem spect;
-    DefaultLook(spect);
+    defaultLook(spect);
     const bool painted = state.range(2) != 0;
     if (painted) {
-        spect.SetParent(&scene.Root());
-        spect.SetAlign(ItemAlign::FillParent);
+        spect.setParent(&scene.root());
+        spect.setAlign(ItemAlign::FillParent);
     }
     QCoreApplication::sendPostedEvents();
-    const SpectrumFrame frames[2] = {MusicLikeFrame(1), MusicLikeFrame(9)};
+    const SpectrumFrame frames[2] = {musicLikeFrame(1), musicLikeFrame(9)};
     int i = 0;
     const AllocationCount counted(state);
     for (auto _ : state) {
         if (painted)
-            spect.UpdateLevels(frames[++i & 1]);
+            spect.updateLevels(frames[++i & 1]);
         else
-            scene.Root().Repaint();
+            scene.root().repaint();
         QCoreApplication::sendPostedEvents(&scene, Scene::RedrawEvent);
     }
 }
@@ -109,19 +109,19 @@ void BM_DrawSceneRing4000(benchmark::State &state)
 {
     Scene scene;
     NullTarget target;
-    scene.SetBounds(QRect(0, 0, 1080, 1080));
-    scene.SetLayerTarget(&target);
+    scene.setBounds(QRect(0, 0, 1080, 1080));
+    scene.setLayerTarget(&target);
     SpectrumItem spect;
-    DefaultLook(spect);
-    spect.SetItemCount(4000);
-    spect.SetLineSize(1);
-    spect.SetStyle(SpectrumStyle(state.range(0)));
-    spect.SetParent(&scene.Root());
-    spect.SetAlign(ItemAlign::FillParent);
-    const SpectrumFrame frames[2] = {MusicLikeFrame(1), MusicLikeFrame(9)};
+    defaultLook(spect);
+    spect.setItemCount(4000);
+    spect.setLineSize(1);
+    spect.setStyle(SpectrumStyle(state.range(0)));
+    spect.setParent(&scene.root());
+    spect.setAlign(ItemAlign::FillParent);
+    const SpectrumFrame frames[2] = {musicLikeFrame(1), musicLikeFrame(9)};
     int i = 0;
     for (auto _ : state) {
-        spect.UpdateLevels(frames[++i & 1]);
+        spect.updateLevels(frames[++i & 1]);
         QCoreApplication::sendPostedEvents(&scene, Scene::RedrawEvent);
     }
 }

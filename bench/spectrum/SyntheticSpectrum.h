@@ -8,7 +8,7 @@
 
 using SpectrumFrame = std::array<float, 1024>;
 
-inline SpectrumFrame MusicLikeFrame(int frameIndex)
+inline SpectrumFrame musicLikeFrame(int frameIndex)
 {
     SpectrumFrame frame{};
     uint32_t seed = 2654435761u * uint32_t(frameIndex + 1);

@@ -13,11 +13,11 @@
 #include "foundation/Translation.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/spectrum/OverlayWindow.h"
+#include "ui/themes/PackageInstall.h"
 #include "ui/themes/ThemeDesignerWindow.h"
 #include "ui/themes/ThemeManagerWindow.h"
-#include "ui/themes/PackageInstall.h"
-#include "ui/update/UpdateWindow.h"
 #include "ui/update/AboutWindow.h"
+#include "ui/update/UpdateWindow.h"
 #include "ui/widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -41,16 +41,16 @@ constexpr int TrayHostGraceMs = 3000;
 // Long enough to read a theme's name or a package's path.
 constexpr int TrayMessageMs = 6000;
 
-QIcon BuiltInTrayIcon()
+QIcon builtInTrayIcon()
 {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64, 128})
-        icon.addPixmap(QPixmap::fromImage(DrawBuiltInTrayIcon(size)));
+        icon.addPixmap(QPixmap::fromImage(drawBuiltInTrayIcon(size)));
     return icon;
 }
 
 // A user's own m_tray picture in Res/Images; an unreadable one keeps ours.
-QIcon TrayIconOverride()
+QIcon trayIconOverride()
 {
     for (const char *name : {"tray.png", "tray.ico"}) {
         const QString path = Folders.resFolder + QStringLiteral("Images/") + QLatin1String(name);
@@ -73,9 +73,9 @@ public:
     void setVisible(bool visible) override { m_overlay->setVisible(visible); }
     void updateLevels(const float *values, int highIndex) override
     {
-        m_overlay->Spectrum().UpdateLevels(values, highIndex);
+        m_overlay->spectrum().updateLevels(values, highIndex);
     }
-    void advanceLevels() override { m_overlay->Spectrum().AdvanceLevels(); }
+    void advanceLevels() override { m_overlay->spectrum().advanceLevels(); }
 
 private:
     const QPointer<OverlayWindow> &m_overlay;
@@ -85,7 +85,7 @@ private:
 
 TrayController::TrayController(PlatformServices &platform) : m_platform(platform)
 {
-    setObjectName(QStringLiteral("TFrmSnvMain"));
+    setObjectName(QStringLiteral("TrayController"));
     // Listening first stands for registering the window class: a second
     // instance that connects while we load waits until we answer.
     platform.instance->listen([window = QPointer<TrayController>(this)](const QString &text) {
@@ -98,30 +98,31 @@ TrayController::TrayController(PlatformServices &platform) : m_platform(platform
     connect(&m_updateCheckDelay, &QTimer::timeout, this, &TrayController::checkForUpdateAfterStart);
 
     m_audio = std::make_unique<AudioSession>(std::move(platform.capture),
-                                           std::make_unique<OverlayPollTarget>(m_overlay));
-    m_audio->SetSoundSource(SoundSource);
+                                             std::make_unique<OverlayPollTarget>(m_overlay));
+    m_audio->setSoundSource(SoundSource);
     connect(m_audio.get(), &AudioSession::openFailed, this, [](CaptureStatus failure) {
         if (failure == CaptureStatus::DeviceInitFailed)
-            ShowNotice(Translate(QStringLiteral("Can not initialize audio spectrum device")));
+            showNotice(translate(QStringLiteral("Can not initialize audio spectrum device")));
         else
-            ShowNotice(QStringLiteral("Can not start audio spectrum"));
+            showNotice(QStringLiteral("Can not start audio spectrum"));
     });
-    connect(platform.power.get(), &PowerEvents::powerEvent, this, &TrayController::reopenAfterPowerEvent);
+    connect(platform.power.get(), &PowerEvents::powerEvent, this,
+            &TrayController::reopenAfterPowerEvent);
     platform.power->watch();
     // Started before anyone listens, as at its making: its first look at the
     // desktop reaches no one.
     platform.fullScreen->watch();
     connect(platform.fullScreen.get(), &FullScreenWatch::activeWindowChanged, this,
-            &TrayController::CheckFullScreen);
-    CreateMenu();
+            &TrayController::checkFullScreen);
+    createMenu();
     // Before any other window listens: the m_tray menu is re-translated first.
     connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
         if (key == SettingKey::LangName)
-            RefreshCaptions();
+            refreshCaptions();
         else if (key == SettingKey::AnimationSpeed)
-            ApplySpectrumInterval();
+            applySpectrumInterval();
         else if (key == SettingKey::SoundSource)
-            m_audio->SetSoundSource(SoundSource);
+            m_audio->setSoundSource(SoundSource);
     });
     start();
 }
@@ -129,10 +130,10 @@ TrayController::TrayController(PlatformServices &platform) : m_platform(platform
 TrayController::~TrayController()
 {
     m_appClosing = true;
-    m_audio->Shutdown();
+    m_audio->shutdown();
     if (m_tray)
         m_tray->hide();
-    ReleaseAudio();
+    releaseAudio();
     delete m_designer.data(); // it edits the overlay's document: goes first
     delete m_overlay.data();
     delete m_settings.data();
@@ -140,38 +141,40 @@ TrayController::~TrayController()
     delete m_about.data();
 }
 
-void TrayController::CreateMenu()
+void TrayController::createMenu()
 {
     m_trayMenu = new QMenu(this);
     m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
-    m_editThemeAction = AddMenuItem("editThemeAction", QStringLiteral("Theme Config..."),
-                               &TrayController::editTheme);
-    m_chooseThemeAction = AddMenuItem("chooseThemeAction", QStringLiteral("Change Theme..."),
-                               &TrayController::chooseTheme);
+    m_editThemeAction = addMenuItem("editThemeAction", QStringLiteral("Theme Config..."),
+                                    &TrayController::editTheme);
+    m_chooseThemeAction = addMenuItem("chooseThemeAction", QStringLiteral("Change Theme..."),
+                                      &TrayController::chooseTheme);
     m_trayMenu->addSeparator();
-    m_settingsAction
-        = AddMenuItem("settingsAction", QStringLiteral("Settings..."), &TrayController::openSettings);
-    m_checkUpdateAction = AddMenuItem("checkUpdateAction", QStringLiteral("Check Update"),
-                               &TrayController::checkForUpdate);
-    m_aboutAction = AddMenuItem("aboutAction", QStringLiteral("About"), &TrayController::showAbout);
+    m_settingsAction = addMenuItem("settingsAction", QStringLiteral("Settings..."),
+                                   &TrayController::openSettings);
+    m_checkUpdateAction = addMenuItem("checkUpdateAction", QStringLiteral("Check Update"),
+                                      &TrayController::checkForUpdate);
+    m_aboutAction = addMenuItem("aboutAction", QStringLiteral("About"), &TrayController::showAbout);
     m_trayMenu->addSeparator();
-    m_hideSpectrumAction = AddMenuItem("hideSpectrumAction", QStringLiteral("Hide Spectrum"),
-                                &TrayController::toggleSpectrum);
+    m_hideSpectrumAction = addMenuItem("hideSpectrumAction", QStringLiteral("Hide Spectrum"),
+                                       &TrayController::toggleSpectrum);
     m_trayMenu->addSeparator();
-    m_restartAction = AddMenuItem("restartAction", QStringLiteral("Restart"), &TrayController::restart);
-    m_quitAction = AddMenuItem("quitAction", QStringLiteral("Exit"), &TrayController::quit);
-    m_reopenCaptureAction = AddMenuItem("reopenCaptureAction", QStringLiteral("11111"), &TrayController::reopenCapture);
+    m_restartAction
+        = addMenuItem("restartAction", QStringLiteral("Restart"), &TrayController::restart);
+    m_quitAction = addMenuItem("quitAction", QStringLiteral("Exit"), &TrayController::quit);
+    m_reopenCaptureAction = addMenuItem("reopenCaptureAction", QStringLiteral("11111"),
+                                        &TrayController::reopenCapture);
     m_reopenCaptureAction->setVisible(false);
     m_trayMenu->setDefaultAction(m_editThemeAction); // shown bold; a double click runs it
 
-    m_tray = new QSystemTrayIcon(BuiltInTrayIcon(), this);
+    m_tray = new QSystemTrayIcon(builtInTrayIcon(), this);
     m_tray->setContextMenu(m_trayMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this, &TrayController::onTrayActivated);
     m_platform.tray->watchClicks();
 }
 
-QAction *TrayController::AddMenuItem(const char *name, const QString &caption,
-                                  void (TrayController::*handler)())
+QAction *TrayController::addMenuItem(const char *name, const QString &caption,
+                                     void (TrayController::*handler)())
 {
     QAction *action = m_trayMenu->addAction(caption);
     action->setObjectName(QLatin1String(name));
@@ -182,23 +185,23 @@ QAction *TrayController::AddMenuItem(const char *name, const QString &caption,
 void TrayController::start()
 {
     hide();
-    ConnectUpdateCheck();
-    PrepareTrayAndFirstRun();
-    m_spectrumHidden = ReadIniBool(SettingKey::Root, SettingKey::SpectrumHidden, false);
-    m_hideForFullScreen = ReadIniBool(SettingKey::Root, SettingKey::HideForFullScreen, true);
-    m_audio->SetOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
-    RefreshCaptions();
+    connectUpdateCheck();
+    prepareTrayAndFirstRun();
+    m_spectrumHidden = readIniBool(SettingKey::Root, SettingKey::SpectrumHidden, false);
+    m_hideForFullScreen = readIniBool(SettingKey::Root, SettingKey::HideForFullScreen, true);
+    m_audio->setOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
+    refreshCaptions();
     m_tray->show();
-    ApplySpectrumInterval();
-    OpenAudio();
+    applySpectrumInterval();
+    openAudio();
     // A first start gets the shipped themes, so a spectrum shows at once.
-    InstallBundledThemes(Folders.resFolder + QStringLiteral("Themes"), Folders.themesFolder);
-    ShowThemeInOverlay(CurrentThemeName);
+    installBundledThemes(Folders.resFolder + QStringLiteral("Themes"), Folders.themesFolder);
+    showThemeInOverlay(CurrentThemeName);
     m_updateCheckDelay.start();
-    QTimer::singleShot(TrayHostGraceMs, this, &TrayController::OfferWayInWithoutTray);
+    QTimer::singleShot(TrayHostGraceMs, this, &TrayController::offerWayInWithoutTray);
 }
 
-void TrayController::OfferWayInWithoutTray()
+void TrayController::offerWayInWithoutTray()
 {
     // No m_tray host at all (a bare compositor, a kiosk): the settings window,
     // with the menu's main commands, is then the user's way in.
@@ -207,24 +210,24 @@ void TrayController::OfferWayInWithoutTray()
     openSettings();
 }
 
-void TrayController::ApplySpectrumInterval()
+void TrayController::applySpectrumInterval()
 {
-    m_audio->ApplySpectrumInterval(AnimationSpeed);
+    m_audio->applySpectrumInterval(AnimationSpeed);
 }
 
-void TrayController::OpenAudio()
+void TrayController::openAudio()
 {
-    m_audio->OpenAudio();
+    m_audio->openAudio();
 }
 
-void TrayController::ReleaseAudio()
+void TrayController::releaseAudio()
 {
-    m_audio->ReleaseAudio();
+    m_audio->releaseAudio();
 }
 
-void TrayController::ReopenAudio()
+void TrayController::reopenAudio()
 {
-    m_audio->ReopenAudio();
+    m_audio->reopenAudio();
 }
 
 void TrayController::reopenAfterPowerEvent()
@@ -232,12 +235,12 @@ void TrayController::reopenAfterPowerEvent()
     m_audio->reopenAfterPowerEvent();
 }
 
-void TrayController::PrepareTrayAndFirstRun()
+void TrayController::prepareTrayAndFirstRun()
 {
-    const QIcon custom = TrayIconOverride();
+    const QIcon custom = trayIconOverride();
     if (!custom.isNull())
         m_tray->setIcon(custom);
-    m_isFirstRun = ReadIniBool(SettingKey::Root, SettingKey::IsFirstRun, true);
+    m_isFirstRun = readIniBool(SettingKey::Root, SettingKey::IsFirstRun, true);
     if (m_isFirstRun) {
         Settings::instance().setFirstRunDone();
         m_platform.desktop->registerPackageType(
@@ -249,46 +252,46 @@ void TrayController::PrepareTrayAndFirstRun()
     }
 }
 
-void TrayController::RefreshCaptions()
+void TrayController::refreshCaptions()
 {
-    const QString title = Translate(ProductDisplayName);
+    const QString title = translate(ProductDisplayName);
     m_tray->setToolTip(title);
     setWindowTitle(title);
-    m_editThemeAction->setText(Translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
-    m_chooseThemeAction->setText(Translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
-    m_settingsAction->setText(Translate(QStringLiteral("Settings")) + QStringLiteral("..."));
-    m_checkUpdateAction->setText(Translate(QStringLiteral("Check Update")));
-    m_aboutAction->setText(Translate(QStringLiteral("About")));
-    m_restartAction->setText(Translate(QStringLiteral("Restart")));
-    m_quitAction->setText(Translate(QStringLiteral("Exit")));
-    RefreshHideSpectrumCaption();
+    m_editThemeAction->setText(translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
+    m_chooseThemeAction->setText(translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
+    m_settingsAction->setText(translate(QStringLiteral("Settings")) + QStringLiteral("..."));
+    m_checkUpdateAction->setText(translate(QStringLiteral("Check Update")));
+    m_aboutAction->setText(translate(QStringLiteral("About")));
+    m_restartAction->setText(translate(QStringLiteral("Restart")));
+    m_quitAction->setText(translate(QStringLiteral("Exit")));
+    refreshHideSpectrumCaption();
     // Give back what start-up and the language load left unused.
-    ReleaseFreeMemory();
+    releaseFreeMemory();
 }
 
-void TrayController::ShowThemeInOverlay(const QString &themeName)
+void TrayController::showThemeInOverlay(const QString &themeName)
 {
-    m_audio->StopPoll();
+    m_audio->stopPoll();
     if (!m_overlay) {
         m_overlay = new OverlayWindow;
         // Another monitor may hold a full-screen window, or none may now.
-        connect(m_overlay, &OverlayWindow::Placed, this, &TrayController::CheckFullScreen);
+        connect(m_overlay, &OverlayWindow::placed, this, &TrayController::checkFullScreen);
         // A theme file saved by an editor shows at once, unless the designer
         // holds edits of its own; an open designer then shows the new values.
-        m_overlay->reloadHeld = [this] { return m_designer && m_designer->HasUnsavedEdits(); };
-        connect(m_overlay, &OverlayWindow::ThemeReloaded, this, [this] {
+        m_overlay->reloadHeld = [this] { return m_designer && m_designer->hasUnsavedEdits(); };
+        connect(m_overlay, &OverlayWindow::themeReloaded, this, [this] {
             if (m_designer)
-                m_designer->LoadDesignerValues();
+                m_designer->loadDesignerValues();
         });
-        // Held (hidden by the user): it first shows when the hold ends.
-        if (!m_audio->OverlayHeld())
+        // held (hidden by the user): it first shows when the hold ends.
+        if (!m_audio->overlayHeld())
             m_overlay->show();
     }
-    const QString notice = m_overlay->LoadThemeOrFallback(themeName);
-    m_audio->StartPoll();
+    const QString notice = m_overlay->loadThemeOrFallback(themeName);
+    m_audio->startPoll();
     // Told with the spectrum running, so the theme shown instead is seen.
     if (!notice.isEmpty())
-        ShowNotice(notice);
+        showNotice(notice);
 }
 
 void TrayController::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
@@ -309,10 +312,10 @@ void TrayController::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
     // Activate or ContextMenu and often draws no menu: show ours.
     else if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
              && m_platform.tray->leavesMenuToProgram())
-        ShowMenuAtPointer();
+        showMenuAtPointer();
 }
 
-void TrayController::ShowMenuAtPointer()
+void TrayController::showMenuAtPointer()
 {
     if (m_trayMenu->isVisible())
         return;
@@ -331,7 +334,7 @@ void TrayController::editTheme()
         return;
     if (!m_designer)
         m_designer = new ThemeDesignerWindow(m_overlay, *m_platform.toolWindowHints);
-    m_designer->LoadDesignerValues(); // an open designer is filled again too
+    m_designer->loadDesignerValues(); // an open designer is filled again too
     m_designer->showNormal();         // also back from minimized: it has no taskbar entry
     m_designer->raise();
     m_designer->activateWindow();
@@ -340,8 +343,10 @@ void TrayController::chooseTheme()
 {
     // Made once and kept: closing it only hides it. Owned by this window.
     if (!m_themeManager) {
-        m_themeManager = new ThemeManagerWindow([this] { return m_overlay.data(); }, *m_platform.shell, this);
-        connect(m_themeManager, &ThemeManagerWindow::themePacked, this, &TrayController::ConfirmThemePacked);
+        m_themeManager
+            = new ThemeManagerWindow([this] { return m_overlay.data(); }, *m_platform.shell, this);
+        connect(m_themeManager, &ThemeManagerWindow::themePacked, this,
+                &TrayController::confirmThemePacked);
     }
     m_themeManager->show();
     m_themeManager->raise();
@@ -352,7 +357,7 @@ void TrayController::openSettings()
     if (!m_settings) {
         SettingsWindowHooks hooks;
         hooks.desktop = m_platform.desktop.get();
-        hooks.soundDevices = [this] { return m_audio->SoundDevices(); };
+        hooks.soundDevices = [this] { return m_audio->soundDevices(); };
         if (!QSystemTrayIcon::isSystemTrayAvailable()) {
             // Without a m_tray the menu cannot be reached: its main commands
             // come onto this window.
@@ -369,7 +374,7 @@ void TrayController::openSettings()
 
 void TrayController::checkForUpdate()
 {
-    m_updateCheck.CheckForUpdate(false);
+    m_updateCheck.checkForUpdate(false);
 }
 
 void TrayController::showAbout()
@@ -385,39 +390,39 @@ void TrayController::toggleSpectrum()
     // Paused, not ended: the choice outlives a restart.
     m_spectrumHidden = !m_spectrumHidden;
     Settings::instance().setSpectrumHidden(m_spectrumHidden);
-    m_audio->SetOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
-    RefreshHideSpectrumCaption();
+    m_audio->setOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
+    refreshHideSpectrumCaption();
 }
 
-void TrayController::RefreshHideSpectrumCaption()
+void TrayController::refreshHideSpectrumCaption()
 {
-    m_hideSpectrumAction->setText(Translate(m_spectrumHidden ? QStringLiteral("Show Spectrum")
-                                                      : QStringLiteral("Hide Spectrum")));
+    m_hideSpectrumAction->setText(translate(m_spectrumHidden ? QStringLiteral("Show Spectrum")
+                                                             : QStringLiteral("Hide Spectrum")));
 }
 
-void TrayController::CheckFullScreen()
+void TrayController::checkFullScreen()
 {
     bool covered = false;
     if (m_hideForFullScreen && m_overlay)
-        if (const QScreen *monitor = CurrentMonitor())
-            covered = TakesWholeMonitor(m_platform.fullScreen->activeWindow(), monitor->geometry());
-    m_audio->SetOverlayHeld(OverlayHold::FullScreen, covered);
+        if (const QScreen *monitor = currentMonitor())
+            covered = takesWholeMonitor(m_platform.fullScreen->activeWindow(), monitor->geometry());
+    m_audio->setOverlayHeld(OverlayHold::FullScreen, covered);
 }
 
 void TrayController::reopenCapture()
 {
-    ReopenAudio();
+    reopenAudio();
 }
 void TrayController::checkForUpdateAfterStart()
 {
     m_updateCheckDelay.stop();
-    m_updateCheck.CheckForUpdate(true);
+    m_updateCheck.checkForUpdate(true);
 }
 
-void TrayController::ConnectUpdateCheck()
+void TrayController::connectUpdateCheck()
 {
     m_updateCheck.setHooks({
-        [](const QString &text, int kind) { return ShowMessageBox(text, kind); },
+        [](const QString &text, int kind) { return showMessageBox(text, kind); },
         [](const QUrl &url) { QDesktopServices::openUrl(url); },
         [this] {
             if (!m_checkUpdate)
@@ -452,7 +457,7 @@ void TrayController::restart()
 void TrayController::quit()
 {
     m_appClosing = true;
-    m_audio->Close();
+    m_audio->close();
     m_tray->hide();
     // Not quit(): that first asks every visible window to close, and the
     // overlay refuses, so the program would stay on, unseen, while sound plays.
@@ -462,7 +467,7 @@ void TrayController::quit()
 void TrayController::closeEvent(QCloseEvent *event)
 {
     m_appClosing = true;
-    m_audio->Close();
+    m_audio->close();
     m_tray->hide();
     event->accept();
 }
@@ -471,31 +476,31 @@ void TrayController::openHandedOver(const QString &text)
 {
     if (m_appClosing)
         return;
-    if (!IsThemePackagePath(text))
+    if (!isThemePackagePath(text))
         return;
-    const QString themeName = InstallThemePackage(text);
+    const QString themeName = installThemePackage(text);
     if (themeName.isEmpty())
         return;
-    ShowThemeInOverlay(themeName);
-    ConfirmThemeInstalled(themeName);
+    showThemeInOverlay(themeName);
+    confirmThemeInstalled(themeName);
     // An open manager shows the installed theme as the current one.
     if (m_themeManager && m_themeManager->isVisible())
-        m_themeManager->FillThemeList();
+        m_themeManager->fillThemeList();
 }
 
-void TrayController::ConfirmThemeInstalled(const QString &themeName)
+void TrayController::confirmThemeInstalled(const QString &themeName)
 {
-    ShowTrayMessage(Translate(QStringLiteral("Theme installed")), themeName);
+    showTrayMessage(translate(QStringLiteral("Theme installed")), themeName);
 }
 
-void TrayController::ConfirmThemePacked(const QString &packagePath, bool written)
+void TrayController::confirmThemePacked(const QString &packagePath, bool written)
 {
-    ShowTrayMessage(written ? Translate(QStringLiteral("Theme packed"))
-                            : Translate(QStringLiteral("The theme could not be packed")),
+    showTrayMessage(written ? translate(QStringLiteral("Theme packed"))
+                            : translate(QStringLiteral("The theme could not be packed")),
                     QDir::toNativeSeparators(packagePath));
 }
 
-void TrayController::ShowTrayMessage(const QString &title, const QString &text)
+void TrayController::showTrayMessage(const QString &title, const QString &text)
 {
     // Without a m_tray there is nowhere to say it; the result shows elsewhere
     // (the overlay's new look, the file browser on the package).
@@ -504,7 +509,7 @@ void TrayController::ShowTrayMessage(const QString &title, const QString &text)
     m_tray->showMessage(title, text, QSystemTrayIcon::Information, TrayMessageMs);
 }
 
-OverlayWindow *TrayController::Overlay() const
+OverlayWindow *TrayController::overlay() const
 {
     return m_overlay;
 }

@@ -29,23 +29,23 @@ public:
     explicit TrayController(PlatformServices &platform);
     ~TrayController() override;
 
-    void RefreshCaptions();
+    void refreshCaptions();
     // Start-up and an installed package: a theme that does not load gives way
     // to the first one that does, and the notice says which.
-    void ShowThemeInOverlay(const QString &themeName);
+    void showThemeInOverlay(const QString &themeName);
     // Tray notifications that confirm what happened out of sight.
-    void ConfirmThemeInstalled(const QString &themeName);
-    void ConfirmThemePacked(const QString &packagePath, bool written);
-    void ShowTrayMessage(const QString &title, const QString &text);
-    void ApplySpectrumInterval();
-    void OpenAudio();
-    void ReopenAudio();
-    OverlayWindow *Overlay() const;
+    void confirmThemeInstalled(const QString &themeName);
+    void confirmThemePacked(const QString &packagePath, bool written);
+    void showTrayMessage(const QString &title, const QString &text);
+    void applySpectrumInterval();
+    void openAudio();
+    void reopenAudio();
+    OverlayWindow *overlay() const;
     // A second instance's argument, handed over through the single instance.
     void openHandedOver(const QString &text);
 
-    bool AppClosing() const { return m_appClosing; }
-    bool IsFirstRun() const { return m_isFirstRun; }
+    bool appClosing() const { return m_appClosing; }
+    bool isFirstRun() const { return m_isFirstRun; }
 
 public Q_SLOTS:
     void quit();
@@ -55,10 +55,10 @@ protected:
 
 private:
     void start();
-    void PrepareTrayAndFirstRun();
+    void prepareTrayAndFirstRun();
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
-    void ShowMenuAtPointer();
-    void OfferWayInWithoutTray();
+    void showMenuAtPointer();
+    void offerWayInWithoutTray();
     void editTheme();
     void chooseTheme();
     void openSettings();
@@ -69,14 +69,15 @@ private:
     void reopenCapture();
     void checkForUpdateAfterStart();
     void reopenAfterPowerEvent();
-    void ReleaseAudio();
-    void ConnectUpdateCheck();
+    void releaseAudio();
+    void connectUpdateCheck();
     // Holds the overlay while the active window takes its whole monitor.
-    void CheckFullScreen();
-    void RefreshHideSpectrumCaption();
+    void checkFullScreen();
+    void refreshHideSpectrumCaption();
 
-    void CreateMenu();
-    QAction *AddMenuItem(const char *name, const QString &caption, void (TrayController::*handler)());
+    void createMenu();
+    QAction *addMenuItem(const char *name, const QString &caption,
+                         void (TrayController::*handler)());
 
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;

@@ -19,7 +19,7 @@
 namespace {
 
 // Qt aborts without a display; say what is wrong in one line instead.
-bool DisplayAvailable()
+bool displayAvailable()
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return true;
@@ -27,7 +27,7 @@ bool DisplayAvailable()
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-void PreferXWayland()
+void preferXWayland()
 {
     // The program's windows run on X11 wherever an X display exists, also
     // when the session asks Qt for Wayland: a menu at the pointer from a tray
@@ -45,34 +45,34 @@ void PreferXWayland()
 
 int main(int argc, char *argv[])
 {
-    if (const std::optional<int> answered = AnswerCommandLine(argc, argv))
+    if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
-    if (!DisplayAvailable()) {
+    if (!displayAvailable()) {
         std::fprintf(
             stderr,
             "sonalume: no graphical display found (DISPLAY and WAYLAND_DISPLAY are unset)\n");
         return 1;
     }
-    PreferXWayland();
+    preferXWayland();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(ProductDisplayName);
     QApplication::setApplicationDisplayName(ProductDisplayName);
     QApplication::setApplicationVersion(QStringLiteral(SONALUME_VERSION_TEXT));
-    ApplyProgramLook(app);
+    applyProgramLook(app);
 
-    LoadStartupSettings();
-    FollowLanguageInQtDialogs();
+    loadStartupSettings();
+    followLanguageInQtDialogs();
     const QStringList arguments = QCoreApplication::arguments();
     const QString argument = arguments.size() > 1 ? arguments.at(1) : QString();
 
     // Chosen before anything else and kept to the end: the claim on the
     // instance lasts as long as the program.
-    PlatformServices platform = CreateSystemPlatformServices();
+    PlatformServices platform = createSystemPlatformServices();
     if (!platform.instance->claim()) {
         if (argument.isEmpty()) {
-            ShowNotice(FormatPercentS(Translate(QStringLiteral("%s is running")),
-                                      Translate(ProductDisplayName)));
+            showNotice(formatPercentS(translate(QStringLiteral("%s is running")),
+                                      translate(ProductDisplayName)));
             return 0;
         }
         if (argument != NeedRestartArgument) {
@@ -101,17 +101,17 @@ int main(int argc, char *argv[])
     // A package opened while the program was not running: its theme is the
     // one the overlay starts with.
     QString installedTheme;
-    if (IsThemePackagePath(argument)) {
+    if (isThemePackagePath(argument)) {
         // The shipped themes first, as on any first start: a library that
         // began with the package would otherwise never receive them.
-        InstallBundledThemes(Folders.resFolder + QStringLiteral("Themes"), Folders.themesFolder);
-        installedTheme = InstallThemePackage(argument);
+        installBundledThemes(Folders.resFolder + QStringLiteral("Themes"), Folders.themesFolder);
+        installedTheme = installThemePackage(argument);
     }
 
     TrayController mainWindow(platform);
     running = &mainWindow;
     if (!installedTheme.isEmpty())
-        mainWindow.ConfirmThemeInstalled(installedTheme);
+        mainWindow.confirmThemeInstalled(installedTheme);
     // A request that came while start-up waited: the main loop would reset it.
     if (terminationRequested)
         return 0;

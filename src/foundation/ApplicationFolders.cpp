@@ -8,20 +8,20 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString WithTrailingSlash(const QString &path)
+QString withTrailingSlash(const QString &path)
 {
     if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
         return path;
     return path + QLatin1Char('/');
 }
 
-bool PathTaken(const QString &path)
+bool pathTaken(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
 
-FolderSources SystemFolderSources()
+FolderSources systemFolderSources()
 {
     FolderSources sources;
     sources.exeFolder = QCoreApplication::applicationDirPath();
@@ -30,7 +30,7 @@ FolderSources SystemFolderSources()
     return sources;
 }
 
-void EnsureFolder(const QString &path)
+void ensureFolder(const QString &path)
 {
     if (path.trimmed().isEmpty() || path.size() < 4)
         return;
@@ -39,14 +39,14 @@ void EnsureFolder(const QString &path)
     QDir().mkdir(path); // one level only: a missing parent stays missing
 }
 
-void ResolveApplicationFolders(const FolderSources &sources)
+void resolveApplicationFolders(const FolderSources &sources)
 {
     ApplicationFolders f;
-    f.exeFolder = WithTrailingSlash(QDir::cleanPath(sources.exeFolder));
-    f.tempFolder = WithTrailingSlash(QDir::cleanPath(sources.tempFolder));
+    f.exeFolder = withTrailingSlash(QDir::cleanPath(sources.exeFolder));
+    f.tempFolder = withTrailingSlash(QDir::cleanPath(sources.tempFolder));
     f.myDocumentsFolder = sources.documentsFolder.isEmpty()
         ? f.tempFolder
-        : WithTrailingSlash(QDir::cleanPath(sources.documentsFolder));
+        : withTrailingSlash(QDir::cleanPath(sources.documentsFolder));
     if (!QFileInfo(f.myDocumentsFolder).isDir())
         f.myDocumentsFolder = f.tempFolder;
 
@@ -69,10 +69,10 @@ void ResolveApplicationFolders(const FolderSources &sources)
     for (const QString &folder :
          {f.resFolder, f.langFolder, f.packageRootFolder, f.appDataFolder, f.themesFolder,
           f.dataFolder, f.cacheFolder, f.packagedFolder, f.backupFolder})
-        EnsureFolder(folder);
+        ensureFolder(folder);
 }
 
-void ResolveApplicationFolders()
+void resolveApplicationFolders()
 {
-    ResolveApplicationFolders(SystemFolderSources());
+    resolveApplicationFolders(systemFolderSources());
 }

@@ -10,16 +10,16 @@ struct FolderSources {
     QString documentsFolder; // XDG documents folder, empty when unknown
 };
 
-FolderSources SystemFolderSources();
+FolderSources systemFolderSources();
 
 // Fills Folders from the sources and creates the per-user folders.
-void ResolveApplicationFolders(const FolderSources &sources);
-void ResolveApplicationFolders();
+void resolveApplicationFolders(const FolderSources &sources);
+void resolveApplicationFolders();
 
 // Creates one folder level; the parent must exist. Refusals are ignored.
-void EnsureFolder(const QString &path);
+void ensureFolder(const QString &path);
 
 // Appends "/" when missing.
-QString WithTrailingSlash(const QString &path);
+QString withTrailingSlash(const QString &path);
 // Something is there, a link that leads nowhere included: nothing may be put in its place.
-bool PathTaken(const QString &path);
+bool pathTaken(const QString &path);

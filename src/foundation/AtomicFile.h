@@ -7,8 +7,8 @@
 // file and the system's words), ready for the caller's log line.
 class FileWriteResult {
 public:
-    static FileWriteResult Written() { return FileWriteResult(); }
-    static FileWriteResult Failed(QString reason) { return FileWriteResult(std::move(reason)); }
+    static FileWriteResult written() { return FileWriteResult(); }
+    static FileWriteResult failed(QString reason) { return FileWriteResult(std::move(reason)); }
 
     bool ok() const { return m_reason.isEmpty(); }
     explicit operator bool() const { return ok(); }
@@ -16,10 +16,10 @@ public:
 
 private:
     FileWriteResult() = default;
-    explicit FileWriteResult(QString reason) : m_reason(std::move(reason)) {}
+    explicit FileWriteResult(QString reason) : m_reason(std::move(reason)) { }
     QString m_reason;
 };
 
 // Writes the whole file beside the old one and renames it over, so a failed
 // write (disk full, size limit, missing folder) leaves the old file whole.
-FileWriteResult WriteFileAtomically(const QString &path, const QByteArray &bytes);
+FileWriteResult writeFileAtomically(const QString &path, const QByteArray &bytes);

@@ -7,9 +7,8 @@
 
 namespace {
 
-const QString Usage = QStringLiteral(
-    "Usage: sonalume [PACKAGE.snp]\n"
-    "       sonalume --help | --version\n");
+const QString Usage = QStringLiteral("Usage: sonalume [PACKAGE.snp]\n"
+                                     "       sonalume --help | --version\n");
 
 const QString Help = QStringLiteral(
     "Sonalume shows a live spectrum of whatever the computer plays as a transparent,\n"
@@ -36,19 +35,29 @@ const QString Help = QStringLiteral(
 
 // Qt's own options, which QApplication takes out of the arguments itself;
 // Qt accepts them with one dash or two.
-bool IsQtOption(const QString &argument)
+bool isQtOption(const QString &argument)
 {
     static const QStringList options = {
-        QStringLiteral("platform"),   QStringLiteral("platformpluginpath"),
-        QStringLiteral("platformtheme"), QStringLiteral("plugin"),
-        QStringLiteral("display"),    QStringLiteral("geometry"),
-        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
-        QStringLiteral("qwindowtitle"), QStringLiteral("title"),
-        QStringLiteral("name"),       QStringLiteral("style"),
-        QStringLiteral("stylesheet"), QStringLiteral("session"),
-        QStringLiteral("reverse"),    QStringLiteral("widgetcount"),
-        QStringLiteral("nograb"),     QStringLiteral("dograb"),
-        QStringLiteral("sync"),       QStringLiteral("visual"),
+        QStringLiteral("platform"),
+        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),
+        QStringLiteral("display"),
+        QStringLiteral("geometry"),
+        QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),
+        QStringLiteral("title"),
+        QStringLiteral("name"),
+        QStringLiteral("style"),
+        QStringLiteral("stylesheet"),
+        QStringLiteral("session"),
+        QStringLiteral("reverse"),
+        QStringLiteral("widgetcount"),
+        QStringLiteral("nograb"),
+        QStringLiteral("dograb"),
+        QStringLiteral("sync"),
+        QStringLiteral("visual"),
     };
     QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
     name = name.section(QLatin1Char('='), 0, 0);
@@ -57,7 +66,7 @@ bool IsQtOption(const QString &argument)
 
 } // namespace
 
-std::optional<CommandLineAnswer> AnswerCommandLine(const QStringList &arguments)
+std::optional<CommandLineAnswer> answerCommandLine(const QStringList &arguments)
 {
     if (arguments.size() < 2)
         return std::nullopt;
@@ -65,24 +74,24 @@ std::optional<CommandLineAnswer> AnswerCommandLine(const QStringList &arguments)
     if (first == QLatin1String("--help") || first == QLatin1String("-h"))
         return CommandLineAnswer{0, Usage + QLatin1Char('\n') + Help, QString()};
     if (first == QLatin1String("--version"))
-        return CommandLineAnswer{
-            0, QStringLiteral("Sonalume ") + QStringLiteral(SONALUME_VERSION_TEXT) + QLatin1Char('\n'),
-            QString()};
+        return CommandLineAnswer{0,
+                                 QStringLiteral("Sonalume ") + QStringLiteral(SONALUME_VERSION_TEXT)
+                                     + QLatin1Char('\n'),
+                                 QString()};
     // A package whose name begins with a dash is still a package.
     if (!first.startsWith(QLatin1Char('-')) || first == QLatin1String("-")
-        || IsThemePackagePath(first) || IsQtOption(first))
+        || isThemePackagePath(first) || isQtOption(first))
         return std::nullopt;
-    return CommandLineAnswer{
-        2, QString(),
-        QStringLiteral("sonalume: unknown option '%1'\n").arg(first) + Usage};
+    return CommandLineAnswer{2, QString(),
+                             QStringLiteral("sonalume: unknown option '%1'\n").arg(first) + Usage};
 }
 
-std::optional<int> AnswerCommandLine(int argc, char *argv[])
+std::optional<int> answerCommandLine(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const std::optional<CommandLineAnswer> answer = AnswerCommandLine(arguments);
+    const std::optional<CommandLineAnswer> answer = answerCommandLine(arguments);
     if (!answer)
         return std::nullopt;
     std::fputs(answer->standardOutput.toLocal8Bit().constData(), stdout);

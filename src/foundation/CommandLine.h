@@ -17,7 +17,7 @@ struct CommandLineAnswer {
 // arguments as main receives them, the program name first. Nothing when the
 // program should start: the first argument is then a package, "needrestart",
 // one of Qt's own options, or anything else the start-up ignores or hands on.
-std::optional<CommandLineAnswer> AnswerCommandLine(const QStringList &arguments);
+std::optional<CommandLineAnswer> answerCommandLine(const QStringList &arguments);
 
 // Prints the answer and gives its exit status; nothing when the program starts.
-std::optional<int> AnswerCommandLine(int argc, char *argv[]);
+std::optional<int> answerCommandLine(int argc, char *argv[]);

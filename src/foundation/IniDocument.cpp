@@ -42,7 +42,7 @@ bool isLineOf(const QString &line, const QString &key)
 
 } // namespace
 
-QString DecodeMarkedText(const QByteArray &bytes)
+QString decodeMarkedText(const QByteArray &bytes)
 {
     QString text;
     if (startsWith(bytes, {0xFF, 0xFE}))
@@ -59,7 +59,7 @@ QString DecodeMarkedText(const QByteArray &bytes)
     return text;
 }
 
-QString TrimControlAndBlanks(const QString &text)
+QString trimControlAndBlanks(const QString &text)
 {
     qsizetype begin = 0, end = text.size();
     while (begin < end && text.at(begin).unicode() <= 0x20)
@@ -79,7 +79,7 @@ IniDocument IniDocument::parse(const QString &text)
         const char16_t c = i < n ? text.at(i).unicode() : u'\n';
         if (c != u'\r' && c != u'\n' && c != u'\u2028')
             continue;
-        const QString line = TrimControlAndBlanks(text.mid(start, i - start));
+        const QString line = trimControlAndBlanks(text.mid(start, i - start));
         if (c == u'\r' && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
             ++i;
         start = i + 1;
@@ -88,7 +88,7 @@ IniDocument IniDocument::parse(const QString &text)
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))
             && line.size() >= 2) {
-            doc.m_sections.append({TrimControlAndBlanks(line.mid(1, line.size() - 2)), {}});
+            doc.m_sections.append({trimControlAndBlanks(line.mid(1, line.size() - 2)), {}});
             current = &doc.m_sections.last();
             continue;
         }
@@ -98,8 +98,8 @@ IniDocument IniDocument::parse(const QString &text)
         if (eq < 0)
             current->lines.append(line);
         else
-            current->lines.append(TrimControlAndBlanks(line.left(eq)) + QLatin1Char('=')
-                                  + TrimControlAndBlanks(line.mid(eq + 1)));
+            current->lines.append(trimControlAndBlanks(line.left(eq)) + QLatin1Char('=')
+                                  + trimControlAndBlanks(line.mid(eq + 1)));
     }
     return doc;
 }

@@ -9,12 +9,12 @@
 
 // Decodes by byte-order mark (UTF-16LE, UTF-16BE, UTF-8); text without a mark
 // is UTF-8, the narrow encoding of a Linux desktop. A NUL ends the text.
-QString DecodeMarkedText(const QByteArray &bytes);
+QString decodeMarkedText(const QByteArray &bytes);
 
 // Trims every character up to and including the space at both ends.
 // Every character up to and including the space goes at both ends, as a
 // file may end in any line break.
-QString TrimControlAndBlanks(const QString &text);
+QString trimControlAndBlanks(const QString &text);
 
 struct IniSection {
     QString name;
@@ -26,7 +26,7 @@ public:
     static IniDocument parse(const QString &text);
     static IniDocument parse(const QByteArray &fileBytes)
     {
-        return parse(DecodeMarkedText(fileBytes));
+        return parse(decodeMarkedText(fileBytes));
     }
 
     // UTF-16LE with FF FE, CR LF line ends, one empty line after each section.

@@ -6,10 +6,18 @@
 enum MessageBoxKind {
     mbInformation = 0,
     mbError = 1,
-    mbConfirm = 2,         // OK, Cancel; OK is the default
-    mbYesNoCancel = 3,     // Cancel is the default
-    mbCautiousConfirm = 4, // OK, Cancel; Cancel is the default
+    mbConfirm = 2,           // OK, Cancel; OK is the default
+    mbYesNoCancel = 3,       // Cancel is the default
+    mbCautiousConfirm = 4,   // OK, Cancel; Cancel is the default
     mbSaveDiscardCancel = 5, // Save, Discard, Cancel; Save is the default
 };
 
-enum MessageBoxResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7, mrSave = 8, mrDiscard = 9 };
+enum MessageBoxResult {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrYes = 6,
+    mrNo = 7,
+    mrSave = 8,
+    mrDiscard = 9
+};

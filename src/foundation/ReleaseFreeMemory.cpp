@@ -6,7 +6,7 @@
 #include <malloc.h>
 #endif
 
-void ReleaseFreeMemory()
+void releaseFreeMemory()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);

@@ -2,4 +2,4 @@
 #pragma once
 // Hands heap pages that the allocator keeps after frees back to the system,
 // so the resident size a user sees reflects what the program really holds.
-void ReleaseFreeMemory();
+void releaseFreeMemory();

@@ -14,7 +14,7 @@ Settings &Settings::instance()
 
 FileWriteResult Settings::commit(const QString &key)
 {
-    FileWriteResult written = FlushSettingsFile();
+    FileWriteResult written = flushSettingsFile();
     Q_EMIT settingChanged(key);
     return written;
 }
@@ -22,9 +22,9 @@ FileWriteResult Settings::commit(const QString &key)
 FileWriteResult Settings::setLanguage(const QString &name)
 {
     CurrentLangName = name;
-    LangFilePath = LanguageFilePathFor(name);
-    WriteIniString(SettingKey::Root, SettingKey::LangName, name, QStringLiteral("Default"), false);
-    LoadLanguageFile();
+    LangFilePath = languageFilePathFor(name);
+    writeIniString(SettingKey::Root, SettingKey::LangName, name, QStringLiteral("Default"), false);
+    loadLanguageFile();
     return commit(SettingKey::LangName);
 }
 
@@ -32,22 +32,22 @@ FileWriteResult Settings::setMonitor(int index, const QString &name)
 {
     MonitorIndex = index;
     MonitorName = name;
-    WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, index, 0, false);
-    WriteIniString(SettingKey::Root, SettingKey::MonitorName, name, QString(), false);
+    writeIniInteger(SettingKey::Root, SettingKey::MonitorIndex, index, 0, false);
+    writeIniString(SettingKey::Root, SettingKey::MonitorName, name, QString(), false);
     return commit(SettingKey::MonitorIndex);
 }
 
 FileWriteResult Settings::setAnimationSpeed(int speed)
 {
     AnimationSpeed = speed;
-    WriteIniInteger(SettingKey::Root, SettingKey::AnimationSpeed, speed, 0, false);
+    writeIniInteger(SettingKey::Root, SettingKey::AnimationSpeed, speed, 0, false);
     return commit(SettingKey::AnimationSpeed);
 }
 
 FileWriteResult Settings::setSensitivityGain(int gainDb)
 {
     SensitivityGain = gainDb;
-    WriteIniInteger(SettingKey::Root, SettingKey::SensitivityGain, gainDb, 0, false);
+    writeIniInteger(SettingKey::Root, SettingKey::SensitivityGain, gainDb, 0, false);
     return commit(SettingKey::SensitivityGain);
 }
 
@@ -55,28 +55,28 @@ FileWriteResult Settings::setAutoSensitivity(bool automatic)
 {
     AutoSensitivity = automatic;
     // 0/1 as an integer, so that off, the default, stays out of the file.
-    WriteIniInteger(SettingKey::Root, SettingKey::AutoSensitivity, automatic ? 1 : 0, 0, false);
+    writeIniInteger(SettingKey::Root, SettingKey::AutoSensitivity, automatic ? 1 : 0, 0, false);
     return commit(SettingKey::AutoSensitivity);
 }
 
 FileWriteResult Settings::setSoundSource(const QString &device)
 {
     SoundSource = device;
-    WriteIniString(SettingKey::Root, SettingKey::SoundSource, device, QString(), false);
+    writeIniString(SettingKey::Root, SettingKey::SoundSource, device, QString(), false);
     return commit(SettingKey::SoundSource);
 }
 
 FileWriteResult Settings::setEveryMonitor(bool every)
 {
     EveryMonitor = every;
-    WriteIniInteger(SettingKey::Root, SettingKey::EveryMonitor, every ? 1 : 0, 0, false);
+    writeIniInteger(SettingKey::Root, SettingKey::EveryMonitor, every ? 1 : 0, 0, false);
     return commit(SettingKey::EveryMonitor);
 }
 
 void Settings::showThemeWithoutStoring(const QString &name)
 {
     CurrentThemeName = name;
-    CurrentThemeFolder = WithTrailingSlash(Folders.themesFolder + name);
+    CurrentThemeFolder = withTrailingSlash(Folders.themesFolder + name);
     CurrentThemeFile = CurrentThemeFolder + ThemeFileName;
 }
 
@@ -84,32 +84,32 @@ FileWriteResult Settings::setThemeName(const QString &name)
 {
     showThemeWithoutStoring(name);
     // An empty default: "Default" is written too when chosen.
-    WriteIniString(SettingKey::Root, SettingKey::ThemeName, name, QString(), false);
+    writeIniString(SettingKey::Root, SettingKey::ThemeName, name, QString(), false);
     return commit(SettingKey::ThemeName);
 }
 
 FileWriteResult Settings::setAutoStart(bool enabled)
 {
     AutoStartEnabled = enabled;
-    WriteIniBool(SettingKey::Root, SettingKey::AutoStart, enabled, true, false);
+    writeIniBool(SettingKey::Root, SettingKey::AutoStart, enabled, true, false);
     return commit(SettingKey::AutoStart);
 }
 
 FileWriteResult Settings::setHighPerformanceMode(bool enabled)
 {
     HighPerformanceMode = enabled;
-    WriteIniBool(SettingKey::Root, SettingKey::HighPerformanceMode, enabled, false, false);
+    writeIniBool(SettingKey::Root, SettingKey::HighPerformanceMode, enabled, false, false);
     return commit(SettingKey::HighPerformanceMode);
 }
 
 FileWriteResult Settings::setSpectrumHidden(bool hidden)
 {
-    WriteIniBool(SettingKey::Root, SettingKey::SpectrumHidden, hidden, false, false);
+    writeIniBool(SettingKey::Root, SettingKey::SpectrumHidden, hidden, false, false);
     return commit(SettingKey::SpectrumHidden);
 }
 
 FileWriteResult Settings::setFirstRunDone()
 {
-    WriteIniBool(SettingKey::Root, SettingKey::IsFirstRun, false, true, false);
+    writeIniBool(SettingKey::Root, SettingKey::IsFirstRun, false, true, false);
     return commit(SettingKey::IsFirstRun);
 }

@@ -16,7 +16,7 @@ public:
     static Settings &instance();
 
     // Each returns what became of writing Settings.ini. A failed write leaves
-    // one warning line with its reason (FlushSettingsFile's); the new value
+    // one warning line with its reason (flushSettingsFile's); the new value
     // then stays in memory and in the store, which the next write tries
     // again, and it is announced all the same: the program goes on with it.
 

@@ -16,18 +16,18 @@ QString SettingsFilePath;
 
 namespace {
 
-std::unique_ptr<IniDocument> store;
+std::unique_ptr<IniDocument> loadedStore;
 
-IniDocument &Store()
+IniDocument &store()
 {
-    if (!store)
-        OpenSettingsFile();
-    if (!store)
-        store = std::make_unique<IniDocument>();
-    return *store;
+    if (!loadedStore)
+        openSettingsFile();
+    if (!loadedStore)
+        loadedStore = std::make_unique<IniDocument>();
+    return *loadedStore;
 }
 
-void MakeOwnerWritable(const QString &path)
+void makeOwnerWritable(const QString &path)
 {
     QFile file(path);
     if (file.exists() && !(file.permissions() & QFileDevice::WriteOwner))
@@ -36,7 +36,7 @@ void MakeOwnerWritable(const QString &path)
 
 } // namespace
 
-bool ParseIniInteger(const QString &text, int *value)
+bool parseIniInteger(const QString &text, int *value)
 {
     const QString t = text.trimmed();
     bool ok = false;
@@ -53,7 +53,7 @@ bool ParseIniInteger(const QString &text, int *value)
     return ok;
 }
 
-void OpenSettingsFile(const QString &path)
+void openSettingsFile(const QString &path)
 {
     if (!path.isEmpty())
         SettingsFilePath = path;
@@ -63,114 +63,114 @@ void OpenSettingsFile(const QString &path)
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    store = std::make_unique<IniDocument>(IniDocument::parse(bytes));
+    loadedStore = std::make_unique<IniDocument>(IniDocument::parse(bytes));
 }
 
-FileWriteResult FlushSettingsFile()
+FileWriteResult flushSettingsFile()
 {
-    if (!store || SettingsFilePath.isEmpty())
-        return FileWriteResult::Failed(QStringLiteral("no settings file is open"));
-    FileWriteResult result = WriteFileAtomically(SettingsFilePath, store->toUtf16LeBytes());
+    if (!loadedStore || SettingsFilePath.isEmpty())
+        return FileWriteResult::failed(QStringLiteral("no settings file is open"));
+    FileWriteResult result = writeFileAtomically(SettingsFilePath, loadedStore->toUtf16LeBytes());
     if (!result)
         qCWarning(lcSettings) << "settings not saved:" << result.reason()
                               << "; the values stay in memory";
     return result;
 }
 
-void CloseSettingsFile()
+void closeSettingsFile()
 {
-    store.reset();
+    loadedStore.reset();
 }
 
-QString ReadIniString(const QString &section, const QString &key, const QString &defaultValue)
+QString readIniString(const QString &section, const QString &key, const QString &defaultValue)
 {
-    IniDocument &s = Store();
+    IniDocument &s = store();
     const QString result = s.contains(section, key) ? s.value(section, key) : defaultValue;
     if (result == defaultValue)
         s.removeKey(section, key);
     return result;
 }
 
-int ReadIniInteger(const QString &section, const QString &key, int defaultValue)
+int readIniInteger(const QString &section, const QString &key, int defaultValue)
 {
-    IniDocument &s = Store();
+    IniDocument &s = store();
     int result = defaultValue;
-    if (s.contains(section, key) && !ParseIniInteger(s.value(section, key), &result))
+    if (s.contains(section, key) && !parseIniInteger(s.value(section, key), &result))
         result = defaultValue;
     if (result == defaultValue)
         s.removeKey(section, key);
     return result;
 }
 
-bool ReadIniBool(const QString &section, const QString &key, bool defaultValue)
+bool readIniBool(const QString &section, const QString &key, bool defaultValue)
 {
-    IniDocument &s = Store();
+    IniDocument &s = store();
     bool result = defaultValue;
     int number = 0;
-    if (s.contains(section, key) && ParseIniInteger(s.value(section, key), &number))
+    if (s.contains(section, key) && parseIniInteger(s.value(section, key), &number))
         result = number != 0;
     if (result == defaultValue)
         s.removeKey(section, key);
     return result;
 }
 
-void WriteIniString(const QString &section, const QString &key, const QString &value,
+void writeIniString(const QString &section, const QString &key, const QString &value,
                     const QString &defaultValue, bool flush)
 {
-    IniDocument &s = Store();
+    IniDocument &s = store();
     if (value == defaultValue)
         s.removeKey(section, key);
     else
         s.setValue(section, key, value);
     if (flush)
-        FlushSettingsFile();
+        flushSettingsFile();
 }
 
-void WriteIniInteger(const QString &section, const QString &key, int value, int defaultValue,
+void writeIniInteger(const QString &section, const QString &key, int value, int defaultValue,
                      bool flush)
 {
-    IniDocument &s = Store();
+    IniDocument &s = store();
     if (value == defaultValue)
         s.removeKey(section, key);
     else
         s.setValue(section, key, QString::number(value));
     if (flush)
-        FlushSettingsFile();
+        flushSettingsFile();
 }
 
-void WriteIniBool(const QString &section, const QString &key, bool value, bool /*defaultValue*/,
+void writeIniBool(const QString &section, const QString &key, bool value, bool /*defaultValue*/,
                   bool flush)
 {
     // Flags are always stored: "isFirstRun=0" must reach the file.
-    Store().setValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    store().setValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
     if (flush)
-        FlushSettingsFile();
+        flushSettingsFile();
 }
 
-void LoadStartupSettings()
+void loadStartupSettings()
 {
-    LoadStartupSettings(SystemFolderSources());
+    loadStartupSettings(systemFolderSources());
 }
 
-void LoadStartupSettings(const FolderSources &sources)
+void loadStartupSettings(const FolderSources &sources)
 {
-    ResolveApplicationFolders(sources);
-    CloseSettingsFile();
+    resolveApplicationFolders(sources);
+    closeSettingsFile();
     SettingsFilePath = Folders.appDataFolder + QStringLiteral("Settings.ini");
     using namespace SettingKey;
-    CurrentLangName = ReadIniString(Root, LangName, QStringLiteral("Default"));
-    LangFilePath = LanguageFilePathFor(CurrentLangName);
-    MakeOwnerWritable(SettingsFilePath);
-    ::MonitorIndex = ReadIniInteger(Root, SettingKey::MonitorIndex, 0);
-    ::MonitorName = ReadIniString(Root, SettingKey::MonitorName, QString());
-    ::AnimationSpeed = ReadIniInteger(Root, SettingKey::AnimationSpeed, 0);
-    ::SensitivityGain = ReadIniInteger(Root, SettingKey::SensitivityGain, 0);
-    ::AutoSensitivity = ReadIniInteger(Root, SettingKey::AutoSensitivity, 0) != 0;
-    ::SoundSource = ReadIniString(Root, SettingKey::SoundSource, QString());
-    ::EveryMonitor = ReadIniInteger(Root, SettingKey::EveryMonitor, 0) != 0;
-    CurrentThemeName = ReadIniString(Root, ThemeName, DefaultThemeName);
-    CurrentThemeFolder = WithTrailingSlash(Folders.themesFolder + CurrentThemeName);
+    CurrentLangName = readIniString(Root, LangName, QStringLiteral("Default"));
+    LangFilePath = languageFilePathFor(CurrentLangName);
+    makeOwnerWritable(SettingsFilePath);
+    ::MonitorIndex = readIniInteger(Root, SettingKey::MonitorIndex, 0);
+    ::MonitorName = readIniString(Root, SettingKey::MonitorName, QString());
+    ::AnimationSpeed = readIniInteger(Root, SettingKey::AnimationSpeed, 0);
+    ::SensitivityGain = readIniInteger(Root, SettingKey::SensitivityGain, 0);
+    ::AutoSensitivity = readIniInteger(Root, SettingKey::AutoSensitivity, 0) != 0;
+    ::SoundSource = readIniString(Root, SettingKey::SoundSource, QString());
+    ::EveryMonitor = readIniInteger(Root, SettingKey::EveryMonitor, 0) != 0;
+    CurrentThemeName = readIniString(Root, ThemeName, DefaultThemeName);
+    CurrentThemeFolder = withTrailingSlash(Folders.themesFolder + CurrentThemeName);
     CurrentThemeFile = CurrentThemeFolder + ThemeFileName;
-    AutoStartEnabled = ReadIniBool(Root, AutoStart, true);
-    ::HighPerformanceMode = ReadIniBool(Root, SettingKey::HighPerformanceMode, false);
+    AutoStartEnabled = readIniBool(Root, AutoStart, true);
+    ::HighPerformanceMode = readIniBool(Root, SettingKey::HighPerformanceMode, false);
 }

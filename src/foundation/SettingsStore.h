@@ -42,27 +42,27 @@ inline const QString ChineseMirrorHost = QStringLiteral("ChineseMirrorHost");
 inline const QString DefaultUpdateServerHost = QStringLiteral("update.sonalume.org");
 inline const QString DefaultChineseMirrorHost = QStringLiteral("cn.update.sonalume.org");
 
-void OpenSettingsFile(const QString &path = QString());
+void openSettingsFile(const QString &path = QString());
 // Writes the store out whole. On failure the old file stays, the store keeps
 // its values, and one warning line says why; the result says it too.
-FileWriteResult FlushSettingsFile();
+FileWriteResult flushSettingsFile();
 // Drops the store without flushing (program end, tests).
-void CloseSettingsFile();
+void closeSettingsFile();
 
-QString ReadIniString(const QString &section, const QString &key, const QString &defaultValue);
-int ReadIniInteger(const QString &section, const QString &key, int defaultValue);
-bool ReadIniBool(const QString &section, const QString &key, bool defaultValue);
-void WriteIniString(const QString &section, const QString &key, const QString &value,
+QString readIniString(const QString &section, const QString &key, const QString &defaultValue);
+int readIniInteger(const QString &section, const QString &key, int defaultValue);
+bool readIniBool(const QString &section, const QString &key, bool defaultValue);
+void writeIniString(const QString &section, const QString &key, const QString &value,
                     const QString &defaultValue, bool flush);
-void WriteIniInteger(const QString &section, const QString &key, int value, int defaultValue,
+void writeIniInteger(const QString &section, const QString &key, int value, int defaultValue,
                      bool flush);
-void WriteIniBool(const QString &section, const QString &key, bool value, bool defaultValue,
+void writeIniBool(const QString &section, const QString &key, bool value, bool defaultValue,
                   bool flush);
 
 // Resolves the folders and copies every setting into its in-memory global.
 struct FolderSources;
-void LoadStartupSettings(const FolderSources &sources);
-void LoadStartupSettings();
+void loadStartupSettings(const FolderSources &sources);
+void loadStartupSettings();
 
 // Integer text as the store reads it: decimal, or hexadecimal after "0x"/"0X".
-bool ParseIniInteger(const QString &text, int *value);
+bool parseIniInteger(const QString &text, int *value);

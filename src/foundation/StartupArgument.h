@@ -5,4 +5,4 @@
 inline const QString NeedRestartArgument = QStringLiteral("needrestart");
 
 // True when the file name's extension, from its last dot on, is exactly ".snp".
-bool IsThemePackagePath(const QString &path);
+bool isThemePackagePath(const QString &path);

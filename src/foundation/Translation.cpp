@@ -18,9 +18,9 @@ using LanguageSectionTable = QHash<QString, QString>;
 using LanguageTable = QHash<QString, LanguageSectionTable>;
 
 std::unique_ptr<LanguageTable> languageTable;
-QString languageDisplayName;
+QString shownLanguageName;
 
-LanguageTable BuildTable(const QByteArray &bytes)
+LanguageTable buildTable(const QByteArray &bytes)
 {
     LanguageTable table;
     const IniDocument document = IniDocument::parse(bytes);
@@ -36,7 +36,7 @@ LanguageTable BuildTable(const QByteArray &bytes)
     return table;
 }
 
-QByteArray ReadWholeFile(const QString &path)
+QByteArray readWholeFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -48,7 +48,7 @@ const QString LanguageFileSuffix = QStringLiteral(".txt");
 
 } // namespace
 
-QString Translate(const QString &text, const QString &section)
+QString translate(const QString &text, const QString &section)
 {
     if (LangFilePath.isEmpty() || text.trimmed().isEmpty())
         return text;
@@ -56,7 +56,7 @@ QString Translate(const QString &text, const QString &section)
     if (!QFileInfo::exists(LangFilePath))
         return text;
     if (!languageTable)
-        LoadLanguageFile();
+        loadLanguageFile();
     if (!languageTable)
         return text;
     const auto s = languageTable->constFind(section.toUpper());
@@ -66,17 +66,17 @@ QString Translate(const QString &text, const QString &section)
     return entry == s->constEnd() ? text : *entry;
 }
 
-void LoadLanguageFile(const QString &path)
+void loadLanguageFile(const QString &path)
 {
     if (!path.isEmpty())
         LangFilePath = path;
     if (LangFilePath.isEmpty())
         return;
-    languageTable = std::make_unique<LanguageTable>(BuildTable(ReadWholeFile(LangFilePath)));
-    languageDisplayName = Translate(DisplayNameKey, LangSection);
+    languageTable = std::make_unique<LanguageTable>(buildTable(readWholeFile(LangFilePath)));
+    shownLanguageName = translate(DisplayNameKey, LangSection);
 }
 
-QString LanguageFilePathFor(const QString &name)
+QString languageFilePathFor(const QString &name)
 {
     const QString own = Folders.langFolder + name + LanguageFileSuffix;
     if (QFileInfo::exists(own))
@@ -85,16 +85,16 @@ QString LanguageFilePathFor(const QString &name)
     return QFileInfo::exists(english) ? english : own;
 }
 
-QString LanguageFileDisplayName(const QString &path)
+QString languageFileDisplayName(const QString &path)
 {
-    const LanguageTable table = BuildTable(ReadWholeFile(path));
+    const LanguageTable table = buildTable(readWholeFile(path));
     const QString own = table.value(LangSection.toUpper()).value(DisplayNameKey.toUpper());
     return own.isEmpty() ? QFileInfo(path).completeBaseName() : own;
 }
 
-bool IsChineseUi()
+bool isChineseUi()
 {
-    if (languageDisplayName == QStringLiteral("简体中文"))
+    if (shownLanguageName == QStringLiteral("简体中文"))
         return true;
     QString lowered = CurrentLangName;
     for (QChar &c : lowered)
@@ -103,18 +103,18 @@ bool IsChineseUi()
     return lowered == QLatin1String("zh_cn");
 }
 
-QString LanguageDisplayName()
+QString languageDisplayName()
 {
-    return languageDisplayName;
+    return shownLanguageName;
 }
 
-void UnloadLanguageFile()
+void unloadLanguageFile()
 {
     languageTable.reset();
-    languageDisplayName.clear();
+    shownLanguageName.clear();
 }
 
-QString FormatPercentS(const QString &text, const QString &argument)
+QString formatPercentS(const QString &text, const QString &argument)
 {
     QString result = text;
     const qsizetype at = result.indexOf(QLatin1String("%s"));

@@ -6,20 +6,20 @@
 
 inline const QString LangSection = QStringLiteral("Lang");
 
-QString Translate(const QString &text, const QString &section = LangSection);
+QString translate(const QString &text, const QString &section = LangSection);
 // An empty path reloads LangFilePath.
-void LoadLanguageFile(const QString &path = QString());
-bool IsChineseUi();
-QString LanguageDisplayName();
+void loadLanguageFile(const QString &path = QString());
+bool isChineseUi();
+QString languageDisplayName();
 // The file to load for a stored language name. A name without its file (a
 // first start stores "Default") reads the shipped English words, so the user
 // sees plain English and the language list shows which language is in force.
-QString LanguageFilePathFor(const QString &name);
+QString languageFilePathFor(const QString &name);
 // The name a language file gives itself (LangName in [Lang]); its file's base
 // name when it gives none.
-QString LanguageFileDisplayName(const QString &path);
+QString languageFileDisplayName(const QString &path);
 // Drops the loaded table (program end, tests).
-void UnloadLanguageFile();
+void unloadLanguageFile();
 
 // Puts argument in place of the first "%s", as the program's texts expect.
-QString FormatPercentS(const QString &text, const QString &argument);
+QString formatPercentS(const QString &text, const QString &argument);

@@ -16,8 +16,8 @@ public:
     // Opens a file-browser window on the file's folder with the file selected
     // (the folder alone when the file is missing). Returns at once; failures
     // are not reported.
-    virtual void ShowFileInFolder(const QString &filePath) = 0;
+    virtual void showFileInFolder(const QString &filePath) = 0;
     // The wallpaper picture's file, or empty when none is set, it cannot be
     // read, or it names no existing file.
-    virtual QString WallpaperPath() = 0;
+    virtual QString wallpaperPath() = 0;
 };

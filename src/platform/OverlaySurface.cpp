@@ -11,9 +11,9 @@ QRect OverlaySurface::workArea(const QScreen &monitor) const
     return monitor.availableGeometry();
 }
 
-std::unique_ptr<OverlaySurface> CreateSystemOverlaySurface(QWidget *overlayWidget)
+std::unique_ptr<OverlaySurface> createSystemOverlaySurface(QWidget *overlayWidget)
 {
-    if (auto layer = LayerShellOverlaySurface::Connect())
+    if (auto layer = LayerShellOverlaySurface::connectToCompositor())
         return layer;
     return std::make_unique<X11OverlaySurface>(overlayWidget);
 }

@@ -63,4 +63,4 @@ using OverlaySurfaceFactory
     = std::function<std::unique_ptr<OverlaySurface>(QWidget *overlayWidget)>;
 
 // The layer surface where the session offers one, else the widget's X11 window.
-std::unique_ptr<OverlaySurface> CreateSystemOverlaySurface(QWidget *overlayWidget);
+std::unique_ptr<OverlaySurface> createSystemOverlaySurface(QWidget *overlayWidget);

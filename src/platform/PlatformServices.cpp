@@ -14,7 +14,7 @@
 
 #include <QGuiApplication>
 
-PlatformServices CreateSystemPlatformServices()
+PlatformServices createSystemPlatformServices()
 {
     PlatformServices services;
     services.instance = std::make_unique<LocalSocketSingleInstance>();

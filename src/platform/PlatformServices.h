@@ -31,4 +31,4 @@ struct PlatformServices {
 };
 
 // The backends of the desktop the program runs on.
-PlatformServices CreateSystemPlatformServices();
+PlatformServices createSystemPlatformServices();

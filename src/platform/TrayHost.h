@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the tray host tells beyond Qt's tray icon. Hosts that speak
-// StatusNotifierItem (swaybar, waybar, KDE, GNOME's extension) send Activate
+// statusNotifierItem (swaybar, waybar, KDE, GNOME's extension) send Activate
 // and ContextMenu with the pointer's position, and many draw no menu of their
 // own: the program then shows its menu where the user clicked.
 #include <QPoint>

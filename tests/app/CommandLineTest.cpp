@@ -10,7 +10,7 @@ std::optional<CommandLineAnswer> Answer(std::initializer_list<const char *> argu
     QStringList list{QStringLiteral("sonalume")};
     for (const char *a : arguments)
         list.append(QString::fromUtf8(a));
-    return AnswerCommandLine(list);
+    return answerCommandLine(list);
 }
 
 } // namespace
@@ -43,7 +43,8 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput)
         ASSERT_TRUE(help.has_value()) << option;
         EXPECT_EQ(help->exitStatus, 0);
         EXPECT_TRUE(help->standardError.isEmpty());
-        EXPECT_TRUE(help->standardOutput.startsWith(QLatin1String("Usage: sonalume [PACKAGE.snp]\n")));
+        EXPECT_TRUE(
+            help->standardOutput.startsWith(QLatin1String("Usage: sonalume [PACKAGE.snp]\n")));
         for (const char *part : {"PACKAGE.snp", "--version", "~/Documents/Sonalume/", "AppData/",
                                  "/usr/lib/sonalume/", "$XDG_RUNTIME_DIR"})
             EXPECT_TRUE(help->standardOutput.contains(QLatin1String(part))) << part;
@@ -51,8 +52,7 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput)
     const auto version = Answer({"--version"});
     ASSERT_TRUE(version.has_value());
     EXPECT_EQ(version->exitStatus, 0);
-    EXPECT_EQ(version->standardOutput,
-              QStringLiteral("Sonalume " SONALUME_VERSION_TEXT "\n"));
+    EXPECT_EQ(version->standardOutput, QStringLiteral("Sonalume " SONALUME_VERSION_TEXT "\n"));
 }
 
 TEST(CommandLine, UnknownOptionIsOneLineAndTheUsage)
@@ -63,8 +63,9 @@ TEST(CommandLine, UnknownOptionIsOneLineAndTheUsage)
         EXPECT_EQ(answer->exitStatus, 2);
         EXPECT_TRUE(answer->standardOutput.isEmpty());
         const QStringList lines = answer->standardError.split(QLatin1Char('\n'));
-        EXPECT_EQ(lines.value(0), QStringLiteral("sonalume: unknown option '%1'")
-                                      .arg(QString::fromUtf8(option)));
-        EXPECT_TRUE(lines.value(1).startsWith(QLatin1String("Usage: sonalume"))) << lines.value(1).toStdString();
+        EXPECT_EQ(lines.value(0),
+                  QStringLiteral("sonalume: unknown option '%1'").arg(QString::fromUtf8(option)));
+        EXPECT_TRUE(lines.value(1).startsWith(QLatin1String("Usage: sonalume")))
+            << lines.value(1).toStdString();
     }
 }

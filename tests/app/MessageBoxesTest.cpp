@@ -17,7 +17,7 @@
 namespace {
 
 // Runs `answer` on the box once it is shown, then lets the call return.
-void WhenShown(std::function<void(QMessageBox *)> answer)
+void whenShown(std::function<void(QMessageBox *)> answer)
 {
     QTimer::singleShot(0, [answer] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -47,8 +47,8 @@ TEST(ShowMessageBox, KeysGiveTheButtonCodesOfEachKind)
         {mbSaveDiscardCancel, Qt::Key_Escape, mrCancel},
     };
     for (const Case &c : cases) {
-        WhenShown([&](QMessageBox *box) { QTest::keyClick(box, c.key); });
-        EXPECT_EQ(ShowMessageBox(QStringLiteral("question"), c.kind), c.expected)
+        whenShown([&](QMessageBox *box) { QTest::keyClick(box, c.key); });
+        EXPECT_EQ(showMessageBox(QStringLiteral("question"), c.kind), c.expected)
             << "kind " << c.kind << " key " << c.key;
     }
 }
@@ -70,22 +70,22 @@ TEST(ShowMessageBox, ButtonsIconsAndCloseBox)
         {mbSaveDiscardCancel, QMessageBox::Question, QMessageBox::Discard, mrDiscard},
     };
     for (const Case &c : cases) {
-        WhenShown([&](QMessageBox *box) {
+        whenShown([&](QMessageBox *box) {
             EXPECT_EQ(box->icon(), c.icon);
             EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
             EXPECT_EQ(box->text(), QStringLiteral("Text 文字"));
             box->button(c.click)->click();
         });
-        EXPECT_EQ(ShowMessageBox(QStringLiteral("Text 文字"), c.kind), c.expected);
+        EXPECT_EQ(showMessageBox(QStringLiteral("Text 文字"), c.kind), c.expected);
     }
-    WhenShown([](QMessageBox *box) { box->close(); });
-    EXPECT_EQ(ShowMessageBox(QStringLiteral("closed"), mbConfirm), mrCancel);
+    whenShown([](QMessageBox *box) { box->close(); });
+    EXPECT_EQ(showMessageBox(QStringLiteral("closed"), mbConfirm), mrCancel);
 }
 
 TEST(ShowMessageBox, UnknownKindShowsNothing)
 {
     for (int kind : {-1, 6, 0x40040}) {
-        EXPECT_EQ(ShowMessageBox(QStringLiteral("x"), kind), mrNone);
+        EXPECT_EQ(showMessageBox(QStringLiteral("x"), kind), mrNone);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
@@ -95,32 +95,32 @@ TEST(ShowMessageBox, CaptionIsTheTranslatedProductNameAtEachCall)
     TempTree tree;
     LangFilePath = tree.path(QStringLiteral("xx.txt"));
     TempTree::write(LangFilePath, "[Lang]\nSonalume=Sonalume X\n");
-    LoadLanguageFile();
+    loadLanguageFile();
     QString boxCaption, noticeCaption;
-    WhenShown([&](QMessageBox *box) {
+    whenShown([&](QMessageBox *box) {
         boxCaption = box->windowTitle();
         box->accept();
     });
-    ShowMessageBox(QStringLiteral("x"), mbInformation);
-    WhenShown([&](QMessageBox *box) {
+    showMessageBox(QStringLiteral("x"), mbInformation);
+    whenShown([&](QMessageBox *box) {
         noticeCaption = box->windowTitle();
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
         EXPECT_EQ(box->buttons().size(), 1);
         QTest::keyClick(box, Qt::Key_Return);
     });
-    ShowNotice(QStringLiteral("plain"));
+    showNotice(QStringLiteral("plain"));
     EXPECT_EQ(boxCaption, QStringLiteral("Sonalume X"));
     EXPECT_EQ(noticeCaption, QStringLiteral("Sonalume")); // the notice is never translated
 
     TempTree::write(LangFilePath, "[Lang]\nSonalume=Sonalume Y\n");
-    LoadLanguageFile();
-    WhenShown([&](QMessageBox *box) {
+    loadLanguageFile();
+    whenShown([&](QMessageBox *box) {
         boxCaption = box->windowTitle();
         box->accept();
     });
-    ShowMessageBox(QStringLiteral("x"), mbInformation);
+    showMessageBox(QStringLiteral("x"), mbInformation);
     EXPECT_EQ(boxCaption, QStringLiteral("Sonalume Y"));
-    UnloadLanguageFile();
+    unloadLanguageFile();
     LangFilePath.clear();
 }
 

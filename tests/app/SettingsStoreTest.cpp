@@ -18,11 +18,11 @@ namespace {
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { CloseSettingsFile(); }
-    void TearDown() override { CloseSettingsFile(); }
+    void SetUp() override { closeSettingsFile(); }
+    void TearDown() override { closeSettingsFile(); }
 
     // Start-up as the program runs it, against our temporary folders.
-    void startUp(bool withDocuments = true) { LoadStartupSettings(tree.sources(withDocuments)); }
+    void startUp(bool withDocuments = true) { loadStartupSettings(tree.sources(withDocuments)); }
     QString settingsFile() const { return SettingsFilePath; }
     void writeSettings(const QByteArray &bytes)
     {
@@ -37,10 +37,10 @@ protected:
 TEST_F(SettingsStoreTest, FirstRunFlagIsTheOnlyLineOfANewFile)
 {
     startUp();
-    WriteIniBool(SettingKey::Root, SettingKey::IsFirstRun, false, true, false);
-    ASSERT_TRUE(FlushSettingsFile());
+    writeIniBool(SettingKey::Root, SettingKey::IsFirstRun, false, true, false);
+    ASSERT_TRUE(flushSettingsFile());
     EXPECT_EQ(TempTree::read(settingsFile()),
-              Utf16Le(QStringLiteral("[Root]\r\nisFirstRun=0\r\n\r\n")));
+              utf16Le(QStringLiteral("[Root]\r\nisFirstRun=0\r\n\r\n")));
 }
 
 TEST_F(SettingsStoreTest, FoldersFollowTheDocumentsFolderOrThePortableLayout)
@@ -58,7 +58,7 @@ TEST_F(SettingsStoreTest, FoldersFollowTheDocumentsFolderOrThePortableLayout)
 
     TempTree portable;
     QDir().mkpath(portable.path(QStringLiteral("program/AppData")));
-    LoadStartupSettings(portable.sources());
+    loadStartupSettings(portable.sources());
     EXPECT_EQ(Folders.appDataFolder, portable.path(QStringLiteral("program/AppData/")));
     EXPECT_TRUE(QFileInfo(portable.path(QStringLiteral("program/AppData/Themes"))).isDir());
     EXPECT_FALSE(QFileInfo::exists(portable.path(QStringLiteral("Documents/Sonalume"))));
@@ -74,10 +74,10 @@ TEST_F(SettingsStoreTest, MissingDocumentsFolderPutsEverythingUnderTemp)
 TEST_F(SettingsStoreTest, EnsureFolderMakesOneLevelOnly)
 {
     tree.sources();
-    EnsureFolder(tree.path(QStringLiteral("a/b/")));
+    ensureFolder(tree.path(QStringLiteral("a/b/")));
     EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("a"))));
-    EnsureFolder(QStringLiteral("  "));
-    EnsureFolder(tree.path(QStringLiteral("a/")));
+    ensureFolder(QStringLiteral("  "));
+    ensureFolder(tree.path(QStringLiteral("a/")));
     EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("a"))).isDir());
 }
 
@@ -87,23 +87,23 @@ TEST_F(SettingsStoreTest, OtherEncodingsAreReadAndRewrittenAsUtf16Le)
     const QByteArray encodings[] = {
         QByteArray("\xEF\xBB\xBF") + body.toUtf8(), // UTF-8 with mark
         body.toUtf8(),                              // no mark
-        Utf16Be(body),
-        Utf16Le(body),
+        utf16Be(body),
+        utf16Le(body),
     };
     for (const QByteArray &bytes : encodings) {
-        CloseSettingsFile();
+        closeSettingsFile();
         writeSettings(bytes);
         startUp();
         EXPECT_EQ(CurrentThemeName, QStringLiteral("Blüte"));
         EXPECT_EQ(MonitorIndex, 2);
-        ASSERT_TRUE(FlushSettingsFile());
-        EXPECT_EQ(TempTree::read(settingsFile()), Utf16Le(body + QStringLiteral("\r\n")));
+        ASSERT_TRUE(flushSettingsFile());
+        EXPECT_EQ(TempTree::read(settingsFile()), utf16Le(body + QStringLiteral("\r\n")));
     }
 }
 
 TEST_F(SettingsStoreTest, DefaultsAndNonNumbersLeaveTheFileAtTheNextFlush)
 {
-    const QByteArray original = Utf16Le(QStringLiteral(
+    const QByteArray original = utf16Le(QStringLiteral(
         "[Root]\r\nSpirituality=abc\r\nLangName=Default\r\nAutoStart=1\r\nThemeName=Neon\r\n"
         "EnabledHighPerformanceMode=7\r\n"));
     writeSettings(original);
@@ -114,46 +114,46 @@ TEST_F(SettingsStoreTest, DefaultsAndNonNumbersLeaveTheFileAtTheNextFlush)
     EXPECT_TRUE(HighPerformanceMode);
     // Reading alone never rewrites the file.
     EXPECT_EQ(TempTree::read(settingsFile()), original);
-    ASSERT_TRUE(FlushSettingsFile());
+    ASSERT_TRUE(flushSettingsFile());
     EXPECT_EQ(TempTree::read(settingsFile()),
-              Utf16Le(QStringLiteral(
+              utf16Le(QStringLiteral(
                   "[Root]\r\nThemeName=Neon\r\nEnabledHighPerformanceMode=7\r\n\r\n")));
 }
 
 TEST_F(SettingsStoreTest, WritesElideDefaultsExceptForFlags)
 {
     startUp();
-    WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 1, 0, false);
-    WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Default"), QString(),
+    writeIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 1, 0, false);
+    writeIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Default"), QString(),
                    false);
-    WriteIniBool(SettingKey::Root, SettingKey::AutoStart, true, true, false);
-    WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 1, 0, false); // keeps its place
-    WriteIniString(SettingKey::Root, SettingKey::LangName, QStringLiteral("Default"),
+    writeIniBool(SettingKey::Root, SettingKey::AutoStart, true, true, false);
+    writeIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 1, 0, false); // keeps its place
+    writeIniString(SettingKey::Root, SettingKey::LangName, QStringLiteral("Default"),
                    QStringLiteral("Default"), true);
     EXPECT_EQ(TempTree::read(settingsFile()),
-              Utf16Le(QStringLiteral(
+              utf16Le(QStringLiteral(
                   "[Root]\r\nMoniterIndex=1\r\nThemeName=Default\r\nAutoStart=1\r\n\r\n")));
-    WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 0, 0, false);
-    WriteIniString(SettingKey::Root, SettingKey::ThemeName, QString(), QString(), false);
-    WriteIniBool(SettingKey::Root, SettingKey::AutoStart, false, true, true);
+    writeIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 0, 0, false);
+    writeIniString(SettingKey::Root, SettingKey::ThemeName, QString(), QString(), false);
+    writeIniBool(SettingKey::Root, SettingKey::AutoStart, false, true, true);
     // A section whose keys all went keeps its header and empty line.
     EXPECT_EQ(TempTree::read(settingsFile()),
-              Utf16Le(QStringLiteral("[Root]\r\nAutoStart=0\r\n\r\n")));
+              utf16Le(QStringLiteral("[Root]\r\nAutoStart=0\r\n\r\n")));
 }
 
 TEST_F(SettingsStoreTest, ARemovedKeyTakesItsDuplicatesAlong)
 {
     // An empty AutoStart reads as the default and goes; the "0" below it
     // must not switch autostart off at the next start.
-    writeSettings(Utf16Le(QStringLiteral("[Root]\r\nAutoStart=\r\nLangName=zh_CN\r\nAutoStart=0\r\n"
+    writeSettings(utf16Le(QStringLiteral("[Root]\r\nAutoStart=\r\nLangName=zh_CN\r\nAutoStart=0\r\n"
                                          "langname=English\r\n")));
     startUp();
     EXPECT_TRUE(AutoStartEnabled);
     EXPECT_EQ(CurrentLangName, QStringLiteral("zh_CN"));
     // Choosing the default language must not bring back the second one.
-    WriteIniString(SettingKey::Root, SettingKey::LangName, QStringLiteral("Default"),
+    writeIniString(SettingKey::Root, SettingKey::LangName, QStringLiteral("Default"),
                    QStringLiteral("Default"), true);
-    EXPECT_EQ(TempTree::read(settingsFile()), Utf16Le(QStringLiteral("[Root]\r\n\r\n")));
+    EXPECT_EQ(TempTree::read(settingsFile()), utf16Le(QStringLiteral("[Root]\r\n\r\n")));
     startUp();
     EXPECT_TRUE(AutoStartEnabled);
     EXPECT_EQ(CurrentLangName, QStringLiteral("Default"));
@@ -161,20 +161,20 @@ TEST_F(SettingsStoreTest, ARemovedKeyTakesItsDuplicatesAlong)
 
 TEST_F(SettingsStoreTest, ForeignSectionsAndKeysSurviveCommentsAndPreambleDoNot)
 {
-    writeSettings(Utf16Le(QStringLiteral(
+    writeSettings(utf16Le(QStringLiteral(
         "stray line\r\n; comment\r\n[Other]\r\n  b = 2 \r\nfree text\r\n[Root]\r\nZeta=9\r\n"
         "; another\r\nAlpha=1\r\n[Last]\r\n")));
     startUp();
-    WriteIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 3, 0, true);
+    writeIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 3, 0, true);
     EXPECT_EQ(
         TempTree::read(settingsFile()),
-        Utf16Le(QStringLiteral("[Other]\r\nb=2\r\nfree text\r\n\r\n[Root]\r\nZeta=9\r\nAlpha=1\r\n"
+        utf16Le(QStringLiteral("[Other]\r\nb=2\r\nfree text\r\n\r\n[Root]\r\nZeta=9\r\nAlpha=1\r\n"
                                "MoniterIndex=3\r\n\r\n[Last]\r\n\r\n")));
 }
 
 TEST_F(SettingsStoreTest, ReadOnlyFileIsMadeWritableAtStartUp)
 {
-    writeSettings(Utf16Le(QStringLiteral("[Root]\r\n")));
+    writeSettings(utf16Le(QStringLiteral("[Root]\r\n")));
     const QString file = tree.path(QStringLiteral("Documents/Sonalume/Settings.ini"));
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     startUp();
@@ -212,31 +212,31 @@ private:
 TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFileAndTheNewValue)
 {
     CategoryWarnings warnings("sonalume.settings");
-    const QByteArray old = Utf16Le(QStringLiteral("[Root]\r\nThemeName=Old\r\n\r\n"));
+    const QByteArray old = utf16Le(QStringLiteral("[Root]\r\nThemeName=Old\r\n\r\n"));
     writeSettings(old);
     startUp();
     {
         FileSizeLimit limit(1);
-        WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("New"), QString(),
+        writeIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("New"), QString(),
                        false);
-        const FileWriteResult result = FlushSettingsFile();
+        const FileWriteResult result = flushSettingsFile();
         EXPECT_FALSE(result);
         // The reason is there for a caller that reports it.
         EXPECT_TRUE(result.reason().contains(QStringLiteral("Settings.ini")))
             << result.reason().toStdString();
     }
     EXPECT_EQ(TempTree::read(settingsFile()), old);
-    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
               QStringLiteral("New"));
     EXPECT_TRUE(QDir(tree.path(QStringLiteral("Documents/Sonalume"))).entryList(QDir::Files)
                 == QStringList{QStringLiteral("Settings.ini")});
 
     // A missing folder: nothing is written, the value stays in memory.
     QDir(tree.path(QStringLiteral("Documents/Sonalume"))).removeRecursively();
-    WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Newer"), QString(),
+    writeIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Newer"), QString(),
                    false);
-    EXPECT_FALSE(FlushSettingsFile());
-    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    EXPECT_FALSE(flushSettingsFile());
+    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
               QStringLiteral("Newer"));
 
     // Nobody shows these failures: each leaves one line that names the file.
@@ -250,14 +250,14 @@ TEST_F(SettingsStoreTest, BrokenFilesReadAsDefaults)
     QByteArray junk;
     for (int i = 0; i < 4096; ++i)
         junk.append(char((i * 7919 + 13) % 256));
-    const QByteArray truncated = Utf16Le(QStringLiteral("[Root]\r\nMoniterIndex=1")).chopped(1);
+    const QByteArray truncated = utf16Le(QStringLiteral("[Root]\r\nMoniterIndex=1")).chopped(1);
     for (const QByteArray &bytes : {junk, truncated, QByteArray("\xFF"), QByteArray()}) {
-        CloseSettingsFile();
+        closeSettingsFile();
         writeSettings(bytes);
         startUp();
         EXPECT_EQ(MonitorIndex, 0);
         EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
-        EXPECT_TRUE(FlushSettingsFile());
+        EXPECT_TRUE(flushSettingsFile());
     }
 }
 
@@ -270,7 +270,7 @@ public:
                          [this](const QString &key) {
                              keys << key;
                              fileAtAnnouncement = TempTree::read(m_file);
-                             translatedAtAnnouncement = Translate(QStringLiteral("Settings"));
+                             translatedAtAnnouncement = translate(QStringLiteral("Settings"));
                          });
     }
 
@@ -291,7 +291,7 @@ TEST_F(SettingsStoreTest, EachChangeSetsTheCopyWritesTheFileThenAnnounces)
     const auto file = [this] { return TempTree::read(settingsFile()); };
     const auto expectFile = [&](const char *lines) {
         const QByteArray expected
-            = Utf16Le(QStringLiteral("[Root]\r\n") + QLatin1String(lines) + QStringLiteral("\r\n"));
+            = utf16Le(QStringLiteral("[Root]\r\n") + QLatin1String(lines) + QStringLiteral("\r\n"));
         EXPECT_EQ(file(), expected) << lines;
         EXPECT_EQ(heard.fileAtAnnouncement, expected) << "written before it was announced";
     };
@@ -369,7 +369,7 @@ TEST_F(SettingsStoreTest, ALanguageIsLoadedBeforeItIsAnnounced)
     ASSERT_TRUE(QFile::copy(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"),
                             tree.path(QStringLiteral("program/Lang/zh_CN.txt"))));
     startUp();
-    UnloadLanguageFile();
+    unloadLanguageFile();
     Announcements heard(settingsFile());
 
     EXPECT_TRUE(Settings::instance().setLanguage(QStringLiteral("zh_CN")));
@@ -378,21 +378,21 @@ TEST_F(SettingsStoreTest, ALanguageIsLoadedBeforeItIsAnnounced)
     EXPECT_EQ(heard.keys, QStringList{SettingKey::LangName});
     EXPECT_EQ(heard.translatedAtAnnouncement, QStringLiteral("设置"));
     EXPECT_EQ(heard.fileAtAnnouncement,
-              Utf16Le(QStringLiteral("[Root]\r\nLangName=zh_CN\r\n\r\n")));
+              utf16Le(QStringLiteral("[Root]\r\nLangName=zh_CN\r\n\r\n")));
 
     // Back to the default language: the key leaves the file, English is back.
     EXPECT_TRUE(Settings::instance().setLanguage(QStringLiteral("Default")));
     EXPECT_EQ(heard.translatedAtAnnouncement, QStringLiteral("Settings"));
-    EXPECT_EQ(TempTree::read(settingsFile()), Utf16Le(QStringLiteral("[Root]\r\n\r\n")));
+    EXPECT_EQ(TempTree::read(settingsFile()), utf16Le(QStringLiteral("[Root]\r\n\r\n")));
 
-    UnloadLanguageFile();
+    unloadLanguageFile();
     LangFilePath.clear();
     CurrentLangName = QStringLiteral("Default");
 }
 
 TEST_F(SettingsStoreTest, AThemeShownWithoutStoringWritesAndAnnouncesNothing)
 {
-    writeSettings(Utf16Le(QStringLiteral("[Root]\r\nThemeName=Neon\r\n")));
+    writeSettings(utf16Le(QStringLiteral("[Root]\r\nThemeName=Neon\r\n")));
     startUp();
     const QByteArray before = TempTree::read(settingsFile());
     Announcements heard(settingsFile());
@@ -408,7 +408,7 @@ TEST_F(SettingsStoreTest, AThemeShownWithoutStoringWritesAndAnnouncesNothing)
 TEST_F(SettingsStoreTest, AFailedWriteKeepsTheNewValueAndAnnouncesIt)
 {
     CategoryWarnings warnings("sonalume.settings");
-    const QByteArray old = Utf16Le(QStringLiteral("[Root]\r\nMoniterIndex=1\r\n\r\n"));
+    const QByteArray old = utf16Le(QStringLiteral("[Root]\r\nMoniterIndex=1\r\n\r\n"));
     writeSettings(old);
     startUp();
     Announcements heard(settingsFile());
@@ -423,19 +423,19 @@ TEST_F(SettingsStoreTest, AFailedWriteKeepsTheNewValueAndAnnouncesIt)
     EXPECT_EQ(MonitorName, QStringLiteral("HDMI-2"));
     EXPECT_EQ(TempTree::read(settingsFile()), old);
     EXPECT_EQ(heard.keys, QStringList{SettingKey::MonitorIndex}) << "the program goes on with it";
-    EXPECT_EQ(ReadIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 0), 2);
+    EXPECT_EQ(readIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 0), 2);
 
     // The next change that can be written brings the earlier one along.
     EXPECT_TRUE(Settings::instance().setAnimationSpeed(1));
     EXPECT_EQ(TempTree::read(settingsFile()),
-              Utf16Le(QStringLiteral(
+              utf16Le(QStringLiteral(
                   "[Root]\r\nMoniterIndex=2\r\nMonitorName=HDMI-2\r\nSpirituality=1\r\n\r\n")));
 
     // A missing folder: nothing is written, the name stays in memory.
     QDir(tree.path(QStringLiteral("Documents/Sonalume"))).removeRecursively();
     EXPECT_FALSE(Settings::instance().setThemeName(QStringLiteral("Neon")));
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Neon"));
-    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
               QStringLiteral("Neon"));
     EXPECT_EQ(heard.keys.size(), 3);
 
@@ -457,7 +457,7 @@ TEST(IniInteger, ParsesDecimalAndHexadecimal)
                           {"0x", false, 0}, {"1.5", false, 0},  {"99999999999", false, 0}};
     for (const Case &c : cases) {
         int value = 0;
-        EXPECT_EQ(ParseIniInteger(QString::fromLatin1(c.text), &value), c.ok) << c.text;
+        EXPECT_EQ(parseIniInteger(QString::fromLatin1(c.text), &value), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
         }

@@ -49,8 +49,8 @@ TEST(HandOver, SenderWaitsUntilTheHandlerHasRun)
 
     bool sent = false, handledBeforeReturn = false;
     QThread *sender = QThread::create([&] {
-        sent = SendCopyDataToWindow(HandOverSocketName, QStringLiteral("/tmp/Ünï code.snp"),
-                                    folder);
+        sent
+            = sendCopyDataToWindow(HandOverSocketName, QStringLiteral("/tmp/Ünï code.snp"), folder);
         handledBeforeReturn = handlerDone;
     });
     sender->start();
@@ -67,9 +67,9 @@ TEST(HandOver, NobodyListeningSendsNothing)
 {
     TempTree tree;
     EXPECT_FALSE(
-        SendCopyDataToWindow(HandOverSocketName, QStringLiteral("x"), tree.path(QString())));
+        sendCopyDataToWindow(HandOverSocketName, QStringLiteral("x"), tree.path(QString())));
     EXPECT_FALSE(
-        SendCopyDataToWindow(QStringLiteral("  "), QStringLiteral("x"), tree.path(QString())));
+        sendCopyDataToWindow(QStringLiteral("  "), QStringLiteral("x"), tree.path(QString())));
 }
 
 TEST(HandOver, OversizedMessageWithoutEndIsDropped)
@@ -97,7 +97,7 @@ namespace {
 
 // Runs a second start's hand-over on a thread of its own, as a second process
 // would, while this thread's event loop serves the running instance.
-bool HandOverFromSecondStart(SingleInstance &second, const QString &text)
+bool handOverFromSecondStart(SingleInstance &second, const QString &text)
 {
     bool sent = false;
     QThread *sender = QThread::create([&] { sent = second.handOver(text); });
@@ -120,7 +120,7 @@ TEST(LocalSocketSingleInstance, SecondStartHandsOverToTheRunningInstance)
 
     LocalSocketSingleInstance second(folder);
     EXPECT_FALSE(second.claim());
-    EXPECT_TRUE(HandOverFromSecondStart(second, QStringLiteral("/tmp/a theme.snp")));
+    EXPECT_TRUE(handOverFromSecondStart(second, QStringLiteral("/tmp/a theme.snp")));
     EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/a theme.snp")});
 }
 
@@ -143,7 +143,7 @@ TEST(LocalSocketSingleInstance, ASuccessorTakesOverOnceThePredecessorLetsGo)
     // The predecessor's socket went before its claim: the successor's stays.
     LocalSocketSingleInstance third(folder);
     EXPECT_FALSE(third.claim());
-    EXPECT_TRUE(HandOverFromSecondStart(third, QStringLiteral("x.snp")));
+    EXPECT_TRUE(handOverFromSecondStart(third, QStringLiteral("x.snp")));
     EXPECT_EQ(received, QStringList{QStringLiteral("x.snp")});
 }
 

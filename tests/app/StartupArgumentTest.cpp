@@ -17,5 +17,5 @@ TEST(StartupArgument, PackageExtensionMatchesExactly)
         {"needrestart", false},      {"", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(IsThemePackagePath(QString::fromUtf8(c.path)), c.package) << c.path;
+        EXPECT_EQ(isThemePackagePath(QString::fromUtf8(c.path)), c.package) << c.path;
 }

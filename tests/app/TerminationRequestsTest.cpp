@@ -11,7 +11,7 @@
 
 namespace {
 
-sighandler_t CurrentAction(int signal)
+sighandler_t currentAction(int signal)
 {
     struct sigaction action { };
     sigaction(signal, nullptr, &action);
@@ -22,7 +22,7 @@ TEST(UnixSignalWatcher, NothingChangesUntilWatched)
 {
     UnixSignalWatcher watcher;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        EXPECT_EQ(CurrentAction(signal), SIG_DFL) << signal;
+        EXPECT_EQ(currentAction(signal), SIG_DFL) << signal;
 }
 
 TEST(UnixSignalWatcher, EachSignalBecomesAQueuedRequest)
@@ -47,7 +47,7 @@ TEST(UnixSignalWatcher, EachSignalBecomesAQueuedRequest)
     }
     // Gone with the watcher: the default action is back.
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        EXPECT_EQ(CurrentAction(signal), SIG_DFL) << signal;
+        EXPECT_EQ(currentAction(signal), SIG_DFL) << signal;
 }
 
 } // namespace

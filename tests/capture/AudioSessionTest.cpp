@@ -34,19 +34,19 @@ struct Rig {
                          [this](CaptureStatus failure) { failures.push_back(failure); });
     }
     // As the program starts: interval, open, poll.
-    void Start(int sensitivity = 0)
+    void start(int sensitivity = 0)
     {
-        session->ApplySpectrumInterval(sensitivity);
-        session->OpenAudio();
-        session->StartPoll();
+        session->applySpectrumInterval(sensitivity);
+        session->openAudio();
+        session->startPoll();
     }
     // The loss arrives queued, as from a capture thread.
-    void LoseCapture()
+    void loseCapture()
     {
         capture->simulateCaptureLost();
         QCoreApplication::processEvents();
     }
-    void FailOpening(CaptureStatus failure)
+    void failOpening(CaptureStatus failure)
     {
         capture->initResult
             = failure == CaptureStatus::DeviceInitFailed ? failure : CaptureStatus::Ok;
@@ -67,12 +67,12 @@ TEST(AudioSessionTest, AFailedFirstOpenIsReportedOnceWithItsCause)
     for (CaptureStatus failure :
          {CaptureStatus::DeviceInitFailed, CaptureStatus::LoopbackStartFailed}) {
         Rig rig;
-        rig.FailOpening(failure);
-        rig.Start();
+        rig.failOpening(failure);
+        rig.start();
         EXPECT_EQ(rig.failures, Failures{failure});
         EXPECT_FALSE(rig.capture->isStarted());
-        EXPECT_FALSE(rig.session->RetryTimer().isActive()) << "a failed start is not retried";
-        EXPECT_TRUE(rig.session->PollTimer().isActive());
+        EXPECT_FALSE(rig.session->retryTimer().isActive()) << "a failed start is not retried";
+        EXPECT_TRUE(rig.session->pollTimer().isActive());
         // A loopback that did not start is released; the device stays.
         EXPECT_EQ(rig.capture->calls().freeLoopback,
                   failure == CaptureStatus::LoopbackStartFailed ? 1 : 0);
@@ -82,63 +82,63 @@ TEST(AudioSessionTest, AFailedFirstOpenIsReportedOnceWithItsCause)
 TEST(AudioSessionTest, ALostCaptureIsReopenedQuietlyEvery10sUntilItOpens)
 {
     Rig rig;
-    rig.Start();
+    rig.start();
     ASSERT_TRUE(rig.capture->isStarted());
 
     // A server that is back at once needs no retry.
-    rig.LoseCapture();
+    rig.loseCapture();
     EXPECT_TRUE(rig.capture->isStarted());
     EXPECT_EQ(rig.capture->calls().initDevice, 2);
-    EXPECT_FALSE(rig.session->RetryTimer().isActive());
+    EXPECT_FALSE(rig.session->retryTimer().isActive());
 
-    rig.FailOpening(CaptureStatus::DeviceInitFailed);
-    rig.LoseCapture();
+    rig.failOpening(CaptureStatus::DeviceInitFailed);
+    rig.loseCapture();
     EXPECT_EQ(rig.capture->calls().initDevice, 3) << "reopened at once";
-    EXPECT_TRUE(rig.session->Recovering());
-    EXPECT_TRUE(rig.session->RetryTimer().isActive());
-    EXPECT_EQ(rig.session->RetryTimer().interval(), 10000);
-    EXPECT_TRUE(rig.session->PollTimer().isActive());
+    EXPECT_TRUE(rig.session->recovering());
+    EXPECT_TRUE(rig.session->retryTimer().isActive());
+    EXPECT_EQ(rig.session->retryTimer().interval(), 10000);
+    EXPECT_TRUE(rig.session->pollTimer().isActive());
 
     for (CaptureStatus failure :
          {CaptureStatus::DeviceInitFailed, CaptureStatus::LoopbackStartFailed}) {
-        rig.FailOpening(failure);
+        rig.failOpening(failure);
         rig.session->retryReopen();
-        EXPECT_TRUE(rig.session->RetryTimer().isActive()) << "still away: tried again later";
+        EXPECT_TRUE(rig.session->retryTimer().isActive()) << "still away: tried again later";
     }
     EXPECT_EQ(rig.capture->calls().initDevice, 5);
     EXPECT_EQ(rig.failures, Failures{}) << "recovery never shows a notice";
 
-    rig.FailOpening(CaptureStatus::Ok);
+    rig.failOpening(CaptureStatus::Ok);
     rig.session->retryReopen();
     EXPECT_TRUE(rig.capture->isStarted());
-    EXPECT_FALSE(rig.session->Recovering());
-    EXPECT_FALSE(rig.session->RetryTimer().isActive());
+    EXPECT_FALSE(rig.session->recovering());
+    EXPECT_FALSE(rig.session->retryTimer().isActive());
 
     // Back to normal: the next failure is the user's to see.
-    rig.FailOpening(CaptureStatus::LoopbackStartFailed);
-    rig.session->ReopenAudio();
+    rig.failOpening(CaptureStatus::LoopbackStartFailed);
+    rig.session->reopenAudio();
     EXPECT_EQ(rig.failures, Failures{CaptureStatus::LoopbackStartFailed});
 }
 
 TEST(AudioSessionTest, APowerEventReopensAtOnceAndAgain10sLater)
 {
     Rig rig;
-    rig.Start();
+    rig.start();
     rig.session->reopenAfterPowerEvent();
     EXPECT_EQ(rig.capture->calls().freeDevice, 1);
     EXPECT_EQ(rig.capture->calls().initDevice, 2);
     EXPECT_TRUE(rig.capture->isStarted());
-    EXPECT_TRUE(rig.session->RetryTimer().isActive());
-    EXPECT_EQ(rig.session->RetryTimer().interval(), 10000);
+    EXPECT_TRUE(rig.session->retryTimer().isActive());
+    EXPECT_EQ(rig.session->retryTimer().interval(), 10000);
 
     rig.session->retryReopen();
     EXPECT_EQ(rig.capture->calls().initDevice, 3);
-    EXPECT_FALSE(rig.session->RetryTimer().isActive()) << "only once more";
+    EXPECT_FALSE(rig.session->retryTimer().isActive()) << "only once more";
 
     // A power event ends a quiet recovery: its failure is shown.
-    rig.FailOpening(CaptureStatus::DeviceInitFailed);
-    rig.LoseCapture();
-    ASSERT_TRUE(rig.session->Recovering());
+    rig.failOpening(CaptureStatus::DeviceInitFailed);
+    rig.loseCapture();
+    ASSERT_TRUE(rig.session->recovering());
     rig.session->reopenAfterPowerEvent();
     EXPECT_EQ(rig.failures, Failures{CaptureStatus::DeviceInitFailed});
 }
@@ -146,11 +146,11 @@ TEST(AudioSessionTest, APowerEventReopensAtOnceAndAgain10sLater)
 TEST(AudioSessionTest, ASpeedChangeSetsTheIntervalOfTheRunningPoll)
 {
     Rig rig;
-    rig.Start(1);
-    EXPECT_EQ(rig.session->PollTimer().interval(), 75);
-    rig.session->ApplySpectrumInterval(3);
-    EXPECT_EQ(rig.session->PollTimer().interval(), 25);
-    ASSERT_TRUE(rig.session->PollTimer().isActive());
+    rig.start(1);
+    EXPECT_EQ(rig.session->pollTimer().interval(), 75);
+    rig.session->applySpectrumInterval(3);
+    EXPECT_EQ(rig.session->pollTimer().interval(), 25);
+    ASSERT_TRUE(rig.session->pollTimer().isActive());
 
     // And the timer does drive the overlay.
     FftFrame frame{};
@@ -167,30 +167,30 @@ TEST(AudioSessionTest, ASpeedChangeSetsTheIntervalOfTheRunningPoll)
 TEST(AudioSessionTest, AHeldOverlayStaysHiddenUntilItsLastHoldGoes)
 {
     Rig rig;
-    rig.Start();
+    rig.start();
     rig.overlay->visible = true; // sound was playing
 
-    rig.session->SetOverlayHeld(OverlayHold::UserHidden, true);
+    rig.session->setOverlayHeld(OverlayHold::UserHidden, true);
     EXPECT_FALSE(rig.overlay->visible);
-    EXPECT_FALSE(rig.session->PollTimer().isActive());
+    EXPECT_FALSE(rig.session->pollTimer().isActive());
     EXPECT_TRUE(rig.capture->isStarted()) << "paused, not closed";
 
     // Nothing that restarts the poll brings it back while held.
-    rig.session->SetOverlayHeld(OverlayHold::FullScreen, true);
-    rig.session->StopPoll();
-    rig.session->StartPoll();
-    rig.session->ReopenAudio();
+    rig.session->setOverlayHeld(OverlayHold::FullScreen, true);
+    rig.session->stopPoll();
+    rig.session->startPoll();
+    rig.session->reopenAudio();
     rig.session->reopenAfterPowerEvent();
-    rig.LoseCapture();
-    EXPECT_FALSE(rig.session->PollTimer().isActive());
+    rig.loseCapture();
+    EXPECT_FALSE(rig.session->pollTimer().isActive());
 
     // Each hold ends on its own; the poll waits for the last.
-    rig.session->SetOverlayHeld(OverlayHold::UserHidden, false);
-    EXPECT_TRUE(rig.session->OverlayHeld());
-    EXPECT_FALSE(rig.session->PollTimer().isActive());
-    rig.session->SetOverlayHeld(OverlayHold::FullScreen, false);
-    EXPECT_FALSE(rig.session->OverlayHeld());
-    EXPECT_TRUE(rig.session->PollTimer().isActive());
+    rig.session->setOverlayHeld(OverlayHold::UserHidden, false);
+    EXPECT_TRUE(rig.session->overlayHeld());
+    EXPECT_FALSE(rig.session->pollTimer().isActive());
+    rig.session->setOverlayHeld(OverlayHold::FullScreen, false);
+    EXPECT_FALSE(rig.session->overlayHeld());
+    EXPECT_TRUE(rig.session->pollTimer().isActive());
 
     // The next frame shows it again.
     FftFrame frame{};
@@ -200,24 +200,24 @@ TEST(AudioSessionTest, AHeldOverlayStaysHiddenUntilItsLastHoldGoes)
     EXPECT_TRUE(rig.overlay->visible);
 
     // Released while the poll was stopped on purpose: it stays stopped.
-    rig.session->SetOverlayHeld(OverlayHold::UserHidden, true);
-    rig.session->StopPoll();
-    rig.session->SetOverlayHeld(OverlayHold::UserHidden, false);
-    EXPECT_FALSE(rig.session->PollTimer().isActive());
+    rig.session->setOverlayHeld(OverlayHold::UserHidden, true);
+    rig.session->stopPoll();
+    rig.session->setOverlayHeld(OverlayHold::UserHidden, false);
+    EXPECT_FALSE(rig.session->pollTimer().isActive());
 }
 
 TEST(AudioSessionTest, AfterCloseNothingPollsOrReopens)
 {
     Rig rig;
-    rig.Start();
+    rig.start();
     rig.session->reopenAfterPowerEvent();
-    rig.session->Close();
-    EXPECT_FALSE(rig.session->PollTimer().isActive());
-    rig.LoseCapture();
+    rig.session->close();
+    EXPECT_FALSE(rig.session->pollTimer().isActive());
+    rig.loseCapture();
     EXPECT_EQ(rig.capture->calls().initDevice, 2) << "a loss while closing is left alone";
 
-    rig.session->Shutdown();
-    EXPECT_FALSE(rig.session->RetryTimer().isActive());
+    rig.session->shutdown();
+    EXPECT_FALSE(rig.session->retryTimer().isActive());
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 namespace {
 
 // Interleaved frames of a sine at the centre of FFT bin `bin`.
-std::vector<float> BinSine(int bin, double amplitude, int frames, int channels = 1,
+std::vector<float> binSine(int bin, double amplitude, int frames, int channels = 1,
                            double phase = 0.3)
 {
     std::vector<float> samples(std::size_t(frames) * std::size_t(channels));
@@ -23,12 +23,12 @@ std::vector<float> BinSine(int bin, double amplitude, int frames, int channels =
     return samples;
 }
 
-int PeakBin(const FftFrame &bins)
+int peakBin(const FftFrame &bins)
 {
     return int(std::max_element(bins.begin(), bins.end()) - bins.begin());
 }
 
-bool SameBytes(const FftFrame &a, const FftFrame &b)
+bool sameBytes(const FftFrame &a, const FftFrame &b)
 {
     return std::memcmp(a.data(), b.data(), sizeof a) == 0;
 }
@@ -42,10 +42,10 @@ TEST(SpectrumFftTest, SineAtABinCentreReadsItsAmplitude)
     SpectrumFft fft;
     for (const Case c :
          {Case{1, 1.0}, Case{43, 0.5}, Case{100, 1.0}, Case{512, 0.25}, Case{1023, 1.0}}) {
-        const std::vector<float> sine = BinSine(c.bin, c.amplitude, FftSize);
+        const std::vector<float> sine = binSine(c.bin, c.amplitude, FftSize);
         FftFrame bins{};
         fft.magnitudes(sine.data(), bins.data());
-        EXPECT_EQ(PeakBin(bins), c.bin) << c.bin;
+        EXPECT_EQ(peakBin(bins), c.bin) << c.bin;
         EXPECT_NEAR(bins[c.bin], c.amplitude, c.amplitude * 1e-3) << c.bin;
         // A Hann window leaks into the two neighbours only.
         for (int k : {c.bin - 2, c.bin + 2}) {
@@ -71,7 +71,7 @@ TEST(CapturedSpectrumTest, ChannelsAreAveragedToMono)
         {6, {1, 1, 1, 1, 1, 1}, 1.0},
     };
     for (const Case &c : cases) {
-        std::vector<float> frames = BinSine(64, 1.0, FftSize, c.channels);
+        std::vector<float> frames = binSine(64, 1.0, FftSize, c.channels);
         for (std::size_t i = 0; i < frames.size(); ++i)
             frames[i] *= float(c.gains[i % std::size_t(c.channels)]);
         CapturedSpectrum spectrum;
@@ -88,26 +88,26 @@ TEST(CapturedSpectrumTest, NothingNewGivesThePreviousFrameAgain)
     FftFrame first{};
     first.fill(-1);
     spectrum.fetch(first.data());
-    EXPECT_TRUE(SameBytes(first, FftFrame{})) << "nothing captured yet reads as silence";
+    EXPECT_TRUE(sameBytes(first, FftFrame{})) << "nothing captured yet reads as silence";
 
-    const std::vector<float> sine = BinSine(200, 0.8, 3000, 2);
+    const std::vector<float> sine = binSine(200, 0.8, 3000, 2);
     spectrum.push(sine.data(), 3000, 2);
     spectrum.push(nullptr, 10, 2); // bad input changes nothing
     spectrum.push(sine.data(), 10, 0);
     FftFrame a{}, b{};
     spectrum.fetch(a.data());
     spectrum.fetch(b.data());
-    EXPECT_EQ(PeakBin(a), 200);
-    EXPECT_TRUE(SameBytes(a, b));
+    EXPECT_EQ(peakBin(a), 200);
+    EXPECT_TRUE(sameBytes(a, b));
 
     const float one[2] = {0.0f, 0.0f};
     spectrum.push(one, 1, 2); // a single new frame is a new frame
     spectrum.fetch(b.data());
-    EXPECT_FALSE(SameBytes(a, b));
+    EXPECT_FALSE(sameBytes(a, b));
 
     spectrum.reset();
     spectrum.fetch(b.data());
-    EXPECT_TRUE(SameBytes(b, FftFrame{}));
+    EXPECT_TRUE(sameBytes(b, FftFrame{}));
 }
 
 // The FFT always sees the newest FftSize samples in order, zeros before the
@@ -151,7 +151,7 @@ TEST(CapturedSpectrumTest, TransformsTheNewestSamplesAcrossTheRingsWrap)
         spectrum.fetch(fetched.data());
         SpectrumFft fft;
         fft.magnitudes(sequence.data() + sequence.size() - FftSize, expected.data());
-        EXPECT_TRUE(SameBytes(fetched, expected)) << total << " samples";
+        EXPECT_TRUE(sameBytes(fetched, expected)) << total << " samples";
     }
 }
 
@@ -180,13 +180,13 @@ TEST(CapturedSpectrumTest, ChunkedPeriodicToneKeepsChangingWhileItPlays)
             for (; t < tick * 50.0; t += 15.0)
                 spectrum.push(chunk.data(), Chunk, 1, ms(t));
             spectrum.fetch(current.data(), ms(tick * 50.0 + 0.37 * tick));
-            if (tick > 3 && SameBytes(previous, current))
+            if (tick > 3 && sameBytes(previous, current))
                 ++repeats;
             previous = current;
         }
         if (paced) {
             EXPECT_EQ(repeats, 0);
-            EXPECT_EQ(PeakBin(current), 43); // 1 kHz at 48 kHz
+            EXPECT_EQ(peakBin(current), 43); // 1 kHz at 48 kHz
         } else {
             EXPECT_GT(repeats, 0) << "the fixture no longer shows the chunk alignment";
         }
@@ -194,6 +194,6 @@ TEST(CapturedSpectrumTest, ChunkedPeriodicToneKeepsChangingWhileItPlays)
         FftFrame later{}, latest{};
         spectrum.fetch(later.data(), ms(t + 20));
         spectrum.fetch(latest.data(), ms(t + 40));
-        EXPECT_TRUE(SameBytes(later, latest));
+        EXPECT_TRUE(sameBytes(later, latest));
     }
 }

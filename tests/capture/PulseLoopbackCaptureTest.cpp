@@ -39,13 +39,13 @@ struct Peak {
     float value;
 };
 
-Peak PeakOf(const FftFrame &bins)
+Peak peakOf(const FftFrame &bins)
 {
     const auto top = std::max_element(bins.begin(), bins.end());
     return {int(top - bins.begin()), *top};
 }
 
-int ToneBin(int hz, int rate)
+int toneBin(int hz, int rate)
 {
     return int(std::lround(double(hz) * FftSize / rate));
 }
@@ -83,13 +83,13 @@ protected:
     bool toneAt(int bin, int timeoutMs = 4000)
     {
         return fetchUntil(
-            [bin](const FftFrame &f) { return PeakOf(f).bin == bin && PeakOf(f).value > 0.1f; },
+            [bin](const FftFrame &f) { return peakOf(f).bin == bin && peakOf(f).value > 0.1f; },
             timeoutMs);
     }
 
     bool silent()
     {
-        return fetchUntil([](const FftFrame &f) { return PeakOf(f).value < 1e-6f; });
+        return fetchUntil([](const FftFrame &f) { return peakOf(f).value < 1e-6f; });
     }
 
     // The index pactl gives a module whose arguments mention `needle`.
@@ -126,8 +126,8 @@ TEST_F(PulseLoopbackCaptureTest, ASineShowsAtItsBinAndSilenceReadsZero)
     open();
     ASSERT_EQ(capture.sampleRate(), PulseServer::MainRate);
     ASSERT_TRUE(Server->playTone(1000, 0.5));
-    const int bin = ToneBin(1000, capture.sampleRate());
-    ASSERT_TRUE(toneAt(bin)) << "peak at " << PeakOf(frame).bin;
+    const int bin = toneBin(1000, capture.sampleRate());
+    ASSERT_TRUE(toneAt(bin)) << "peak at " << peakOf(frame).bin;
     // Once the onset has left the window: 1000 Hz lies a third of a bin
     // from the centre of bin 43, where the Hann window's scalloping loss
     // makes amplitude 0.5 read 0.465.
@@ -136,7 +136,7 @@ TEST_F(PulseLoopbackCaptureTest, ASineShowsAtItsBinAndSilenceReadsZero)
     EXPECT_NEAR(frame[bin], 0.465, 0.01);
 
     Server->stopTones();
-    ASSERT_TRUE(silent()) << "peak " << PeakOf(frame).value;
+    ASSERT_TRUE(silent()) << "peak " << peakOf(frame).value;
     QTest::qWait(100);
     FftFrame again{};
     capture.lock();
@@ -153,18 +153,18 @@ TEST_F(PulseLoopbackCaptureTest, FollowsTheDefaultSinkWhenTheUserSwitchesOutputs
     open();
     ASSERT_TRUE(Server->playTone(3000, 0.2, QLatin1String(PulseServer::MainSink)));
     ASSERT_TRUE(Server->playTone(1000, 0.5, QLatin1String(PulseServer::OtherSink)));
-    EXPECT_TRUE(toneAt(ToneBin(3000, PulseServer::MainRate))) << "peak at " << PeakOf(frame).bin;
+    EXPECT_TRUE(toneAt(toneBin(3000, PulseServer::MainRate))) << "peak at " << peakOf(frame).bin;
 
     ASSERT_TRUE(
         Server->pactl({QStringLiteral("set-default-sink"), QLatin1String(PulseServer::OtherSink)}));
-    EXPECT_TRUE(toneAt(ToneBin(1000, PulseServer::OtherRate))) << "peak at " << PeakOf(frame).bin;
+    EXPECT_TRUE(toneAt(toneBin(1000, PulseServer::OtherRate))) << "peak at " << peakOf(frame).bin;
     EXPECT_EQ(capture.sampleRate(), PulseServer::OtherRate);
     EXPECT_EQ(capture.sourceName(),
               QLatin1String(PulseServer::OtherSink) + QStringLiteral(".monitor"));
 
     ASSERT_TRUE(
         Server->pactl({QStringLiteral("set-default-sink"), QLatin1String(PulseServer::MainSink)}));
-    EXPECT_TRUE(toneAt(ToneBin(1000, PulseServer::MainRate))) << "peak at " << PeakOf(frame).bin;
+    EXPECT_TRUE(toneAt(toneBin(1000, PulseServer::MainRate))) << "peak at " << peakOf(frame).bin;
     EXPECT_EQ(capture.sampleRate(), PulseServer::MainRate);
     EXPECT_TRUE(capture.isStarted());
 }
@@ -180,15 +180,15 @@ TEST_F(PulseLoopbackCaptureTest, RecordsTheDefaultSinksMonitorWhateverTheDefault
     ASSERT_TRUE(Server->playTone(1000, 0.5, QLatin1String(PulseServer::OtherSink)));
     open();
     EXPECT_EQ(capture.sourceName(), main);
-    EXPECT_FALSE(toneAt(ToneBin(1000, PulseServer::MainRate), 1500))
-        << "peak at " << PeakOf(frame).bin;
+    EXPECT_FALSE(toneAt(toneBin(1000, PulseServer::MainRate), 1500))
+        << "peak at " << peakOf(frame).bin;
 
     ASSERT_TRUE(Server->pactl({QStringLiteral("move-source-output"), ourSourceOutput(), other}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return capture.sourceName() == main; }, 3000))
         << capture.sourceName().toStdString();
     Server->stopTones();
     ASSERT_TRUE(Server->playTone(3000, 0.5));
-    EXPECT_TRUE(toneAt(ToneBin(3000, PulseServer::MainRate))) << "peak at " << PeakOf(frame).bin;
+    EXPECT_TRUE(toneAt(toneBin(3000, PulseServer::MainRate))) << "peak at " << peakOf(frame).bin;
     Server->pactl({QStringLiteral("set-default-source"), main});
 }
 
@@ -207,7 +207,7 @@ TEST_F(PulseLoopbackCaptureTest, AKilledStreamOrARemovedSinkIsReplacedQuietly)
         [&] { return !ourSourceOutput().isEmpty() && ourSourceOutput() != killed; }, 3000));
     // Only the new stream can bring the tone.
     ASSERT_TRUE(Server->playTone(1000, 0.5));
-    EXPECT_TRUE(toneAt(ToneBin(1000, PulseServer::MainRate)));
+    EXPECT_TRUE(toneAt(toneBin(1000, PulseServer::MainRate)));
     EXPECT_TRUE(capture.isStarted());
 
     // A third sink becomes the default and then disappears while recorded.
@@ -226,7 +226,7 @@ TEST_F(PulseLoopbackCaptureTest, AKilledStreamOrARemovedSinkIsReplacedQuietly)
         << fallback.constData();
     Server->stopTones();
     ASSERT_TRUE(Server->playTone(2000, 0.5, QString::fromUtf8(fallback)));
-    EXPECT_TRUE(toneAt(ToneBin(2000, capture.sampleRate()))) << fallback.constData();
+    EXPECT_TRUE(toneAt(toneBin(2000, capture.sampleRate()))) << fallback.constData();
     EXPECT_TRUE(capture.isStarted());
     QCoreApplication::processEvents();
     EXPECT_EQ(lost, 0);
@@ -248,7 +248,7 @@ TEST_F(PulseLoopbackCaptureTest, AChosenDeviceIsRecordedAndTheDefaultStandsInWhi
     EXPECT_EQ(capture.sourceName(), QLatin1String(PulseServer::OtherSink) + ".monitor");
     ASSERT_TRUE(Server->playTone(3000, 0.5, QLatin1String(PulseServer::MainSink)));
     ASSERT_TRUE(Server->playTone(1000, 0.5, QLatin1String(PulseServer::OtherSink)));
-    EXPECT_TRUE(toneAt(ToneBin(1000, PulseServer::OtherRate))) << "peak at " << PeakOf(frame).bin;
+    EXPECT_TRUE(toneAt(toneBin(1000, PulseServer::OtherRate))) << "peak at " << peakOf(frame).bin;
 
     // Chosen while open: an output that comes and goes, and an input.
     ASSERT_TRUE(Server->pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
@@ -260,7 +260,7 @@ TEST_F(PulseLoopbackCaptureTest, AChosenDeviceIsRecordedAndTheDefaultStandsInWhi
         Server->pactl({QStringLiteral("unload-module"), moduleIndex(QStringLiteral("ci_chosen"))}));
     EXPECT_TRUE(recording(main)) << capture.sourceName().toStdString();
     // A stream the server rescued there keeps its rate.
-    EXPECT_TRUE(toneAt(ToneBin(3000, capture.sampleRate()))) << "peak at " << PeakOf(frame).bin;
+    EXPECT_TRUE(toneAt(toneBin(3000, capture.sampleRate()))) << "peak at " << peakOf(frame).bin;
     ASSERT_TRUE(Server->pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                                QStringLiteral("sink_name=ci_chosen")}));
     EXPECT_TRUE(recording(QStringLiteral("ci_chosen.monitor")))
@@ -313,7 +313,7 @@ TEST_F(PulseLoopbackCaptureTest, ServerDeathIsReportedOnceAndAReopenWorks)
     ASSERT_TRUE(Server->start()) << Server->log().toStdString();
     open();
     ASSERT_TRUE(Server->playTone(1000, 0.5));
-    EXPECT_TRUE(toneAt(ToneBin(1000, PulseServer::MainRate)));
+    EXPECT_TRUE(toneAt(toneBin(1000, PulseServer::MainRate)));
 
     // A report still queued when the owner already freed the device is dropped.
     Server->kill();
@@ -389,7 +389,7 @@ TEST_F(PulseLoopbackCaptureTest, CallsInAnyOrderAreHarmless)
     capture.lock();
     EXPECT_TRUE(capture.fetchFft(frame.data()));
     capture.unlock();
-    EXPECT_EQ(PeakOf(frame).value, 0.0f) << "a stopped capture has dropped its samples";
+    EXPECT_EQ(peakOf(frame).value, 0.0f) << "a stopped capture has dropped its samples";
     EXPECT_EQ(capture.openLoopback(), CaptureStatus::Ok);
     capture.freeDevice();
     EXPECT_EQ(capture.openLoopback(), CaptureStatus::LoopbackStartFailed);

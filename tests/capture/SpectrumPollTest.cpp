@@ -59,7 +59,7 @@ FftFrame Frame(float first, float rest = 0.25f)
     return frame;
 }
 
-bool SameBytes(const FftFrame &a, const FftFrame &b)
+bool sameBytes(const FftFrame &a, const FftFrame &b)
 {
     return std::memcmp(a.data(), b.data(), sizeof a) == 0;
 }
@@ -93,8 +93,8 @@ TEST_F(SpectrumPollTest, NewFramesShowTheOverlaySilenceHidesItAtOnce)
     EXPECT_TRUE(overlay.visible);
     EXPECT_EQ(overlay.updates, 1);
     EXPECT_EQ(overlay.highIndex, 1023);
-    EXPECT_TRUE(SameBytes(overlay.levels, a));
-    EXPECT_TRUE(SameBytes(poll.previousBins, a));
+    EXPECT_TRUE(sameBytes(overlay.levels, a));
+    EXPECT_TRUE(sameBytes(poll.previousBins, a));
 
     // Between two chunks the capture repeats its last frame: the overlay
     // stays, and lengths on their way move on without a new frame.
@@ -109,7 +109,7 @@ TEST_F(SpectrumPollTest, NewFramesShowTheOverlaySilenceHidesItAtOnce)
     EXPECT_EQ(tick(), PollOutcome::Changed);
     EXPECT_EQ(overlay.shows, 1) << "a visible overlay is not shown again";
     EXPECT_EQ(overlay.updates, 3);
-    EXPECT_TRUE(SameBytes(overlay.levels, a));
+    EXPECT_TRUE(sameBytes(overlay.levels, a));
 
     // The sound stops: the capture hands over silence, the first repeat of
     // which hides the overlay.
@@ -232,7 +232,7 @@ TEST_F(SpectrumPollTest, AStoppedCaptureLeavesEverythingAsItWas)
     overlay.visible = true;
     poll.currentBins = Frame(3);
     EXPECT_EQ(tick(), PollOutcome::NotStarted);
-    EXPECT_TRUE(SameBytes(poll.currentBins, Frame(3)));
+    EXPECT_TRUE(sameBytes(poll.currentBins, Frame(3)));
     EXPECT_EQ(capture.calls().lock, 0);
     EXPECT_EQ(capture.calls().fetch, 0);
     EXPECT_EQ(overlay.touches(), 0);
@@ -244,7 +244,7 @@ TEST_F(SpectrumPollTest, WithoutAnOverlayFramesAreStillFetchedAndCompared)
     overlay.exists = false;
     capture.queueFrame(Frame(1));
     EXPECT_EQ(tick(), PollOutcome::Changed);
-    EXPECT_TRUE(SameBytes(poll.previousBins, Frame(1)));
+    EXPECT_TRUE(sameBytes(poll.previousBins, Frame(1)));
     EXPECT_EQ(tick(25 + HoldMs + 1), PollOutcome::Silent);
     EXPECT_EQ(overlay.touches(), 0);
 }
@@ -257,7 +257,7 @@ TEST_F(SpectrumPollTest, FailuresAreSwallowedAndTheNextTickGoesOn)
     // A failed fetch leaves the zeroed frame, which differs from the last one.
     capture.queueFetchFailure();
     EXPECT_EQ(tick(), PollOutcome::Changed);
-    EXPECT_TRUE(SameBytes(overlay.levels, FftFrame{}));
+    EXPECT_TRUE(sameBytes(overlay.levels, FftFrame{}));
     capture.queueFetchFailure();
     EXPECT_EQ(tick(), PollOutcome::Silent);
     EXPECT_EQ(capture.calls().lock, capture.calls().unlock);
@@ -265,7 +265,7 @@ TEST_F(SpectrumPollTest, FailuresAreSwallowedAndTheNextTickGoesOn)
     overlay.updateThrows = true;
     capture.queueFrame(Frame(2));
     EXPECT_EQ(tick(), PollOutcome::Changed);
-    EXPECT_TRUE(SameBytes(poll.previousBins, Frame(2)));
+    EXPECT_TRUE(sameBytes(poll.previousBins, Frame(2)));
     EXPECT_EQ(tick(now.count() + HoldMs + 1), PollOutcome::Silent);
     EXPECT_FALSE(overlay.visible);
 }
@@ -275,7 +275,7 @@ TEST(SpectrumIntervalTest, SensitivityPicksTheInterval)
     const std::pair<int, int> table[]
         = {{0, 50}, {1, 75}, {2, 35}, {3, 25}, {4, 16}, {7, 50}, {-1, 50}};
     for (const auto &[sensitivity, interval] : table)
-        EXPECT_EQ(IntervalForAnimationSpeed(sensitivity), interval) << sensitivity;
+        EXPECT_EQ(intervalForAnimationSpeed(sensitivity), interval) << sensitivity;
 }
 
 } // namespace

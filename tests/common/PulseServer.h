@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A private PulseAudio server for tests that need real sound. Two null
-// sinks: MainSink (48 kHz, the default) and OtherSink (44.1 kHz). Runs in a
+// A private pulseAudio server for tests that need real sound. Two null
+// sinks: mainSink (48 kHz, the default) and otherSink (44.1 kHz). Runs in a
 // temporary runtime folder without D-Bus; this process and every program it
 // starts reach it through PULSE_SERVER. Works as root with nothing running.
 #include <QByteArray>

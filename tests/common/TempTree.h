@@ -43,7 +43,7 @@ struct TempTree {
 };
 
 // "a=b\r\n" as UTF-16LE bytes, mark included.
-inline QByteArray Utf16Le(const QString &text, bool withMark = true)
+inline QByteArray utf16Le(const QString &text, bool withMark = true)
 {
     QByteArray bytes = withMark ? QByteArray("\xFF\xFE", 2) : QByteArray();
     for (QChar c : text) {
@@ -53,7 +53,7 @@ inline QByteArray Utf16Le(const QString &text, bool withMark = true)
     return bytes;
 }
 
-inline QByteArray Utf16Be(const QString &text)
+inline QByteArray utf16Be(const QString &text)
 {
     QByteArray bytes("\xFE\xFF", 2);
     for (QChar c : text) {

@@ -5,11 +5,11 @@
 #include "foundation/Globals.h"
 #include "foundation/Translation.h"
 
-inline void UseLanguage(const QString &name, const QString &file)
+inline void useLanguage(const QString &name, const QString &file)
 {
-    UnloadLanguageFile();
+    unloadLanguageFile();
     CurrentLangName = name;
     LangFilePath = file;
     if (!file.isEmpty())
-        LoadLanguageFile();
+        loadLanguageFile();
 }

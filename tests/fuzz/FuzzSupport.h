@@ -13,7 +13,7 @@
 
 // Qt gets its own argument list: the fuzzer's flags are not Qt's business.
 template<typename Application>
-void StartFuzzApplication(char *program)
+void startFuzzApplication(char *program)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
@@ -21,7 +21,7 @@ void StartFuzzApplication(char *program)
     static Application application(argc, argv);
 }
 
-[[noreturn]] inline void FuzzCheckFailed(const char *condition, const char *file, int line)
+[[noreturn]] inline void fuzzCheckFailed(const char *condition, const char *file, int line)
 {
     std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, condition);
     std::abort();
@@ -30,15 +30,15 @@ void StartFuzzApplication(char *program)
 #define FUZZ_CHECK(condition) \
     do { \
         if (!(condition)) \
-            FuzzCheckFailed(#condition, __FILE__, __LINE__); \
+            fuzzCheckFailed(#condition, __FILE__, __LINE__); \
     } while (false)
 
-inline QByteArray FuzzBytes(const uint8_t *data, size_t size)
+inline QByteArray fuzzBytes(const uint8_t *data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
-inline void WriteFuzzFile(const QString &path, const QByteArray &bytes)
+inline void writeFuzzFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

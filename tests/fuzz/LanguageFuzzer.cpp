@@ -16,7 +16,7 @@ QString LanguagePath;
 QStringList ProgramTexts;
 
 // The shipped translation names every text the program looks up.
-QStringList ShippedKeys()
+QStringList shippedKeys()
 {
     QFile file(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     FUZZ_CHECK(file.open(QIODevice::ReadOnly));
@@ -33,36 +33,36 @@ QStringList ShippedKeys()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
-    StartFuzzApplication<QCoreApplication>((*argv)[0]);
+    startFuzzApplication<QCoreApplication>((*argv)[0]);
     static QTemporaryDir folder;
     LanguagePath = folder.path() + QStringLiteral("/Fuzzed.txt");
-    ProgramTexts = ShippedKeys();
+    ProgramTexts = shippedKeys();
     CurrentLangName = QStringLiteral("Fuzzed");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes = FuzzBytes(data, size);
-    WriteFuzzFile(LanguagePath, bytes);
-    LoadLanguageFile(LanguagePath);
-    FUZZ_CHECK(LanguageDisplayName() == Translate(QStringLiteral("LangName")));
-    (void)IsChineseUi();
+    const QByteArray bytes = fuzzBytes(data, size);
+    writeFuzzFile(LanguagePath, bytes);
+    loadLanguageFile(LanguagePath);
+    FUZZ_CHECK(languageDisplayName() == translate(QStringLiteral("LangName")));
+    (void)isChineseUi();
 
     const QString argument = QStringLiteral("Neon");
     for (const QString &text : std::as_const(ProgramTexts)) {
-        const QString translated = Translate(text);
+        const QString translated = translate(text);
         if (text.contains(QLatin1String("%s"))) {
-            (void)FormatPercentS(translated, argument);
+            (void)formatPercentS(translated, argument);
             QString sentence;
-            (void)FormatOneText(translated, argument, &sentence);
+            (void)formatOneText(translated, argument, &sentence);
         }
     }
     const IniDocument document = IniDocument::parse(bytes);
     for (const IniSection &section : document.sections())
         for (const QString &line : section.lines)
-            (void)Translate(IniDocument::keyOf(line), section.name);
+            (void)translate(IniDocument::keyOf(line), section.name);
 
-    UnloadLanguageFile();
+    unloadLanguageFile();
     return 0;
 }

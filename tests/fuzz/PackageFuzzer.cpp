@@ -31,24 +31,24 @@ const QString Victim = QStringLiteral("victim.txt");
 const QByteArray VictimBytes = "outside the package root";
 QMap<QString, QString> PlantedLinks; // below the root: where each leads
 
-void Put(const QString &path, const QByteArray &bytes)
+void put(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
-    WriteFuzzFile(path, bytes);
+    writeFuzzFile(path, bytes);
 }
 
-void PlantRoot()
+void plantRoot()
 {
-    Folders.AppDataFolder = Folders.PackageRootFolder = Root;
-    Folders.ThemesFolder = Root + QStringLiteral("Themes/");
-    Folders.PackagedFolder = Root + QStringLiteral("Packaged/");
-    Put(Root + QStringLiteral("Settings.ini"), "mine");
-    Put(Root + QStringLiteral("Themes/Default/theme.snt"), "<theme><spectrum/></theme>");
+    Folders.appDataFolder = Folders.packageRootFolder = Root;
+    Folders.themesFolder = Root + QStringLiteral("Themes/");
+    Folders.packagedFolder = Root + QStringLiteral("Packaged/");
+    put(Root + QStringLiteral("Settings.ini"), "mine");
+    put(Root + QStringLiteral("Themes/Default/theme.snt"), "<theme><spectrum/></theme>");
     for (auto link = PlantedLinks.cbegin(); link != PlantedLinks.cend(); ++link)
         FUZZ_CHECK(QFile::link(link.value(), Root + link.key()));
 }
 
-QStringList Listing(const QString &folder,
+QStringList listing(const QString &folder,
                     QDirIterator::IteratorFlags flags = QDirIterator::Subdirectories)
 {
     QStringList paths;
@@ -60,9 +60,9 @@ QStringList Listing(const QString &folder,
     return paths;
 }
 
-void CheckRoot()
+void checkRoot()
 {
-    for (const QString &relative : Listing(Root)) {
+    for (const QString &relative : listing(Root)) {
         const QString path = Root + relative;
         struct stat status { };
         FUZZ_CHECK(::lstat(QFile::encodeName(path).constData(), &status) == 0);
@@ -87,13 +87,13 @@ void CheckRoot()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
-    StartFuzzApplication<QCoreApplication>((*argv)[0]);
+    startFuzzApplication<QCoreApplication>((*argv)[0]);
     static QTemporaryDir base;
     Base = base.path() + QLatin1Char('/');
     Package = Base + QStringLiteral("fuzzed.snp");
     Root = Base + QStringLiteral("root/");
     Outside = Base + QStringLiteral("outside/");
-    Put(Outside + Victim, VictimBytes);
+    put(Outside + Victim, VictimBytes);
     PlantedLinks = {{QStringLiteral("Themes/Default/preview.jpg"), Outside + Victim},
                     {QStringLiteral("Themes/Linked"), QDir::cleanPath(Outside)}};
     return 0;
@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    WriteFuzzFile(Package, FuzzBytes(data, size));
-    PlantRoot();
+    writeFuzzFile(Package, fuzzBytes(data, size));
+    plantRoot();
 
     QStringList questions;
     const PackageImportHooks hooks{[&](const QString &question) {
@@ -110,20 +110,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                        return true;
                                    },
                                    [](const QString &) {}};
-    const QString themeFile = ImportThemePackage(Package, hooks, Limits);
+    const QString themeFile = importThemePackage(Package, hooks, Limits);
 
     FUZZ_CHECK(questions.size() <= 1);
     if (!themeFile.isEmpty())
         FUZZ_CHECK(themeFile.startsWith(Root) && !themeFile.contains(QLatin1String("/../")));
-    (void)ImportedThemeName(themeFile);
+    (void)importedThemeName(themeFile);
 
-    FUZZ_CHECK(Listing(Base, QDirIterator::NoIteratorFlags)
+    FUZZ_CHECK(listing(Base, QDirIterator::NoIteratorFlags)
                == (QStringList{QStringLiteral("fuzzed.snp"), QStringLiteral("outside"),
                                QStringLiteral("root")}));
-    FUZZ_CHECK(Listing(Outside) == QStringList{Victim});
+    FUZZ_CHECK(listing(Outside) == QStringList{Victim});
     QFile victim(Outside + Victim);
     FUZZ_CHECK(victim.open(QIODevice::ReadOnly) && victim.readAll() == VictimBytes);
-    CheckRoot();
+    checkRoot();
 
     FUZZ_CHECK(QDir(Root).removeRecursively());
     return 0;

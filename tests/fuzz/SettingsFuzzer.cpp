@@ -28,9 +28,9 @@ struct Settings {
     bool operator==(const Settings &) const = default;
 };
 
-Settings StartUp()
+Settings startUp()
 {
-    LoadStartupSettings(Sources);
+    loadStartupSettings(Sources);
     return {
         CurrentLangName,
         MonitorIndex,
@@ -38,15 +38,15 @@ Settings StartUp()
         CurrentThemeName,
         AutoStartEnabled,
         HighPerformanceMode,
-        ReadIniString(SettingKey::Root, SettingKey::UpdateServerHost, DefaultUpdateServerHost),
-        ReadIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, DefaultChineseMirrorHost)};
+        readIniString(SettingKey::Root, SettingKey::UpdateServerHost, DefaultUpdateServerHost),
+        readIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, DefaultChineseMirrorHost)};
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
-    StartFuzzApplication<QCoreApplication>((*argv)[0]);
+    startFuzzApplication<QCoreApplication>((*argv)[0]);
     static QTemporaryDir tree;
     Sources = {tree.path() + QStringLiteral("/program"), tree.path() + QStringLiteral("/tmp"),
                tree.path() + QStringLiteral("/Documents")};
@@ -59,17 +59,17 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes = FuzzBytes(data, size);
+    const QByteArray bytes = fuzzBytes(data, size);
 
     // What the reader keeps, its own output gives back unchanged.
     const QByteArray written = IniDocument::parse(bytes).toUtf16LeBytes();
     FUZZ_CHECK(IniDocument::parse(written).toUtf16LeBytes() == written);
 
-    WriteFuzzFile(SettingsPath, bytes);
-    const Settings first = StartUp();
-    FUZZ_CHECK(FlushSettingsFile());
-    const Settings second = StartUp();
+    writeFuzzFile(SettingsPath, bytes);
+    const Settings first = startUp();
+    FUZZ_CHECK(flushSettingsFile());
+    const Settings second = startUp();
     FUZZ_CHECK(first == second);
-    CloseSettingsFile();
+    closeSettingsFile();
     return 0;
 }

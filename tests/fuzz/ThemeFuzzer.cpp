@@ -48,49 +48,49 @@ struct Look {
     bool operator==(const Look &) const = default;
 };
 
-PenLook PenLookOf(const Stroke &pen)
+PenLook penLookOf(const Stroke &pen)
 {
-    const Gradient &g = pen.tmpGradient();
-    return {pen.Style(),
-            pen.SolidColor(),
-            pen.PatternColor(),
-            g.StartColor(),
-            g.StopColor(),
-            pen.PatternStyle(),
-            g.Style(),
-            g.Direction(),
-            g.StartPosition().X(),
-            g.StartPosition().Y(),
-            g.StopPosition().X(),
-            g.StopPosition().Y(),
-            pen.Cap(),
-            pen.Dash(),
-            pen.Join(),
-            pen.Size()};
+    const Gradient &g = pen.gradient();
+    return {pen.style(),
+            pen.solidColor(),
+            pen.patternColor(),
+            g.startColor(),
+            g.stopColor(),
+            pen.patternStyle(),
+            g.style(),
+            g.direction(),
+            g.startPosition().x(),
+            g.startPosition().y(),
+            g.stopPosition().x(),
+            g.stopPosition().y(),
+            pen.cap(),
+            pen.dash(),
+            pen.join(),
+            pen.size()};
 }
 
 // The look the session's last read gave; while the designer is open that
 // read also dropped the attributes that hold their default.
-Look LookOf(ThemeSession &session)
+Look lookOf(ThemeSession &session)
 {
-    SpectrumItem &spectrum = session.Spectrum();
-    return {session.AlignStyle,
-            session.AlignPercent,
-            session.ExcludeTaskBarArea,
-            spectrum.ItemCount(),
-            spectrum.ItemHeight(),
-            spectrum.Style(),
-            PenLookOf(spectrum.LinePen()),
-            PenLookOf(spectrum.BlockPen()),
-            spectrum.IsDisplayBlock(),
-            spectrum.BlockSize(),
-            spectrum.DotSize(),
-            spectrum.BlockSpeed(),
-            spectrum.LineBmpSrc()};
+    SpectrumItem &spectrum = session.spectrum();
+    return {session.alignStyle,
+            session.alignPercent,
+            session.excludeTaskBarArea,
+            spectrum.itemCount(),
+            spectrum.itemHeight(),
+            spectrum.style(),
+            penLookOf(spectrum.linePen()),
+            penLookOf(spectrum.blockPen()),
+            spectrum.isDisplayBlock(),
+            spectrum.blockSize(),
+            spectrum.dotSize(),
+            spectrum.blockSpeed(),
+            spectrum.lineBmpSrc()};
 }
 
 // Loud frames, then silence, so peak blocks rise and fall.
-void Draw(ThemeSession &session)
+void draw(ThemeSession &session)
 {
     std::array<float, FftBinCount> loud{};
     for (size_t i = 0; i < loud.size(); ++i)
@@ -98,23 +98,23 @@ void Draw(ThemeSession &session)
     const std::array<float, FftBinCount> silent{};
     const float *frames[] = {loud.data(), loud.data(), silent.data(), silent.data()};
     for (const float *frame : frames) {
-        session.Spectrum().UpdateLevels(frame, FftBinCount - 1);
-        QCoreApplication::sendPostedEvents(&session.tmpScene(), Scene::RedrawEvent);
+        session.spectrum().updateLevels(frame, FftBinCount - 1);
+        QCoreApplication::sendPostedEvents(&session.scene(), Scene::RedrawEvent);
     }
 }
 
 // A small scene, sized before the theme's look is read, as on screen.
-ThemeLoadOutcome LoadSmall(ThemeSession &session, const QByteArray &bytes)
+ThemeLoadOutcome loadSmall(ThemeSession &session, const QByteArray &bytes)
 {
-    session.onPlacementRead = [&session] { session.tmpScene().SetBounds(QRect(0, 0, 64, 64)); };
-    return session.LoadFromBytes(bytes, ThemeFolder);
+    session.onPlacementRead = [&session] { session.scene().setBounds(QRect(0, 0, 64, 64)); };
+    return session.loadFromBytes(bytes, ThemeFolder);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
-    StartFuzzApplication<QGuiApplication>((*argv)[0]);
+    startFuzzApplication<QGuiApplication>((*argv)[0]);
     // A line bitmap for themes that name "line.png" beside them.
     static QTemporaryDir folder;
     ThemeFolder = folder.path() + QLatin1Char('/');
@@ -131,23 +131,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return -1;
     DesignerOpen = false;
     ThemeSession session;
-    if (LoadSmall(session, FuzzBytes(data, size)) != ThemeLoadOutcome::Ok)
+    if (loadSmall(session, fuzzBytes(data, size)) != ThemeLoadOutcome::Ok)
         return 0;
 
-    const Look look = LookOf(session);
-    (void)OverlayBounds(WorkArea, look.alignStyle, look.alignPercent);
-    Draw(session);
+    const Look look = lookOf(session);
+    (void)overlayBounds(WorkArea, look.alignStyle, look.alignPercent);
+    draw(session);
 
     ThemeSession saved;
-    FUZZ_CHECK(LoadSmall(saved, session.Theme().Serialize()) == ThemeLoadOutcome::Ok);
-    FUZZ_CHECK(LookOf(saved) == look);
+    FUZZ_CHECK(loadSmall(saved, session.theme().serialize()) == ThemeLoadOutcome::Ok);
+    FUZZ_CHECK(lookOf(saved) == look);
 
     DesignerOpen = true;
-    session.ApplyTheme();
-    FUZZ_CHECK(LookOf(session) == look);
+    session.applyTheme();
+    FUZZ_CHECK(lookOf(session) == look);
     DesignerOpen = false;
     ThemeSession shortened;
-    FUZZ_CHECK(LoadSmall(shortened, session.Theme().Serialize()) == ThemeLoadOutcome::Ok);
-    FUZZ_CHECK(LookOf(shortened) == look);
+    FUZZ_CHECK(loadSmall(shortened, session.theme().serialize()) == ThemeLoadOutcome::Ok);
+    FUZZ_CHECK(lookOf(shortened) == look);
     return 0;
 }

@@ -15,13 +15,13 @@
 
 namespace {
 
-bool IsWebAddress(const QUrl &url)
+bool isWebAddress(const QUrl &url)
 {
     return url.isValid() && !url.host().isEmpty()
         && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
-QByteArray TakeLine(QByteArray &rest)
+QByteArray takeLine(QByteArray &rest)
 {
     const qsizetype end = rest.indexOf('\n');
     const QByteArray line = end < 0 ? rest : rest.left(end);
@@ -33,28 +33,28 @@ QByteArray TakeLine(QByteArray &rest)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
-    StartFuzzApplication<QCoreApplication>((*argv)[0]);
+    startFuzzApplication<QCoreApplication>((*argv)[0]);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    QByteArray rest = FuzzBytes(data, size);
-    const QByteArray flags = TakeLine(rest);
-    const QString local = QString::fromUtf8(TakeLine(rest));
-    const QString host = QString::fromUtf8(TakeLine(rest));
+    QByteArray rest = fuzzBytes(data, size);
+    const QByteArray flags = takeLine(rest);
+    const QString local = QString::fromUtf8(takeLine(rest));
+    const QString host = QString::fromUtf8(takeLine(rest));
     if (rest.size() > HttpGetter::MaxReplyBytes)
         return -1; // the getter never hands over more
     const QString body = QString::fromUtf8(rest);
     const int kind = flags.startsWith('a') ? ckAutomatic : ckManual;
     const int answer = flags.size() > 1 ? flags[1] - '0' : mrOk;
 
-    const QString padded = FourPartVersion(body);
+    const QString padded = fourPartVersion(body);
     FUZZ_CHECK(padded.split(QLatin1Char('.')).size() == 4);
-    (void)VersionNumber(body);
+    (void)versionNumber(body);
 
     // No store file: the host lives in memory only.
-    WriteIniString(SettingKey::Root, SettingKey::UpdateServerHost, host, DefaultUpdateServerHost,
+    writeIniString(SettingKey::Root, SettingKey::UpdateServerHost, host, DefaultUpdateServerHost,
                    false);
     int boxes = 0;
     int opened = 0;
@@ -66,15 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return answer;
         },
         [&](const QUrl &url) {
-            FUZZ_CHECK(IsWebAddress(url));
+            FUZZ_CHECK(isWebAddress(url));
             ++opened;
         },
         [] {},
         [] {},
         [&] { return local; },
     });
-    checker.HandleVersionFile(kind, body);
+    checker.handleVersionFile(kind, body);
     FUZZ_CHECK(boxes <= 1 && opened <= 1);
-    CloseSettingsFile();
+    closeSettingsFile();
     return 0;
 }

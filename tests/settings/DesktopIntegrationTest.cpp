@@ -32,7 +32,7 @@ struct Stamp {
     bool operator==(const Stamp &) const = default;
 };
 
-Stamp StampOf(const QString &path)
+Stamp stampOf(const QString &path)
 {
     struct stat st { };
     if (stat(QFile::encodeName(path).constData(), &st) != 0)
@@ -112,7 +112,7 @@ protected:
     {
         std::map<QString, Stamp> result;
         for (const QString &file : files)
-            result[file] = StampOf(file);
+            result[file] = stampOf(file);
         return result;
     }
 
@@ -140,7 +140,7 @@ TEST(DesktopExec, ArgumentsAreQuotedAndEscaped)
         {QStringLiteral("/a\nb"), QStringLiteral("\"/a\\nb\"")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(QuotedExecArgument(c.argument), c.written) << c.argument.toStdString();
+        EXPECT_EQ(quotedExecArgument(c.argument), c.written) << c.argument.toStdString();
 }
 
 TEST_F(DesktopIntegrationTest, AutostartIsWrittenOnceAndStartsTheProgram)
@@ -148,14 +148,14 @@ TEST_F(DesktopIntegrationTest, AutostartIsWrittenOnceAndStartsTheProgram)
     XdgDesktopIntegration desktop(program());
     desktop.setAutoStart(true, QStringLiteral("Sonalume"));
     const QString written = QString::fromUtf8(TempTree::read(autostartFile()));
-    EXPECT_TRUE(written.contains(QStringLiteral("\nExec=") + QuotedExecArgument(program())
+    EXPECT_TRUE(written.contains(QStringLiteral("\nExec=") + quotedExecArgument(program())
                                  + QLatin1Char('\n')))
         << written.toStdString();
-    const Stamp first = StampOf(autostartFile());
+    const Stamp first = stampOf(autostartFile());
     ASSERT_NE(first.inode, 0u);
 
     desktop.setAutoStart(true, QStringLiteral("Sonalume"));
-    EXPECT_EQ(StampOf(autostartFile()), first);
+    EXPECT_EQ(stampOf(autostartFile()), first);
 
     // The path with its spaces and shell characters reaches the program whole.
     EXPECT_EQ(launch(autostartFile()), QStringList{program()});
@@ -167,7 +167,7 @@ TEST_F(DesktopIntegrationTest, AutostartKeepsAnEntryThatDiffersOnlyInCaseOrBlank
     QDir().mkpath(config(QStringLiteral("autostart")));
     const QByteArray mine
         = ("[Desktop Entry]\nType=Application\nExec=   "
-           + QuotedExecArgument(program()).toUpper().toUtf8() + "  \nHidden=false\n");
+           + quotedExecArgument(program()).toUpper().toUtf8() + "  \nHidden=false\n");
     TempTree::write(autostartFile(), mine);
     desktop.setAutoStart(true, QStringLiteral("Sonalume"));
     EXPECT_EQ(TempTree::read(autostartFile()), mine);
@@ -177,8 +177,8 @@ TEST_F(DesktopIntegrationTest, AutostartKeepsAnEntryThatDiffersOnlyInCaseOrBlank
     TempTree::write(autostartFile(), "[Desktop Entry]\nExec=\"/usr/bin/other\"\n");
     EXPECT_FALSE(desktop.isAutoStartEnabled(QStringLiteral("Sonalume")));
     desktop.setAutoStart(true, QStringLiteral("Sonalume"));
-    EXPECT_TRUE(DesktopFileValueMatches(autostartFile(), QStringLiteral("Desktop Entry/Exec"),
-                                        QuotedExecArgument(program())));
+    EXPECT_TRUE(desktopFileValueMatches(autostartFile(), QStringLiteral("Desktop Entry/Exec"),
+                                        quotedExecArgument(program())));
 }
 
 TEST_F(DesktopIntegrationTest, DisablingRemovesTheEntryAndIsSilentWithoutOne)
@@ -244,7 +244,7 @@ TEST_F(DesktopIntegrationTest, ValueMatchingReadsFilesAndEntries)
         {config(QString()), QString(), QString(), false}, // a folder cannot be read
     };
     for (const Case &c : cases)
-        EXPECT_EQ(DesktopFileValueMatches(c.key, c.value, c.expected), c.matches)
+        EXPECT_EQ(desktopFileValueMatches(c.key, c.value, c.expected), c.matches)
             << c.key.toStdString() << " " << c.value.toStdString();
 }
 
@@ -273,7 +273,7 @@ TEST_F(DesktopIntegrationTest, RegisteredTypeIsKnownToTheDesktopTools)
               (QStringList{program(), package}));
     const QString entry
         = QString::fromUtf8(TempTree::read(data(QStringLiteral("applications/sonalume.desktop"))));
-    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=") + QuotedExecArgument(program())
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=") + quotedExecArgument(program())
                                + QStringLiteral(" %f\n")));
     EXPECT_TRUE(entry.contains(QStringLiteral("\nMimeType=") + MimeType + QStringLiteral(";\n")));
 }

@@ -31,7 +31,7 @@ TEST(Wallpaper, GsettingsStringsAreUnquoted)
         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(GsettingsStringValue(c.printed), QString::fromUtf8(c.value)) << c.printed;
+        EXPECT_EQ(gsettingsStringValue(c.printed), QString::fromUtf8(c.value)) << c.printed;
 }
 
 TEST(Wallpaper, PlasmaTakesTheFirstWallpaperImage)
@@ -42,9 +42,9 @@ TEST(Wallpaper, PlasmaTakesTheFirstWallpaperImage)
           "[Containments][1][Wallpaper][org.kde.image][General]\n"
           "Image=file:///usr/share/wallpapers/sea.jpg\nSlidePaths=/usr/share/wallpapers/\n\n"
           "[Containments][2][Wallpaper][org.kde.image][General]\nImage=file:///second.jpg\n";
-    EXPECT_EQ(PlasmaWallpaperImage(appletsrc),
+    EXPECT_EQ(plasmaWallpaperImage(appletsrc),
               QStringLiteral("file:///usr/share/wallpapers/sea.jpg"));
-    EXPECT_EQ(PlasmaWallpaperImage("[General]\nImage=x\n"), QString());
+    EXPECT_EQ(plasmaWallpaperImage("[General]\nImage=x\n"), QString());
 }
 
 TEST(Wallpaper, OnlyAnExistingPictureFileCounts)
@@ -70,12 +70,12 @@ TEST(Wallpaper, OnlyAnExistingPictureFileCounts)
         {QString(), QString()},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(LocalPictureFile(c.given), c.expected) << c.given.toStdString();
+        EXPECT_EQ(localPictureFile(c.given), c.expected) << c.given.toStdString();
 }
 
 // A gsettings on PATH that answers from a table, hanging for the colour
 // scheme when asked to.
-void WriteGsettings(const QString &folder, const QString &picture, const char *scheme, bool hang)
+void writeGsettings(const QString &folder, const QString &picture, const char *scheme, bool hang)
 {
     const QString script = QStringLiteral("#!/bin/sh\n"
                                           "case \"$3\" in\n"
@@ -101,19 +101,19 @@ TEST(Wallpaper, GnomeAsksGsettingsAndGivesUpOnAHang)
     env.set("PATH", tree.path(QString()));
     env.set("XDG_CURRENT_DESKTOP", QStringLiteral("GNOME"));
 
-    WriteGsettings(tree.path(QString()), picture, "default", false);
-    EXPECT_EQ(XdgWallpaperPath(), picture);
-    WriteGsettings(tree.path(QString()), picture, "prefer-dark", false);
-    EXPECT_EQ(XdgWallpaperPath(), picture + QStringLiteral(".dark.png"));
+    writeGsettings(tree.path(QString()), picture, "default", false);
+    EXPECT_EQ(xdgWallpaperPath(), picture);
+    writeGsettings(tree.path(QString()), picture, "prefer-dark", false);
+    EXPECT_EQ(xdgWallpaperPath(), picture + QStringLiteral(".dark.png"));
 
-    WriteGsettings(tree.path(QString()), picture, "prefer-dark", true);
+    writeGsettings(tree.path(QString()), picture, "prefer-dark", true);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(XdgWallpaperPath(), picture); // the scheme is unknown: the light picture
+    EXPECT_EQ(xdgWallpaperPath(), picture); // the scheme is unknown: the light picture
     EXPECT_LT(clock.elapsed(), 10000);
 
     env.set("PATH", tree.path(QStringLiteral("nothing-here")));
-    EXPECT_EQ(XdgWallpaperPath(), QString());
+    EXPECT_EQ(xdgWallpaperPath(), QString());
 }
 
 TEST(Wallpaper, PlasmaReadsItsAppletsFile)
@@ -124,11 +124,11 @@ TEST(Wallpaper, PlasmaReadsItsAppletsFile)
     ScopedEnv env;
     env.set("XDG_CURRENT_DESKTOP", QStringLiteral("KDE"));
     env.set("XDG_CONFIG_HOME", tree.path(QString()));
-    EXPECT_EQ(XdgWallpaperPath(), QString());
+    EXPECT_EQ(xdgWallpaperPath(), QString());
     TempTree::write(tree.path(QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc")),
                     "[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://"
                         + picture.toUtf8() + "\n");
-    EXPECT_EQ(XdgWallpaperPath(), picture);
+    EXPECT_EQ(xdgWallpaperPath(), picture);
 }
 
 } // namespace

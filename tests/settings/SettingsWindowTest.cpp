@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window on two monitors (the offscreen platform's screen
 // configuration, set by ctest), with a real overlay window and poll timer.
+#include "ui/settings/SettingsWindow.h"
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
 #include "core/capture/LoopbackCapture.h"
@@ -11,7 +12,6 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
 #include "platform/test/TestDesktopIntegration.h"
-#include "ui/settings/SettingsWindow.h"
 #include "ui/spectrum/OverlayWindow.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +40,16 @@ protected:
         for (const char *language : {"zh_CN.txt", "English.txt"})
             QFile::copy(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/") + QLatin1String(language),
                         tree.path(QStringLiteral("program/Lang/")) + QLatin1String(language));
-        poll.setInterval(IntervalForAnimationSpeed(0));
+        poll.setInterval(intervalForAnimationSpeed(0));
         poll.start();
         // As the tray window follows a change: the overlay follows by itself.
         QObject::connect(&Settings::instance(), &Settings::settingChanged, &trayWindow,
                          [this](const QString &key) {
                              if (key == SettingKey::LangName) {
                                  ++captionRefreshes;
-                                 captionAtRefresh = Translate(QStringLiteral("Settings"));
+                                 captionAtRefresh = translate(QStringLiteral("Settings"));
                              } else if (key == SettingKey::AnimationSpeed) {
-                                 poll.setInterval(IntervalForAnimationSpeed(AnimationSpeed));
+                                 poll.setInterval(intervalForAnimationSpeed(AnimationSpeed));
                              }
                          });
     }
@@ -57,8 +57,8 @@ protected:
     void TearDown() override
     {
         delete window.data();
-        CloseSettingsFile();
-        UnloadLanguageFile();
+        closeSettingsFile();
+        unloadLanguageFile();
         LangFilePath.clear();
         CurrentLangName = QStringLiteral("Default");
     }
@@ -84,9 +84,9 @@ protected:
     void open(const QByteArray &settings, bool programCommands = false)
     {
         TempTree::write(settingsFile(), "[Root]\nisFirstRun=0\n" + settings);
-        UnloadLanguageFile();
-        LoadStartupSettings(tree.sources());
-        overlay.PlaceWindow(); // as the start-up's theme load does
+        unloadLanguageFile();
+        loadStartupSettings(tree.sources());
+        overlay.placeWindow(); // as the start-up's theme load does
         SettingsWindowHooks hooks;
         hooks.desktop = &desktop;
         hooks.soundDevices = [this] { return devices; };
@@ -130,9 +130,10 @@ TEST_F(SettingsWindowTest, WithoutATrayTheMenusMainCommandsAreButtons)
     open("LangName=zh_CN\n", true);
     ASSERT_NE(window->quitButton, nullptr);
     EXPECT_EQ(window->editThemeButton->text(),
-              Translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
+              translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
     EXPECT_NE(window->editThemeButton->text(), QStringLiteral("Theme Config...")) << "translated";
-    for (QPushButton *button : {window->editThemeButton, window->chooseThemeButton, window->quitButton}) {
+    for (QPushButton *button :
+         {window->editThemeButton, window->chooseThemeButton, window->quitButton}) {
         EXPECT_TRUE(button->isVisible());
         EXPECT_TRUE(window->rect().contains(button->geometry()))
             << button->objectName().toStdString();
@@ -213,8 +214,9 @@ TEST_F(SettingsWindowTest, LayoutAndEnglishTexts)
     QWidget *popup = window->speedCombo->view()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
     EXPECT_GE(popup->geometry().top(), window->speedCombo->mapToGlobal(QPoint(0, 21)).y());
-    EXPECT_EQ(window->speedCombo->view()->visualRect(window->speedCombo->model()->index(1, 0)).height(),
-              19);
+    EXPECT_EQ(
+        window->speedCombo->view()->visualRect(window->speedCombo->model()->index(1, 0)).height(),
+        19);
     window->speedCombo->hidePopup();
 }
 
@@ -224,7 +226,7 @@ TEST_F(SettingsWindowTest, ChoosingALanguageTranslatesAtOnceAndKeepsTheOtherChoi
     window->languageCombo->setCurrentIndex(1);
 
     EXPECT_EQ(CurrentLangName, QStringLiteral("zh_CN"));
-    EXPECT_TRUE(IsChineseUi());
+    EXPECT_TRUE(isChineseUi());
     EXPECT_TRUE(settingsText().contains("LangName=zh_CN"));
     // The tray menu was re-translated once, with the new language in force.
     EXPECT_EQ(captionRefreshes, 1);
@@ -251,7 +253,7 @@ TEST_F(SettingsWindowTest, ChoosingALanguageTranslatesAtOnceAndKeepsTheOtherChoi
     // And back: English is a language file too.
     window->languageCombo->setCurrentIndex(0);
     EXPECT_EQ(window->caption(), QStringLiteral("Settings"));
-    EXPECT_FALSE(IsChineseUi());
+    EXPECT_FALSE(isChineseUi());
     EXPECT_EQ(captionRefreshes, 2);
     EXPECT_TRUE(settingsText().contains("LangName=English"));
 }
@@ -270,7 +272,8 @@ TEST_F(SettingsWindowTest, LanguageListFollowsTheLanguageFolder)
     // A file that names itself is listed by that name.
     TempTree::write(tree.path(QStringLiteral("program/Lang/A.txt")), "[Lang]\nLangName=Alpha\n");
     open("LangName=b\n");
-    EXPECT_EQ(items(window->languageCombo), (QStringList{QStringLiteral("Alpha"), QStringLiteral("b")}));
+    EXPECT_EQ(items(window->languageCombo),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("b")}));
     EXPECT_EQ(window->languageCombo->currentIndex(), 1);
 
     QDir(tree.path(QStringLiteral("program/Lang"))).removeRecursively();
@@ -342,7 +345,7 @@ TEST_F(SettingsWindowTest, EveryMonitorPutsACopyOfTheBandOnTheOthers)
 {
     open("");
     const QList<QScreen *> screens = QGuiApplication::screens();
-    const auto &mirrors = overlay.Mirrors().Windows();
+    const auto &mirrors = overlay.mirrors().windows();
     EXPECT_EQ(items(window->showOnCombo),
               (QStringList{QStringLiteral("One monitor (the chosen one)"),
                            QStringLiteral("Every monitor")}));
@@ -353,7 +356,7 @@ TEST_F(SettingsWindowTest, EveryMonitorPutsACopyOfTheBandOnTheOthers)
     EXPECT_TRUE(settingsText().contains("EveryMonitor=1"));
     ASSERT_EQ(mirrors.size(), 1u);
     OverlayCopyWindow *copy = mirrors.front().get();
-    EXPECT_EQ(copy->Monitor(), screens[1]);
+    EXPECT_EQ(copy->monitor(), screens[1]);
     EXPECT_EQ(copy->geometry().width(), screens[1]->geometry().width());
     EXPECT_EQ(copy->geometry().bottom(), screens[1]->availableGeometry().bottom());
     EXPECT_EQ(copy->height() * 1000 / screens[1]->availableGeometry().height(),
@@ -364,7 +367,7 @@ TEST_F(SettingsWindowTest, EveryMonitorPutsACopyOfTheBandOnTheOthers)
     EXPECT_TRUE(copy->isVisible());
     QImage frame(overlay.size(), QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::red);
-    overlay.PushLayer(frame, QRegion(frame.rect()), {}, 255);
+    overlay.pushLayer(frame, QRegion(frame.rect()), {}, 255);
     EXPECT_EQ(copy->grab().toImage().pixelColor(copy->width() / 2, copy->height() / 2),
               QColor(Qt::red))
         << "stretched to its own size";
@@ -374,7 +377,7 @@ TEST_F(SettingsWindowTest, EveryMonitorPutsACopyOfTheBandOnTheOthers)
     // The overlay moves to the other monitor; the copy takes its old place.
     window->monitorCombo->setCurrentIndex(1);
     ASSERT_EQ(mirrors.size(), 1u);
-    EXPECT_EQ(mirrors.front()->Monitor(), screens[0]);
+    EXPECT_EQ(mirrors.front()->monitor(), screens[0]);
     EXPECT_TRUE(screens[0]->geometry().contains(mirrors.front()->geometry()));
 
     window->showOnCombo->setCurrentIndex(0);

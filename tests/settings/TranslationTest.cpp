@@ -14,20 +14,20 @@ class TranslationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UnloadLanguageFile();
+        unloadLanguageFile();
         CurrentLangName = QStringLiteral("Test");
         LangFilePath = tree.path(QStringLiteral("Test.txt"));
     }
     void TearDown() override
     {
-        UnloadLanguageFile();
+        unloadLanguageFile();
         LangFilePath.clear();
         CurrentLangName = QStringLiteral("Default");
     }
     void useFile(const QByteArray &bytes)
     {
         TempTree::write(LangFilePath, bytes);
-        LoadLanguageFile();
+        loadLanguageFile();
     }
 
     TempTree tree;
@@ -63,14 +63,14 @@ TEST_F(TranslationTest, LookupRules)
         {"   ", "   "},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Translate(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+        EXPECT_EQ(translate(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }
 
 TEST_F(TranslationTest, LaterLangSectionReplacesTheEarlierOne)
 {
     useFile("[Lang]\nAbout=Eins\nExit=Ende\n[lang]\nAbout=Zwei\n");
-    EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("Zwei"));
-    EXPECT_EQ(Translate(QStringLiteral("Exit")), QStringLiteral("Exit"));
+    EXPECT_EQ(translate(QStringLiteral("About")), QStringLiteral("Zwei"));
+    EXPECT_EQ(translate(QStringLiteral("Exit")), QStringLiteral("Exit"));
 }
 
 TEST_F(TranslationTest, AllFourEncodingsAndEveryLineEnd)
@@ -78,48 +78,48 @@ TEST_F(TranslationTest, AllFourEncodingsAndEveryLineEnd)
     const QString body
         = QStringLiteral("[Lang]\rAbout=关于\u2028Exit=退出\r\nRestart=重启\nSettings=设置");
     const QByteArray encodings[]
-        = {Utf16Le(body), Utf16Be(body), QByteArray("\xEF\xBB\xBF") + body.toUtf8(), body.toUtf8()};
+        = {utf16Le(body), utf16Be(body), QByteArray("\xEF\xBB\xBF") + body.toUtf8(), body.toUtf8()};
     for (const QByteArray &bytes : encodings) {
         useFile(bytes);
-        EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("关于"));
-        EXPECT_EQ(Translate(QStringLiteral("Exit")), QStringLiteral("退出"));
-        EXPECT_EQ(Translate(QStringLiteral("Restart")), QStringLiteral("重启"));
-        EXPECT_EQ(Translate(QStringLiteral("Settings")), QStringLiteral("设置"));
+        EXPECT_EQ(translate(QStringLiteral("About")), QStringLiteral("关于"));
+        EXPECT_EQ(translate(QStringLiteral("Exit")), QStringLiteral("退出"));
+        EXPECT_EQ(translate(QStringLiteral("Restart")), QStringLiteral("重启"));
+        EXPECT_EQ(translate(QStringLiteral("Settings")), QStringLiteral("设置"));
     }
 }
 
 TEST_F(TranslationTest, NulEndsTheText)
 {
     useFile(QByteArray("[Lang]\nAbout=Info\n\0Exit=Ende\n", 29));
-    EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("Info"));
-    EXPECT_EQ(Translate(QStringLiteral("Exit")), QStringLiteral("Exit"));
+    EXPECT_EQ(translate(QStringLiteral("About")), QStringLiteral("Info"));
+    EXPECT_EQ(translate(QStringLiteral("Exit")), QStringLiteral("Exit"));
 }
 
 TEST_F(TranslationTest, DeletedFileSwitchesToEnglishAtOnceAndBack)
 {
     useFile("[Lang]\nAbout=Info\n");
-    EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("Info"));
+    EXPECT_EQ(translate(QStringLiteral("About")), QStringLiteral("Info"));
     const QString moved = LangFilePath + QStringLiteral(".away");
     QFile::rename(LangFilePath, moved);
-    EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("About"));
+    EXPECT_EQ(translate(QStringLiteral("About")), QStringLiteral("About"));
     QFile::rename(moved, LangFilePath);
-    EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("Info"));
+    EXPECT_EQ(translate(QStringLiteral("About")), QStringLiteral("Info"));
 }
 
 TEST_F(TranslationTest, ChineseByDisplayNameOrByFileName)
 {
     useFile(QStringLiteral("[Lang]\nLangName=简体中文\n").toUtf8());
-    EXPECT_TRUE(IsChineseUi());
+    EXPECT_TRUE(isChineseUi());
     useFile("[Lang]\nLangName=Deutsch\n");
-    EXPECT_FALSE(IsChineseUi());
-    EXPECT_EQ(LanguageDisplayName(), QStringLiteral("Deutsch"));
+    EXPECT_FALSE(isChineseUi());
+    EXPECT_EQ(languageDisplayName(), QStringLiteral("Deutsch"));
     CurrentLangName = QStringLiteral("ZH_CN");
-    EXPECT_TRUE(IsChineseUi());
+    EXPECT_TRUE(isChineseUi());
 
     CurrentLangName = QStringLiteral("Default");
-    LoadLanguageFile(tree.path(QStringLiteral("Default.txt"))); // no such file
-    EXPECT_FALSE(IsChineseUi());
-    EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("About"));
+    loadLanguageFile(tree.path(QStringLiteral("Default.txt"))); // no such file
+    EXPECT_FALSE(isChineseUi());
+    EXPECT_EQ(translate(QStringLiteral("About")), QStringLiteral("About"));
 }
 
 TEST_F(TranslationTest, BinaryJunkTranslatesNothing)
@@ -130,7 +130,7 @@ TEST_F(TranslationTest, BinaryJunkTranslatesNothing)
     for (const QByteArray &prefix :
          {QByteArray(), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
         useFile(prefix + junk);
-        EXPECT_EQ(Translate(QStringLiteral("About")), QStringLiteral("About"));
+        EXPECT_EQ(translate(QStringLiteral("About")), QStringLiteral("About"));
     }
 }
 
@@ -254,12 +254,12 @@ const char *const ProgramTexts[] = {
 TEST_F(TranslationTest, ShippedChineseFileTranslatesEveryProgramText)
 {
     CurrentLangName = QStringLiteral("zh_CN");
-    LoadLanguageFile(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
-    EXPECT_TRUE(IsChineseUi());
-    EXPECT_EQ(LanguageDisplayName(), QStringLiteral("简体中文"));
+    loadLanguageFile(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+    EXPECT_TRUE(isChineseUi());
+    EXPECT_EQ(languageDisplayName(), QStringLiteral("简体中文"));
     for (const char *text : ProgramTexts) {
         const QString key = QString::fromUtf8(text);
-        const QString translated = Translate(key);
+        const QString translated = translate(key);
         EXPECT_FALSE(translated.isEmpty()) << text;
         if (key != ProductDisplayName) {
             EXPECT_NE(translated, key) << text;
@@ -271,11 +271,11 @@ TEST_F(TranslationTest, ShippedChineseFileTranslatesEveryProgramText)
 
 TEST(FormatPercentS, ReplacesTheFirstPlaceholderOnly)
 {
-    EXPECT_EQ(FormatPercentS(QStringLiteral("%s is running"), QStringLiteral("Sonalume")),
+    EXPECT_EQ(formatPercentS(QStringLiteral("%s is running"), QStringLiteral("Sonalume")),
               QStringLiteral("Sonalume is running"));
-    EXPECT_EQ(FormatPercentS(QStringLiteral("%s 正在运行 %s"), QStringLiteral("X")),
+    EXPECT_EQ(formatPercentS(QStringLiteral("%s 正在运行 %s"), QStringLiteral("X")),
               QStringLiteral("X 正在运行 %s"));
-    EXPECT_EQ(FormatPercentS(QStringLiteral("no slot"), QStringLiteral("X")),
+    EXPECT_EQ(formatPercentS(QStringLiteral("no slot"), QStringLiteral("X")),
               QStringLiteral("no slot"));
 }
 
@@ -299,22 +299,22 @@ TEST(MonitorChoice, TheStoredMonitorWhileItIsThereElseTheFirst)
         {0, "RIGHT", {}, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(EffectiveMonitorIndex(c.stored, QLatin1String(c.name), c.names), c.expected)
+        EXPECT_EQ(effectiveMonitorIndex(c.stored, QLatin1String(c.name), c.names), c.expected)
             << c.stored << " " << c.name << " among "
             << c.names.join(QLatin1Char(',')).toStdString();
 
     // The choice in memory stays as stored, for the monitor's return.
     MonitorIndex = 3;
-    EXPECT_EQ(CurrentMonitor(), QGuiApplication::screens().first());
+    EXPECT_EQ(currentMonitor(), QGuiApplication::screens().first());
     EXPECT_EQ(MonitorIndex, 3);
     MonitorIndex = 0;
 }
 
 TEST(MonitorChoice, LabelNamesTheOutputAndItsSize)
 {
-    EXPECT_EQ(MonitorLabel(2, QStringLiteral("HDMI-1"), QSize(1920, 1080)),
+    EXPECT_EQ(monitorCaption(2, QStringLiteral("HDMI-1"), QSize(1920, 1080)),
               QStringLiteral("Monitor 2 — HDMI-1, 1920×1080"));
-    EXPECT_EQ(MonitorLabel(1, QString(), QSize(1280, 1024)),
+    EXPECT_EQ(monitorCaption(1, QString(), QSize(1280, 1024)),
               QStringLiteral("Monitor 1 — 1280×1024"));
 }
 

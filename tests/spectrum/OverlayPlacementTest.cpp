@@ -39,7 +39,7 @@ TEST(OverlayPlacement, EveryStyleOnAWorkArea)
         {workArea, 1, 250, QRect(0, -1560, 1920, 2600)}, // percentages above 100 stay
     };
     for (const Case &c : cases)
-        EXPECT_EQ(OverlayBounds(c.area, c.style, c.percent), c.expected)
+        EXPECT_EQ(overlayBounds(c.area, c.style, c.percent), c.expected)
             << "style " << c.style << " percent " << c.percent;
 }
 
@@ -48,7 +48,7 @@ TEST(OverlayPlacement, HugePercentagesGiveHugeBandsNotWrappedOnes)
     const QRect area(-1920, 0, 1920, 1040);
     for (const int percent : {INT_MAX, 300000000}) {
         for (int style = 0; style <= 7; ++style) {
-            const QRect bounds = OverlayBounds(area, style, percent);
+            const QRect bounds = overlayBounds(area, style, percent);
             EXPECT_GE(bounds.width(), area.width()) << "style " << style << " percent " << percent;
             EXPECT_GE(bounds.height(), area.height())
                 << "style " << style << " percent " << percent;

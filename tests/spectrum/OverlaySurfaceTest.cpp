@@ -20,25 +20,25 @@ class OwnSurfaceOverlayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LoadStartupSettings(tree.sources());
+        loadStartupSettings(tree.sources());
         QDir().mkpath(Folders.themesFolder + QStringLiteral("Band"));
         TempTree::write(Folders.themesFolder + QStringLiteral("Band/theme.snt"),
                         "<theme><spectrum itemCount='20' alignStyle='1' alignPercent='25' "
                         "excludeTaskBarArea='0'/>"
                         "</theme>");
     }
-    void TearDown() override { CloseSettingsFile(); }
+    void TearDown() override { closeSettingsFile(); }
 
     TempTree tree;
     TestOverlaySurfaceLog log;
     TestOverlaySurface *surface = nullptr;
-    OverlayWindow overlay{TestOverlaySurfaceFactory(log, &surface)};
+    OverlayWindow overlay{testOverlaySurfaceFactory(log, &surface)};
 };
 
 TEST_F(OwnSurfaceOverlayTest, TheSurfaceGetsThePlaceTheFramesAndTheVisibility)
 {
     overlay.show();
-    overlay.LoadTheme(QStringLiteral("Band"), false);
+    overlay.loadTheme(QStringLiteral("Band"), false);
     EXPECT_TRUE(overlay.isVisible()) << "the rest of the program sees a shown overlay";
     EXPECT_TRUE(overlay.testAttribute(Qt::WA_DontShowOnScreen)) << "its own window is never mapped";
     EXPECT_EQ(log.shown, std::vector<bool>{true});
@@ -52,8 +52,8 @@ TEST_F(OwnSurfaceOverlayTest, TheSurfaceGetsThePlaceTheFramesAndTheVisibility)
     EXPECT_EQ(place.alignStyle, 1);
     EXPECT_FALSE(place.excludeTaskBarArea);
 
-    overlay.tmpScene().SetOpacity(0.5f);
-    overlay.Spectrum().Repaint();
+    overlay.scene().setOpacity(0.5f);
+    overlay.spectrum().repaint();
     ASSERT_GT(log.presents, 0);
     EXPECT_EQ(log.lastFrame.size(), place.bounds.size());
     EXPECT_EQ(log.lastAlpha, 128);
@@ -65,12 +65,12 @@ TEST_F(OwnSurfaceOverlayTest, TheSurfaceGetsThePlaceTheFramesAndTheVisibility)
 TEST_F(OwnSurfaceOverlayTest, ASizeTheDesktopChoosesIsTheSizeDrawn)
 {
     overlay.show();
-    overlay.LoadTheme(QStringLiteral("Band"), false);
+    overlay.loadTheme(QStringLiteral("Band"), false);
     const int presents = log.presents;
     // Stretched between two edges clear of a panel: narrower than the monitor.
     surface->chooseSize(QSize(1000, 120));
     QCoreApplication::processEvents(); // the scene redraws on a posted event
-    EXPECT_EQ(overlay.tmpScene().Bounds().size(), QSize(1000, 120));
+    EXPECT_EQ(overlay.scene().bounds().size(), QSize(1000, 120));
     EXPECT_EQ(overlay.size(), QSize(1000, 120));
     EXPECT_GT(log.presents, presents);
     EXPECT_EQ(log.lastFrame.size(), QSize(1000, 120));
@@ -83,7 +83,7 @@ TEST_F(OwnSurfaceOverlayTest, ABandInTheWorkAreaFollowsThePanels)
     const QRect monitor = QGuiApplication::primaryScreen()->geometry();
     surface->reportedWorkArea = monitor.adjusted(0, 0, 0, -40);
     overlay.show();
-    overlay.LoadTheme(QStringLiteral("Band"), false);
+    overlay.loadTheme(QStringLiteral("Band"), false);
     EXPECT_EQ(overlay.geometry().bottom(), monitor.bottom() - 40);
 
     // A taller panel starts: the band moves up with the work area's edge.
@@ -100,7 +100,7 @@ TEST_F(OwnSurfaceOverlayTest, ABandInTheWorkAreaFollowsThePanels)
     TempTree::write(Folders.themesFolder + QStringLiteral("Band/theme.snt"),
                     "<theme><spectrum alignStyle='1' alignPercent='25' "
                     "excludeTaskBarArea='0'/></theme>");
-    overlay.LoadTheme(QStringLiteral("Band"), false);
+    overlay.loadTheme(QStringLiteral("Band"), false);
     surface->changeWorkArea(monitor.adjusted(0, 0, 0, -90));
     EXPECT_EQ(overlay.geometry().bottom(), monitor.bottom());
 }
@@ -128,7 +128,7 @@ TEST(LayerSurfaceGeometry, AnchorsSizesAndZonesFollowThePlacement)
         place.bounds = band;
         place.alignStyle = c.alignStyle;
         place.excludeTaskBarArea = c.excludeTaskBarArea;
-        const auto geometry = LayerShellOverlaySurface::GeometryFor(place);
+        const auto geometry = LayerShellOverlaySurface::geometryFor(place);
         EXPECT_EQ(geometry.anchor, c.anchor) << c.alignStyle;
         EXPECT_EQ(geometry.size, c.size) << c.alignStyle;
         EXPECT_EQ(geometry.exclusiveZone, c.zone) << c.alignStyle;
@@ -141,7 +141,7 @@ TEST(LayerSurfaceGeometry, NoCompositorNamedMeansNoLayerSurface)
     // runtime folder: an X11 session must keep its X11 overlay.
     const QByteArray saved = qgetenv("WAYLAND_DISPLAY");
     qunsetenv("WAYLAND_DISPLAY");
-    EXPECT_EQ(LayerShellOverlaySurface::Connect(), nullptr);
+    EXPECT_EQ(LayerShellOverlaySurface::connectToCompositor(), nullptr);
     if (!saved.isNull())
         qputenv("WAYLAND_DISPLAY", saved);
 }

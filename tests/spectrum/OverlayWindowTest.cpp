@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The overlay window against real theme folders: what a failed load tells
 // the user and what it leaves in place.
+#include "ui/spectrum/OverlayWindow.h"
 #include "common/TempTree.h"
 #include "foundation/Globals.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
-#include "ui/spectrum/OverlayWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,12 @@ class OverlayWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LoadStartupSettings(tree.sources());
+        loadStartupSettings(tree.sources());
         addTheme(
             QStringLiteral("Good"),
             "<theme><spectrum itemCount='33' style='4' alignStyle='2' alignPercent='25'/></theme>");
     }
-    void TearDown() override { CloseSettingsFile(); }
+    void TearDown() override { closeSettingsFile(); }
 
     void addTheme(const QString &name, const QByteArray &content)
     {
@@ -44,7 +44,7 @@ protected:
                 box->accept();
             }
         });
-        overlay.LoadTheme(name, remember);
+        overlay.loadTheme(name, remember);
         QApplication::processEvents();
         return notice;
     }
@@ -80,10 +80,10 @@ TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(load(QString::fromLatin1(c.theme)), c.message) << c.theme;
-        EXPECT_EQ(overlay.Spectrum().ItemCount(), 33) << c.theme;
-        EXPECT_EQ(overlay.Spectrum().Style(), SpectrumStyle::RingOut) << c.theme;
+        EXPECT_EQ(overlay.spectrum().itemCount(), 33) << c.theme;
+        EXPECT_EQ(overlay.spectrum().style(), SpectrumStyle::RingOut) << c.theme;
         EXPECT_EQ(overlay.geometry(), placed) << c.theme;
-        EXPECT_FALSE(overlay.SpectrumElement()) << c.theme;
+        EXPECT_FALSE(overlay.spectrumElement()) << c.theme;
         EXPECT_EQ(CurrentThemeName, QString::fromLatin1(c.theme));
     }
 }
@@ -92,40 +92,40 @@ TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)
 // loads; the notice says which, and the stored choice stays for its return.
 TEST_F(OverlayWindowTest, AtStartAFailedThemeGivesWayToOneThatLoads)
 {
-    WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Gone"), QString(),
+    writeIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Gone"), QString(),
                    true);
     addTheme(QStringLiteral("Default"), "<theme><spectrum itemCount='12' alignStyle='3'/></theme>");
     const QString missing = Folders.themesFolder + QStringLiteral("Gone/theme.snt");
 
-    EXPECT_EQ(overlay.LoadThemeOrFallback(QStringLiteral("Gone")),
+    EXPECT_EQ(overlay.loadThemeOrFallback(QStringLiteral("Gone")),
               QStringLiteral("xul file not found: ") + missing
                   + QStringLiteral("\nThe theme \"Default\" is shown instead."));
-    EXPECT_EQ(overlay.Spectrum().ItemCount(), 12);
+    EXPECT_EQ(overlay.spectrum().itemCount(), 12);
     EXPECT_EQ(overlay.alignStyle, 3);
-    EXPECT_TRUE(overlay.SpectrumElement());
+    EXPECT_TRUE(overlay.spectrumElement());
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
     EXPECT_EQ(CurrentThemeFile, Folders.themesFolder + QStringLiteral("Default/theme.snt"));
-    CloseSettingsFile();
-    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    closeSettingsFile();
+    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
               QStringLiteral("Gone"));
 
     // A theme that loads needs no notice; with nothing to fall back on the
     // notice stays as it was.
-    EXPECT_EQ(overlay.LoadThemeOrFallback(QStringLiteral("Good")), QString());
+    EXPECT_EQ(overlay.loadThemeOrFallback(QStringLiteral("Good")), QString());
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Good"));
     QDir(Folders.themesFolder + QStringLiteral("Default")).removeRecursively();
     addTheme(QStringLiteral("Good"), "<theme><spectrum></theme>");
-    EXPECT_EQ(overlay.LoadThemeOrFallback(QStringLiteral("Good")),
+    EXPECT_EQ(overlay.loadThemeOrFallback(QStringLiteral("Good")),
               QStringLiteral("xml parse faild:") + Folders.themesFolder
                   + QStringLiteral("Good/theme.snt"));
-    EXPECT_EQ(overlay.Spectrum().ItemCount(), 33);
+    EXPECT_EQ(overlay.spectrum().itemCount(), 33);
 }
 
 TEST_F(OverlayWindowTest, RememberStoresTheNameEvenWhenTheThemeFails)
 {
     load(QStringLiteral("Missing"), true);
-    CloseSettingsFile();
-    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    closeSettingsFile();
+    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
               QStringLiteral("Missing"));
 }
 
@@ -142,11 +142,11 @@ TEST_F(OverlayWindowTest, PlacementFollowsTheThemeOnTheCurrentMonitor)
 TEST_F(OverlayWindowTest, SaveWritesTheDocumentBack)
 {
     load(QStringLiteral("Good"));
-    WriteAttrInteger(overlay.SpectrumElement(), "itemCount", 64, 20);
-    ASSERT_TRUE(overlay.SaveThemeFile());
+    writeAttrInteger(overlay.spectrumElement(), "itemCount", 64, 20);
+    ASSERT_TRUE(overlay.saveThemeFile());
     ThemeDocument reread;
-    ASSERT_EQ(reread.Load(CurrentThemeFile), ThemeParseResult::Ok);
-    EXPECT_EQ(ReadAttrInteger(reread.SpectrumElement(), "itemCount", 20), 64);
+    ASSERT_EQ(reread.load(CurrentThemeFile), ThemeParseResult::Ok);
+    EXPECT_EQ(readAttrInteger(reread.spectrumElement(), "itemCount", 20), 64);
 }
 
 // The sensitivity is a setting of the program: the spectrum takes a change
@@ -154,11 +154,11 @@ TEST_F(OverlayWindowTest, SaveWritesTheDocumentBack)
 TEST_F(OverlayWindowTest, SensitivityFollowsTheSettingsAcrossThemeLoads)
 {
     load(QStringLiteral("Good"));
-    SpectrumItem &spectrum = overlay.Spectrum();
+    SpectrumItem &spectrum = overlay.spectrum();
     std::chrono::nanoseconds now{};
-    spectrum.SetClock([&now] { return now; });
+    spectrum.setClock([&now] { return now; });
     Settings::instance().setSensitivityGain(12);
-    EXPECT_EQ(spectrum.GainDb(), 12);
+    EXPECT_EQ(spectrum.gainDb(), 12);
     Settings::instance().setAutoSensitivity(true);
     load(QStringLiteral("Good"));
     FftFrame loud;
@@ -166,13 +166,13 @@ TEST_F(OverlayWindowTest, SensitivityFollowsTheSettingsAcrossThemeLoads)
     for (int tick = 0; tick < 10; ++tick) {
         now += std::chrono::milliseconds(50);
         loud[0] = float(tick);
-        spectrum.UpdateLevels(loud.data(), FftBinCount - 1);
+        spectrum.updateLevels(loud.data(), FftBinCount - 1);
     }
-    EXPECT_LT(spectrum.GainDb(), 0) << "automatic from 12 dB down to what loud sound needs";
+    EXPECT_LT(spectrum.gainDb(), 0) << "automatic from 12 dB down to what loud sound needs";
 
     Settings::instance().setAutoSensitivity(false);
     Settings::instance().setSensitivityGain(0);
-    EXPECT_EQ(spectrum.GainDb(), 0);
+    EXPECT_EQ(spectrum.gainDb(), 0);
 }
 
 // The current theme's file edited elsewhere shows by itself, unless the
@@ -183,7 +183,7 @@ TEST_F(OverlayWindowTest, AnEditedThemeFileShowsUnlessTheDesignerHoldsEdits)
     bool held = true;
     int reloads = 0;
     overlay.reloadHeld = [&] { return held; };
-    QObject::connect(&overlay, &OverlayWindow::ThemeReloaded, [&] { ++reloads; });
+    QObject::connect(&overlay, &OverlayWindow::themeReloaded, [&] { ++reloads; });
     const auto settle = [] {
         for (int i = 0; i < 40; ++i) { // the watch settles within a second
             QApplication::processEvents();
@@ -192,19 +192,19 @@ TEST_F(OverlayWindowTest, AnEditedThemeFileShowsUnlessTheDesignerHoldsEdits)
     };
     addTheme(QStringLiteral("Good"), "<theme><spectrum itemCount='48' alignStyle='2'/></theme>");
     settle();
-    EXPECT_EQ(overlay.Spectrum().ItemCount(), 33) << "held: the designer's look stays";
+    EXPECT_EQ(overlay.spectrum().itemCount(), 33) << "held: the designer's look stays";
 
     held = false;
     addTheme(QStringLiteral("Good"), "<theme><spectrum itemCount='50' alignStyle='2'/></theme>");
     settle();
-    EXPECT_EQ(overlay.Spectrum().ItemCount(), 50);
+    EXPECT_EQ(overlay.spectrum().itemCount(), 50);
     EXPECT_EQ(reloads, 1);
 
     addTheme(QStringLiteral("Other"), "<theme><spectrum itemCount='20'/></theme>");
     load(QStringLiteral("Other"));
     addTheme(QStringLiteral("Good"), "<theme><spectrum itemCount='60'/></theme>");
     settle();
-    EXPECT_EQ(overlay.Spectrum().ItemCount(), 20) << "no longer the current theme";
+    EXPECT_EQ(overlay.spectrum().itemCount(), 20) << "no longer the current theme";
     EXPECT_EQ(reloads, 1);
 }
 

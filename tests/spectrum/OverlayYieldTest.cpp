@@ -21,7 +21,7 @@ TEST(OverlayYield, StaysUnderTheLowestOwnWindowItOverlaps)
         {{menu}, 1},        {{settings, designer, menu}, 2}, {{menu, designer}, 1},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(WindowToStayUnder(c.bottomToTop, band), c.under) << c.bottomToTop.size();
+        EXPECT_EQ(windowToStayUnder(c.bottomToTop, band), c.under) << c.bottomToTop.size();
 }
 
 TEST(OverlayYield, FullScreenMeansTheWholeOverlayMonitor)
@@ -59,7 +59,7 @@ TEST(OverlayYield, FullScreenMeansTheWholeOverlayMonitor)
         {"one of ours", ours, left, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TakesWholeMonitor(c.active, c.monitor), c.takes) << c.what;
+        EXPECT_EQ(takesWholeMonitor(c.active, c.monitor), c.takes) << c.what;
 }
 
 } // namespace

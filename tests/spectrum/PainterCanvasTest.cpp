@@ -18,15 +18,15 @@ namespace {
 constexpr Argb OpaqueRed = 0xFFFF0000;
 
 // What a spectrum widget paints into a clear 100 x 100 image.
-QImage PaintedImage(SpectrumItem &spect)
+QImage paintedImage(SpectrumItem &spect)
 {
     QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
     image.fill(0);
     PainterCanvas canvas;
-    EXPECT_TRUE(canvas.Begin(image));
-    canvas.ResetStrokeState();
-    spect.PaintTree(canvas);
-    canvas.End();
+    EXPECT_TRUE(canvas.begin(image));
+    canvas.resetStrokeState();
+    spect.paintTree(canvas);
+    canvas.end();
     return image;
 }
 
@@ -35,21 +35,21 @@ protected:
     // Two items in a 100 x 100 widget: item 1 is the one looked at, on x = 50.
     void SetUp() override
     {
-        spect.SetSize(100, 100);
-        spect.SetItemCount(2);
-        spect.SetItemLevels(std::array{1, 80});
-        spect.SetStyle(SpectrumStyle::BarsDown);
+        spect.setSize(100, 100);
+        spect.setItemCount(2);
+        spect.setItemLevels(std::array{1, 80});
+        spect.setStyle(SpectrumStyle::BarsDown);
     }
-    QImage Paint() { return PaintedImage(spect); }
+    QImage paint() { return paintedImage(spect); }
     SpectrumItem spect;
 };
 
-int Alpha(const QImage &image, int x, int y)
+int alpha(const QImage &image, int x, int y)
 {
     return qAlpha(image.pixel(x, y));
 }
 
-bool IsBlank(const QImage &image)
+bool isBlank(const QImage &image)
 {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -60,53 +60,53 @@ bool IsBlank(const QImage &image)
 
 TEST_F(PainterCanvasTest, SolidColourKeepsItsAlphaOverTransparency)
 {
-    spect.LinePen().SetSolidColor(0xB400FF00);
-    const QImage image = Paint();
+    spect.linePen().setSolidColor(0xB400FF00);
+    const QImage image = paint();
     EXPECT_EQ(image.pixel(50, 40), 0xB400B400u); // premultiplied green at alpha 180
     EXPECT_EQ(image.pixel(45, 10), 0xB400B400u); // stroke edge: x from 45 to 55
     EXPECT_EQ(image.pixel(2, 0), 0xB400B400u);   // item 0, half outside the widget
-    EXPECT_EQ(Alpha(image, 44, 40), 0);
-    EXPECT_EQ(Alpha(image, 55, 40), 0);
-    EXPECT_EQ(Alpha(image, 50, 80), 0); // past the tip, flat cap
+    EXPECT_EQ(alpha(image, 44, 40), 0);
+    EXPECT_EQ(alpha(image, 55, 40), 0);
+    EXPECT_EQ(alpha(image, 50, 80), 0); // past the tip, flat cap
 }
 
 TEST_F(PainterCanvasTest, DotDashGivesStrokeWideDashesAndGaps)
 {
-    spect.SetItemLevels(std::array{1, 100});
-    spect.LinePen().SetDash(DashStyle::Dot);
-    QImage image = Paint();
+    spect.setItemLevels(std::array{1, 100});
+    spect.linePen().setDash(DashStyle::Dot);
+    QImage image = paint();
     for (int y : {0, 9, 20, 29, 40})
-        EXPECT_EQ(Alpha(image, 50, y), 255) << y;
+        EXPECT_EQ(alpha(image, 50, y), 255) << y;
     for (int y : {10, 12, 19, 30, 39})
-        EXPECT_EQ(Alpha(image, 50, y), 0) << y;
+        EXPECT_EQ(alpha(image, 50, y), 0) << y;
 
     // Round caps round every dash: half a stroke width reaches into the gaps.
-    spect.LinePen().SetCap(LineCap::Round);
-    image = Paint();
-    EXPECT_GT(Alpha(image, 50, 12), 200);
-    EXPECT_EQ(Alpha(image, 54, 15), 0); // between two caps, off the axis
-    EXPECT_EQ(Alpha(image, 50, 9), 255);
+    spect.linePen().setCap(LineCap::Round);
+    image = paint();
+    EXPECT_GT(alpha(image, 50, 12), 200);
+    EXPECT_EQ(alpha(image, 54, 15), 0); // between two caps, off the axis
+    EXPECT_EQ(alpha(image, 50, 9), 255);
 }
 
 TEST_F(PainterCanvasTest, CrossHatchInRedWithTransparentGaps)
 {
-    spect.SetLineSize(40); // x from 30 to 70
-    spect.LinePen().SetStyle(FillKind::Pattern);
-    spect.LinePen().SetPatternStyle(4);
-    spect.LinePen().SetPatternColor(OpaqueRed);
-    const QImage image = Paint();
+    spect.setLineSize(40); // x from 30 to 70
+    spect.linePen().setStyle(FillKind::Pattern);
+    spect.linePen().setPatternStyle(4);
+    spect.linePen().setPatternColor(OpaqueRed);
+    const QImage image = paint();
     EXPECT_EQ(image.pixel(36, 21), OpaqueRed); // column 4 of the tile
     EXPECT_EQ(image.pixel(33, 28), OpaqueRed); // row 4 of the tile
     EXPECT_EQ(image.pixel(44, 60), OpaqueRed);
-    EXPECT_EQ(Alpha(image, 37, 21), 0);
-    EXPECT_EQ(Alpha(image, 41, 63), 0);
+    EXPECT_EQ(alpha(image, 37, 21), 0);
+    EXPECT_EQ(alpha(image, 41, 63), 0);
 }
 
 TEST_F(PainterCanvasTest, UnknownHatchStyleDrawsNothing)
 {
-    spect.LinePen().SetStyle(FillKind::Pattern);
-    spect.LinePen().SetPatternStyle(53);
-    EXPECT_TRUE(IsBlank(Paint()));
+    spect.linePen().setStyle(FillKind::Pattern);
+    spect.linePen().setPatternStyle(53);
+    EXPECT_TRUE(isBlank(paint()));
 }
 
 class GradientTest : public PainterCanvasTest {
@@ -114,46 +114,46 @@ protected:
     void SetUp() override
     {
         PainterCanvasTest::SetUp();
-        Stroke &pen = spect.LinePen();
-        pen.SetStyle(FillKind::Gradient);
-        pen.tmpGradient().SetStartColor(0xFF00FF00);
-        pen.tmpGradient().SetStopColor(0x0000FF00);
-        pen.tmpGradient().StartPosition().SetX(0.5f); // the vertical preset
-        pen.tmpGradient().StopPosition().SetX(0.5f);
+        Stroke &pen = spect.linePen();
+        pen.setStyle(FillKind::Gradient);
+        pen.gradient().setStartColor(0xFF00FF00);
+        pen.gradient().setStopColor(0x0000FF00);
+        pen.gradient().startPosition().setX(0.5f); // the vertical preset
+        pen.gradient().stopPosition().setX(0.5f);
     }
 };
 
 TEST_F(GradientTest, DownFadesFromTheTopEdgeToTheTip)
 {
-    const QImage image = Paint(); // item from (50, 0) to (50, 80)
-    EXPECT_NEAR(Alpha(image, 50, 0), 253, 3);
-    EXPECT_NEAR(Alpha(image, 50, 40), 126, 3);
-    EXPECT_NEAR(Alpha(image, 50, 79), 2, 3);
+    const QImage image = paint(); // item from (50, 0) to (50, 80)
+    EXPECT_NEAR(alpha(image, 50, 0), 253, 3);
+    EXPECT_NEAR(alpha(image, 50, 40), 126, 3);
+    EXPECT_NEAR(alpha(image, 50, 79), 2, 3);
 }
 
 TEST_F(GradientTest, UpFadesWithTheDistanceFromTheBottomEdgeMirrored)
 {
-    // From (50, 100) up to (50, 20): the axis runs from y = 100 to 120, so
+    // from (50, 100) up to (50, 20): the axis runs from y = 100 to 120, so
     // the colours repeat mirrored every 20 pixels up the item.
-    spect.SetStyle(SpectrumStyle::BarsUp);
-    const QImage image = Paint();
-    EXPECT_NEAR(Alpha(image, 50, 99), 249, 4);
-    EXPECT_NEAR(Alpha(image, 50, 90), 134, 4); // 9.5 from the base: 0.475
-    EXPECT_NEAR(Alpha(image, 50, 80), 6, 4);
-    EXPECT_NEAR(Alpha(image, 50, 70), 121, 4); // 29.5: mirrored to 0.525
-    EXPECT_NEAR(Alpha(image, 50, 60), 249, 4);
+    spect.setStyle(SpectrumStyle::BarsUp);
+    const QImage image = paint();
+    EXPECT_NEAR(alpha(image, 50, 99), 249, 4);
+    EXPECT_NEAR(alpha(image, 50, 90), 134, 4); // 9.5 from the base: 0.475
+    EXPECT_NEAR(alpha(image, 50, 80), 6, 4);
+    EXPECT_NEAR(alpha(image, 50, 70), 121, 4); // 29.5: mirrored to 0.525
+    EXPECT_NEAR(alpha(image, 50, 60), 249, 4);
 }
 
 TEST_F(GradientTest, RadialRunsFromTheBoxEllipseToItsCentre)
 {
-    spect.SetStyle(SpectrumStyle::RingIn); // spokes with boxes of some area
-    spect.SetItemCount(8);
-    spect.SetItemLevels(std::array{1, 60, 1, 1, 1, 1, 1, 1}); // item 1 at 45 degrees
-    Gradient &g = spect.LinePen().tmpGradient();
-    g.SetStyle(GradientShape::Radial);
-    g.SetStartColor(OpaqueRed);
-    g.SetStopColor(0xFF0000FF);
-    const QImage image = Paint();
+    spect.setStyle(SpectrumStyle::RingIn); // spokes with boxes of some area
+    spect.setItemCount(8);
+    spect.setItemLevels(std::array{1, 60, 1, 1, 1, 1, 1, 1}); // item 1 at 45 degrees
+    Gradient &g = spect.linePen().gradient();
+    g.setStyle(GradientShape::Radial);
+    g.setStartColor(OpaqueRed);
+    g.setStopColor(0xFF0000FF);
+    const QImage image = paint();
     // Item 1 runs from about (81.8, 18.2) to (39.4, 60.6); the centre of its
     // box's ellipse takes the stop colour, its ends outside the ellipse the
     // start colour.
@@ -163,14 +163,14 @@ TEST_F(GradientTest, RadialRunsFromTheBoxEllipseToItsCentre)
 
 TEST_F(PainterCanvasTest, MissingBitmapHidesItemsButNotBlocks)
 {
-    spect.SetIsDisplayBlock(true);
-    spect.BlockPen().SetSolidColor(OpaqueRed);
-    spect.LinePen().SetStyle(FillKind::Bitmap);
-    spect.SetLineBmpSrc(QStringLiteral("/nonexistent/line.png"));
-    Paint(); // peaks reset to 80
-    spect.SetItemLevels(std::array{1, 40});
-    const QImage image = Paint(); // block at 74 to 77
-    EXPECT_EQ(Alpha(image, 50, 20), 0);
+    spect.setIsDisplayBlock(true);
+    spect.blockPen().setSolidColor(OpaqueRed);
+    spect.linePen().setStyle(FillKind::Bitmap);
+    spect.setLineBmpSrc(QStringLiteral("/nonexistent/line.png"));
+    paint(); // peaks reset to 80
+    spect.setItemLevels(std::array{1, 40});
+    const QImage image = paint(); // block at 74 to 77
+    EXPECT_EQ(alpha(image, 50, 20), 0);
     EXPECT_EQ(image.pixel(50, 75), OpaqueRed);
 }
 
@@ -184,11 +184,11 @@ TEST_F(PainterCanvasTest, BitmapFileShowsFromTheSecondRepaintFlippedDownward)
     tile.setPixel(1, 1, 0xFF0000FF);
     const QString path = dir.filePath(QStringLiteral("tile.png"));
     ASSERT_TRUE(tile.save(path));
-    spect.LinePen().SetStyle(FillKind::Bitmap);
-    spect.SetLineBmpSrc(path);
+    spect.linePen().setStyle(FillKind::Bitmap);
+    spect.setLineBmpSrc(path);
 
-    EXPECT_TRUE(IsBlank(Paint())); // the canvas got the pen before the load
-    const QImage image = Paint();
+    EXPECT_TRUE(isBlank(paint())); // the canvas got the pen before the load
+    const QImage image = paint();
     // Rows repeat red, blue, blue, red: every second tile is upside down.
     const QRgb expected[] = {OpaqueRed, 0xFF0000FF, 0xFF0000FF, OpaqueRed};
     for (int y = 8; y < 16; ++y)
@@ -225,44 +225,44 @@ TEST_F(PainterCanvasTest, UndecodableOrEnormousBitmapPaintsNothing)
     huge.append(QByteArray(16, '\x7f'));
     const std::pair<const char *, QByteArray> files[]
         = {{"huge.bmp", huge}, {"junk.png", QByteArray(300, 'x')}, {"empty.png", QByteArray()}};
-    spect.LinePen().SetStyle(FillKind::Bitmap);
+    spect.linePen().setStyle(FillKind::Bitmap);
     for (const auto &[name, bytes] : files) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        spect.SetLineBmpSrc(file.fileName());
-        Paint();
-        EXPECT_TRUE(IsBlank(Paint())) << name;
-        EXPECT_TRUE(spect.LinePen().Bitmap().IsEmpty()) << name;
+        spect.setLineBmpSrc(file.fileName());
+        paint();
+        EXPECT_TRUE(isBlank(paint())) << name;
+        EXPECT_TRUE(spect.linePen().bitmap().isEmpty()) << name;
     }
 }
 
 TEST_F(PainterCanvasTest, NonePenDrawsNothing)
 {
-    spect.LinePen().SetStyle(FillKind::None);
-    spect.BlockPen().SetStyle(FillKind::None);
-    spect.SetIsDisplayBlock(true);
-    Paint();
-    spect.SetItemLevels(std::array{1, 40});
-    EXPECT_TRUE(IsBlank(Paint()));
+    spect.linePen().setStyle(FillKind::None);
+    spect.blockPen().setStyle(FillKind::None);
+    spect.setIsDisplayBlock(true);
+    paint();
+    spect.setItemLevels(std::array{1, 40});
+    EXPECT_TRUE(isBlank(paint()));
 }
 
 TEST_F(PainterCanvasTest, OpacityTruncatesAlpha)
 {
-    spect.SetOpacity(0.5f);
-    EXPECT_EQ(Alpha(Paint(), 50, 40), 127); // truncate(0.5 x 255)
+    spect.setOpacity(0.5f);
+    EXPECT_EQ(alpha(paint(), 50, 40), 127); // truncate(0.5 x 255)
 }
 
 TEST_F(PainterCanvasTest, ZeroWidthIsOnePixelWide)
 {
-    spect.SetLineSize(0);
-    const QImage image = Paint();
+    spect.setLineSize(0);
+    const QImage image = paint();
     // Centred on x = 50, the pixel boundary: half of each neighbour.
-    EXPECT_NEAR(Alpha(image, 49, 40), 128, 2);
-    EXPECT_NEAR(Alpha(image, 50, 40), 128, 2);
-    EXPECT_EQ(Alpha(image, 48, 40), 0);
-    EXPECT_EQ(Alpha(image, 51, 40), 0);
+    EXPECT_NEAR(alpha(image, 49, 40), 128, 2);
+    EXPECT_NEAR(alpha(image, 50, 40), 128, 2);
+    EXPECT_EQ(alpha(image, 48, 40), 0);
+    EXPECT_EQ(alpha(image, 51, 40), 0);
 }
 
 TEST(PainterCanvasExtremes, ExtremeSettingsStillPaint)
@@ -278,43 +278,43 @@ TEST(PainterCanvasExtremes, ExtremeSettingsStillPaint)
         bool mustPaint;
     };
     const Case cases[] = {
-        {"rising peaks", [](SpectrumItem &spect) { spect.SetBlockSpeed(INT_MIN); }, true},
-        {"huge block", [](SpectrumItem &spect) { spect.SetBlockSize(1e30f); }, true},
+        {"rising peaks", [](SpectrumItem &spect) { spect.setBlockSpeed(INT_MIN); }, true},
+        {"huge block", [](SpectrumItem &spect) { spect.setBlockSize(1e30f); }, true},
         {"huge dots",
          [](SpectrumItem &spect) {
-             spect.SetStyle(SpectrumStyle::DottedRingOut);
-             spect.SetDotSize(1e30f);
+             spect.setStyle(SpectrumStyle::DottedRingOut);
+             spect.setDotSize(1e30f);
          },
          true},
-        {"huge width", [](SpectrumItem &spect) { spect.SetLineSize(1e9f); }, true},
+        {"huge width", [](SpectrumItem &spect) { spect.setLineSize(1e9f); }, true},
         {"dotted far-off block",
          [](SpectrumItem &spect) {
-             spect.SetLineSize(0);
-             spect.SetBlockSize(1e9f);
-             spect.BlockPen().SetDash(DashStyle::Dot);
+             spect.setLineSize(0);
+             spect.setBlockSize(1e9f);
+             spect.blockPen().setDash(DashStyle::Dot);
          },
          true},
-        {"zero-size widget", [](SpectrumItem &spect) { spect.SetSize(0, 0); }, false},
+        {"zero-size widget", [](SpectrumItem &spect) { spect.setSize(0, 0); }, false},
         {"many items",
          [](SpectrumItem &spect) {
-             spect.SetStyle(SpectrumStyle::RingIn);
-             spect.SetItemCount(SpectrumItem::MaxItemCount);
+             spect.setStyle(SpectrumStyle::RingIn);
+             spect.setItemCount(SpectrumItem::MaxItemCount);
          },
          true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         SpectrumItem spect;
-        spect.SetSize(100, 100);
-        spect.SetItemCount(2);
-        spect.SetStyle(SpectrumStyle::BarsDown);
-        spect.SetIsDisplayBlock(true);
+        spect.setSize(100, 100);
+        spect.setItemCount(2);
+        spect.setStyle(SpectrumStyle::BarsDown);
+        spect.setIsDisplayBlock(true);
         c.set(spect);
         for (int repaint = 0; repaint < 3; ++repaint) {
-            spect.SetItemLevels(std::array{repaint % 2 ? 90 : 1, repaint % 2 ? 1 : 90});
-            const QImage image = PaintedImage(spect);
+            spect.setItemLevels(std::array{repaint % 2 ? 90 : 1, repaint % 2 ? 1 : 90});
+            const QImage image = paintedImage(spect);
             if (c.mustPaint)
-                EXPECT_FALSE(IsBlank(image)) << "repaint " << repaint;
+                EXPECT_FALSE(isBlank(image)) << "repaint " << repaint;
         }
     }
 }
@@ -327,13 +327,13 @@ namespace {
 // what QPainter covers.
 class SolidPathTest : public ::testing::Test {
 protected:
-    QImage Blank() const
+    QImage blank() const
     {
         QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
         image.fill(0);
         return image;
     }
-    static long AlphaSum(const QImage &image)
+    static long alphaSum(const QImage &image)
     {
         long sum = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -341,7 +341,7 @@ protected:
                 sum += qAlpha(image.pixel(x, y));
         return sum;
     }
-    static int WorstAlphaDifference(const QImage &a, const QImage &b)
+    static int worstAlphaDifference(const QImage &a, const QImage &b)
     {
         int worst = 0;
         for (int y = 0; y < a.height(); ++y)
@@ -352,14 +352,14 @@ protected:
     // A 6 pixel wide opaque green line through the solid path.
     QImage stroked(PointF a, PointF b) const
     {
-        QImage image = Blank();
+        QImage image = blank();
         PainterCanvas canvas;
-        canvas.Begin(image);
-        canvas.ResetStrokeState();
-        canvas.tmpStroke().SetSolidColor(0xFF00FF00);
-        canvas.SetStrokeThickness(6);
-        canvas.DrawLine(a, b, 1);
-        canvas.End();
+        canvas.begin(image);
+        canvas.resetStrokeState();
+        canvas.stroke().setSolidColor(0xFF00FF00);
+        canvas.setStrokeThickness(6);
+        canvas.drawLine(a, b, 1);
+        canvas.end();
         return image;
     }
 };
@@ -370,15 +370,15 @@ TEST_F(SolidPathTest, SlantedLinesMatchQPainter)
         = {{{5.3f, 50.1f}, {58.7f, 9.4f}}, {{32, 4}, {33.5f, 60}}, {{2, 31}, {62, 33.25f}}};
     for (const auto &[a, b] : lines) {
         const QImage ours = stroked(a, b);
-        QImage theirs = Blank();
+        QImage theirs = blank();
         QPainter painter(&theirs);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(0, 255, 0), 6, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
         painter.end();
 
-        EXPECT_NEAR(double(AlphaSum(ours)), double(AlphaSum(theirs)), AlphaSum(theirs) * 0.01);
-        EXPECT_LE(WorstAlphaDifference(ours, theirs), 40) << a.x << ',' << a.y;
+        EXPECT_NEAR(double(alphaSum(ours)), double(alphaSum(theirs)), alphaSum(theirs) * 0.01);
+        EXPECT_LE(worstAlphaDifference(ours, theirs), 40) << a.x << ',' << a.y;
     }
 }
 
@@ -391,27 +391,27 @@ TEST_F(SolidPathTest, AFarOffEndDrawsLikeANearOne)
         return stroked(start, {start.x + 0.6f * length, start.y - 0.8f * length});
     };
     const QImage near = towardTopRight(100);
-    EXPECT_GT(AlphaSum(near), 0);
+    EXPECT_GT(alphaSum(near), 0);
     for (const float length : {2e9f, 1e30f})
-        EXPECT_LE(WorstAlphaDifference(towardTopRight(length), near), 2) << length;
+        EXPECT_LE(worstAlphaDifference(towardTopRight(length), near), 2) << length;
 }
 
 TEST_F(SolidPathTest, DotsCoverTheirCircleAndRespectTheClip)
 {
-    QImage image = Blank();
+    QImage image = blank();
     PainterCanvas canvas;
-    canvas.Begin(image);
-    canvas.ResetStrokeState();
-    canvas.tmpFill().SetSolidColor(0xFFFFFFFF);
-    canvas.FillEllipse({10, 10, 30, 30}, 1); // radius 10
-    canvas.SetClipRegion(QRegion(40, 0, 24, 64));
-    canvas.FillEllipse({30, 40, 50, 60}, 1); // half inside the clip
-    canvas.End();
+    canvas.begin(image);
+    canvas.resetStrokeState();
+    canvas.fill().setSolidColor(0xFFFFFFFF);
+    canvas.fillEllipse({10, 10, 30, 30}, 1); // radius 10
+    canvas.setClipRegion(QRegion(40, 0, 24, 64));
+    canvas.fillEllipse({30, 40, 50, 60}, 1); // half inside the clip
+    canvas.end();
     EXPECT_EQ(qAlpha(image.pixel(20, 20)), 255);
     EXPECT_EQ(qAlpha(image.pixel(10, 10)), 0);
     EXPECT_EQ(qAlpha(image.pixel(35, 50)), 0);
     EXPECT_EQ(qAlpha(image.pixel(45, 50)), 255);
-    EXPECT_NEAR(double(AlphaSum(image)), 1.5 * 3.14159265 * 100 * 255, 1.5 * 314 * 255 * 0.01);
+    EXPECT_NEAR(double(alphaSum(image)), 1.5 * 3.14159265 * 100 * 255, 1.5 * 314 * 255 * 0.01);
 }
 
 } // namespace

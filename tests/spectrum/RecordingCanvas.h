@@ -14,7 +14,7 @@ struct RecordedOp {
     RectF rect;
     float opacity = 1;
     FillKind style = FillKind::Solid; // of Stroke for lines, of Fill for ellipses
-    Argb color = 0;                 // its solid colour
+    Argb color = 0;                   // its solid colour
     float thickness = 0;
     LineCap cap = LineCap::Flat;
     DashStyle dash = DashStyle::Solid;
@@ -24,11 +24,11 @@ struct RecordedOp {
 struct Drawing {
     std::vector<RecordedOp> ops;
 
-    std::vector<RecordedOp> Lines() const { return OfKind(RecordedOp::Line); }
-    std::vector<RecordedOp> Ellipses() const { return OfKind(RecordedOp::Ellipse); }
+    std::vector<RecordedOp> lines() const { return ofKind(RecordedOp::Line); }
+    std::vector<RecordedOp> ellipses() const { return ofKind(RecordedOp::Ellipse); }
 
 private:
-    std::vector<RecordedOp> OfKind(RecordedOp::Kind kind) const
+    std::vector<RecordedOp> ofKind(RecordedOp::Kind kind) const
     {
         std::vector<RecordedOp> result;
         for (const RecordedOp &op : ops)
@@ -40,31 +40,31 @@ private:
 
 class RecordingCanvas : public Canvas, public Drawing {
 protected:
-    void StrokeLine(PointF p1, PointF p2, float opacity) override
+    void strokeLine(PointF p1, PointF p2, float opacity) override
     {
-        RecordedOp op = State(RecordedOp::Line, tmpStroke(), opacity);
+        RecordedOp op = state(RecordedOp::Line, stroke(), opacity);
         op.p1 = p1;
         op.p2 = p2;
         ops.push_back(op);
     }
-    void FillEllipseRect(const RectF &rect, float opacity) override
+    void fillEllipseRect(const RectF &rect, float opacity) override
     {
-        RecordedOp op = State(RecordedOp::Ellipse, tmpFill(), opacity);
+        RecordedOp op = state(RecordedOp::Ellipse, fill(), opacity);
         op.rect = rect;
         ops.push_back(op);
     }
 
 private:
-    RecordedOp State(RecordedOp::Kind kind, const Fill &brush, float opacity) const
+    RecordedOp state(RecordedOp::Kind kind, const Fill &brush, float opacity) const
     {
         RecordedOp op;
         op.kind = kind;
         op.opacity = opacity;
-        op.style = brush.Style();
-        op.color = brush.SolidColor();
-        op.thickness = StrokeThickness();
-        op.cap = StrokeCap();
-        op.dash = StrokeDash();
+        op.style = brush.style();
+        op.color = brush.solidColor();
+        op.thickness = strokeThickness();
+        op.cap = strokeCap();
+        op.dash = strokeDash();
         return op;
     }
 };
@@ -86,7 +86,7 @@ inline std::ostream &operator<<(std::ostream &os, const Segment &s)
     return os << s.p1 << "->" << s.p2;
 }
 
-inline std::vector<Segment> Segments(const std::vector<RecordedOp> &ops)
+inline std::vector<Segment> segments(const std::vector<RecordedOp> &ops)
 {
     std::vector<Segment> result;
     for (const RecordedOp &op : ops)

@@ -14,7 +14,7 @@ struct RecordingLayerTarget : LayerTarget {
     };
     std::vector<Push> pushes;
 
-    void PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
+    void pushLayer(const QImage &image, const QRegion &changed, QPoint offset,
                    quint8 constantAlpha) override
     {
         // A deep copy, so the next redraw's writes do not show here.

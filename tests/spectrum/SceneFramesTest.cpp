@@ -34,13 +34,13 @@ constexpr int FrameCount = 32;
 
 struct FrameKeeper : LayerTarget {
     int pushes = 0;
-    void PushLayer(const QImage &, const QRegion &, QPoint, quint8) override { ++pushes; }
+    void pushLayer(const QImage &, const QRegion &, QPoint, quint8) override { ++pushes; }
 };
 
 // Music-like frames from integer arithmetic only, so they are the same on
 // every machine: a falling slope with random swing, loud and quiet stretches,
 // and a few silent frames in which the peak blocks fall.
-std::vector<FftFrame> Frames()
+std::vector<FftFrame> frames()
 {
     std::vector<FftFrame> frames(FrameCount);
     uint32_t seed = 12345;
@@ -61,14 +61,14 @@ std::vector<FftFrame> Frames()
     return frames;
 }
 
-void AddPixels(QCryptographicHash &digest, const QImage &image)
+void addPixels(QCryptographicHash &digest, const QImage &image)
 {
     for (int y = 0; y < image.height(); ++y)
         digest.addData(QByteArrayView(image.constScanLine(y), qsizetype(image.width()) * 4));
 }
 
 // The first pixel that differs, as "x,y a:b", or empty.
-QString FirstDifference(const QImage &a, const QImage &b)
+QString firstDifference(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
         return QStringLiteral("sizes differ");
@@ -94,13 +94,13 @@ struct Shown {
     Shown(const QString &theme, SpectrumStyle style)
     {
         session.onPlacementRead = [this] {
-            session.tmpScene().SetLayerTarget(&keeper);
-            session.tmpScene().SetBounds(
-                OverlayBounds(Screen, session.alignStyle, session.alignPercent));
+            session.scene().setLayerTarget(&keeper);
+            session.scene().setBounds(
+                overlayBounds(Screen, session.alignStyle, session.alignPercent));
         };
-        EXPECT_EQ(session.Load(ThemesFolder + theme + QLatin1Char('/')), ThemeLoadOutcome::Ok);
-        session.Spectrum().SetStyle(style);
-        QCoreApplication::sendPostedEvents(&session.tmpScene(), Scene::RedrawEvent);
+        EXPECT_EQ(session.load(ThemesFolder + theme + QLatin1Char('/')), ThemeLoadOutcome::Ok);
+        session.spectrum().setStyle(style);
+        QCoreApplication::sendPostedEvents(&session.scene(), Scene::RedrawEvent);
     }
 };
 
@@ -111,7 +111,7 @@ struct Shown {
 // when the digests were made.
 const QString RasterProbeKey = QStringLiteral("raster probe");
 
-QString RasterProbeDigest()
+QString rasterProbeDigest()
 {
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -124,7 +124,7 @@ QString RasterProbeDigest()
     painter.drawEllipse(QPointF(32.3, 31.7), 24.6, 19.2);
     painter.end();
     QCryptographicHash digest(QCryptographicHash::Sha256);
-    AddPixels(digest, image);
+    addPixels(digest, image);
     for (int i = 0; i < 4096; ++i) {
         const double angle = i * 0.0015339807878856412 + 0.1; // as ring items step round
         const double values[] = {std::sin(angle), std::cos(angle), double(std::sin(float(angle)))};
@@ -133,7 +133,7 @@ QString RasterProbeDigest()
     return QString::fromLatin1(digest.result().toHex().left(32));
 }
 
-QMap<QString, QString> RecordedDigests()
+QMap<QString, QString> recordedDigests()
 {
     QMap<QString, QString> digests;
     QFile file(DigestsFile);
@@ -158,38 +158,38 @@ struct ThemeRuns {
     QMap<QString, QString> digests;
 };
 
-const ThemeRuns &RunEveryThemeAndStyle()
+const ThemeRuns &runEveryThemeAndStyle()
 {
     static const ThemeRuns runs = [] {
         ThemeRuns result;
         result.themes = QDir(ThemesFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        const std::vector<FftFrame> frames = Frames();
+        const std::vector<FftFrame> music = frames();
         for (const QString &theme : std::as_const(result.themes)) {
-            for (int s = int(SpectrumStyle::BarsUp); s <= int(SpectrumStyle::BarsLeftAndRight); ++s) {
+            for (int s = int(SpectrumStyle::BarsUp); s <= int(SpectrumStyle::BarsLeftAndRight);
+                 ++s) {
                 const QString key = QStringLiteral("%1 style %2").arg(theme).arg(s);
                 Shown partial(theme, SpectrumStyle(s));
                 Shown full(theme, SpectrumStyle(s));
                 QCryptographicHash digest(QCryptographicHash::Sha256);
-                for (size_t f = 0; f < frames.size(); ++f) {
+                for (size_t f = 0; f < music.size(); ++f) {
                     // As on screen: a frame draws only when the spectrum asked
                     // for it, and then the other scene redraws all of itself.
-                    partial.session.Spectrum().UpdateLevels(frames[f]);
-                    const bool asked = partial.session.tmpScene().RedrawPending();
-                    QCoreApplication::sendPostedEvents(&partial.session.tmpScene(),
+                    partial.session.spectrum().updateLevels(music[f]);
+                    const bool asked = partial.session.scene().redrawPending();
+                    QCoreApplication::sendPostedEvents(&partial.session.scene(),
                                                        Scene::RedrawEvent);
-                    full.session.Spectrum().UpdateLevels(frames[f]);
+                    full.session.spectrum().updateLevels(music[f]);
                     if (asked)
-                        full.session.tmpScene().AddUpdateRect(RectF{0, 0, 65535, 65535});
-                    QCoreApplication::sendPostedEvents(&full.session.tmpScene(),
-                                                       Scene::RedrawEvent);
-                    const QImage &image = partial.session.tmpScene().Image();
-                    const QString difference = FirstDifference(image, full.session.tmpScene().Image());
+                        full.session.scene().addUpdateRect(RectF{0, 0, 65535, 65535});
+                    QCoreApplication::sendPostedEvents(&full.session.scene(), Scene::RedrawEvent);
+                    const QImage &image = partial.session.scene().image();
+                    const QString difference = firstDifference(image, full.session.scene().image());
                     if (!difference.isEmpty()) {
                         result.differences
                             << QStringLiteral("%1, frame %2: %3").arg(key).arg(f).arg(difference);
                         break;
                     }
-                    AddPixels(digest, image);
+                    addPixels(digest, image);
                 }
                 result.digests.insert(key, QString::fromLatin1(digest.result().toHex().left(32)));
             }
@@ -201,7 +201,7 @@ const ThemeRuns &RunEveryThemeAndStyle()
 
 TEST(SceneFramesTest, PartialRedrawsMatchFullRedraws)
 {
-    const ThemeRuns &runs = RunEveryThemeAndStyle();
+    const ThemeRuns &runs = runEveryThemeAndStyle();
     ASSERT_GE(runs.themes.size(), 7);
     EXPECT_TRUE(runs.differences.isEmpty())
         << runs.differences.join(QLatin1Char('\n')).toStdString();
@@ -212,8 +212,8 @@ TEST(SceneFramesTest, PartialRedrawsMatchFullRedraws)
 // machine that rounds otherwise skips this test, visibly.
 TEST(SceneFramesTest, FramesMatchTheRecordedDigests)
 {
-    const ThemeRuns &runs = RunEveryThemeAndStyle();
-    const QString probe = RasterProbeDigest();
+    const ThemeRuns &runs = runEveryThemeAndStyle();
+    const QString probe = rasterProbeDigest();
     const QString recordTo = qEnvironmentVariable("SONALUME_RECORD_FRAMES");
     if (!recordTo.isEmpty()) {
         QStringList written{RasterProbeKey + QLatin1Char('\t') + probe};
@@ -225,7 +225,7 @@ TEST(SceneFramesTest, FramesMatchTheRecordedDigests)
         return;
     }
     ASSERT_TRUE(QFile::exists(DigestsFile)) << "no recorded digests: " << DigestsFile.toStdString();
-    const QMap<QString, QString> recorded = RecordedDigests();
+    const QMap<QString, QString> recorded = recordedDigests();
     ASSERT_TRUE(recorded.contains(RasterProbeKey))
         << "no raster probe in " << DigestsFile.toStdString();
     if (recorded.value(RasterProbeKey) != probe)

@@ -30,76 +30,76 @@ public:
     FillKind fillStyleAtStart = FillKind::None;
 
 protected:
-    void Paint(Canvas &canvas) override
+    void paint(Canvas &canvas) override
     {
         ++paints;
-        thicknessAtStart = canvas.StrokeThickness();
-        dashAtStart = canvas.StrokeDash();
-        strokeStyleAtStart = canvas.tmpStroke().Style();
-        fillStyleAtStart = canvas.tmpFill().Style();
+        thicknessAtStart = canvas.strokeThickness();
+        dashAtStart = canvas.strokeDash();
+        strokeStyleAtStart = canvas.stroke().style();
+        fillStyleAtStart = canvas.fill().style();
         if (!fills)
             return;
-        canvas.tmpStroke().SetStyle(FillKind::Solid);
-        canvas.tmpStroke().SetSolidColor(Opaque);
-        canvas.SetStrokeThickness(Height());
-        canvas.DrawLine({0, Height() / 2}, {Width(), Height() / 2}, 1);
+        canvas.stroke().setStyle(FillKind::Solid);
+        canvas.stroke().setSolidColor(Opaque);
+        canvas.setStrokeThickness(height());
+        canvas.drawLine({0, height() / 2}, {width(), height() / 2}, 1);
     }
 };
 
-class WispMainTest : public ::testing::Test {
+class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scene.SetBounds(QRect(5, 7, 200, 100));
-        scene.SetLayerTarget(&target);
-        Flush();
+        scene.setBounds(QRect(5, 7, 200, 100));
+        scene.setLayerTarget(&target);
+        flush();
         target.pushes.clear();
     }
     void TearDown() override
     {
         for (Probe &p : probes)
-            scene.RemoveObject(&p);
+            scene.removeObject(&p);
     }
-    static void Flush() { QCoreApplication::sendPostedEvents(); }
-    Probe &AddProbe(int index, float left, float top, float w, float h)
+    static void flush() { QCoreApplication::sendPostedEvents(); }
+    Probe &addProbe(int index, float left, float top, float w, float h)
     {
         Probe &p = probes[size_t(index)];
-        p.SetBounds(left, top, w, h);
-        scene.AddObject(&p);
+        p.setBounds(left, top, w, h);
+        scene.addObject(&p);
         return p;
     }
-    QRgb Pixel(int x, int y) const { return scene.Image().pixel(x, y); }
+    QRgb pixel(int x, int y) const { return scene.image().pixel(x, y); }
 
     Scene scene;
     RecordingLayerTarget target;
     std::array<Probe, 2> probes;
 };
 
-TEST_F(WispMainTest, RepaintsBeforeTheLoopRunsCostOneRedraw)
+TEST_F(SceneTest, RepaintsBeforeTheLoopRunsCostOneRedraw)
 {
-    Probe &a = AddProbe(0, 0, 0, 50, 50);
-    Probe &b = AddProbe(1, 100, 50, 50, 50);
-    Flush();
+    Probe &a = addProbe(0, 0, 0, 50, 50);
+    Probe &b = addProbe(1, 100, 50, 50, 50);
+    flush();
     target.pushes.clear();
     a.paints = b.paints = 0;
 
-    a.Repaint();
-    b.Repaint();
-    EXPECT_TRUE(scene.RedrawPending());
-    EXPECT_EQ(scene.UpdateList().size(), 2u);
-    Flush();
+    a.repaint();
+    b.repaint();
+    EXPECT_TRUE(scene.redrawPending());
+    EXPECT_EQ(scene.updateList().size(), 2u);
+    flush();
     ASSERT_EQ(target.pushes.size(), 1u);
     EXPECT_EQ(a.paints, 1);
     EXPECT_EQ(b.paints, 1);
     EXPECT_EQ(target.pushes[0].image.pixel(10, 10), Opaque);
     EXPECT_EQ(target.pushes[0].image.pixel(120, 60), Opaque);
-    EXPECT_TRUE(scene.UpdateList().empty());
-    EXPECT_FALSE(scene.RedrawPending());
+    EXPECT_TRUE(scene.updateList().empty());
+    EXPECT_FALSE(scene.redrawPending());
 }
 
-TEST_F(WispMainTest, RectanglesMergeIntoFewPiecesThatDoNotOverlap)
+TEST_F(SceneTest, RectanglesMergeIntoFewPiecesThatDoNotOverlap)
 {
-    Probe &p = AddProbe(0, 0, 0, 200, 100);
+    Probe &p = addProbe(0, 0, 0, 200, 100);
     enum Outcome { Kept, FewPieces, Box };
     struct Case {
         const char *what;
@@ -122,23 +122,25 @@ TEST_F(WispMainTest, RectanglesMergeIntoFewPiecesThatDoNotOverlap)
          Kept,
          {45, 10}},
         {"two clusters of strips become a few pieces each", clusters, FewPieces, {80, 10}},
-        {"overlapping rectangles become one", {QRect(0, 0, 50, 50), QRect(40, 40, 50, 50)}, Box,
+        {"overlapping rectangles become one",
+         {QRect(0, 0, 50, 50), QRect(40, 40, 50, 50)},
+         Box,
          {80, 10}},
         {"narrow strips that fill their box become it", narrow, Box, {1, 1}},
         {"more than 256 pieces become their box", many, Box, {1, 1}},
     };
     for (const Case &c : cases) {
         p.fills = false;
-        p.Repaint();
-        Flush();
+        p.repaint();
+        flush();
         target.pushes.clear();
         p.fills = true;
         QRegion listed;
         for (const QRect &r : c.rects) {
-            scene.AddUpdateRect(QRectF(r).adjusted(0, 0, -0.5, -0.5));
+            scene.addUpdateRect(QRectF(r).adjusted(0, 0, -0.5, -0.5));
             listed += r;
         }
-        Flush();
+        flush();
         ASSERT_EQ(target.pushes.size(), 1u) << c.what;
         const QRegion pushed = target.pushes[0].changed;
         const QRect box = listed.boundingRect();
@@ -154,13 +156,13 @@ TEST_F(WispMainTest, RectanglesMergeIntoFewPiecesThatDoNotOverlap)
             EXPECT_EQ(pushed, QRegion(box)) << c.what;
             break;
         }
-        EXPECT_EQ(Pixel(0, 0), Opaque) << c.what;
-        EXPECT_EQ(Pixel(c.between.x(), c.between.y()), c.outcome == Box ? Opaque : 0u) << c.what;
-        EXPECT_EQ(Pixel(box.right() + 2, box.bottom() + 2), 0u) << c.what; // outside the box
+        EXPECT_EQ(pixel(0, 0), Opaque) << c.what;
+        EXPECT_EQ(pixel(c.between.x(), c.between.y()), c.outcome == Box ? Opaque : 0u) << c.what;
+        EXPECT_EQ(pixel(box.right() + 2, box.bottom() + 2), 0u) << c.what; // outside the box
     }
 }
 
-TEST_F(WispMainTest, UpdateRectanglesAreWidenedClippedOrDropped)
+TEST_F(SceneTest, UpdateRectanglesAreWidenedClippedOrDropped)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -179,50 +181,50 @@ TEST_F(WispMainTest, UpdateRectanglesAreWidenedClippedOrDropped)
         {{-1e30f, -1e30f, 1e30f, 1e30f}, QRect(0, 0, 200, 100)},
     };
     for (const Case &c : cases) {
-        scene.AddUpdateRect(c.rect);
+        scene.addUpdateRect(c.rect);
         if (c.queued) {
-            ASSERT_EQ(scene.UpdateList().size(), 1u) << c.rect.left;
-            EXPECT_EQ(scene.UpdateList()[0], *c.queued);
-            EXPECT_TRUE(scene.RedrawPending());
+            ASSERT_EQ(scene.updateList().size(), 1u) << c.rect.left;
+            EXPECT_EQ(scene.updateList()[0], *c.queued);
+            EXPECT_TRUE(scene.redrawPending());
         } else {
-            EXPECT_TRUE(scene.UpdateList().empty()) << c.rect.left;
-            EXPECT_FALSE(scene.RedrawPending());
+            EXPECT_TRUE(scene.updateList().empty()) << c.rect.left;
+            EXPECT_FALSE(scene.redrawPending());
         }
-        Flush();
+        flush();
     }
 }
 
-TEST_F(WispMainTest, RedrawClearsItsRectanglesAndSkipsObjectsOutsideThem)
+TEST_F(SceneTest, RedrawClearsItsRectanglesAndSkipsObjectsOutsideThem)
 {
-    Probe &a = AddProbe(0, 0, 0, 50, 50);
-    Probe &b = AddProbe(1, 100, 50, 50, 50);
-    Flush();
+    Probe &a = addProbe(0, 0, 0, 50, 50);
+    Probe &b = addProbe(1, 100, 50, 50, 50);
+    flush();
     a.paints = b.paints = 0;
 
-    a.SetVisible(false);
-    Flush();
-    EXPECT_EQ(Pixel(10, 10), 0u);      // cleared, not painted over
-    EXPECT_EQ(Pixel(120, 60), Opaque); // outside the rectangle: kept
+    a.setVisible(false);
+    flush();
+    EXPECT_EQ(pixel(10, 10), 0u);      // cleared, not painted over
+    EXPECT_EQ(pixel(120, 60), Opaque); // outside the rectangle: kept
     EXPECT_EQ(b.paints, 0);
     EXPECT_EQ(a.paints, 0);
 }
 
-TEST_F(WispMainTest, EveryRedrawStartsFromTheResetStrokeState)
+TEST_F(SceneTest, EveryRedrawStartsFromTheResetStrokeState)
 {
-    Probe &a = AddProbe(0, 0, 0, 50, 50);
-    Canvas &canvas = scene.tmpCanvas();
-    canvas.SetStrokeThickness(7);
-    canvas.SetStrokeDash(DashStyle::Dot);
-    canvas.tmpStroke().SetStyle(FillKind::Pattern);
-    canvas.tmpFill().SetStyle(FillKind::None);
-    Flush();
+    Probe &a = addProbe(0, 0, 0, 50, 50);
+    Canvas &canvas = scene.canvas();
+    canvas.setStrokeThickness(7);
+    canvas.setStrokeDash(DashStyle::Dot);
+    canvas.stroke().setStyle(FillKind::Pattern);
+    canvas.fill().setStyle(FillKind::None);
+    flush();
     EXPECT_EQ(a.thicknessAtStart, 1);
     EXPECT_EQ(a.dashAtStart, DashStyle::Solid);
     EXPECT_EQ(a.strokeStyleAtStart, FillKind::Solid);
     EXPECT_EQ(a.fillStyleAtStart, FillKind::Solid);
 }
 
-TEST_F(WispMainTest, ConstantAlphaFollowsOpacityAndLayerVisible)
+TEST_F(SceneTest, ConstantAlphaFollowsOpacityAndLayerVisible)
 {
     struct Case {
         float opacity;
@@ -234,26 +236,26 @@ TEST_F(WispMainTest, ConstantAlphaFollowsOpacityAndLayerVisible)
         {0.25f, true, 64}, {0, true, 0},      {3, true, 255}, {0.5f, false, 0}, {1, false, 0},
     };
     for (const Case &c : cases) {
-        scene.SetOpacity(c.opacity);
-        scene.SetLayerVisible(c.visible);
-        EXPECT_EQ(scene.ConstantAlpha(), c.alpha) << c.opacity << ' ' << c.visible;
+        scene.setOpacity(c.opacity);
+        scene.setLayerVisible(c.visible);
+        EXPECT_EQ(scene.constantAlpha(), c.alpha) << c.opacity << ' ' << c.visible;
     }
-    scene.SetOpacity(0.5f);
-    scene.SetLayerVisible(true);
+    scene.setOpacity(0.5f);
+    scene.setLayerVisible(true);
     target.pushes.clear();
-    scene.AddUpdateRect(RectF{0, 0, 10, 10});
-    Flush();
+    scene.addUpdateRect(RectF{0, 0, 10, 10});
+    flush();
     ASSERT_EQ(target.pushes.size(), 1u);
     EXPECT_EQ(target.pushes[0].constantAlpha, 128);
     EXPECT_EQ(target.pushes[0].offset, QPoint(5, 7));
     EXPECT_EQ(target.pushes[0].image.size(), QSize(200, 100)); // always the whole image
 }
 
-TEST_F(WispMainTest, ResizeStartsTransparentAndKeepsTheMinimumSize)
+TEST_F(SceneTest, ResizeStartsTransparentAndKeepsTheMinimumSize)
 {
-    AddProbe(0, 0, 0, 500, 500);
-    Flush();
-    ASSERT_EQ(Pixel(10, 10), Opaque);
+    addProbe(0, 0, 0, 500, 500);
+    flush();
+    ASSERT_EQ(pixel(10, 10), Opaque);
 
     struct Case {
         QRect bounds;
@@ -266,63 +268,66 @@ TEST_F(WispMainTest, ResizeStartsTransparentAndKeepsTheMinimumSize)
         {QRect(0, 0, -50, 40), QSize(32, 40)},
     };
     for (const Case &c : cases) {
-        scene.SetBounds(c.bounds);
-        EXPECT_EQ(scene.Image().size(), c.size);
-        EXPECT_EQ(Pixel(10, 10), 0u); // nothing of the old picture
-        EXPECT_EQ(scene.Root().Width(), float(c.size.width()));
-        Flush();
-        EXPECT_EQ(Pixel(10, 10), Opaque);
+        scene.setBounds(c.bounds);
+        EXPECT_EQ(scene.image().size(), c.size);
+        EXPECT_EQ(pixel(10, 10), 0u); // nothing of the old picture
+        EXPECT_EQ(scene.root().width(), float(c.size.width()));
+        flush();
+        EXPECT_EQ(pixel(10, 10), Opaque);
     }
 }
 
-TEST_F(WispMainTest, SceneWithoutBitmapIgnoresUpdatesUntilResized)
+TEST_F(SceneTest, SceneWithoutBitmapIgnoresUpdatesUntilResized)
 {
-    scene.SetBounds(QRect(0, 0, 30000, 30000)); // far more than a bitmap may take
-    EXPECT_TRUE(scene.Image().isNull());
-    scene.AddUpdateRect(RectF{0, 0, 10, 10});
-    EXPECT_FALSE(scene.RedrawPending());
-    scene.DrawScene();
-    scene.SetBounds(QRect(0, 0, 64, 64));
-    EXPECT_EQ(scene.Image().size(), QSize(64, 64));
-    EXPECT_TRUE(scene.RedrawPending());
+    scene.setBounds(QRect(0, 0, 30000, 30000)); // far more than a bitmap may take
+    EXPECT_TRUE(scene.image().isNull());
+    scene.addUpdateRect(RectF{0, 0, 10, 10});
+    EXPECT_FALSE(scene.redrawPending());
+    scene.drawScene();
+    scene.setBounds(QRect(0, 0, 64, 64));
+    EXPECT_EQ(scene.image().size(), QSize(64, 64));
+    EXPECT_TRUE(scene.redrawPending());
 }
 
-TEST_F(WispMainTest, ImageKeptByTheWindowIsNotDrawnOver)
+TEST_F(SceneTest, ImageKeptByTheWindowIsNotDrawnOver)
 {
     // A window that keeps the pushed image as is (a shallow copy).
     struct KeepingTarget : LayerTarget {
         QImage kept;
-        void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override { kept = image; }
+        void pushLayer(const QImage &image, const QRegion &, QPoint, quint8) override
+        {
+            kept = image;
+        }
     } keeping;
-    scene.SetLayerTarget(&keeping);
-    Flush();
+    scene.setLayerTarget(&keeping);
+    flush();
     const QImage before = keeping.kept.copy();
-    Probe &p = AddProbe(0, 0, 0, 50, 50);
+    Probe &p = addProbe(0, 0, 0, 50, 50);
     keeping.kept = QImage(); // only the next push may change it
-    scene.UpdateLayer();
+    scene.updateLayer();
     const QImage held = keeping.kept;
-    Flush();
+    flush();
     EXPECT_EQ(held, before);
     EXPECT_EQ(keeping.kept.pixel(10, 10), Opaque);
-    scene.RemoveObject(&p);
-    scene.SetLayerTarget(nullptr);
+    scene.removeObject(&p);
+    scene.setLayerTarget(nullptr);
 }
 
-TEST_F(WispMainTest, SpectrumFrameReachesTheWindow)
+TEST_F(SceneTest, SpectrumFrameReachesTheWindow)
 {
     SpectrumItem spect;
-    spect.SetParent(&scene.Root());
-    spect.SetAlign(ItemAlign::FillParent);
-    spect.SetItemCount(20);
+    spect.setParent(&scene.root());
+    spect.setAlign(ItemAlign::FillParent);
+    spect.setItemCount(20);
     std::array<float, 1024> frame{};
     frame.fill(0.05f);
-    Flush();
+    flush();
     target.pushes.clear();
-    spect.UpdateLevels(frame);
-    spect.UpdateLevels(frame);
-    Flush();
+    spect.updateLevels(frame);
+    spect.updateLevels(frame);
+    flush();
     ASSERT_EQ(target.pushes.size(), 1u);
-    EXPECT_EQ(spect.Width(), 200);
+    EXPECT_EQ(spect.width(), 200);
     EXPECT_EQ(qAlpha(target.pushes[0].image.pixel(51, 99)), 255); // item 5 at x = 50
 }
 

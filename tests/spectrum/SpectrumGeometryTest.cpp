@@ -14,37 +14,37 @@ namespace {
 
 constexpr Argb Red = 0xFFFF0000;
 
-class SpectGeometryTest : public ::testing::Test {
+class SpectrumGeometryTest : public ::testing::Test {
 protected:
-    void SetupBars(SpectrumStyle style, float w, float h, std::vector<int> levels)
+    void setupBars(SpectrumStyle style, float w, float h, std::vector<int> levels)
     {
-        spect.SetStyle(style);
-        spect.SetSize(w, h);
-        spect.SetItemCount(int(levels.size()));
-        spect.SetItemLevels(levels);
+        spect.setStyle(style);
+        spect.setSize(w, h);
+        spect.setItemCount(int(levels.size()));
+        spect.setItemLevels(levels);
     }
-    // Computes MaxItemLength for the current size and style, then puts the
+    // Computes maxItemLength for the current size and style, then puts the
     // given lengths in place.
-    void SetupRing(SpectrumStyle style, float w, float h, int itemHeight, std::vector<int> levels)
+    void setupRing(SpectrumStyle style, float w, float h, int itemHeight, std::vector<int> levels)
     {
-        spect.SetStyle(style);
-        spect.SetSize(w, h);
-        spect.SetItemHeight(itemHeight);
-        spect.SetItemCount(int(levels.size()));
+        spect.setStyle(style);
+        spect.setSize(w, h);
+        spect.setItemHeight(itemHeight);
+        spect.setItemCount(int(levels.size()));
         const std::array<float, 1024> silence{};
-        spect.UpdateLevels(silence);
-        spect.SetItemLevels(levels);
+        spect.updateLevels(silence);
+        spect.setItemLevels(levels);
     }
-    Drawing Paint()
+    Drawing paint()
     {
         RecordingCanvas canvas;
-        spect.PaintTree(canvas);
+        spect.paintTree(canvas);
         return canvas;
     }
     SpectrumItem spect;
 };
 
-void ExpectNear(const std::vector<Segment> &actual, const std::vector<Segment> &expected)
+void expectNear(const std::vector<Segment> &actual, const std::vector<Segment> &expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < actual.size(); ++i) {
@@ -55,7 +55,7 @@ void ExpectNear(const std::vector<Segment> &actual, const std::vector<Segment> &
     }
 }
 
-TEST_F(SpectGeometryTest, BarStyles)
+TEST_F(SpectrumGeometryTest, BarStyles)
 {
     struct Case {
         SpectrumStyle style;
@@ -100,12 +100,12 @@ TEST_F(SpectGeometryTest, BarStyles)
         {SpectrumStyle(10), 100, 100, {20, 20}, {}},
     };
     for (const Case &c : cases) {
-        SetupBars(c.style, c.w, c.h, c.levels);
-        EXPECT_EQ(Segments(Paint().Lines()), c.lines) << "style " << int(c.style);
+        setupBars(c.style, c.w, c.h, c.levels);
+        EXPECT_EQ(segments(paint().lines()), c.lines) << "style " << int(c.style);
     }
 }
 
-TEST_F(SpectGeometryTest, RingStyles)
+TEST_F(SpectrumGeometryTest, RingStyles)
 {
     struct Case {
         const char *what;
@@ -154,34 +154,34 @@ TEST_F(SpectGeometryTest, RingStyles)
           {{5, 100}, {45, 100}}}},
     };
     for (const Case &c : cases) {
-        SetupRing(c.style, c.w, c.h, c.itemHeight, {10, 20, 30, 40});
+        setupRing(c.style, c.w, c.h, c.itemHeight, {10, 20, 30, 40});
         SCOPED_TRACE(c.what);
-        ExpectNear(Segments(Paint().Lines()), c.lines);
+        expectNear(segments(paint().lines()), c.lines);
     }
 }
 
-TEST_F(SpectGeometryTest, OutwardRingLowersMaxItemLengthToTheSquare)
+TEST_F(SpectrumGeometryTest, OutwardRingLowersMaxItemLengthToTheSquare)
 {
-    SetupRing(SpectrumStyle::RingOut, 200, 200, 100, {10, 10, 10, 10});
-    spect.SetSize(120, 120); // smaller than at the last update
-    const auto lines = Paint().Lines();
-    EXPECT_EQ(spect.MaxItemLength(), 60);
+    setupRing(SpectrumStyle::RingOut, 200, 200, 100, {10, 10, 10, 10});
+    spect.setSize(120, 120); // smaller than at the last update
+    const auto lines = paint().lines();
+    EXPECT_EQ(spect.maxItemLength(), 60);
     EXPECT_EQ(lines[0].p1, (PointF{60, 60}));
 }
 
-TEST_F(SpectGeometryTest, InwardItemLongerThanTheRadiusCrossesTheCentre)
+TEST_F(SpectrumGeometryTest, InwardItemLongerThanTheRadiusCrossesTheCentre)
 {
-    SetupRing(SpectrumStyle::RingIn, 200, 200, 100, {150});
-    ExpectNear(Segments(Paint().Lines()), {{{100, 5}, {100, 155}}});
+    setupRing(SpectrumStyle::RingIn, 200, 200, 100, {150});
+    expectNear(segments(paint().lines()), {{{100, 5}, {100, 155}}});
 }
 
-TEST_F(SpectGeometryTest, DottedRingsEndInDotsOfTheLinePensColour)
+TEST_F(SpectrumGeometryTest, DottedRingsEndInDotsOfTheLinePensColour)
 {
-    SetupRing(SpectrumStyle::DottedRingOut, 200, 200, 50, {10, 20, 30, 40});
-    spect.SetDotSize(2.5f);
-    spect.LinePen().SetStyle(FillKind::Gradient);
-    spect.LinePen().SetSolidColor(Red);
-    const Drawing canvas = Paint();
+    setupRing(SpectrumStyle::DottedRingOut, 200, 200, 50, {10, 20, 30, 40});
+    spect.setDotSize(2.5f);
+    spect.linePen().setStyle(FillKind::Gradient);
+    spect.linePen().setSolidColor(Red);
+    const Drawing canvas = paint();
     ASSERT_EQ(canvas.ops.size(), 8u);
     // Line then dot per item, the dot centred on the line's tip.
     for (size_t i = 0; i < 4; ++i) {
@@ -192,63 +192,62 @@ TEST_F(SpectGeometryTest, DottedRingsEndInDotsOfTheLinePensColour)
         EXPECT_EQ(line.style, FillKind::Gradient);
         EXPECT_EQ(dot.style, FillKind::Solid);
         EXPECT_EQ(dot.color, Red);
-        EXPECT_EQ(
-            dot.rect,
-            (RectF{line.p2.x - 2.5f, line.p2.y - 2.5f, line.p2.x + 2.5f, line.p2.y + 2.5f}));
+        EXPECT_EQ(dot.rect,
+                  (RectF{line.p2.x - 2.5f, line.p2.y - 2.5f, line.p2.x + 2.5f, line.p2.y + 2.5f}));
     }
     EXPECT_NEAR(canvas.ops[1].rect.top, 37.5, 1e-4);
 
     // Inward: dots at the inner tips.
-    spect.SetStyle(SpectrumStyle::DottedRingIn);
-    const Drawing in = Paint();
+    spect.setStyle(SpectrumStyle::DottedRingIn);
+    const Drawing in = paint();
     EXPECT_NEAR(in.ops[1].rect.top, 5 + 10 - 2.5, 1e-4);
 }
 
-TEST_F(SpectGeometryTest, DottedRingsHaveNoBlocksAndKeepPeaks)
+TEST_F(SpectrumGeometryTest, DottedRingsHaveNoBlocksAndKeepPeaks)
 {
     for (SpectrumStyle style : {SpectrumStyle::DottedRingOut, SpectrumStyle::DottedRingIn}) {
-        SetupRing(style, 200, 200, 50, {10, 20});
-        spect.SetIsDisplayBlock(true);
+        setupRing(style, 200, 200, 50, {10, 20});
+        spect.setIsDisplayBlock(true);
         const auto peaksBefore
-            = std::vector<int>(spect.PeakLevels().begin(), spect.PeakLevels().end());
+            = std::vector<int>(spect.peakLevels().begin(), spect.peakLevels().end());
         for (int repaint = 0; repaint < 3; ++repaint) {
-            const Drawing canvas = Paint();
-            EXPECT_EQ(canvas.Lines().size(), 2u);
-            spect.SetItemLevels(std::array{1, 1});
+            const Drawing canvas = paint();
+            EXPECT_EQ(canvas.lines().size(), 2u);
+            spect.setItemLevels(std::array{1, 1});
         }
-        EXPECT_EQ(std::vector<int>(spect.PeakLevels().begin(), spect.PeakLevels().end()),
+        EXPECT_EQ(std::vector<int>(spect.peakLevels().begin(), spect.peakLevels().end()),
                   peaksBefore);
     }
 }
 
-TEST_F(SpectGeometryTest, NoneLinePenHidesSpokesButNotDots)
+TEST_F(SpectrumGeometryTest, NoneLinePenHidesSpokesButNotDots)
 {
-    SetupRing(SpectrumStyle::DottedRingOut, 200, 200, 50, {10, 20});
-    spect.LinePen().SetStyle(FillKind::None);
-    const Drawing canvas = Paint();
-    EXPECT_TRUE(canvas.Lines().empty());
-    EXPECT_EQ(canvas.Ellipses().size(), 2u);
+    setupRing(SpectrumStyle::DottedRingOut, 200, 200, 50, {10, 20});
+    spect.linePen().setStyle(FillKind::None);
+    const Drawing canvas = paint();
+    EXPECT_TRUE(canvas.lines().empty());
+    EXPECT_EQ(canvas.ellipses().size(), 2u);
 }
 
 // The peak of a single item in style "up", H = 100.
-class PeakBlockTest : public SpectGeometryTest {
+class PeakBlockTest : public SpectrumGeometryTest {
 protected:
     void SetUp() override
     {
-        SetupBars(SpectrumStyle::BarsUp, 100, 100, {100});
-        spect.SetIsDisplayBlock(true);
-        spect.BlockPen().SetSolidColor(Red);
+        setupBars(SpectrumStyle::BarsUp, 100, 100, {100});
+        spect.setIsDisplayBlock(true);
+        spect.blockPen().setSolidColor(Red);
     }
 };
 
 TEST_F(PeakBlockTest, FallingBlockSequence)
 {
-    EXPECT_TRUE(Paint().Lines().size() == 1); // the count changed: a reset, no block
-    EXPECT_EQ(spect.PeakLevels()[0], 100);
-    spect.SetItemLevels(std::array{40});
+    EXPECT_TRUE(paint().lines().size() == 1); // the count changed: a reset, no block
+    EXPECT_EQ(spect.peakLevels()[0], 100);
+    spect.setItemLevels(std::array{40});
     std::vector<Segment> blocks;
     for (int repaint = 0; repaint < 12; ++repaint) {
-        const auto lines = Paint().Lines();
+        const auto lines = paint().lines();
         if (lines.size() == 2) {
             EXPECT_EQ(lines[1].color, Red);
             EXPECT_EQ(lines[1].thickness, 10); // as wide as the items
@@ -260,27 +259,27 @@ TEST_F(PeakBlockTest, FallingBlockSequence)
            {{0, 30}, {0, 27}}, {{0, 36}, {0, 33}}, {{0, 42}, {0, 39}}, {{0, 48}, {0, 45}},
            {{0, 54}, {0, 51}}, {{0, 60}, {0, 57}}};
     EXPECT_EQ(blocks, expected); // peaks 94, 88, ... 40, then the peak follows the item
-    EXPECT_EQ(spect.PeakLevels()[0], 40);
+    EXPECT_EQ(spect.peakLevels()[0], 40);
 }
 
 TEST_F(PeakBlockTest, CountChangeResetsPeaksWithoutBlocks)
 {
-    Paint();
-    spect.SetItemCount(30);
+    paint();
+    spect.setItemCount(30);
     std::vector<int> levels(30, 50);
-    spect.SetItemLevels(levels);
-    EXPECT_EQ(spect.PeakLevels().size(), 1u);
-    EXPECT_EQ(Paint().Lines().size(), 30u); // items only
-    EXPECT_EQ(std::vector<int>(spect.PeakLevels().begin(), spect.PeakLevels().end()), levels);
+    spect.setItemLevels(levels);
+    EXPECT_EQ(spect.peakLevels().size(), 1u);
+    EXPECT_EQ(paint().lines().size(), 30u); // items only
+    EXPECT_EQ(std::vector<int>(spect.peakLevels().begin(), spect.peakLevels().end()), levels);
 }
 
 TEST_F(PeakBlockTest, PeaksStayWhileBlocksAreOff)
 {
-    Paint();
-    spect.SetIsDisplayBlock(false);
-    spect.SetItemLevels(std::array{40});
-    EXPECT_EQ(Paint().Lines().size(), 1u);
-    EXPECT_EQ(spect.PeakLevels()[0], 100);
+    paint();
+    spect.setIsDisplayBlock(false);
+    spect.setItemLevels(std::array{40});
+    EXPECT_EQ(paint().lines().size(), 1u);
+    EXPECT_EQ(spect.peakLevels()[0], 100);
 }
 
 TEST_F(PeakBlockTest, BlocksOfEveryStyleSitOnTheItemAxis)
@@ -298,23 +297,23 @@ TEST_F(PeakBlockTest, BlocksOfEveryStyleSitOnTheItemAxis)
         {SpectrumStyle::RingIn, {{{50, 5 + 94}, {50, 5 + 97}}}}, // R = 50 - 10 / 2
     };
     for (const Case &c : cases) {
-        spect.SetStyle(c.style);
-        spect.SetItemLevels(std::array{100});
-        Paint();
-        spect.SetItemLevels(std::array{40});
-        const auto lines = Paint().Lines();
+        spect.setStyle(c.style);
+        spect.setItemLevels(std::array{100});
+        paint();
+        spect.setItemLevels(std::array{40});
+        const auto lines = paint().lines();
         const std::vector<RecordedOp> blocks(lines.end() - long(c.blocks.size()), lines.end());
-        ExpectNear(Segments(blocks), c.blocks);
+        expectNear(segments(blocks), c.blocks);
     }
 }
 
 TEST_F(PeakBlockTest, NoneBlockPenDrawsNoBlockButPeaksStillFall)
 {
-    Paint();
-    spect.BlockPen().SetStyle(FillKind::None);
-    spect.SetItemLevels(std::array{40});
-    EXPECT_EQ(Paint().Lines().size(), 1u);
-    EXPECT_EQ(spect.PeakLevels()[0], 94);
+    paint();
+    spect.blockPen().setStyle(FillKind::None);
+    spect.setItemLevels(std::array{40});
+    EXPECT_EQ(paint().lines().size(), 1u);
+    EXPECT_EQ(spect.peakLevels()[0], 94);
 }
 
 } // namespace

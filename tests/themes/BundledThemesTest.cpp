@@ -17,7 +17,7 @@ TEST(BundledThemes, CopiedOnlyIntoALibraryWithoutThemes)
     const QString library = tree.path(QStringLiteral("Themes"));
     QDir().mkpath(library
                   + QStringLiteral("/NotATheme")); // a folder without theme.snt does not count
-    InstallBundledThemes(Shipped, library);
+    installBundledThemes(Shipped, library);
     EXPECT_TRUE(QFileInfo(library + QStringLiteral("/Default/theme.snt")).isFile());
     EXPECT_EQ(QDir(library).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
               QDir(Shipped).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() + 1);
@@ -25,7 +25,7 @@ TEST(BundledThemes, CopiedOnlyIntoALibraryWithoutThemes)
     // The user's edit survives a later start.
     TempTree::write(library + QStringLiteral("/Default/theme.snt"), "<mine/>");
     QDir(library + QStringLiteral("/Firefly")).removeRecursively();
-    InstallBundledThemes(Shipped, library);
+    installBundledThemes(Shipped, library);
     EXPECT_EQ(TempTree::read(library + QStringLiteral("/Default/theme.snt")),
               QByteArray("<mine/>"));
     EXPECT_FALSE(QFileInfo::exists(library + QStringLiteral("/Firefly")));
@@ -37,12 +37,12 @@ TEST(BundledThemes, EveryShippedThemeParses)
     EXPECT_GE(names.size(), 5);
     for (const QString &name : names) {
         ThemeDocument doc;
-        EXPECT_EQ(doc.Load(Shipped + QLatin1Char('/') + name + QStringLiteral("/theme.snt")),
+        EXPECT_EQ(doc.load(Shipped + QLatin1Char('/') + name + QStringLiteral("/theme.snt")),
                   ThemeParseResult::Ok)
             << name.toStdString();
     }
     ThemeDocument templateDoc;
-    EXPECT_EQ(templateDoc.Load(QStringLiteral(SONALUME_SOURCE_DIR "/res/Res/Template/theme.snt")),
+    EXPECT_EQ(templateDoc.load(QStringLiteral(SONALUME_SOURCE_DIR "/res/Res/Template/theme.snt")),
               ThemeParseResult::Ok);
 }
 

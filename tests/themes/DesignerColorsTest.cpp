@@ -17,15 +17,15 @@ TEST(DesignerColors, PercentAndAlphaRoundToNearestWithHalvesToEven)
         {10, 26},   {1, 3},     {0, 0},    {-5, 0},
     };
     for (const Case &c : intoPen)
-        EXPECT_EQ(AlphaFromPercent(c.percent), c.alpha) << c.percent;
+        EXPECT_EQ(alphaFromPercent(c.percent), c.alpha) << c.percent;
 
     const Case intoControls[] = {{100, 255}, {71, 180}, {50, 128}, {1, 3}, {1, 2}, {0, 1}, {0, 0}};
     for (const Case &c : intoControls)
-        EXPECT_EQ(PercentFromAlpha(c.alpha), c.percent) << c.alpha;
+        EXPECT_EQ(percentFromAlpha(c.alpha), c.percent) << c.alpha;
 
-    EXPECT_EQ(ColorWithAlphaPercent(0xFF123456, 1),
+    EXPECT_EQ(colorWithAlphaPercent(0xFF123456, 1),
               0x03123456u); // the colour's own alpha is dropped
-    EXPECT_EQ(ColorWithAlphaPercent(0x00FFFFFF, 100), 0xFFFFFFFFu);
+    EXPECT_EQ(colorWithAlphaPercent(0x00FFFFFF, 100), 0xFFFFFFFFu);
 }
 
 } // namespace

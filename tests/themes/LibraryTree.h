@@ -46,7 +46,7 @@ struct LibraryTree {
         return folder;
     }
 
-    static QImage Picture(QSize size, QColor colour)
+    static QImage picture(QSize size, QColor colour)
     {
         QImage image(size, QImage::Format_RGB32);
         image.fill(colour);

@@ -20,7 +20,7 @@ QImage Frame(QSize size, QRect band, QColor colour)
 }
 
 // Channels within a few steps: scaling and JPEG blur the edges a little.
-::testing::AssertionResult Near(QRgb actual, QColor expected, int tolerance = 6)
+::testing::AssertionResult near(QRgb actual, QColor expected, int tolerance = 6)
 {
     const QColor a = QColor::fromRgb(actual);
     if (qAbs(a.red() - expected.red()) <= tolerance
@@ -44,17 +44,17 @@ TEST(PreviewImage, HeightIsInProportionRoundedHalfToEven)
         {600, 20000, 20000}, {0, 1080, 0},     {1920, 0, 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PreviewHeight(c.width, c.height), c.expected) << c.width << "x" << c.height;
+        EXPECT_EQ(previewHeight(c.width, c.height), c.expected) << c.width << "x" << c.height;
 }
 
 TEST(PreviewImage, OverlayOverWhiteWithoutAWallpaper)
 {
     // A half-transparent band: premultiplied (128, 0, 0, 128) over white.
     const QImage frame = Frame({1200, 120}, {0, 0, 1200, 120}, QColor(255, 0, 0, 128));
-    const QImage preview = ComposePreview({0, 0, 1200, 600}, QImage(), frame, {0, 480});
+    const QImage preview = composePreview({0, 0, 1200, 600}, QImage(), frame, {0, 480});
     ASSERT_EQ(preview.size(), QSize(600, 300));
-    EXPECT_TRUE(Near(preview.pixel(300, 10), Qt::white));
-    EXPECT_TRUE(Near(preview.pixel(300, 280), QColor(255, 127, 127)));
+    EXPECT_TRUE(near(preview.pixel(300, 10), Qt::white));
+    EXPECT_TRUE(near(preview.pixel(300, 280), QColor(255, 127, 127)));
 }
 
 TEST(PreviewImage, PositionsAreTakenRelativeToTheOverlaysMonitor)
@@ -62,24 +62,24 @@ TEST(PreviewImage, PositionsAreTakenRelativeToTheOverlaysMonitor)
     // A band along the bottom of a second monitor to the right of the first.
     const QRect second(1920, 0, 1920, 1080);
     const QImage band = Frame({1920, 216}, {0, 0, 1920, 216}, Qt::blue);
-    const QImage onSecond = ComposePreview(second, QImage(), band, {1920, 864});
+    const QImage onSecond = composePreview(second, QImage(), band, {1920, 864});
     ASSERT_EQ(onSecond.size(), QSize(600, 338));
-    EXPECT_TRUE(Near(onSecond.pixel(300, 5), Qt::white));
-    EXPECT_TRUE(Near(onSecond.pixel(300, 260), Qt::white));
-    EXPECT_TRUE(Near(onSecond.pixel(300, 280), Qt::blue));
-    EXPECT_TRUE(Near(onSecond.pixel(5, 337), Qt::blue));
+    EXPECT_TRUE(near(onSecond.pixel(300, 5), Qt::white));
+    EXPECT_TRUE(near(onSecond.pixel(300, 260), Qt::white));
+    EXPECT_TRUE(near(onSecond.pixel(300, 280), Qt::blue));
+    EXPECT_TRUE(near(onSecond.pixel(5, 337), Qt::blue));
 
     // The same band on the first monitor is not on the second one's picture.
-    const QImage elsewhere = ComposePreview(second, QImage(), band, {0, 864});
-    EXPECT_TRUE(Near(elsewhere.pixel(300, 300), Qt::white));
+    const QImage elsewhere = composePreview(second, QImage(), band, {0, 864});
+    EXPECT_TRUE(near(elsewhere.pixel(300, 300), Qt::white));
 
     // A second monitor below the first, 1280 x 1024.
     const QImage lower
-        = ComposePreview({0, 1080, 1280, 1024}, QImage(),
+        = composePreview({0, 1080, 1280, 1024}, QImage(),
                          Frame({1280, 100}, {0, 0, 1280, 100}, Qt::green), {0, 1080 + 924});
     ASSERT_EQ(lower.size(), QSize(600, 480));
-    EXPECT_TRUE(Near(lower.pixel(300, 470), Qt::green));
-    EXPECT_TRUE(Near(lower.pixel(300, 400), Qt::white));
+    EXPECT_TRUE(near(lower.pixel(300, 470), Qt::green));
+    EXPECT_TRUE(near(lower.pixel(300, 400), Qt::white));
 }
 
 TEST(PreviewImage, TheWallpaperIsStretchedToTheMonitor)
@@ -90,12 +90,12 @@ TEST(PreviewImage, TheWallpaperIsStretchedToTheMonitor)
     wallpaper.fill(Qt::black);
     QPainter(&wallpaper).fillRect(0, 0, 50, 100, Qt::green);
     const QImage preview
-        = ComposePreview({0, 0, 1920, 1080}, wallpaper, Frame({1920, 100}, {}, Qt::red), {0, 0});
+        = composePreview({0, 0, 1920, 1080}, wallpaper, Frame({1920, 100}, {}, Qt::red), {0, 0});
     ASSERT_EQ(preview.size(), QSize(600, 338));
-    EXPECT_TRUE(Near(preview.pixel(2, 2), Qt::green));
-    EXPECT_TRUE(Near(preview.pixel(280, 330), Qt::green));
-    EXPECT_TRUE(Near(preview.pixel(320, 2), Qt::black));
-    EXPECT_TRUE(Near(preview.pixel(597, 335), Qt::black));
+    EXPECT_TRUE(near(preview.pixel(2, 2), Qt::green));
+    EXPECT_TRUE(near(preview.pixel(280, 330), Qt::green));
+    EXPECT_TRUE(near(preview.pixel(320, 2), Qt::black));
+    EXPECT_TRUE(near(preview.pixel(597, 335), Qt::black));
 }
 
 TEST(PreviewImage, JpegAtFullQualityReplacesTheFileOnlyWhenWhole)
@@ -110,7 +110,7 @@ TEST(PreviewImage, JpegAtFullQualityReplacesTheFileOnlyWhenWhole)
             const int grey = QRandomGenerator::global()->bounded(256);
             noise.setPixel(x, y, qRgb(grey, grey, grey));
         }
-    ASSERT_TRUE(SaveImageAsJpeg(noise, path, PreviewJpegQuality));
+    ASSERT_TRUE(saveImageAsJpeg(noise, path, PreviewJpegQuality));
     QImageReader reader(path);
     EXPECT_EQ(reader.format(), "jpeg");
     const QImage back = reader.read().convertToFormat(QImage::Format_RGB32);
@@ -122,8 +122,8 @@ TEST(PreviewImage, JpegAtFullQualityReplacesTheFileOnlyWhenWhole)
     EXPECT_LT(double(error) / (64 * 64), 4.0);
 
     const QByteArray kept = TempTree::read(path);
-    EXPECT_FALSE(SaveImageAsJpeg(QImage(), path, 100));
-    EXPECT_FALSE(SaveImageAsJpeg(noise, library.root + QStringLiteral("Missing/preview.jpg"), 100));
+    EXPECT_FALSE(saveImageAsJpeg(QImage(), path, 100));
+    EXPECT_FALSE(saveImageAsJpeg(noise, library.root + QStringLiteral("Missing/preview.jpg"), 100));
     EXPECT_EQ(TempTree::read(path), kept);
 }
 
@@ -134,24 +134,24 @@ TEST(PreviewImage, WritingTakesTheWallpaperFileAndFailsOnABrokenOne)
     const QImage band = Frame({1280, 100}, {0, 0, 1280, 100}, Qt::red);
     PreviewSource source{{0, 0, 1280, 1024}, QString(), band, {0, 924}};
 
-    ASSERT_TRUE(WritePreviewImage(source, output));
+    ASSERT_TRUE(writePreviewImage(source, output));
     QImage written(output);
     ASSERT_EQ(written.size(), QSize(600, 480));
-    EXPECT_TRUE(Near(written.pixel(300, 100), Qt::white));
-    EXPECT_TRUE(Near(written.pixel(300, 475), Qt::red, 12));
+    EXPECT_TRUE(near(written.pixel(300, 100), Qt::white));
+    EXPECT_TRUE(near(written.pixel(300, 475), Qt::red, 12));
 
     source.wallpaperPath = library.root + QStringLiteral("wallpaper.png");
-    LibraryTree::Picture({32, 20}, Qt::darkCyan).save(source.wallpaperPath);
-    ASSERT_TRUE(WritePreviewImage(source, output));
-    EXPECT_TRUE(Near(QImage(output).pixel(300, 100), Qt::darkCyan));
+    LibraryTree::picture({32, 20}, Qt::darkCyan).save(source.wallpaperPath);
+    ASSERT_TRUE(writePreviewImage(source, output));
+    EXPECT_TRUE(near(QImage(output).pixel(300, 100), Qt::darkCyan));
 
     // A wallpaper that is no picture fails the command; the old preview stays.
     const QByteArray kept = TempTree::read(output);
     TempTree::write(source.wallpaperPath, "not a picture");
-    EXPECT_FALSE(WritePreviewImage(source, output));
+    EXPECT_FALSE(writePreviewImage(source, output));
     source.wallpaperPath.clear();
     source.monitor = QRect();
-    EXPECT_FALSE(WritePreviewImage(source, output));
+    EXPECT_FALSE(writePreviewImage(source, output));
     EXPECT_EQ(TempTree::read(output), kept);
 }
 

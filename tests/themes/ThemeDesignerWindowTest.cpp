@@ -44,7 +44,7 @@ namespace {
 
 // Hand-made: a comment, unknown nodes and loose spellings; `extra` adds
 // attributes at the end of the spectrum element.
-QByteArray HandMadeTheme(const char *extra = "")
+QByteArray handMadeTheme(const char *extra = "")
 {
     return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<!-- made by hand -->\n"
@@ -87,7 +87,7 @@ const std::pair<const char *, const char *> DesignerDefaults[] = {
 
 // Runs `answer` on the modal window once it is shown, then lets the call return.
 template<typename Modal>
-void WhenShown(std::function<void(Modal *)> answer)
+void whenShown(std::function<void(Modal *)> answer)
 {
     QTimer::singleShot(0, [answer] {
         auto *modal = qobject_cast<Modal *>(QApplication::activeModalWidget());
@@ -134,7 +134,7 @@ protected:
     {
         if (!designer)
             designer = new ThemeDesignerWindow(overlay.get(), hints);
-        designer->LoadDesignerValues();
+        designer->loadDesignerValues();
         designer->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
     }
@@ -149,11 +149,11 @@ protected:
 
     QString attr(const char *name) const
     {
-        return QString::fromUtf8(FindAttr(overlay->SpectrumElement(), name).value());
+        return QString::fromUtf8(findAttr(overlay->spectrumElement(), name).value());
     }
     bool hasAttr(const char *name) const
     {
-        return bool(FindAttr(overlay->SpectrumElement(), name));
+        return bool(findAttr(overlay->spectrumElement(), name));
     }
 
     // Moves a list to an entry with the arrow keys, as a user on the closed list would.
@@ -184,10 +184,10 @@ protected:
     // The overlay's scene with every item at the same length.
     QImage render(int level = 120)
     {
-        SpectrumItem &spectrum = overlay->Spectrum();
-        spectrum.SetItemLevels(std::vector<int>(size_t(spectrum.ItemCount()), level));
-        overlay->tmpScene().DrawScene();
-        return overlay->tmpScene().Image().copy();
+        SpectrumItem &spectrum = overlay->spectrum();
+        spectrum.setItemLevels(std::vector<int>(size_t(spectrum.itemCount()), level));
+        overlay->scene().drawScene();
+        return overlay->scene().image().copy();
     }
 
     void closeDesigner()
@@ -205,8 +205,8 @@ protected:
 
 TEST_F(DesignerTest, WindowTabsAndControls)
 {
-    writeTheme(QStringLiteral("Hand"), HandMadeTheme());
-    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    writeTheme(QStringLiteral("Hand"), handMadeTheme());
+    overlay->loadTheme(QStringLiteral("Hand"), false);
     openDesigner();
 
     EXPECT_EQ(designer->windowTitle(), QStringLiteral("Designer — Hand"));
@@ -229,9 +229,9 @@ TEST_F(DesignerTest, WindowTabsAndControls)
         const char *name;
         int minimum, maximum;
     };
-    for (const Range &r :
-         {Range{"bandPercentSlider", 0, 100}, Range{"itemCountSlider", 2, 4000}, Range{"itemHeightSlider", 0, 100},
-          Range{"solidAlphaSlider", 1, 100}, Range{"blockAlphaSlider", 1, 100}}) {
+    for (const Range &r : {Range{"bandPercentSlider", 0, 100}, Range{"itemCountSlider", 2, 4000},
+                           Range{"itemHeightSlider", 0, 100}, Range{"solidAlphaSlider", 1, 100},
+                           Range{"blockAlphaSlider", 1, 100}}) {
         auto *bar = control<TrackBarEdit>(r.name);
         EXPECT_EQ(bar->minimum(), r.minimum) << r.name;
         EXPECT_EQ(bar->maximum(), r.maximum) << r.name;
@@ -265,8 +265,8 @@ TEST_F(DesignerTest, WindowTabsAndControls)
 // caption they set is the title the window carries by then.
 TEST_F(DesignerTest, AsksForToolWindowHintsOnceBeforeTheFirstShow)
 {
-    writeTheme(QStringLiteral("Hand"), HandMadeTheme());
-    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    writeTheme(QStringLiteral("Hand"), handMadeTheme());
+    overlay->loadTheme(QStringLiteral("Hand"), false);
     openDesigner();
     openDesigner(); // the tray command again: the same window comes to the front
 
@@ -280,9 +280,9 @@ TEST_F(DesignerTest, ChineseTextsAreSetWhenCreated)
 {
     const QString savedName = CurrentLangName, savedPath = LangFilePath;
     CurrentLangName = QStringLiteral("zh_CN");
-    LoadLanguageFile(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+    loadLanguageFile(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     designer = new ThemeDesignerWindow(overlay.get(), hints);
-    UnloadLanguageFile();
+    unloadLanguageFile();
     CurrentLangName = savedName;
     LangFilePath = savedPath;
 
@@ -301,31 +301,31 @@ TEST_F(DesignerTest, ChineseTextsAreSetWhenCreated)
 
 TEST_F(DesignerTest, AnOpenDesignerFollowsALanguageChangeAndKeepsItsEdits)
 {
-    writeTheme(QStringLiteral("Hand"), HandMadeTheme());
-    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    writeTheme(QStringLiteral("Hand"), handMadeTheme());
+    overlay->loadTheme(QStringLiteral("Hand"), false);
     openDesigner();
     auto *style = control<QComboBox>("styleCombo");
     choose(style, 3);
-    const QByteArray unsaved = overlay->Theme().Serialize();
+    const QByteArray unsaved = overlay->theme().serialize();
 
     const auto switchTo = [](const QString &name, const QString &file) {
         CurrentLangName = name;
-        LoadLanguageFile(file);
+        loadLanguageFile(file);
         Q_EMIT Settings::instance().settingChanged(SettingKey::LangName);
     };
     switchTo(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     EXPECT_EQ(designer->windowTitle(), QStringLiteral("设计器 — Hand"));
     EXPECT_EQ(control<QTabWidget>("pageTabs")->tabText(0), QStringLiteral("频谱"));
     EXPECT_EQ(style->itemText(0), QStringLiteral("横排向上"));
-    EXPECT_EQ(control<QPushButton>("saveButton")->text(), Translate(QStringLiteral("Save")));
+    EXPECT_EQ(control<QPushButton>("saveButton")->text(), translate(QStringLiteral("Save")));
     bool percentLabel = false;
     for (QLabel *label : designer->findChildren<QLabel *>())
         percentLabel |= label->text() == QStringLiteral("线条长度百分比(%)");
     EXPECT_TRUE(percentLabel) << "the suffix stays after the translated text";
     EXPECT_EQ(style->currentIndex(), 3);
-    EXPECT_EQ(overlay->Theme().Serialize(), unsaved) << "re-translating is no edit";
+    EXPECT_EQ(overlay->theme().serialize(), unsaved) << "re-translating is no edit";
 
-    UnloadLanguageFile();
+    unloadLanguageFile();
     LangFilePath.clear();
     CurrentLangName = QStringLiteral("Default");
     Q_EMIT Settings::instance().settingChanged(SettingKey::LangName);
@@ -337,13 +337,13 @@ TEST_F(DesignerTest, FillingTheControlsWritesNothing)
 {
     // Attributes at their default would be dropped by a handler that fires.
     writeTheme(QStringLiteral("Hand"),
-               HandMadeTheme(" blockSpeed=\"6\" style=\"0\" isDisplayBlock=\"false\""));
-    overlay->LoadTheme(QStringLiteral("Hand"), false);
-    const QByteArray before = overlay->Theme().Serialize();
+               handMadeTheme(" blockSpeed=\"6\" style=\"0\" isDisplayBlock=\"false\""));
+    overlay->loadTheme(QStringLiteral("Hand"), false);
+    const QByteArray before = overlay->theme().serialize();
     openDesigner();
-    designer->LoadDesignerValues(); // filled again while open
+    designer->loadDesignerValues(); // filled again while open
     EXPECT_TRUE(DesignerOpen);
-    EXPECT_EQ(overlay->Theme().Serialize(), before);
+    EXPECT_EQ(overlay->theme().serialize(), before);
 
     EXPECT_EQ(control<QComboBox>("sizeCombo")->currentIndex(), 2);
     EXPECT_EQ(control<TrackBarEdit>("bandPercentSlider")->value(), 40);
@@ -360,7 +360,7 @@ TEST_F(DesignerTest, FillingTheControlsWritesNothing)
 TEST_F(DesignerTest, RingStylesSetTheLengthAndTheDotBoxFollows)
 {
     writeTheme(QStringLiteral("T"), themeWithAttributes("itemCount=\"30\""));
-    overlay->LoadTheme(QStringLiteral("T"), false);
+    overlay->loadTheme(QStringLiteral("T"), false);
     openDesigner();
     auto *style = control<QComboBox>("styleCombo");
     auto *length = control<TrackBarEdit>("itemHeightSlider");
@@ -369,15 +369,15 @@ TEST_F(DesignerTest, RingStylesSetTheLengthAndTheDotBoxFollows)
     EXPECT_TRUE(dotSize->isHidden());
 
     choose(style, 4); // "RingLine Out"
-    EXPECT_EQ(overlay->Spectrum().ItemHeight(), 50);
+    EXPECT_EQ(overlay->spectrum().itemHeight(), 50);
     EXPECT_EQ(length->value(), 50);
     EXPECT_EQ(attr("itemHeight"), QStringLiteral("50"));
     EXPECT_EQ(attr("style"), QStringLiteral("4"));
-    EXPECT_EQ(overlay->Spectrum().Style(), SpectrumStyle::RingOut);
+    EXPECT_EQ(overlay->spectrum().style(), SpectrumStyle::RingOut);
 
     QTest::keyClick(length->slider(), Qt::Key_End);
     choose(style, 5); // "RingLine In" keeps the length
-    EXPECT_EQ(overlay->Spectrum().ItemHeight(), 100);
+    EXPECT_EQ(overlay->spectrum().itemHeight(), 100);
     EXPECT_FALSE(hasAttr("itemHeight"));
     EXPECT_EQ(attr("style"), QStringLiteral("5"));
 
@@ -393,7 +393,7 @@ TEST_F(DesignerTest, RingStylesSetTheLengthAndTheDotBoxFollows)
 TEST_F(DesignerTest, PlacementMovesTheOverlayAtOnce)
 {
     writeTheme(QStringLiteral("T"), themeWithAttributes("alignPercent=\"40\""));
-    overlay->LoadTheme(QStringLiteral("T"), false);
+    overlay->loadTheme(QStringLiteral("T"), false);
     openDesigner();
     const QRect screen = overlay->screen()->availableGeometry();
     auto *size = control<QComboBox>("sizeCombo");
@@ -424,12 +424,12 @@ TEST_F(DesignerTest, PlacementMovesTheOverlayAtOnce)
 TEST_F(DesignerTest, LineAndBlockValues)
 {
     writeTheme(QStringLiteral("T"), themeWithAttributes("itemCount=\"4\" isDisplayBlock=\"true\""));
-    overlay->LoadTheme(QStringLiteral("T"), false);
+    overlay->loadTheme(QStringLiteral("T"), false);
     openDesigner();
 
     auto *count = control<TrackBarEdit>("itemCountSlider");
     type(count->numberBox(), QStringLiteral("64"));
-    EXPECT_EQ(overlay->Spectrum().ItemCount(), 64);
+    EXPECT_EQ(overlay->spectrum().itemCount(), 64);
     EXPECT_EQ(attr("itemCount"), QStringLiteral("64"));
     type(count->numberBox(), QStringLiteral("20"));
     EXPECT_FALSE(hasAttr("itemCount"));
@@ -437,8 +437,8 @@ TEST_F(DesignerTest, LineAndBlockValues)
 
     type(control<QDoubleSpinBox>("lineWidthSpin"), QStringLiteral("2.9"));
     EXPECT_EQ(attr("lineSize"), QStringLiteral("2"));
-    EXPECT_EQ(overlay->Spectrum().LinePen().Size(), 2);
-    EXPECT_EQ(overlay->Spectrum().BlockPen().Size(), 2);
+    EXPECT_EQ(overlay->spectrum().linePen().size(), 2);
+    EXPECT_EQ(overlay->spectrum().blockPen().size(), 2);
     // Item 1 of 4 stands a quarter of the width in: a 2-pixel stroke there.
     const QImage scene = render();
     const int x = scene.width() / 4, y = scene.height() - 10;
@@ -449,7 +449,7 @@ TEST_F(DesignerTest, LineAndBlockValues)
 
     // How the lengths move: 0 is at once, and leaves the element.
     type(control<TrackBarEdit>("smoothingSlider")->numberBox(), QStringLiteral("40"));
-    EXPECT_EQ(overlay->Spectrum().Smoothing(), 40);
+    EXPECT_EQ(overlay->spectrum().smoothing(), 40);
     EXPECT_EQ(attr("smoothing"), QStringLiteral("40"));
     type(control<TrackBarEdit>("smoothingSlider")->numberBox(), QStringLiteral("0"));
     EXPECT_FALSE(hasAttr("smoothing"));
@@ -462,22 +462,22 @@ TEST_F(DesignerTest, LineAndBlockValues)
     type(control<QSpinBox>("blockSpeedSpin"), QStringLiteral("9"));
     EXPECT_EQ(attr("blockSpeed"), QStringLiteral("9"));
     tick(control<QCheckBox>("peakBlocksCheck"));
-    EXPECT_FALSE(overlay->Spectrum().IsDisplayBlock());
+    EXPECT_FALSE(overlay->spectrum().isDisplayBlock());
     EXPECT_FALSE(hasAttr("isDisplayBlock"));
 
     QTest::mouseClick(control<QPushButton>("saveButton"), Qt::LeftButton);
-    overlay->LoadTheme(QStringLiteral("T"), false);
-    EXPECT_EQ(overlay->Spectrum().BlockSize(), 2.5f);
-    EXPECT_EQ(overlay->Spectrum().BlockSpeed(), 9);
-    EXPECT_EQ(overlay->Spectrum().LineSize(), 2);
-    EXPECT_EQ(overlay->Spectrum().Gravity(), 70);
-    EXPECT_EQ(overlay->Spectrum().Smoothing(), 0);
+    overlay->loadTheme(QStringLiteral("T"), false);
+    EXPECT_EQ(overlay->spectrum().blockSize(), 2.5f);
+    EXPECT_EQ(overlay->spectrum().blockSpeed(), 9);
+    EXPECT_EQ(overlay->spectrum().lineSize(), 2);
+    EXPECT_EQ(overlay->spectrum().gravity(), 70);
+    EXPECT_EQ(overlay->spectrum().smoothing(), 0);
 }
 
 TEST_F(DesignerTest, TheLineCountSliderIsLogarithmic)
 {
     writeTheme(QStringLiteral("T"), themeWithAttributes(""));
-    overlay->LoadTheme(QStringLiteral("T"), false);
+    overlay->loadTheme(QStringLiteral("T"), false);
     openDesigner();
     auto *count = control<TrackBarEdit>("itemCountSlider");
     QSlider *slider = count->slider();
@@ -490,10 +490,10 @@ TEST_F(DesignerTest, TheLineCountSliderIsLogarithmic)
         int count;
     };
     for (const Stop &stop : {Stop{0.0, 2}, Stop{0.25, 13}, Stop{0.5, 89}, Stop{1.0, 4000}}) {
-        slider->setValue(int(std::lround(slider->minimum()
-                                         + stop.share * (slider->maximum() - slider->minimum()))));
+        slider->setValue(int(
+            std::lround(slider->minimum() + stop.share * (slider->maximum() - slider->minimum()))));
         EXPECT_EQ(count->value(), stop.count) << stop.share;
-        EXPECT_EQ(overlay->Spectrum().ItemCount(), stop.count) << stop.share;
+        EXPECT_EQ(overlay->spectrum().itemCount(), stop.count) << stop.share;
     }
     // A 30-pixel drag from the bottom gives a few dozen bars, not over a thousand.
     slider->setValue(slider->minimum());
@@ -514,8 +514,8 @@ TEST_F(DesignerTest, AFillKindSwitchKeepsTheColour)
     struct Case {
         const char *name;
         const char *attributes;
-        int page;               // 1 solid, 2 gradient, 3 pattern
-        const char *attribute;  // what the new kind shows
+        int page;              // 1 solid, 2 gradient, 3 pattern
+        const char *attribute; // what the new kind shows
         const char *expected;
     };
     const Case cases[] = {
@@ -525,8 +525,8 @@ TEST_F(DesignerTest, AFillKindSwitchKeepsTheColour)
          "linePen.gradient.stopColor", "255,0,0,0"},
         {"solid to pattern", "linePen.color=\"255,0,0,200\"", 3, "linePen.patternColor",
          "255,0,0,200"},
-        {"gradient to solid", "linePen.style=\"2\" linePen.gradient.startColor=\"0,0,255,255\"",
-         1, "linePen.color", "0,0,255,255"},
+        {"gradient to solid", "linePen.style=\"2\" linePen.gradient.startColor=\"0,0,255,255\"", 1,
+         "linePen.color", "0,0,255,255"},
         // Colours the theme sets stay.
         {"set gradient stays",
          "linePen.color=\"255,0,0,200\" linePen.gradient.startColor=\"0,0,255,255\"", 2,
@@ -535,7 +535,7 @@ TEST_F(DesignerTest, AFillKindSwitchKeepsTheColour)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeTheme(QStringLiteral("T"), themeWithAttributes(c.attributes));
-        overlay->LoadTheme(QStringLiteral("T"), false);
+        overlay->loadTheme(QStringLiteral("T"), false);
         openDesigner();
         clickTab(control<QTabWidget>("pageTabs"), 1);
         clickTab(control<QTabWidget>("fillTabs"), c.page);
@@ -545,19 +545,20 @@ TEST_F(DesignerTest, AFillKindSwitchKeepsTheColour)
 
     // The page shows the colour it carried over.
     writeTheme(QStringLiteral("T"), themeWithAttributes("linePen.color=\"255,0,0,255\""));
-    overlay->LoadTheme(QStringLiteral("T"), false);
+    overlay->loadTheme(QStringLiteral("T"), false);
     openDesigner();
     clickTab(control<QTabWidget>("pageTabs"), 1);
     clickTab(control<QTabWidget>("fillTabs"), 2);
     EXPECT_EQ(control<ColorComboBox>("gradientStartCombo")->currentText(), QStringLiteral("Red"));
-    EXPECT_EQ(overlay->Spectrum().LinePen().tmpGradient().StartColor(), 0xFFFF0000u);
+    EXPECT_EQ(overlay->spectrum().linePen().gradient().startColor(), 0xFFFF0000u);
 }
 
 TEST_F(DesignerTest, TheDotsHaveTheirColourControlInEveryFillKind)
 {
-    writeTheme(QStringLiteral("T"),
-               themeWithAttributes("style=\"6\" linePen.style=\"2\" linePen.color=\"0,255,0,180\""));
-    overlay->LoadTheme(QStringLiteral("T"), false);
+    writeTheme(
+        QStringLiteral("T"),
+        themeWithAttributes("style=\"6\" linePen.style=\"2\" linePen.color=\"0,255,0,180\""));
+    overlay->loadTheme(QStringLiteral("T"), false);
     openDesigner();
     auto *dots = control<ColorComboBox>("dotColorCombo");
     EXPECT_FALSE(dots->isHidden());
@@ -567,7 +568,7 @@ TEST_F(DesignerTest, TheDotsHaveTheirColourControlInEveryFillKind)
     dots->setCurrentIndex(dots->findText(QStringLiteral("Blue")));
     Q_EMIT dots->activated(dots->currentIndex());
     EXPECT_EQ(attr("linePen.color"), QStringLiteral("0,0,255,180")); // the alpha stays
-    EXPECT_EQ(overlay->Spectrum().LinePen().Style(), FillKind::Gradient);
+    EXPECT_EQ(overlay->spectrum().linePen().style(), FillKind::Gradient);
     EXPECT_EQ(control<ColorComboBox>("solidColorCombo")->currentText(), QStringLiteral("Blue"));
 
     choose(control<QComboBox>("styleCombo"), 0);
@@ -579,7 +580,7 @@ TEST_F(DesignerTest, ColourAndAlphaPairs)
     writeTheme(QStringLiteral("T"),
                themeWithAttributes("linePen.style=\"2\" linePen.gradient.stopColor=\"255,0,0,0\" "
                                    "blockPen.color=\"1,2,3,255\""));
-    overlay->LoadTheme(QStringLiteral("T"), false);
+    overlay->loadTheme(QStringLiteral("T"), false);
     openDesigner();
     clickTab(control<QTabWidget>("pageTabs"), 1);
 
@@ -591,7 +592,7 @@ TEST_F(DesignerTest, ColourAndAlphaPairs)
     QTest::keyClick(stop, Qt::Key_Down);
     QTest::keyClick(stop, Qt::Key_Up);
     EXPECT_EQ(attr("linePen.gradient.stopColor"), QStringLiteral("255,0,0,3"));
-    EXPECT_EQ(overlay->Spectrum().LinePen().tmpGradient().StopColor(), 0x03FF0000u);
+    EXPECT_EQ(overlay->spectrum().linePen().gradient().stopColor(), 0x03FF0000u);
 
     auto *startAlpha = control<TrackBarEdit>("gradientStartAlphaSlider");
     QTest::keyClick(startAlpha->slider(), Qt::Key_Home);
@@ -604,7 +605,7 @@ TEST_F(DesignerTest, ColourAndAlphaPairs)
     auto *block = control<ColorComboBox>("blockColorCombo");
     EXPECT_EQ(block->currentText(), QStringLiteral("1,2,3"));
     QColor opensAt;
-    WhenShown<QColorDialog>([&opensAt](QColorDialog *dialog) {
+    whenShown<QColorDialog>([&opensAt](QColorDialog *dialog) {
         opensAt = dialog->currentColor();
         dialog->setCurrentColor(QColor(10, 20, 30));
         dialog->accept();
@@ -613,10 +614,10 @@ TEST_F(DesignerTest, ColourAndAlphaPairs)
     EXPECT_EQ(opensAt, QColor(1, 2, 3)); // at the colour in use, not white
     EXPECT_EQ(attr("blockPen.color"), QStringLiteral("10,20,30,255"));
     EXPECT_EQ(block->currentText(), QStringLiteral("10,20,30"));
-    WhenShown<QColorDialog>([](QColorDialog *dialog) { dialog->reject(); });
+    whenShown<QColorDialog>([](QColorDialog *dialog) { dialog->reject(); });
     QTest::keyClick(block, Qt::Key_End);
     EXPECT_EQ(block->currentText(), QStringLiteral("10,20,30"));
-    EXPECT_EQ(overlay->Spectrum().BlockPen().SolidColor(), 0xFF0A141Eu);
+    EXPECT_EQ(overlay->spectrum().blockPen().solidColor(), 0xFF0A141Eu);
 }
 
 TEST_F(DesignerTest, FillKindsAndGradientDirectionShowAtOnce)
@@ -625,7 +626,7 @@ TEST_F(DesignerTest, FillKindsAndGradientDirectionShowAtOnce)
                themeWithAttributes("itemCount=\"4\" lineSize=\"40\" linePen.style=\"2\" "
                                    "linePen.gradient.startColor=\"255,0,0,255\""
                                    " linePen.gradient.stopColor=\"0,0,255,255\""));
-    overlay->LoadTheme(QStringLiteral("T"), false);
+    overlay->loadTheme(QStringLiteral("T"), false);
     openDesigner();
     clickTab(control<QTabWidget>("pageTabs"), 1);
 
@@ -652,7 +653,7 @@ TEST_F(DesignerTest, FillKindsAndGradientDirectionShowAtOnce)
 
     auto *fill = control<QTabWidget>("fillTabs");
     clickTab(fill, 3);
-    EXPECT_EQ(overlay->Spectrum().LinePen().Style(), FillKind::Pattern);
+    EXPECT_EQ(overlay->spectrum().linePen().style(), FillKind::Pattern);
     EXPECT_EQ(attr("linePen.style"), QStringLiteral("6"));
     choose(control<QComboBox>("patternStyleCombo"), 1);
     choose(control<QComboBox>("patternStyleCombo"), 0);
@@ -665,7 +666,7 @@ TEST_F(DesignerTest, FillKindsAndGradientDirectionShowAtOnce)
     choose(control<QComboBox>("capCombo"), 1);
     choose(control<QComboBox>("joinCombo"), 2);
     choose(control<QComboBox>("dashCombo"), 3);
-    EXPECT_EQ(overlay->Spectrum().LinePen().Dash(), DashStyle::DashDot);
+    EXPECT_EQ(overlay->spectrum().linePen().dash(), DashStyle::DashDot);
     EXPECT_EQ(attr("linePen.cap") + attr("linePen.join") + attr("linePen.dash"),
               QStringLiteral("123"));
 }
@@ -686,12 +687,12 @@ TEST_F(DesignerTest, CloseWithEditsAsksSaveDiscardOrCancel)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        writeTheme(QStringLiteral("Hand"), HandMadeTheme());
-        overlay->LoadTheme(QStringLiteral("Hand"), false);
+        writeTheme(QStringLiteral("Hand"), handMadeTheme());
+        overlay->loadTheme(QStringLiteral("Hand"), false);
         openDesigner();
         type(control<TrackBarEdit>("itemCountSlider")->numberBox(), QStringLiteral("12"));
         QString question;
-        WhenShown<QMessageBox>([&](QMessageBox *box) {
+        whenShown<QMessageBox>([&](QMessageBox *box) {
             question = box->text();
             box->button(c.answer)->click();
         });
@@ -702,7 +703,7 @@ TEST_F(DesignerTest, CloseWithEditsAsksSaveDiscardOrCancel)
         EXPECT_EQ(DesignerOpen, c.designerStays);
         EXPECT_EQ(TempTree::read(themeFile(QStringLiteral("Hand"))).contains("itemCount=\"12\""),
                   c.fileHasEdits);
-        EXPECT_EQ(overlay->Spectrum().ItemCount(), c.itemCountShown);
+        EXPECT_EQ(overlay->spectrum().itemCount(), c.itemCountShown);
         delete designer.data();
     }
 
@@ -715,22 +716,22 @@ TEST_F(DesignerTest, CloseWithEditsAsksSaveDiscardOrCancel)
 
 TEST_F(DesignerTest, SaveAsksBeforeReplacingAFileChangedMeanwhile)
 {
-    writeTheme(QStringLiteral("Hand"), HandMadeTheme());
-    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    writeTheme(QStringLiteral("Hand"), handMadeTheme());
+    overlay->loadTheme(QStringLiteral("Hand"), false);
     openDesigner();
     type(control<TrackBarEdit>("itemCountSlider")->numberBox(), QStringLiteral("12"));
-    const QByteArray edited = HandMadeTheme(" note=\"an editor was here\"");
+    const QByteArray edited = handMadeTheme(" note=\"an editor was here\"");
     TempTree::write(themeFile(QStringLiteral("Hand")), edited);
 
     // Declined: the other program's file stays, and so do the designer and its edits.
-    WhenShown<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Cancel)->click(); });
+    whenShown<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Cancel)->click(); });
     QTest::mouseClick(control<QPushButton>("saveButton"), Qt::LeftButton);
     EXPECT_EQ(TempTree::read(themeFile(QStringLiteral("Hand"))), edited);
     ASSERT_FALSE(designer.isNull());
-    EXPECT_EQ(overlay->Spectrum().ItemCount(), 12);
+    EXPECT_EQ(overlay->spectrum().itemCount(), 12);
 
     // Confirmed: the edits replace it, and the next save asks nothing.
-    WhenShown<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
+    whenShown<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
     QTest::mouseClick(control<QPushButton>("saveButton"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(designer.isNull());
@@ -743,8 +744,8 @@ TEST_F(DesignerTest, SaveAsksBeforeReplacingAFileChangedMeanwhile)
 
 TEST_F(DesignerTest, SaveWritesWhatReloadsToTheSameLook)
 {
-    writeTheme(QStringLiteral("Hand"), HandMadeTheme());
-    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    writeTheme(QStringLiteral("Hand"), handMadeTheme());
+    overlay->loadTheme(QStringLiteral("Hand"), false);
     openDesigner();
     choose(control<QComboBox>("sizeCombo"), 1); // back to its default
     type(control<TrackBarEdit>("itemCountSlider")->numberBox(), QStringLiteral("20")); // default
@@ -766,23 +767,23 @@ TEST_F(DesignerTest, SaveWritesWhatReloadsToTheSameLook)
     EXPECT_TRUE(saved.contains(QLatin1String("linePen.gradient.stopColor=\"0,0,255,232\"")));
     EXPECT_TRUE(saved.contains(QLatin1String("style=\"2\"")));
     ThemeDocument reread;
-    ASSERT_EQ(reread.Load(themeFile(QStringLiteral("Hand"))), ThemeParseResult::Ok);
+    ASSERT_EQ(reread.load(themeFile(QStringLiteral("Hand"))), ThemeParseResult::Ok);
     for (const auto &[name, defaultText] : DesignerDefaults)
-        EXPECT_STRNE(FindAttr(reread.SpectrumElement(), name).value(), defaultText) << name;
+        EXPECT_STRNE(findAttr(reread.spectrumElement(), name).value(), defaultText) << name;
 
-    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    overlay->loadTheme(QStringLiteral("Hand"), false);
     EXPECT_EQ(overlay->geometry(), place);
     EXPECT_EQ(render(), look);
 }
 
 TEST_F(DesignerTest, FailedSaveKeepsTheWindowAndTheOldFile)
 {
-    writeTheme(QStringLiteral("Hand"), HandMadeTheme());
-    overlay->LoadTheme(QStringLiteral("Hand"), false);
+    writeTheme(QStringLiteral("Hand"), handMadeTheme());
+    overlay->loadTheme(QStringLiteral("Hand"), false);
     openDesigner();
     choose(control<QComboBox>("styleCombo"), 3);
     QString message;
-    WhenShown<QMessageBox>([&](QMessageBox *box) {
+    whenShown<QMessageBox>([&](QMessageBox *box) {
         message = box->text();
         box->accept();
     });
@@ -796,7 +797,7 @@ TEST_F(DesignerTest, FailedSaveKeepsTheWindowAndTheOldFile)
     EXPECT_TRUE(message.startsWith(QStringLiteral("Can not save the theme file")))
         << message.toStdString();
     EXPECT_TRUE(message.contains(themeFile(QStringLiteral("Hand"))));
-    EXPECT_EQ(TempTree::read(themeFile(QStringLiteral("Hand"))), HandMadeTheme());
+    EXPECT_EQ(TempTree::read(themeFile(QStringLiteral("Hand"))), handMadeTheme());
     EXPECT_EQ(QDir(Folders.themesFolder + QStringLiteral("Hand")).entryList(QDir::Files),
               QStringList{QStringLiteral("theme.snt")});
 
@@ -808,10 +809,10 @@ TEST_F(DesignerTest, NothingChangesWhileTheLastLoadFailed)
 {
     writeTheme(QStringLiteral("Good"), themeWithAttributes("itemCount=\"8\""));
     writeTheme(QStringLiteral("Broken"), "<theme><other/></theme>");
-    overlay->LoadTheme(QStringLiteral("Good"), false);
-    WhenShown<QMessageBox>([](QMessageBox *box) { box->accept(); });
-    overlay->LoadTheme(QStringLiteral("Broken"), false);
-    const QByteArray document = overlay->Theme().Serialize();
+    overlay->loadTheme(QStringLiteral("Good"), false);
+    whenShown<QMessageBox>([](QMessageBox *box) { box->accept(); });
+    overlay->loadTheme(QStringLiteral("Broken"), false);
+    const QByteArray document = overlay->theme().serialize();
     const QRect place = overlay->geometry();
 
     openDesigner();
@@ -824,12 +825,12 @@ TEST_F(DesignerTest, NothingChangesWhileTheLastLoadFailed)
     clickTab(control<QTabWidget>("fillTabs"), 3);
     QTest::mouseClick(control<QPushButton>("saveButton"), Qt::LeftButton);
 
-    EXPECT_EQ(overlay->Spectrum().Style(), SpectrumStyle::BarsUp);
-    EXPECT_EQ(overlay->Spectrum().ItemCount(), 8);
-    EXPECT_EQ(overlay->Spectrum().LineSize(), 10);
-    EXPECT_EQ(overlay->Spectrum().LinePen().Style(), FillKind::Solid);
+    EXPECT_EQ(overlay->spectrum().style(), SpectrumStyle::BarsUp);
+    EXPECT_EQ(overlay->spectrum().itemCount(), 8);
+    EXPECT_EQ(overlay->spectrum().lineSize(), 10);
+    EXPECT_EQ(overlay->spectrum().linePen().style(), FillKind::Solid);
     EXPECT_EQ(overlay->geometry(), place);
-    EXPECT_EQ(overlay->Theme().Serialize(), document);
+    EXPECT_EQ(overlay->theme().serialize(), document);
     EXPECT_FALSE(designer.isNull()) << "Save does nothing either";
 }
 
@@ -838,9 +839,9 @@ TEST_F(DesignerTest, EditsGoToTheThemeLoadedLast)
     writeTheme(QStringLiteral("First"), themeWithAttributes("itemCount=\"8\""));
     writeTheme(QStringLiteral("Second"),
                themeWithAttributes("itemCount=\"16\" itemHeight=\"100\""));
-    overlay->LoadTheme(QStringLiteral("First"), false);
+    overlay->loadTheme(QStringLiteral("First"), false);
     openDesigner();
-    overlay->LoadTheme(QStringLiteral("Second"), false); // as the theme manager does
+    overlay->loadTheme(QStringLiteral("Second"), false); // as the theme manager does
     EXPECT_FALSE(hasAttr("itemHeight")) << "a load while the designer is open drops defaults";
 
     type(control<TrackBarEdit>("itemCountSlider")->numberBox(), QStringLiteral("9"));

@@ -10,7 +10,7 @@
 namespace {
 
 // Every path below a folder, hidden ones included, sorted.
-QStringList Below(const QString &folder)
+QStringList below(const QString &folder)
 {
     QStringList paths;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -24,8 +24,8 @@ QStringList Below(const QString &folder)
 TEST(ThemeLibrary, ListsVisibleFoldersHoldingAThemeFile)
 {
     LibraryTree library;
-    EXPECT_TRUE(ListThemes(Folders.themesFolder).isEmpty());
-    EXPECT_TRUE(ListThemes(library.root + QStringLiteral("Missing/")).isEmpty());
+    EXPECT_TRUE(listThemes(Folders.themesFolder).isEmpty());
+    EXPECT_TRUE(listThemes(library.root + QStringLiteral("Missing/")).isEmpty());
 
     library.addTheme(QStringLiteral("Neon"));
     library.addTheme(QStringLiteral("My Theme"));
@@ -34,7 +34,7 @@ TEST(ThemeLibrary, ListsVisibleFoldersHoldingAThemeFile)
     QDir().mkpath(Folders.themesFolder + QStringLiteral("FolderNamedLikeIt/theme.snt"));
     TempTree::write(Folders.themesFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
 
-    QStringList listed = ListThemes(Folders.themesFolder);
+    QStringList listed = listThemes(Folders.themesFolder);
     listed.sort();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("My Theme"), QStringLiteral("Neon")}));
 }
@@ -47,7 +47,7 @@ TEST(ThemeLibrary, NewThemeCopiesTheTemplate)
     TempTree::write(templateFolder + QStringLiteral("preview.jpg"), "picture");
 
     const NewThemeOutcome made
-        = CreateThemeFromTemplate(QStringLiteral(" Spaced "), templateFolder);
+        = createThemeFromTemplate(QStringLiteral(" Spaced "), templateFolder);
     EXPECT_EQ(made.result, NewThemeResult::Created);
     // The answer is the folder's name as typed, blanks included.
     EXPECT_EQ(made.folder, Folders.themesFolder + QStringLiteral(" Spaced /"));
@@ -57,9 +57,9 @@ TEST(ThemeLibrary, NewThemeCopiesTheTemplate)
     // A template without its files still makes the folder.
     QFile::remove(templateFolder + QStringLiteral("preview.jpg"));
     QFile::remove(templateFolder + QStringLiteral("theme.snt"));
-    const NewThemeOutcome bare = CreateThemeFromTemplate(QStringLiteral("Bare"), templateFolder);
+    const NewThemeOutcome bare = createThemeFromTemplate(QStringLiteral("Bare"), templateFolder);
     EXPECT_EQ(bare.result, NewThemeResult::Created);
-    EXPECT_TRUE(Below(bare.folder).isEmpty());
+    EXPECT_TRUE(below(bare.folder).isEmpty());
 }
 
 TEST(ThemeLibrary, NewThemeRefusesNamesThatAreNoPlainFolderName)
@@ -68,7 +68,7 @@ TEST(ThemeLibrary, NewThemeRefusesNamesThatAreNoPlainFolderName)
     library.addTheme(QStringLiteral("Neon"));
     const QString templateFolder = Folders.resFolder + QStringLiteral("Template/");
     TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
-    const QStringList before = Below(library.tree.path(QString()));
+    const QStringList before = below(library.tree.path(QString()));
 
     struct Case {
         QString name;
@@ -88,14 +88,14 @@ TEST(ThemeLibrary, NewThemeRefusesNamesThatAreNoPlainFolderName)
         {QString(300, QLatin1Char('n')), NewThemeResult::CreateFailed}, // longer than a name can be
     };
     for (const Case &c : cases) {
-        const NewThemeOutcome outcome = CreateThemeFromTemplate(c.name, templateFolder);
+        const NewThemeOutcome outcome = createThemeFromTemplate(c.name, templateFolder);
         EXPECT_EQ(outcome.result, c.result) << c.name.toStdString();
         if (c.result == NewThemeResult::CreateFailed) {
             EXPECT_EQ(outcome.folder, Folders.themesFolder + c.name + QLatin1Char('/'));
         }
     }
-    EXPECT_EQ(Below(library.tree.path(QString())), before);
-    EXPECT_EQ(CreateFolderFailedMessage(QStringLiteral("/x/")),
+    EXPECT_EQ(below(library.tree.path(QString())), before);
+    EXPECT_EQ(createFolderFailedMessage(QStringLiteral("/x/")),
               QStringLiteral("Create folder faild : /x/"));
 }
 
@@ -104,29 +104,29 @@ TEST(ThemeLibrary, DeleteSetsTheFolderAsideUnderAFreeName)
     LibraryTree library;
     library.addTheme(QStringLiteral("Neon"));
     TempTree::write(Folders.themesFolder + QStringLiteral("Neon/image.png"), "image");
-    ASSERT_TRUE(MoveThemeToBackup(QStringLiteral("Neon")));
+    ASSERT_TRUE(moveThemeToBackup(QStringLiteral("Neon")));
     EXPECT_FALSE(QFileInfo::exists(Folders.themesFolder + QStringLiteral("Neon")));
-    EXPECT_EQ(Below(Folders.backupFolder + QStringLiteral("Neon/")),
+    EXPECT_EQ(below(Folders.backupFolder + QStringLiteral("Neon/")),
               (QStringList{QStringLiteral("image.png"), QStringLiteral("theme.snt")}));
 
     // An empty folder in the way is not replaced.
     QDir().mkpath(Folders.backupFolder + QStringLiteral("Neon(1)"));
     library.addTheme(QStringLiteral("Neon"));
-    ASSERT_TRUE(MoveThemeToBackup(QStringLiteral("Neon")));
-    EXPECT_TRUE(Below(Folders.backupFolder + QStringLiteral("Neon(1)/")).isEmpty());
-    EXPECT_EQ(Below(Folders.backupFolder + QStringLiteral("Neon(2)/")),
+    ASSERT_TRUE(moveThemeToBackup(QStringLiteral("Neon")));
+    EXPECT_TRUE(below(Folders.backupFolder + QStringLiteral("Neon(1)/")).isEmpty());
+    EXPECT_EQ(below(Folders.backupFolder + QStringLiteral("Neon(2)/")),
               QStringList{QStringLiteral("theme.snt")});
 
     // A missing Backup folder is made first.
     QDir(Folders.backupFolder).removeRecursively();
     library.addTheme(QStringLiteral("Other"));
-    EXPECT_TRUE(MoveThemeToBackup(QStringLiteral("Other")));
+    EXPECT_TRUE(moveThemeToBackup(QStringLiteral("Other")));
     EXPECT_TRUE(QFileInfo(Folders.backupFolder + QStringLiteral("Other/theme.snt")).isFile());
 
-    const QStringList before = Below(library.tree.path(QString()));
+    const QStringList before = below(library.tree.path(QString()));
     for (const char *name : {"Missing", "..", ".", "", "../Themes", "Neon/.."})
-        EXPECT_FALSE(MoveThemeToBackup(QLatin1String(name))) << name;
-    EXPECT_EQ(Below(library.tree.path(QString())), before);
+        EXPECT_FALSE(moveThemeToBackup(QLatin1String(name))) << name;
+    EXPECT_EQ(below(library.tree.path(QString())), before);
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 #include "platform/test/TestDesktopShell.h"
 #include "themes/LibraryTree.h"
 #include "ui/spectrum/OverlayWindow.h"
-#include "ui/themes/ThemeManagerWindow.h"
 #include "ui/themes/PackageInstall.h"
+#include "ui/themes/ThemeManagerWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ private:
     QTimer m_timer;
 };
 
-Answer Type(const QString &text)
+Answer type(const QString &text)
 {
     return [text](QWidget *window) {
         auto *dialog = qobject_cast<QInputDialog *>(window);
@@ -79,13 +79,13 @@ Answer Type(const QString &text)
     };
 }
 
-Answer Dismiss()
+Answer dismiss()
 {
     return [](QWidget *window) { qobject_cast<QDialog *>(window)->reject(); };
 }
 
 // Presses a message box's button and keeps its text.
-Answer Press(QMessageBox::StandardButton button, QStringList *texts)
+Answer press(QMessageBox::StandardButton button, QStringList *texts)
 {
     return [button, texts](QWidget *window) {
         auto *box = qobject_cast<QMessageBox *>(window);
@@ -99,7 +99,7 @@ class ThemeManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        library.addTheme(QStringLiteral("Neon"), LibraryTree::Picture({400, 300}, Qt::blue));
+        library.addTheme(QStringLiteral("Neon"), LibraryTree::picture({400, 300}, Qt::blue));
         library.addTheme(QStringLiteral("Plain"));
         library.addTheme(QStringLiteral("Broken"));
         TempTree::write(Folders.themesFolder + QStringLiteral("Broken/preview.jpg"),
@@ -108,24 +108,27 @@ protected:
         QDir().mkpath(Folders.themesFolder + QStringLiteral("NoThemeFile"));
         const QString templateFolder = Folders.resFolder + QStringLiteral("Template/");
         TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
-        LibraryTree::Picture({60, 40}, Qt::yellow)
+        LibraryTree::picture({60, 40}, Qt::yellow)
             .save(templateFolder + QStringLiteral("preview.jpg"));
 
         settingsPath = library.root + QStringLiteral("Settings.ini");
-        OpenSettingsFile(settingsPath);
+        openSettingsFile(settingsPath);
         savedThemeName = CurrentThemeName;
-        overlay.LoadTheme(QStringLiteral("Neon"), false);
+        overlay.loadTheme(QStringLiteral("Neon"), false);
         CurrentThemeName = QStringLiteral("neon"); // the folder's name in other letter case
         window.show();
         QCoreApplication::processEvents();
     }
     void TearDown() override
     {
-        CloseSettingsFile();
+        closeSettingsFile();
         CurrentThemeName = savedThemeName;
     }
 
-    QListWidget *tileList() const { return window.findChild<QListWidget *>(QStringLiteral("tiles")); }
+    QListWidget *tileList() const
+    {
+        return window.findChild<QListWidget *>(QStringLiteral("tiles"));
+    }
     QAction *item(const char *name) const
     {
         return window.findChild<QAction *>(QLatin1String(name));
@@ -154,13 +157,15 @@ protected:
         QListWidgetItem *target = tile(name);
         ASSERT_NE(target, nullptr) << name.toStdString();
         tileList()->scrollToItem(target);
-        QTest::mouseClick(tileList()->viewport(), button, {}, tileList()->visualItemRect(target).center());
+        QTest::mouseClick(tileList()->viewport(), button, {},
+                          tileList()->visualItemRect(target).center());
     }
     bool openMenuOn(const QString &name)
     {
         click(name, Qt::RightButton);
         const QPoint at = tileList()->visualItemRect(tile(name)).center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tileList()->viewport()->mapToGlobal(at));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                tileList()->viewport()->mapToGlobal(at));
         QApplication::sendEvent(tileList()->viewport(), &event);
         QMenu *menu = window.findChild<QMenu *>(QStringLiteral("tileMenu"));
         const bool shown = menu->isVisible();
@@ -170,9 +175,9 @@ protected:
     // ThemeName as the file on disk holds it.
     QString storedThemeName() const
     {
-        CloseSettingsFile();
-        OpenSettingsFile(settingsPath);
-        return ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString());
+        closeSettingsFile();
+        openSettingsFile(settingsPath);
+        return readIniString(SettingKey::Root, SettingKey::ThemeName, QString());
     }
 
     LibraryTree library;
@@ -228,7 +233,7 @@ TEST_F(ThemeManagerTest, LeftClickMakesATileCurrentAndRemembersIt)
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
     EXPECT_EQ(storedThemeName(), QStringLiteral("Plain"));
     EXPECT_EQ(CurrentThemeFile, Folders.themesFolder + QStringLiteral("Plain/theme.snt"));
-    EXPECT_TRUE(overlay.SpectrumElement());
+    EXPECT_TRUE(overlay.spectrumElement());
 
     // A right click only selects.
     click(QStringLiteral("Neon"), Qt::RightButton);
@@ -236,14 +241,14 @@ TEST_F(ThemeManagerTest, LeftClickMakesATileCurrentAndRemembersIt)
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
 
     // Clicking the current theme loads nothing.
-    WriteIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Marker"), QString(),
+    writeIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Marker"), QString(),
                    true);
     click(QStringLiteral("Plain"));
     EXPECT_EQ(storedThemeName(), QStringLiteral("Marker"));
 
     // Without an overlay a click changes nothing.
     ThemeManagerWindow lonely([] { return nullptr; }, shell);
-    lonely.FillThemeList();
+    lonely.fillThemeList();
     auto *list = lonely.findChild<QListWidget *>(QStringLiteral("tiles"));
     QTest::mouseClick(
         list->viewport(), Qt::LeftButton, {},
@@ -275,7 +280,7 @@ TEST_F(ThemeManagerTest, MenuOffersThePreviewOnlyForTheCurrentTheme)
 TEST_F(ThemeManagerTest, NewThemeMakesTheTemplateTheCurrentTheme)
 {
     {
-        ModalAnswers answers{Type(QStringLiteral("Fresh"))};
+        ModalAnswers answers{type(QStringLiteral("Fresh"))};
         item("newThemeAction")->trigger();
     }
     const QString folder = Folders.themesFolder + QStringLiteral("Fresh/");
@@ -295,16 +300,16 @@ TEST_F(ThemeManagerTest, NewThemeThatCannotBeMadeChangesNothing)
         QString message;
     };
     const Case cases[] = {
-        {[] { return Dismiss(); }, QString()}, // Cancel is a refusal, not the default name
-        {[] { return Type(QStringLiteral("   ")); }, QString()},
-        {[] { return Type(QStringLiteral("Plain")); },
+        {[] { return dismiss(); }, QString()}, // Cancel is a refusal, not the default name
+        {[] { return type(QStringLiteral("   ")); }, QString()},
+        {[] { return type(QStringLiteral("Plain")); },
          QStringLiteral("The theme name already exists")},
-        {[] { return Type(QStringLiteral("../Escape")); },
+        {[] { return type(QStringLiteral("../Escape")); },
          QStringLiteral("Create folder faild : ") + Folders.themesFolder
              + QStringLiteral("../Escape/")},
-        {[] { return Type(QStringLiteral("a/b")); },
+        {[] { return type(QStringLiteral("a/b")); },
          QStringLiteral("Create folder faild : ") + Folders.themesFolder + QStringLiteral("a/b/")},
-        {[] { return Type(QStringLiteral("..")); },
+        {[] { return type(QStringLiteral("..")); },
          QStringLiteral("Create folder faild : ") + Folders.themesFolder + QStringLiteral("../")},
     };
     for (const Case &c : cases) {
@@ -312,11 +317,11 @@ TEST_F(ThemeManagerTest, NewThemeThatCannotBeMadeChangesNothing)
         {
             ModalAnswers answers = c.message.isEmpty()
                 ? ModalAnswers{c.answer()}
-                : ModalAnswers{c.answer(), Press(QMessageBox::Ok, &messages)};
+                : ModalAnswers{c.answer(), press(QMessageBox::Ok, &messages)};
             item("newThemeAction")->trigger();
         }
         EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
-        EXPECT_EQ(ListThemes(Folders.themesFolder).size(), before.size());
+        EXPECT_EQ(listThemes(Folders.themesFolder).size(), before.size());
         EXPECT_EQ(CurrentThemeName, QStringLiteral("neon"));
     }
     EXPECT_FALSE(QFileInfo::exists(library.root + QStringLiteral("Escape")));
@@ -328,7 +333,7 @@ TEST_F(ThemeManagerTest, DeleteAsksThenSetsTheThemeAsideInBackup)
 {
     click(QStringLiteral("Plain"), Qt::RightButton);
     {
-        ModalAnswers answers{Press(QMessageBox::Cancel, &messages)};
+        ModalAnswers answers{press(QMessageBox::Cancel, &messages)};
         item("deleteAction")->trigger();
     }
     EXPECT_EQ(
@@ -341,20 +346,20 @@ TEST_F(ThemeManagerTest, DeleteAsksThenSetsTheThemeAsideInBackup)
     QDir().mkpath(Folders.backupFolder + QStringLiteral("Neon"));
     click(QStringLiteral("Neon"), Qt::RightButton);
     {
-        ModalAnswers answers{Press(QMessageBox::Ok, &messages)};
+        ModalAnswers answers{press(QMessageBox::Ok, &messages)};
         item("deleteAction")->trigger();
     }
     EXPECT_FALSE(tile(QStringLiteral("Neon")));
     EXPECT_FALSE(QFileInfo::exists(Folders.themesFolder + QStringLiteral("Neon")));
     EXPECT_TRUE(QFileInfo(Folders.backupFolder + QStringLiteral("Neon(1)/preview.jpg")).isFile());
     EXPECT_EQ(CurrentThemeName, QStringLiteral("neon"));
-    EXPECT_TRUE(overlay.SpectrumElement());
+    EXPECT_TRUE(overlay.spectrumElement());
 }
 
 TEST_F(ThemeManagerTest, PackWritesAPackageAndShowsItInTheFileBrowser)
 {
     library.addTheme(QStringLiteral("My Neon"));
-    window.FillThemeList();
+    window.fillThemeList();
     click(QStringLiteral("My Neon"), Qt::RightButton);
     item("packAction")->trigger();
     item("packAction")->trigger();
@@ -367,7 +372,7 @@ TEST_F(ThemeManagerTest, PackWritesAPackageAndShowsItInTheFileBrowser)
     // A theme gone from disk since the list was filled.
     QDir(Folders.themesFolder + QStringLiteral("My Neon")).removeRecursively();
     {
-        ModalAnswers answers{Press(QMessageBox::Ok, &messages)};
+        ModalAnswers answers{press(QMessageBox::Ok, &messages)};
         item("packAction")->trigger();
     }
     EXPECT_EQ(messages,
@@ -382,7 +387,7 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
     const int savedMonitor = MonitorIndex;
     const QString preview = Folders.themesFolder + QStringLiteral("Plain/preview.jpg");
     CurrentThemeName = QStringLiteral("Plain");
-    window.FillThemeList();
+    window.fillThemeList();
     ASSERT_TRUE(tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
 
     // Each monitor in turn: the first 1920 x 1080, the second 1280 x 1024 to its right.
@@ -392,8 +397,8 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
     } cases[] = {{0, {600, 338}}, {1, {600, 480}}};
     for (const auto &c : cases) {
         MonitorIndex = c.monitor;
-        overlay.LoadTheme(QStringLiteral("Plain"), false); // a band along the monitor's bottom
-        overlay.Spectrum().SetItemLevels(std::vector<int>(8, 100));
+        overlay.loadTheme(QStringLiteral("Plain"), false); // a band along the monitor's bottom
+        overlay.spectrum().setItemLevels(std::vector<int>(8, 100));
         QCoreApplication::processEvents(); // the scene draws the bars
         item("makePreviewAction")->trigger();
         const QImage picture(preview);
@@ -412,7 +417,7 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
     MonitorIndex = savedMonitor;
 
     shell.wallpaper = library.root + QStringLiteral("wallpaper.png");
-    LibraryTree::Picture({16, 9}, Qt::darkGreen).save(shell.wallpaper);
+    LibraryTree::picture({16, 9}, Qt::darkGreen).save(shell.wallpaper);
     item("makePreviewAction")->trigger();
     EXPECT_EQ(QImage(preview).pixelColor(300, 5).green(), QColor(Qt::darkGreen).green());
 
@@ -433,27 +438,27 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
 {
     LibraryTree library;
     const QString settingsPath = library.root + QStringLiteral("Settings.ini");
-    OpenSettingsFile(settingsPath);
+    openSettingsFile(settingsPath);
     const QString savedName = CurrentThemeName;
     CurrentThemeName = QStringLiteral("Default");
     library.addTheme(QStringLiteral("Neon"));
-    const QString package = PackTheme(QStringLiteral("Neon")).packagePath;
+    const QString package = packTheme(QStringLiteral("Neon")).packagePath;
     ASSERT_TRUE(QFileInfo(package).isFile());
     QDir(Folders.themesFolder + QStringLiteral("Neon")).removeRecursively();
     QStringList messages;
 
-    EXPECT_EQ(InstallThemePackage(package), QStringLiteral("Neon"));
+    EXPECT_EQ(installThemePackage(package), QStringLiteral("Neon"));
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Neon"));
     EXPECT_TRUE(QFileInfo(Folders.themesFolder + QStringLiteral("Neon/theme.snt")).isFile());
-    CloseSettingsFile();
-    OpenSettingsFile(settingsPath);
-    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    closeSettingsFile();
+    openSettingsFile(settingsPath);
+    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
               QStringLiteral("Neon"));
 
     CurrentThemeName = QStringLiteral("Default");
     {
-        ModalAnswers answers{Press(QMessageBox::Cancel, &messages)};
-        EXPECT_EQ(InstallThemePackage(package), QString());
+        ModalAnswers answers{press(QMessageBox::Cancel, &messages)};
+        EXPECT_EQ(installThemePackage(package), QString());
     }
     EXPECT_EQ(messages,
               QStringList{QStringLiteral("Replace Exists Theme?\n \"") + Folders.themesFolder
@@ -464,15 +469,15 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
     const QString junk = library.root + QStringLiteral("junk.snp");
     TempTree::write(junk, "not a zip");
     {
-        ModalAnswers answers{Press(QMessageBox::Ok, &messages)};
-        EXPECT_EQ(InstallThemePackage(junk), QString());
+        ModalAnswers answers{press(QMessageBox::Ok, &messages)};
+        EXPECT_EQ(installThemePackage(junk), QString());
     }
     EXPECT_EQ(messages, QStringList{QStringLiteral("UnCompress theme package failed")});
     EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
-    EXPECT_EQ(ReadIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
               QStringLiteral("Neon"));
 
-    CloseSettingsFile();
+    closeSettingsFile();
     CurrentThemeName = savedName;
 }
 

@@ -36,7 +36,7 @@ QString Python()
 }
 
 // zip, unzip and python3 stand for the other tools a package meets.
-ToolRun RunTool(const QString &program, const QStringList &arguments,
+ToolRun runTool(const QString &program, const QStringList &arguments,
                 const QString &workingFolder = QString())
 {
     QProcess process;
@@ -50,20 +50,20 @@ ToolRun RunTool(const QString &program, const QStringList &arguments,
     return {process.exitCode(), process.readAll()};
 }
 
-mode_t ModeOf(const QString &path)
+mode_t modeOf(const QString &path)
 {
     struct stat status { };
     ::lstat(QFile::encodeName(path).constData(), &status);
     return status.st_mode & 07777;
 }
 
-qint64 MtimeOf(const QString &path)
+qint64 mtimeOf(const QString &path)
 {
     return QFileInfo(path).lastModified().toSecsSinceEpoch();
 }
 
 // What this process has handed to write() so far.
-qint64 BytesWrittenByThisProcess()
+qint64 bytesWrittenByThisProcess()
 {
     for (const QByteArray &line : TempTree::read(QStringLiteral("/proc/self/io")).split('\n')) {
         if (line.startsWith("wchar:"))
@@ -74,7 +74,7 @@ qint64 BytesWrittenByThisProcess()
 }
 
 // Everything below a folder, links not followed: kind, mode, time and content.
-QMap<QString, QString> Snapshot(const QString &folder)
+QMap<QString, QString> snapshot(const QString &folder)
 {
     QMap<QString, QString> entries;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -96,7 +96,7 @@ QMap<QString, QString> Snapshot(const QString &folder)
     return entries;
 }
 
-QStringList FilesBelow(const QString &folder)
+QStringList filesBelow(const QString &folder)
 {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
@@ -150,7 +150,7 @@ protected:
     {
         const QString path = tree.path(name);
         const ToolRun run
-            = RunTool(Python(),
+            = runTool(Python(),
                       {QStringLiteral(SONALUME_SOURCE_DIR "/tests/themes/zipfixture.py"), path,
                        QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact))});
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
@@ -159,7 +159,7 @@ protected:
 
     QString import(const QString &package, const PackageImportLimits &limits = {})
     {
-        return ImportThemePackage(package, hooks(), limits);
+        return importThemePackage(package, hooks(), limits);
     }
 
     PackageImportHooks hooks()
@@ -183,7 +183,7 @@ private:
     mode_t m_savedMask = 022;
 };
 
-QJsonObject Text(const char *name, const char *data = "x")
+QJsonObject text(const char *name, const char *data = "x")
 {
     return {{"name", name}, {"data", data}};
 }
@@ -207,7 +207,7 @@ TEST(MakeUniqueFileName, CountsUpBeforeTheExtension)
         {"dir.snp", "dir(1).snp"}, // a folder takes the name too
     };
     for (const auto &c : cases)
-        EXPECT_EQ(MakeUniqueFileName(folder + QLatin1String(c.path)),
+        EXPECT_EQ(makeUniqueFileName(folder + QLatin1String(c.path)),
                   folder + QLatin1String(c.expected))
             << c.path;
 }
@@ -221,15 +221,15 @@ TEST_F(ThemePackageTest, PackNamesCountUpAndTakeOnlyTopLevelVisibleFiles)
     QFile::link(root + QStringLiteral("Themes/My Neon/preview.jpg"),
                 root + QStringLiteral("Themes/My Neon/link.jpg"));
 
-    const PackOutcome first = PackTheme(QStringLiteral("  My Neon "));
-    const PackOutcome second = PackTheme(QStringLiteral("My Neon"));
+    const PackOutcome first = packTheme(QStringLiteral("  My Neon "));
+    const PackOutcome second = packTheme(QStringLiteral("My Neon"));
     EXPECT_EQ(first.result, PackResult::Written);
     EXPECT_EQ(first.packagePath, root + QStringLiteral("Packaged/My_Neon.snp"));
     EXPECT_EQ(second.result, PackResult::Written);
     EXPECT_EQ(second.packagePath, root + QStringLiteral("Packaged/My_Neon(1).snp"));
 
     const ToolRun listing
-        = RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), first.packagePath});
+        = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), first.packagePath});
     EXPECT_EQ(listing.output, "Themes/My Neon/preview.jpg\nThemes/My Neon/theme.snt\n");
 }
 
@@ -240,11 +240,11 @@ TEST_F(ThemePackageTest, PackagesAreStandardZipsWithDeflateTimesAndModes)
         image[i] = char(i * 7 % 251);
     put(QStringLiteral("Themes/Neon/theme.snt"), "<theme><spectrum/></theme>");
     put(QStringLiteral("Themes/Neon/preview.jpg"), image, 0444);
-    const QString package = PackTheme(QStringLiteral("Neon")).packagePath;
+    const QString package = packTheme(QStringLiteral("Neon")).packagePath;
 
-    EXPECT_EQ(RunTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), package}).exitCode, 0);
+    EXPECT_EQ(runTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), package}).exitCode, 0);
     const QByteArray zipinfo
-        = RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z"), package}).output;
+        = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z"), package}).output;
     EXPECT_EQ(zipinfo.count("defN"), 2) << zipinfo.toStdString(); // deflate, normal level
 
     const char *script = R"(
@@ -255,7 +255,7 @@ for i in z.infolist():
     print(i.filename, i.compress_type, i.create_system, oct(i.external_attr >> 16), i.date_time, len(z.read(i)))
 )";
     const ToolRun python
-        = RunTool(Python(), {QStringLiteral("-c"), QLatin1String(script), package});
+        = runTool(Python(), {QStringLiteral("-c"), QLatin1String(script), package});
     EXPECT_EQ(python.output,
               "Themes/Neon/preview.jpg 8 3 0o100444 (2021, 3, 4, 5, 6, 8) 50000\n"
               "Themes/Neon/theme.snt 8 3 0o100644 (2021, 3, 4, 5, 6, 8) 26\n");
@@ -263,10 +263,10 @@ for i in z.infolist():
 
 TEST_F(ThemePackageTest, PackReportsAMissingFolderAndLeavesNoPartOfAFailedWrite)
 {
-    EXPECT_EQ(PackTheme(QStringLiteral("  ")).result, PackResult::NoTheme);
-    const PackOutcome missing = PackTheme(QStringLiteral("Ghost"));
+    EXPECT_EQ(packTheme(QStringLiteral("  ")).result, PackResult::NoTheme);
+    const PackOutcome missing = packTheme(QStringLiteral("Ghost"));
     EXPECT_EQ(missing.result, PackResult::ThemeFolderMissing);
-    EXPECT_EQ(ThemeFolderMissingMessage(missing.themeFolder),
+    EXPECT_EQ(themeFolderMissingMessage(missing.themeFolder),
               QStringLiteral("Theme path not exists: ") + root + QStringLiteral("Themes/Ghost/"));
     EXPECT_FALSE(QFileInfo::exists(Folders.packagedFolder));
 
@@ -278,12 +278,12 @@ TEST_F(ThemePackageTest, PackReportsAMissingFolderAndLeavesNoPartOfAFailedWrite)
     PackOutcome failed;
     {
         FileSizeLimit limit(64 * 1024);
-        failed = PackTheme(QStringLiteral("Big"));
+        failed = packTheme(QStringLiteral("Big"));
     }
     EXPECT_EQ(failed.result, PackResult::WriteFailed);
     EXPECT_EQ(failed.packagePath,
               root + QStringLiteral("Packaged/Big.snp")); // the browser still shows it
-    EXPECT_TRUE(FilesBelow(Folders.packagedFolder).isEmpty());
+    EXPECT_TRUE(filesBelow(Folders.packagedFolder).isEmpty());
 }
 
 // ---- importing ----
@@ -292,23 +292,23 @@ TEST_F(ThemePackageTest, PackedThemeInstallsOnAnotherComputer)
 {
     put(QStringLiteral("Themes/My Neon/theme.snt"), "<theme/>", 0640);
     put(QStringLiteral("Themes/My Neon/preview.jpg"), "jpg", 0444);
-    const QString package = PackTheme(QStringLiteral("My Neon")).packagePath;
+    const QString package = packTheme(QStringLiteral("My Neon")).packagePath;
 
     useRoot(tree.path(QStringLiteral("Other/AppData/")));
     const QString result = import(package);
     EXPECT_EQ(result, root + QStringLiteral("Themes/My Neon/theme.snt"));
-    EXPECT_EQ(ImportedThemeName(result), QStringLiteral("My Neon"));
-    EXPECT_EQ(FilesBelow(root),
+    EXPECT_EQ(importedThemeName(result), QStringLiteral("My Neon"));
+    EXPECT_EQ(filesBelow(root),
               (QStringList{QStringLiteral("Themes/My Neon/preview.jpg"),
                            QStringLiteral("Themes/My Neon/theme.snt")}));
     EXPECT_EQ(TempTree::read(result), "<theme/>");
-    EXPECT_EQ(ModeOf(result), 0640u);
-    EXPECT_EQ(ModeOf(root + QStringLiteral("Themes/My Neon/preview.jpg")),
+    EXPECT_EQ(modeOf(result), 0640u);
+    EXPECT_EQ(modeOf(root + QStringLiteral("Themes/My Neon/preview.jpg")),
               0644u); // owner may replace it
-    EXPECT_EQ(MtimeOf(result), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 8)).toSecsSinceEpoch());
+    EXPECT_EQ(mtimeOf(result), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 8)).toSecsSinceEpoch());
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_TRUE(failures.isEmpty());
-    EXPECT_EQ(ImportedThemeName(root + QStringLiteral("Themes/None/theme.snt")), QString());
+    EXPECT_EQ(importedThemeName(root + QStringLiteral("Themes/None/theme.snt")), QString());
 }
 
 TEST_F(ThemePackageTest, PackagesFromOtherToolsInstall)
@@ -319,7 +319,7 @@ TEST_F(ThemePackageTest, PackagesFromOtherToolsInstall)
     TempTree::write(stage + QStringLiteral("Themes/Neon/Theme.SNT"), "<theme/>");
     TempTree::write(stage + QStringLiteral("Themes/Neon/img/a.png"), "png");
     ASSERT_EQ(
-        RunTool(QStringLiteral("zip"),
+        runTool(QStringLiteral("zip"),
                 {QStringLiteral("-qr"), QStringLiteral("../infozip.snp"), QStringLiteral("Themes")},
                 stage)
             .exitCode,
@@ -332,7 +332,7 @@ TEST_F(ThemePackageTest, PackagesFromOtherToolsInstall)
         {tree.path(QStringLiteral("infozip.snp")),
          QStringLiteral("Themes/Neon/Theme.SNT"),
          {QStringLiteral("Themes/Neon/Theme.SNT"), QStringLiteral("Themes/Neon/img/a.png")}},
-        {makeZip(QStringLiteral("bare.snp"), {Text("Bare/theme.snt")}),
+        {makeZip(QStringLiteral("bare.snp"), {text("Bare/theme.snt")}),
          QStringLiteral("Themes/Bare/theme.snt"),
          {QStringLiteral("Themes/Bare/theme.snt")}},
         {makeZip(QStringLiteral("windows.snp"),
@@ -341,11 +341,11 @@ TEST_F(ThemePackageTest, PackagesFromOtherToolsInstall)
          {QStringLiteral("Themes/Win/THEME.snt")}},
         {makeZip(
              QStringLiteral("two.snp"),
-             {Text("Themes/A/readme.txt"), Text("Themes/A/theme.snt"), Text("Themes/B/theme.snt")}),
+             {text("Themes/A/readme.txt"), text("Themes/A/theme.snt"), text("Themes/B/theme.snt")}),
          QStringLiteral("Themes/A/theme.snt"),
          {QStringLiteral("Themes/A/readme.txt"), QStringLiteral("Themes/A/theme.snt"),
           QStringLiteral("Themes/B/theme.snt")}},
-        {makeZip(QStringLiteral("none.snp"), {Text("Data/notes.txt"), Text("Cache/")}),
+        {makeZip(QStringLiteral("none.snp"), {text("Data/notes.txt"), text("Cache/")}),
          QString(),
          {QStringLiteral("Data/notes.txt")}},
     };
@@ -355,11 +355,11 @@ TEST_F(ThemePackageTest, PackagesFromOtherToolsInstall)
         const QString result = import(c.package);
         EXPECT_EQ(result, c.result.isEmpty() ? QString() : root + c.result)
             << c.package.toStdString();
-        EXPECT_EQ(FilesBelow(root), c.files) << c.package.toStdString();
+        EXPECT_EQ(filesBelow(root), c.files) << c.package.toStdString();
     }
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("Cache")).isDir());
     EXPECT_TRUE(failures.isEmpty());
-    EXPECT_EQ(ModeOf(tree.path(QStringLiteral("root3/Themes/Win/THEME.snt"))), 0644u);
+    EXPECT_EQ(modeOf(tree.path(QStringLiteral("root3/Themes/Win/THEME.snt"))), 0644u);
 }
 
 // Themes zipped by hand, with or without their folder, land in the library
@@ -372,7 +372,7 @@ TEST_F(ThemePackageTest, HandMadePackagesInstallAsThemes)
     TempTree::write(stage + QStringLiteral("Hand A/preview.jpg"), "jpg");
     TempTree::write(stage + QStringLiteral("Hand A/img/bars.png"), "png");
     const auto zip = [&](const QString &package, const QStringList &files, const QString &in) {
-        const ToolRun run = RunTool(QStringLiteral("zip"),
+        const ToolRun run = runTool(QStringLiteral("zip"),
                                     QStringList{QStringLiteral("-qr"), package} + files, in);
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
         return package;
@@ -398,21 +398,21 @@ TEST_F(ThemePackageTest, HandMadePackagesInstallAsThemes)
           QStringLiteral("Themes/Flat B/theme.snt")}},
         {"folders beside it come along, loose files stay out",
          makeZip(QStringLiteral("two.snp"),
-                 {Text("readme.txt"), Text("Settings.ini"), Text("One/theme.snt"),
-                  Text("Two/theme.snt"), Text("Two/sub/a.png")}),
+                 {text("readme.txt"), text("Settings.ini"), text("One/theme.snt"),
+                  text("Two/theme.snt"), text("Two/sub/a.png")}),
          QStringLiteral("Themes/One/theme.snt"),
          {QStringLiteral("Themes/One/theme.snt"), QStringLiteral("Themes/Two/sub/a.png"),
           QStringLiteral("Themes/Two/theme.snt")}},
         {"the library's folder in other letter case",
-         makeZip(QStringLiteral("lower.snp"), {Text("themes/Low/theme.snt"), Text("themes/Low/x")}),
+         makeZip(QStringLiteral("lower.snp"), {text("themes/Low/theme.snt"), text("themes/Low/x")}),
          QStringLiteral("Themes/Low/theme.snt"),
          {QStringLiteral("Themes/Low/theme.snt"), QStringLiteral("Themes/Low/x")}},
         {"deeper in another folder",
-         makeZip(QStringLiteral("deep.snp"), {Text("Pack/Deep/theme.snt")}),
+         makeZip(QStringLiteral("deep.snp"), {text("Pack/Deep/theme.snt")}),
          QString(),
          {QStringLiteral("Pack/Deep/theme.snt")}},
         {"deeper in the library",
-         makeZip(QStringLiteral("nested.snp"), {Text("Themes/A/B/theme.snt")}),
+         makeZip(QStringLiteral("nested.snp"), {text("Themes/A/B/theme.snt")}),
          QString(),
          {QStringLiteral("Themes/A/B/theme.snt")}},
     };
@@ -421,8 +421,8 @@ TEST_F(ThemePackageTest, HandMadePackagesInstallAsThemes)
         useRoot(tree.path(QStringLiteral("hand%1/").arg(++n)));
         const QString result = import(c.package);
         EXPECT_EQ(result, c.result.isEmpty() ? QString() : root + c.result) << c.name;
-        EXPECT_EQ(FilesBelow(root), c.files) << c.name;
-        EXPECT_EQ(ImportedThemeName(result),
+        EXPECT_EQ(filesBelow(root), c.files) << c.name;
+        EXPECT_EQ(importedThemeName(result),
                   c.result.isEmpty() ? QString() : QFileInfo(result).dir().dirName())
             << c.name;
     }
@@ -432,39 +432,39 @@ TEST_F(ThemePackageTest, HandMadePackagesInstallAsThemes)
               "<theme/>");
 
     // A file outside the library never names a theme.
-    EXPECT_EQ(ImportedThemeName(root + QStringLiteral("Themes/A/B/theme.snt")), QString());
+    EXPECT_EQ(importedThemeName(root + QStringLiteral("Themes/A/B/theme.snt")), QString());
     put(QStringLiteral("Loose/theme.snt"), "x");
-    EXPECT_EQ(ImportedThemeName(root + QStringLiteral("Loose/theme.snt")), QString());
+    EXPECT_EQ(importedThemeName(root + QStringLiteral("Loose/theme.snt")), QString());
 }
 
 TEST_F(ThemePackageTest, HandMadePackagesAskBeforeReplacingAndRefuseUnlistableNames)
 {
     put(QStringLiteral("Themes/Hand/theme.snt"), "old");
     const QString package
-        = makeZip(QStringLiteral("hand.snp"), {Text("Hand/theme.snt", "new"), Text("Hand/x.png")});
+        = makeZip(QStringLiteral("hand.snp"), {text("Hand/theme.snt", "new"), text("Hand/x.png")});
     const QString themeFile = root + QStringLiteral("Themes/Hand/theme.snt");
-    const auto before = Snapshot(tree.path(QString()));
+    const auto before = snapshot(tree.path(QString()));
     answer = false;
     EXPECT_EQ(import(package), QString());
-    EXPECT_EQ(questions, QStringList{ReplaceThemeQuestion(themeFile)});
-    EXPECT_EQ(Snapshot(tree.path(QString())), before);
+    EXPECT_EQ(questions, QStringList{replaceThemeQuestion(themeFile)});
+    EXPECT_EQ(snapshot(tree.path(QString())), before);
     answer = true;
     EXPECT_EQ(import(package), themeFile);
     EXPECT_EQ(TempTree::read(themeFile), "new");
 
     // Names the library would never list: a hidden folder, a hidden package
     // file, a package file named only by its extension.
-    const QString hidden = makeZip(QStringLiteral("hidden.snp"), {Text(".secret/theme.snt")});
-    const QString flat = makeZip(QStringLiteral("flat.snp"), {Text("theme.snt")});
+    const QString hidden = makeZip(QStringLiteral("hidden.snp"), {text(".secret/theme.snt")});
+    const QString flat = makeZip(QStringLiteral("flat.snp"), {text("theme.snt")});
     QFile::copy(flat, tree.path(QStringLiteral(".dot.snp")));
     QFile::copy(flat, tree.path(QStringLiteral(".snp")));
-    const auto kept = Snapshot(root);
+    const auto kept = snapshot(root);
     for (const QString &refused :
          {hidden, tree.path(QStringLiteral(".dot.snp")), tree.path(QStringLiteral(".snp"))}) {
         failures.clear();
         EXPECT_EQ(import(refused), QString()) << refused.toStdString();
         EXPECT_EQ(failures, unpackFailed) << refused.toStdString();
-        EXPECT_EQ(Snapshot(root), kept) << refused.toStdString();
+        EXPECT_EQ(snapshot(root), kept) << refused.toStdString();
     }
 }
 
@@ -474,24 +474,24 @@ TEST_F(ThemePackageTest, ReplacingAnExistingThemeAsksFirstAndCancelTouchesNothin
     put(QStringLiteral("Themes/Neon/preview.jpg"), "old jpg", 0444);
     const QString package
         = makeZip(QStringLiteral("neon.snp"),
-                  {Text("Themes/Neon/extra.png", "png"), Text("Themes/Neon/theme.snt", "new"),
-                   Text("Themes/Neon/preview.jpg", "new jpg")});
+                  {text("Themes/Neon/extra.png", "png"), text("Themes/Neon/theme.snt", "new"),
+                   text("Themes/Neon/preview.jpg", "new jpg")});
     const QString themeFile = root + QStringLiteral("Themes/Neon/theme.snt");
-    const auto before = Snapshot(tree.path(QString()));
+    const auto before = snapshot(tree.path(QString()));
 
     answer = false;
     EXPECT_EQ(import(package), QString());
     EXPECT_EQ(
         questions,
         QStringList{QStringLiteral("Replace Exists Theme?\n \"") + themeFile + QLatin1Char('"')});
-    EXPECT_EQ(ImportThemePackage(package, PackageImportHooks{}), QString()); // no answer is no OK
-    EXPECT_EQ(Snapshot(tree.path(QString())), before);
+    EXPECT_EQ(importThemePackage(package, PackageImportHooks{}), QString()); // no answer is no OK
+    EXPECT_EQ(snapshot(tree.path(QString())), before);
 
     answer = true;
     EXPECT_EQ(import(package), themeFile);
     EXPECT_EQ(TempTree::read(themeFile), "new");
     EXPECT_EQ(TempTree::read(root + QStringLiteral("Themes/Neon/preview.jpg")), "new jpg");
-    EXPECT_EQ(FilesBelow(root + QStringLiteral("Themes/Neon/")),
+    EXPECT_EQ(filesBelow(root + QStringLiteral("Themes/Neon/")),
               (QStringList{QStringLiteral("extra.png"), QStringLiteral("preview.jpg"),
                            QStringLiteral("theme.snt")}));
     EXPECT_TRUE(failures.isEmpty());
@@ -521,8 +521,8 @@ TEST_F(ThemePackageTest, StoredModesAndTimesApplyWithoutSpecialBits)
     }
     import(makeZip(QStringLiteral("modes.snp"), entries));
     for (const auto &c : cases)
-        EXPECT_EQ(ModeOf(root + QLatin1String(c.name)), c.expected) << c.name;
-    EXPECT_EQ(MtimeOf(root + QStringLiteral("Themes/M/theme.snt")),
+        EXPECT_EQ(modeOf(root + QLatin1String(c.name)), c.expected) << c.name;
+    EXPECT_EQ(mtimeOf(root + QStringLiteral("Themes/M/theme.snt")),
               QDateTime(QDate(2019, 5, 6), QTime(7, 8, 10)).toSecsSinceEpoch());
     EXPECT_TRUE(failures.isEmpty());
 }
@@ -541,26 +541,26 @@ TEST_F(ThemePackageTest, HostileEntriesWriteNothingOutsideTheRules)
 
     const QString hostile = makeZip(
         QStringLiteral("hostile.snp"),
-        {Text("../escape.txt"), Text("../../escape2.txt"),
-         Text(QString(outside + QStringLiteral("abs.txt")).toUtf8().constData()), Text("C:\\x.txt"),
-         Text("C:/x2.txt"), Text("c:x3.txt"), Text("..\\..\\back.txt"), Text("Themes/../../up.txt"),
-         Text("Themes\\..\\..\\up2.txt"), Text("../Themes/Bad/theme.snt"),
+        {text("../escape.txt"), text("../../escape2.txt"),
+         text(QString(outside + QStringLiteral("abs.txt")).toUtf8().constData()), text("C:\\x.txt"),
+         text("C:/x2.txt"), text("c:x3.txt"), text("..\\..\\back.txt"), text("Themes/../../up.txt"),
+         text("Themes\\..\\..\\up2.txt"), text("../Themes/Bad/theme.snt"),
          QJsonObject{{"name", "Themes/Evil/link"},
                      {"data", QString(outside + QStringLiteral("victim.txt"))},
                      {"mode", 0120777}},
-         QJsonObject{{"name", "Themes/Evil/fifo"}, {"mode", 0010644}}, Text("Settings.ini", "evil"),
-         Text("./settings.INI", "evil"), Text("Themes/Neon/preview.jpg", "new jpg"),
-         Text("Themes/Ok/theme.snt")});
-    const auto outsideBefore = Snapshot(outside);
-    const auto treeBefore = Snapshot(tree.path(QString())).keys();
+         QJsonObject{{"name", "Themes/Evil/fifo"}, {"mode", 0010644}}, text("Settings.ini", "evil"),
+         text("./settings.INI", "evil"), text("Themes/Neon/preview.jpg", "new jpg"),
+         text("Themes/Ok/theme.snt")});
+    const auto outsideBefore = snapshot(outside);
+    const auto treeBefore = snapshot(tree.path(QString())).keys();
 
     EXPECT_EQ(import(hostile), root + QStringLiteral("Themes/Ok/theme.snt"));
     EXPECT_TRUE(failures.isEmpty());
-    EXPECT_EQ(Snapshot(outside), outsideBefore);
+    EXPECT_EQ(snapshot(outside), outsideBefore);
     EXPECT_EQ(TempTree::read(root + QStringLiteral("Settings.ini")), "mine");
     EXPECT_EQ(TempTree::read(root + QStringLiteral("Themes/Neon/preview.jpg")), "new jpg");
     EXPECT_FALSE(QFileInfo(root + QStringLiteral("Themes/Neon/preview.jpg")).isSymLink());
-    QStringList added = Snapshot(tree.path(QString())).keys();
+    QStringList added = snapshot(tree.path(QString())).keys();
     for (const QString &path : treeBefore)
         added.removeOne(path);
     EXPECT_EQ(added,
@@ -568,15 +568,15 @@ TEST_F(ThemePackageTest, HostileEntriesWriteNothingOutsideTheRules)
                            QStringLiteral("AppData/Themes/Ok/theme.snt")}));
 
     // A theme written through a linked folder fails instead of landing outside.
-    EXPECT_EQ(import(makeZip(QStringLiteral("linked.snp"), {Text("Themes/Linked/theme.snt")})),
+    EXPECT_EQ(import(makeZip(QStringLiteral("linked.snp"), {text("Themes/Linked/theme.snt")})),
               root + QStringLiteral("Themes/Linked/theme.snt"));
     EXPECT_EQ(failures, unpackFailed);
-    EXPECT_EQ(Snapshot(outside), outsideBefore);
+    EXPECT_EQ(snapshot(outside), outsideBefore);
 }
 
 TEST_F(ThemePackageTest, DamagedPackagesReportTheFailure)
 {
-    QJsonArray good{Text("Themes/T/theme.snt", "<theme/>"),
+    QJsonArray good{text("Themes/T/theme.snt", "<theme/>"),
                     QJsonObject{{"name", "Themes/T/p.jpg"}, {"random", 20000}}};
     const QByteArray whole = TempTree::read(makeZip(QStringLiteral("good.snp"), good));
     const struct {
@@ -589,7 +589,7 @@ TEST_F(ThemePackageTest, DamagedPackagesReportTheFailure)
         {"lastbyte.snp", whole.left(whole.size() - 1)},
         {"head.snp", whole.left(100)},
     };
-    const auto before = Snapshot(root);
+    const auto before = snapshot(root);
     for (const auto &c : broken) {
         failures.clear();
         TempTree::write(tree.path(QLatin1String(c.name)), c.bytes);
@@ -599,18 +599,18 @@ TEST_F(ThemePackageTest, DamagedPackagesReportTheFailure)
     failures.clear();
     EXPECT_EQ(import(tree.path(QStringLiteral("missing.snp"))), QString());
     EXPECT_EQ(failures, unpackFailed);
-    EXPECT_EQ(Snapshot(root), before);
+    EXPECT_EQ(snapshot(root), before);
 
     // Data that fails its check midway: what came before stays, the rest is not written.
     failures.clear();
     const QString damaged = makeZip(
         QStringLiteral("damaged.snp"),
-        {Text("Themes/D/first.txt"),
+        {text("Themes/D/first.txt"),
          QJsonObject{{"name", "Themes/D/theme.snt"}, {"random", 20000}, {"corrupt", true}},
-         Text("Themes/D/last.txt")});
+         text("Themes/D/last.txt")});
     EXPECT_EQ(import(damaged), root + QStringLiteral("Themes/D/theme.snt"));
     EXPECT_EQ(failures, unpackFailed);
-    EXPECT_EQ(FilesBelow(root + QStringLiteral("Themes/D/")),
+    EXPECT_EQ(filesBelow(root + QStringLiteral("Themes/D/")),
               QStringList{QStringLiteral("first.txt")});
 }
 
@@ -627,18 +627,18 @@ TEST_F(ThemePackageTest, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(failures, unpackFailed);
     EXPECT_EQ(TempTree::read(root + QStringLiteral("Themes/Neon/theme.snt")), "old");
-    EXPECT_EQ(FilesBelow(root + QStringLiteral("Themes/Neon/")),
+    EXPECT_EQ(filesBelow(root + QStringLiteral("Themes/Neon/")),
               QStringList{QStringLiteral("theme.snt")});
 }
 
 TEST_F(ThemePackageTest, AThousandEntriesImport)
 {
-    QJsonArray entries{Text("Themes/Many/theme.snt")};
+    QJsonArray entries{text("Themes/Many/theme.snt")};
     for (int i = 0; i < 1000; ++i)
-        entries.append(Text(QStringLiteral("Themes/Many/f%1.txt").arg(i).toUtf8().constData()));
+        entries.append(text(QStringLiteral("Themes/Many/f%1.txt").arg(i).toUtf8().constData()));
     EXPECT_EQ(import(makeZip(QStringLiteral("many.snp"), entries)),
               root + QStringLiteral("Themes/Many/theme.snt"));
-    EXPECT_EQ(FilesBelow(root).size(), 1001);
+    EXPECT_EQ(filesBelow(root).size(), 1001);
     EXPECT_TRUE(failures.isEmpty());
 }
 
@@ -646,9 +646,9 @@ TEST_F(ThemePackageTest, OversizedPackagesAreRefusedBeforeWriting)
 {
     QJsonArray tooMany;
     for (int i = 0; i < 11; ++i)
-        tooMany.append(Text(QStringLiteral("Themes/Many/f%1.txt").arg(i).toUtf8().constData()));
-    QJsonArray deep{Text("Themes/Deep/theme.snt")};
-    deep.append(Text("a/b/c/d/e/f/g/h/i/j/k/l/deep.txt"));
+        tooMany.append(text(QStringLiteral("Themes/Many/f%1.txt").arg(i).toUtf8().constData()));
+    QJsonArray deep{text("Themes/Deep/theme.snt")};
+    deep.append(text("a/b/c/d/e/f/g/h/i/j/k/l/deep.txt"));
 
     const struct {
         const char *name;
@@ -661,17 +661,17 @@ TEST_F(ThemePackageTest, OversizedPackagesAreRefusedBeforeWriting)
           QJsonObject{{"name", "Themes/Zero/b"}, {"zeros", 700 << 10}}},
          {1 << 20, MaxImportItems}},
         {"2gb.snp",
-         {Text("Themes/Big/theme.snt"),
+         {text("Themes/Big/theme.snt"),
           QJsonObject{{"name", "Themes/Big/a"}, {"declare", 2000000000}}},
          {}},
         {"many.snp", tooMany, {MaxImportBytes, 10}},
     };
-    const auto before = Snapshot(root);
+    const auto before = snapshot(root);
     for (const auto &c : cases) {
         failures.clear();
         import(makeZip(QLatin1String(c.name), c.entries), c.limits);
         EXPECT_EQ(failures, unpackFailed) << c.name;
-        EXPECT_EQ(Snapshot(root), before) << c.name;
+        EXPECT_EQ(snapshot(root), before) << c.name;
     }
 
     // Folders count as written items, so a deep path cannot make them without end.
@@ -687,15 +687,15 @@ TEST_F(ThemePackageTest, ABombThatUnderstatesItsSizeStopsAtTheCap)
     // 64 MiB of zeros whose headers claim a thousand bytes.
     const QString bomb = makeZip(
         QStringLiteral("bomb.snp"),
-        {Text("Themes/Bomb/theme.snt"),
+        {text("Themes/Bomb/theme.snt"),
          QJsonObject{{"name", "Themes/Bomb/zeros"}, {"zeros", 64 << 20}, {"declare", 1000}}});
     EXPECT_LT(QFileInfo(bomb).size(), 1 << 20);
-    const qint64 writtenBefore = BytesWrittenByThisProcess();
+    const qint64 writtenBefore = bytesWrittenByThisProcess();
     import(bomb);
-    EXPECT_LT(BytesWrittenByThisProcess() - writtenBefore,
+    EXPECT_LT(bytesWrittenByThisProcess() - writtenBefore,
               1 << 20); // stopped early, not cleaned up late
     EXPECT_EQ(failures, unpackFailed);
-    EXPECT_EQ(FilesBelow(root), QStringList{QStringLiteral("Themes/Bomb/theme.snt")});
+    EXPECT_EQ(filesBelow(root), QStringList{QStringLiteral("Themes/Bomb/theme.snt")});
 }
 
 } // namespace

@@ -15,13 +15,13 @@ struct LoadedTheme {
     explicit LoadedTheme(const QByteArray &xml,
                          const QString &folder = QStringLiteral("/t/Themes/Neon/"))
     {
-        EXPECT_EQ(doc.LoadFromBytes(xml), ThemeParseResult::Ok);
-        placement = ReadPlacementAttributes(doc.SpectrumElement());
-        ReadSpectrumAttributes(doc.SpectrumElement(), spectrum, folder);
+        EXPECT_EQ(doc.loadFromBytes(xml), ThemeParseResult::Ok);
+        placement = readPlacementAttributes(doc.spectrumElement());
+        readSpectrumAttributes(doc.spectrumElement(), spectrum, folder);
     }
 };
 
-QByteArray Spectrum(const char *attributes)
+QByteArray spectrum(const char *attributes)
 {
     return QByteArray("<theme><spectrum ") + attributes + "/></theme>";
 }
@@ -29,24 +29,24 @@ QByteArray Spectrum(const char *attributes)
 TEST(ThemeReader, EmptyElementGivesTheDefaultLook)
 {
     LoadedTheme t("<theme><spectrum/></theme>");
-    EXPECT_EQ(t.spectrum.ItemCount(), 20);
-    EXPECT_EQ(t.spectrum.ItemHeight(), 100);
-    EXPECT_EQ(t.spectrum.Style(), SpectrumStyle::BarsUp);
-    EXPECT_EQ(t.spectrum.LinePen().Style(), FillKind::Solid);
-    EXPECT_EQ(t.spectrum.LinePen().SolidColor(), 0xB400FF00u);
-    EXPECT_EQ(t.spectrum.LinePen().Size(), 10);
-    EXPECT_EQ(t.spectrum.BlockPen().Style(), FillKind::Solid);
-    EXPECT_EQ(t.spectrum.BlockPen().SolidColor(), 0xFF00FF00u);
-    EXPECT_FALSE(t.spectrum.IsDisplayBlock());
-    EXPECT_FLOAT_EQ(t.spectrum.DotSize(), 2.5f);
-    EXPECT_FLOAT_EQ(t.spectrum.BlockSize(), 3.0f);
-    EXPECT_EQ(t.spectrum.BlockSpeed(), 6);
+    EXPECT_EQ(t.spectrum.itemCount(), 20);
+    EXPECT_EQ(t.spectrum.itemHeight(), 100);
+    EXPECT_EQ(t.spectrum.style(), SpectrumStyle::BarsUp);
+    EXPECT_EQ(t.spectrum.linePen().style(), FillKind::Solid);
+    EXPECT_EQ(t.spectrum.linePen().solidColor(), 0xB400FF00u);
+    EXPECT_EQ(t.spectrum.linePen().size(), 10);
+    EXPECT_EQ(t.spectrum.blockPen().style(), FillKind::Solid);
+    EXPECT_EQ(t.spectrum.blockPen().solidColor(), 0xFF00FF00u);
+    EXPECT_FALSE(t.spectrum.isDisplayBlock());
+    EXPECT_FLOAT_EQ(t.spectrum.dotSize(), 2.5f);
+    EXPECT_FLOAT_EQ(t.spectrum.blockSize(), 3.0f);
+    EXPECT_EQ(t.spectrum.blockSpeed(), 6);
     EXPECT_EQ(t.placement.alignStyle, 1);
     EXPECT_EQ(t.placement.alignPercent, 30);
     EXPECT_TRUE(t.placement.excludeTaskBarArea);
-    EXPECT_TRUE(t.spectrum.LineBmpSrc().isEmpty());
-    EXPECT_EQ(t.spectrum.Smoothing(), 0);
-    EXPECT_EQ(t.spectrum.Gravity(), 0);
+    EXPECT_TRUE(t.spectrum.lineBmpSrc().isEmpty());
+    EXPECT_EQ(t.spectrum.smoothing(), 0);
+    EXPECT_EQ(t.spectrum.gravity(), 0);
 }
 
 TEST(ThemeReader, SmoothingAndGravityStayWithinZeroToHundred)
@@ -60,16 +60,16 @@ TEST(ThemeReader, SmoothingAndGravityStayWithinZeroToHundred)
         LoadedTheme t(QStringLiteral("<theme><spectrum smoothing='%1' gravity='%2'/></theme>")
                           .arg(QLatin1String(c.smoothing), QLatin1String(c.gravity))
                           .toUtf8());
-        EXPECT_EQ(t.spectrum.Smoothing(), c.readSmoothing) << c.smoothing;
-        EXPECT_EQ(t.spectrum.Gravity(), c.readGravity) << c.gravity;
+        EXPECT_EQ(t.spectrum.smoothing(), c.readSmoothing) << c.smoothing;
+        EXPECT_EQ(t.spectrum.gravity(), c.readGravity) << c.gravity;
     }
 }
 
 TEST(ThemeReader, PlacementPercentBelowOneReadsAsOne)
 {
     for (const char *percent : {"alignPercent='0'", "alignPercent='-5'"})
-        EXPECT_EQ(LoadedTheme(Spectrum(percent)).placement.alignPercent, 1) << percent;
-    EXPECT_FALSE(LoadedTheme(Spectrum("excludeTaskBarArea='false' alignStyle='5'"))
+        EXPECT_EQ(LoadedTheme(spectrum(percent)).placement.alignPercent, 1) << percent;
+    EXPECT_FALSE(LoadedTheme(spectrum("excludeTaskBarArea='false' alignStyle='5'"))
                      .placement.excludeTaskBarArea);
 }
 
@@ -89,19 +89,19 @@ TEST(ThemeReader, ColourTexts)
         {"linePen.patternColor='NaVy'", 0xB400FF00u, 0xFF000080u},
     };
     for (const Case &c : cases) {
-        LoadedTheme t(Spectrum(c.attributes));
-        EXPECT_EQ(t.spectrum.LinePen().SolidColor(), c.solid) << c.attributes;
-        EXPECT_EQ(t.spectrum.LinePen().PatternColor(), c.pattern) << c.attributes;
+        LoadedTheme t(spectrum(c.attributes));
+        EXPECT_EQ(t.spectrum.linePen().solidColor(), c.solid) << c.attributes;
+        EXPECT_EQ(t.spectrum.linePen().patternColor(), c.pattern) << c.attributes;
     }
 }
 
 TEST(ThemeReader, GradientDirection)
 {
-    LoadedTheme seven(Spectrum("linePen.gradient.direction='7'"));
-    const Gradient &g = seven.spectrum.LinePen().tmpGradient();
+    LoadedTheme seven(spectrum("linePen.gradient.direction='7'"));
+    const Gradient &g = seven.spectrum.linePen().gradient();
     // 7 leaves the positions as a fresh gradient has them.
-    EXPECT_FLOAT_EQ(g.StartPosition().X(), Gradient().StartPosition().X());
-    EXPECT_FLOAT_EQ(g.StopPosition().Y(), Gradient().StopPosition().Y());
+    EXPECT_FLOAT_EQ(g.startPosition().x(), Gradient().startPosition().x());
+    EXPECT_FLOAT_EQ(g.stopPosition().y(), Gradient().stopPosition().y());
 
     struct Case {
         const char *attributes;
@@ -114,57 +114,58 @@ TEST(ThemeReader, GradientDirection)
         {"linePen.gradient.direction='3'", 1, 0, 0, 1},
     };
     for (const Case &c : cases) {
-        LoadedTheme t(Spectrum(c.attributes));
-        const Gradient &d = t.spectrum.LinePen().tmpGradient();
-        EXPECT_FLOAT_EQ(d.StartPosition().X(), c.sx) << c.attributes;
-        EXPECT_FLOAT_EQ(d.StartPosition().Y(), c.sy) << c.attributes;
-        EXPECT_FLOAT_EQ(d.StopPosition().X(), c.ex) << c.attributes;
-        EXPECT_FLOAT_EQ(d.StopPosition().Y(), c.ey) << c.attributes;
+        LoadedTheme t(spectrum(c.attributes));
+        const Gradient &d = t.spectrum.linePen().gradient();
+        EXPECT_FLOAT_EQ(d.startPosition().x(), c.sx) << c.attributes;
+        EXPECT_FLOAT_EQ(d.startPosition().y(), c.sy) << c.attributes;
+        EXPECT_FLOAT_EQ(d.stopPosition().x(), c.ex) << c.attributes;
+        EXPECT_FLOAT_EQ(d.stopPosition().y(), c.ey) << c.attributes;
     }
 }
 
 TEST(ThemeReader, ValueSyntaxPerAttribute)
 {
-    EXPECT_TRUE(LoadedTheme(Spectrum("isDisplayBlock='1'")).spectrum.IsDisplayBlock());
-    EXPECT_TRUE(LoadedTheme(Spectrum("isDisplayBlock='TRUE'")).spectrum.IsDisplayBlock());
-    EXPECT_FALSE(LoadedTheme(Spectrum("isDisplayBlock='yes'")).spectrum.IsDisplayBlock());
-    EXPECT_EQ(LoadedTheme(Spectrum("lineSize='3'")).spectrum.LinePen().Size(), 3);
-    EXPECT_EQ(LoadedTheme(Spectrum("lineSize='2.5'")).spectrum.LinePen().Size(), 10);
-    EXPECT_FLOAT_EQ(LoadedTheme(Spectrum("blockSize='2.5'")).spectrum.BlockSize(), 2.5f);
-    EXPECT_EQ(LoadedTheme(Spectrum("style='260'")).spectrum.Style(), SpectrumStyle::RingOut); // low 8 bits
+    EXPECT_TRUE(LoadedTheme(spectrum("isDisplayBlock='1'")).spectrum.isDisplayBlock());
+    EXPECT_TRUE(LoadedTheme(spectrum("isDisplayBlock='TRUE'")).spectrum.isDisplayBlock());
+    EXPECT_FALSE(LoadedTheme(spectrum("isDisplayBlock='yes'")).spectrum.isDisplayBlock());
+    EXPECT_EQ(LoadedTheme(spectrum("lineSize='3'")).spectrum.linePen().size(), 3);
+    EXPECT_EQ(LoadedTheme(spectrum("lineSize='2.5'")).spectrum.linePen().size(), 10);
+    EXPECT_FLOAT_EQ(LoadedTheme(spectrum("blockSize='2.5'")).spectrum.blockSize(), 2.5f);
+    EXPECT_EQ(LoadedTheme(spectrum("style='260'")).spectrum.style(),
+              SpectrumStyle::RingOut); // low 8 bits
 }
 
 TEST(ThemeReader, NamesMatchInAnyCase)
 {
     LoadedTheme t("<Theme><Spectrum ItemCount='35' LINEPEN.COLOR='1,2,3,4'/></Theme>");
-    EXPECT_EQ(t.spectrum.ItemCount(), 35);
-    EXPECT_EQ(t.spectrum.LinePen().SolidColor(), 0x04010203u);
+    EXPECT_EQ(t.spectrum.itemCount(), 35);
+    EXPECT_EQ(t.spectrum.linePen().solidColor(), 0x04010203u);
 }
 
 TEST(ThemeReader, BitmapPathResolvesAgainstTheThemeFolder)
 {
-    EXPECT_EQ(LoadedTheme(Spectrum("linePen.bmp='img\\bars.png'")).spectrum.LineBmpSrc(),
+    EXPECT_EQ(LoadedTheme(spectrum("linePen.bmp='img\\bars.png'")).spectrum.lineBmpSrc(),
               QStringLiteral("/t/Themes/Neon/img/bars.png"));
-    EXPECT_EQ(LoadedTheme(Spectrum("linePen.bmp='C:\\pics\\a.png'")).spectrum.LineBmpSrc(),
+    EXPECT_EQ(LoadedTheme(spectrum("linePen.bmp='C:\\pics\\a.png'")).spectrum.lineBmpSrc(),
               QStringLiteral("C:\\pics\\a.png"));
 }
 
 TEST(ThemeReader, DesignerOpenDropsDefaultsAndTheShortElementReadsBackTheSame)
 {
     const QByteArray xml
-        = Spectrum("itemCount='20' style='4' lineSize='10' linePen.color='0,255,0,180' "
+        = spectrum("itemCount='20' style='4' lineSize='10' linePen.color='0,255,0,180' "
                    "blockSize='3' custom='keep' linePen.gradient.direction='0'");
     DesignerOpen = true;
     LoadedTheme open(xml);
     DesignerOpen = false;
     std::string names;
-    for (pugi::xml_attribute a : open.doc.SpectrumElement().attributes())
+    for (pugi::xml_attribute a : open.doc.spectrumElement().attributes())
         names += std::string(a.name()) + " ";
     EXPECT_EQ(names, "style custom ");
-    LoadedTheme again(open.doc.Serialize());
-    EXPECT_EQ(again.spectrum.Style(), open.spectrum.Style());
-    EXPECT_EQ(again.spectrum.ItemCount(), open.spectrum.ItemCount());
-    EXPECT_EQ(again.spectrum.LinePen().SolidColor(), open.spectrum.LinePen().SolidColor());
+    LoadedTheme again(open.doc.serialize());
+    EXPECT_EQ(again.spectrum.style(), open.spectrum.style());
+    EXPECT_EQ(again.spectrum.itemCount(), open.spectrum.itemCount());
+    EXPECT_EQ(again.spectrum.linePen().solidColor(), open.spectrum.linePen().solidColor());
 }
 
 } // namespace

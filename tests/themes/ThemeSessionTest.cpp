@@ -28,13 +28,13 @@ const QString SourceDir = QStringLiteral(SONALUME_SOURCE_DIR);
 class FrameKeeper : public LayerTarget {
 public:
     QImage frame;
-    void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override
+    void pushLayer(const QImage &image, const QRegion &, QPoint, quint8) override
     {
         frame = image.copy();
     }
 };
 
-std::vector<std::vector<float>> ReferenceFrames()
+std::vector<std::vector<float>> referenceFrames()
 {
     QFile file(SourceDir + QStringLiteral("/tests/themes/reference/frames.txt"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -56,7 +56,7 @@ std::vector<std::vector<float>> ReferenceFrames()
 // The C library and Qt's raster engine pick their routines by the processor
 // they run on (FMA, AVX2...), and the last bits move antialiased edges by one
 // level, so a frame counts as the same when no channel differs by more.
-int LargestChannelDifference(const QImage &a, const QImage &b)
+int largestChannelDifference(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
         return 256;
@@ -87,7 +87,7 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
         folders << themes.filePath(name);
     folders << SourceDir + QStringLiteral("/res/Res/Template");
     ASSERT_GE(folders.size(), 8);
-    const auto frames = ReferenceFrames();
+    const auto frames = referenceFrames();
     ASSERT_EQ(frames.size(), 3u);
 
     struct Mode {
@@ -104,32 +104,32 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
             ThemeSession session;
             QRect band;
             session.onPlacementRead = [&] {
-                band = mode.onScreen ? OverlayBounds(QRect(QPoint(0, 0), mode.size),
+                band = mode.onScreen ? overlayBounds(QRect(QPoint(0, 0), mode.size),
                                                      session.alignStyle, session.alignPercent)
                                      : QRect(QPoint(0, 0), mode.size);
-                session.tmpScene().SetLayerTarget(&keeper);
-                session.tmpScene().SetBounds(QRect(QPoint(0, 0), band.size()));
+                session.scene().setLayerTarget(&keeper);
+                session.scene().setBounds(QRect(QPoint(0, 0), band.size()));
             };
-            ASSERT_EQ(session.Load(folder + QLatin1Char('/')), ThemeLoadOutcome::Ok)
+            ASSERT_EQ(session.load(folder + QLatin1Char('/')), ThemeLoadOutcome::Ok)
                 << qPrintable(name);
-            SpectrumItem &spectrum = session.Spectrum();
-            EXPECT_EQ(spectrum.Smoothing(), 0) << qPrintable(name);
-            EXPECT_EQ(spectrum.Gravity(), 0) << qPrintable(name);
-            spectrum.SetSensitivity(0, false);
+            SpectrumItem &spectrum = session.spectrum();
+            EXPECT_EQ(spectrum.smoothing(), 0) << qPrintable(name);
+            EXPECT_EQ(spectrum.gravity(), 0) << qPrintable(name);
+            spectrum.setSensitivity(0, false);
             std::chrono::nanoseconds now{};
-            spectrum.SetClock([&now] { return now; });
+            spectrum.setClock([&now] { return now; });
             for (const auto &frame : frames) {
                 now += std::chrono::milliseconds(50);
-                spectrum.UpdateLevels(frame.data(), FftBinCount - 1);
-                session.tmpScene().DrawScene();
-                const std::vector<int> shown(spectrum.ItemLevels().begin(),
-                                             spectrum.ItemLevels().end());
+                spectrum.updateLevels(frame.data(), FftBinCount - 1);
+                session.scene().drawScene();
+                const std::vector<int> shown(spectrum.itemLevels().begin(),
+                                             spectrum.itemLevels().end());
                 for (int repeat = 0; repeat < 3; ++repeat) {
                     now += std::chrono::milliseconds(16);
-                    spectrum.AdvanceLevels();
+                    spectrum.advanceLevels();
                 }
-                EXPECT_TRUE(std::equal(shown.begin(), shown.end(), spectrum.ItemLevels().begin(),
-                                       spectrum.ItemLevels().end()))
+                EXPECT_TRUE(std::equal(shown.begin(), shown.end(), spectrum.itemLevels().begin(),
+                                       spectrum.itemLevels().end()))
                     << qPrintable(name);
             }
             const QImage reference(SourceDir + QStringLiteral("/tests/themes/reference/")
@@ -139,7 +139,7 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
             const QImage expected = reference.copy(band).convertToFormat(QImage::Format_ARGB32);
             const QImage drawn = keeper.frame.copy(QRect(QPoint(0, 0), band.size()))
                                      .convertToFormat(QImage::Format_ARGB32);
-            EXPECT_LE(LargestChannelDifference(drawn, expected), 1)
+            EXPECT_LE(largestChannelDifference(drawn, expected), 1)
                 << qPrintable(name) << " differs from its reference";
         }
     }
@@ -162,7 +162,7 @@ TEST(ThemeSession, ShippedThemesComputeTheSameLengthsAsBeforeAtTheDefaults)
 
     std::vector<SpectrumFrame> frames;
     for (int i = 0; i < 60; ++i)
-        frames.push_back(MusicLikeFrame(i));
+        frames.push_back(musicLikeFrame(i));
     QStringList computed;
     const QDir themes(SourceDir + QStringLiteral("/res/Res/Themes"));
     QStringList folders;
@@ -171,20 +171,20 @@ TEST(ThemeSession, ShippedThemesComputeTheSameLengthsAsBeforeAtTheDefaults)
     folders << SourceDir + QStringLiteral("/res/Res/Template");
     for (const QString &folder : folders) {
         ThemeSession session;
-        session.onPlacementRead = [&] { session.tmpScene().SetBounds(QRect(0, 0, 960, 264)); };
-        ASSERT_EQ(session.Load(folder + QLatin1Char('/')), ThemeLoadOutcome::Ok);
-        SpectrumItem &spectrum = session.Spectrum();
-        spectrum.SetSensitivity(0, false);
+        session.onPlacementRead = [&] { session.scene().setBounds(QRect(0, 0, 960, 264)); };
+        ASSERT_EQ(session.load(folder + QLatin1Char('/')), ThemeLoadOutcome::Ok);
+        SpectrumItem &spectrum = session.spectrum();
+        spectrum.setSensitivity(0, false);
         std::chrono::nanoseconds now{};
-        spectrum.SetClock([&now] { return now; });
+        spectrum.setClock([&now] { return now; });
         for (int i = 0; i < 60; ++i) {
             now += std::chrono::milliseconds(16);
-            spectrum.AdvanceLevels();
+            spectrum.advanceLevels();
             now += std::chrono::milliseconds(34);
-            spectrum.UpdateLevels(frames[size_t(i)].data(), FftBinCount - 1);
+            spectrum.updateLevels(frames[size_t(i)].data(), FftBinCount - 1);
             QString line = QDir(folder).dirName().replace(QLatin1Char(' '), QLatin1Char('-'))
                 + QLatin1Char(' ') + QString::number(i);
-            for (int level : spectrum.ItemLevels())
+            for (int level : spectrum.itemLevels())
                 line += QLatin1Char(' ') + QString::number(level);
             computed << line;
         }
@@ -222,9 +222,9 @@ TEST(ThemeSession, FailedLoadsSayWhyAndKeepTheLook)
     ThemeSession session;
     int placements = 0;
     session.onPlacementRead = [&] { ++placements; };
-    ASSERT_EQ(session.Load(tree.folder("Good")), ThemeLoadOutcome::Ok);
+    ASSERT_EQ(session.load(tree.folder("Good")), ThemeLoadOutcome::Ok);
     EXPECT_EQ(placements, 1);
-    EXPECT_EQ(session.File(), tree.folder("Good") + QStringLiteral("theme.snt"));
+    EXPECT_EQ(session.file(), tree.folder("Good") + QStringLiteral("theme.snt"));
 
     struct Case {
         const char *theme;
@@ -239,11 +239,11 @@ TEST(ThemeSession, FailedLoadsSayWhyAndKeepTheLook)
         {"NoSpectrum", ThemeLoadOutcome::NoSpectrum},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(session.Load(tree.folder(c.theme)), c.outcome) << c.theme;
-        EXPECT_EQ(session.File(), tree.folder(c.theme) + QStringLiteral("theme.snt")) << c.theme;
-        EXPECT_FALSE(session.SpectrumElement()) << c.theme;
-        EXPECT_EQ(session.Spectrum().ItemCount(), 33) << c.theme;
-        EXPECT_EQ(session.Spectrum().Style(), SpectrumStyle::RingOut) << c.theme;
+        EXPECT_EQ(session.load(tree.folder(c.theme)), c.outcome) << c.theme;
+        EXPECT_EQ(session.file(), tree.folder(c.theme) + QStringLiteral("theme.snt")) << c.theme;
+        EXPECT_FALSE(session.spectrumElement()) << c.theme;
+        EXPECT_EQ(session.spectrum().itemCount(), 33) << c.theme;
+        EXPECT_EQ(session.spectrum().style(), SpectrumStyle::RingOut) << c.theme;
         EXPECT_EQ(session.alignStyle, 2) << c.theme;
         EXPECT_EQ(session.alignPercent, 25) << c.theme;
     }
@@ -283,7 +283,7 @@ TEST(ThemeSession, AFallbackIsTheFirstThemeThatLoads)
             tree.theme(name, content);
         const QString library = tree.temp.path(QString());
         if (expected == firstGood) {
-            for (const QString &name : ListThemes(library)) {
+            for (const QString &name : listThemes(library)) {
                 if (name != QLatin1String(c.failed)
                     && TempTree::read(library + name + QStringLiteral("/theme.snt")) == good) {
                     expected = name;
@@ -292,15 +292,15 @@ TEST(ThemeSession, AFallbackIsTheFirstThemeThatLoads)
             }
         }
         ThemeSession session;
-        ASSERT_EQ(session.LoadFromBytes("<theme><spectrum itemCount='7'/></theme>", library),
+        ASSERT_EQ(session.loadFromBytes("<theme><spectrum itemCount='7'/></theme>", library),
                   ThemeLoadOutcome::Ok);
-        ASSERT_EQ(session.Load(library + QStringLiteral("Missing/")),
+        ASSERT_EQ(session.load(library + QStringLiteral("Missing/")),
                   ThemeLoadOutcome::MissingFile);
-        EXPECT_EQ(session.LoadFallback(library, QLatin1String(c.failed)), expected) << c.name;
-        EXPECT_EQ(session.Spectrum().ItemCount(), expected.isEmpty() ? 7 : 40) << c.name;
-        EXPECT_EQ(bool(session.SpectrumElement()), !expected.isEmpty()) << c.name;
+        EXPECT_EQ(session.loadFallback(library, QLatin1String(c.failed)), expected) << c.name;
+        EXPECT_EQ(session.spectrum().itemCount(), expected.isEmpty() ? 7 : 40) << c.name;
+        EXPECT_EQ(bool(session.spectrumElement()), !expected.isEmpty()) << c.name;
         if (!expected.isEmpty()) {
-            EXPECT_EQ(session.File(),
+            EXPECT_EQ(session.file(),
                       tree.folder(expected.toUtf8().constData()) + QStringLiteral("theme.snt"))
                 << c.name;
         }
@@ -312,12 +312,12 @@ TEST(ThemeSession, SaveWritesTheLoadedFileBack)
     Tree tree;
     tree.theme("T", "<theme><spectrum itemCount='33'/></theme>");
     ThemeSession session;
-    ASSERT_EQ(session.Load(tree.folder("T")), ThemeLoadOutcome::Ok);
-    WriteThemeInteger(session.SpectrumElement(), ThemeAttrs::ItemCount, 64);
-    ASSERT_TRUE(session.Save());
+    ASSERT_EQ(session.load(tree.folder("T")), ThemeLoadOutcome::Ok);
+    writeThemeInteger(session.spectrumElement(), ThemeAttrs::ItemCount, 64);
+    ASSERT_TRUE(session.save());
     ThemeSession again;
-    ASSERT_EQ(again.Load(tree.folder("T")), ThemeLoadOutcome::Ok);
-    EXPECT_EQ(again.Spectrum().ItemCount(), 64);
+    ASSERT_EQ(again.load(tree.folder("T")), ThemeLoadOutcome::Ok);
+    EXPECT_EQ(again.spectrum().itemCount(), 64);
 }
 
 // An edited file shows when it makes a theme; until then the last good look
@@ -330,8 +330,8 @@ TEST(ThemeSession, AChangedFileReloadsOnlyWhenItMakesATheme)
     ThemeSession session;
     int placements = 0;
     session.onPlacementRead = [&] { ++placements; };
-    ASSERT_EQ(session.Load(tree.folder("T")), ThemeLoadOutcome::Ok);
-    EXPECT_EQ(session.ReloadChanged(), ThemeReloadOutcome::Unchanged);
+    ASSERT_EQ(session.load(tree.folder("T")), ThemeLoadOutcome::Ok);
+    EXPECT_EQ(session.reloadChanged(), ThemeReloadOutcome::Unchanged);
 
     struct Step {
         const char *content; // nullptr: the file is removed
@@ -353,17 +353,17 @@ TEST(ThemeSession, AChangedFileReloadsOnlyWhenItMakesATheme)
             TempTree::write(file, step.content);
         else
             QFile::remove(file);
-        EXPECT_EQ(session.ReloadChanged(), step.outcome) << (step.content ? step.content : "gone");
-        EXPECT_EQ(session.Spectrum().ItemCount(), step.itemCount);
-        EXPECT_TRUE(session.SpectrumElement()) << "the designer's document stays whole";
+        EXPECT_EQ(session.reloadChanged(), step.outcome) << (step.content ? step.content : "gone");
+        EXPECT_EQ(session.spectrum().itemCount(), step.itemCount);
+        EXPECT_TRUE(session.spectrumElement()) << "the designer's document stays whole";
     }
     EXPECT_EQ(session.alignStyle, 3);
     EXPECT_EQ(placements, 2);
 
     // What the program saved itself is no change to reload.
-    WriteThemeInteger(session.SpectrumElement(), ThemeAttrs::ItemCount, 64);
-    ASSERT_TRUE(session.Save());
-    EXPECT_EQ(session.ReloadChanged(), ThemeReloadOutcome::Unchanged);
+    writeThemeInteger(session.spectrumElement(), ThemeAttrs::ItemCount, 64);
+    ASSERT_TRUE(session.save());
+    EXPECT_EQ(session.reloadChanged(), ThemeReloadOutcome::Unchanged);
 }
 
 // The designer writes through the table: the file text for a value, and for
@@ -399,31 +399,31 @@ TEST(ThemeAttributes, DesignerWritesFollowTheTable)
     auto write = [](const Case &c, pugi::xml_node element, bool asDefault) {
         switch (c.kind) {
         case Int:
-            WriteThemeInteger(element, c.field,
-                              asDefault ? c.field.IntegerDefault() : int(c.number));
+            writeThemeInteger(element, c.field,
+                              asDefault ? c.field.integerDefault() : int(c.number));
             break;
         case Flag:
-            WriteThemeBool(element, c.field, asDefault ? c.field.BoolDefault() : c.number != 0);
+            writeThemeBool(element, c.field, asDefault ? c.field.boolDefault() : c.number != 0);
             break;
         case Decimal:
-            WriteThemeFloat(element, c.field, asDefault ? c.field.FloatDefault() : c.number);
+            writeThemeFloat(element, c.field, asDefault ? c.field.floatDefault() : c.number);
             break;
         case Text:
-            WriteThemeText(element, c.field,
-                           asDefault ? c.field.TextDefault() : QString::fromLatin1(c.text));
+            writeThemeText(element, c.field,
+                           asDefault ? c.field.textDefault() : QString::fromLatin1(c.text));
             break;
         }
     };
     for (const Case &c : cases) {
         ThemeDocument document;
-        ASSERT_EQ(document.LoadFromBytes("<theme><spectrum/></theme>"), ThemeParseResult::Ok);
-        const pugi::xml_node element = document.SpectrumElement();
+        ASSERT_EQ(document.loadFromBytes("<theme><spectrum/></theme>"), ThemeParseResult::Ok);
+        const pugi::xml_node element = document.spectrumElement();
         write(c, element, false);
-        EXPECT_STREQ(element.attribute(c.field.Name()).value(), c.written) << c.what;
+        EXPECT_STREQ(element.attribute(c.field.name()).value(), c.written) << c.what;
         DesignerOpen = true;
         write(c, element, true);
         DesignerOpen = false;
-        const pugi::xml_attribute attr = element.attribute(c.field.Name());
+        const pugi::xml_attribute attr = element.attribute(c.field.name());
         if (c.writtenAsDefault)
             EXPECT_STREQ(attr.value(), c.writtenAsDefault) << c.what;
         else
@@ -436,11 +436,11 @@ TEST(ThemeAttributes, PenAttributesTakeThePensPrefixAndColour)
     using namespace ThemeAttrs;
     const ThemeField line(LinePen, PenPatternColor), block(BlockPen, PenColor),
         start(BlockPen, PenGradientStartColor);
-    EXPECT_STREQ(line.Name(), "linePen.patternColor");
-    EXPECT_EQ(line.TextDefault(), QStringLiteral("0,255,0,180"));
-    EXPECT_STREQ(block.Name(), "blockPen.color");
-    EXPECT_EQ(block.TextDefault(), QStringLiteral("0,255,0,255"));
-    EXPECT_EQ(start.TextDefault(), QStringLiteral("0,255,0,255"));
+    EXPECT_STREQ(line.name(), "linePen.patternColor");
+    EXPECT_EQ(line.textDefault(), QStringLiteral("0,255,0,180"));
+    EXPECT_STREQ(block.name(), "blockPen.color");
+    EXPECT_EQ(block.textDefault(), QStringLiteral("0,255,0,255"));
+    EXPECT_EQ(start.textDefault(), QStringLiteral("0,255,0,255"));
 }
 
 } // namespace

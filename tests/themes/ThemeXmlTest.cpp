@@ -12,8 +12,8 @@ protected:
 
     pugi::xml_node load(const char *xml)
     {
-        EXPECT_EQ(doc.LoadFromBytes(QByteArray(xml)), ThemeParseResult::Ok);
-        return doc.SpectrumElement();
+        EXPECT_EQ(doc.loadFromBytes(QByteArray(xml)), ThemeParseResult::Ok);
+        return doc.spectrumElement();
     }
 
     ThemeDocument doc;
@@ -36,7 +36,7 @@ TEST_F(ThemeXmlTest, DocumentShapes)
         {"\x01\x02 not xml <<<", ThemeParseResult::Unreadable},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(doc.LoadFromBytes(QByteArray(c.xml)), c.result) << c.xml;
+        EXPECT_EQ(doc.loadFromBytes(QByteArray(c.xml)), c.result) << c.xml;
 }
 
 TEST_F(ThemeXmlTest, TypedReadsFollowTheValueSyntax)
@@ -44,45 +44,45 @@ TEST_F(ThemeXmlTest, TypedReadsFollowTheValueSyntax)
     const pugi::xml_node e = load(
         "<t><spectrum ItemCount='35' lineSize='2.5' blockSize='2.5' a='1' b='TRUE' c='yes' d='0'"
         " e='1e1' f='nan' g=' ' h='-7' i='2,5' j='99999999999' k='+3.25'/></t>");
-    EXPECT_EQ(ReadAttrInteger(e, "itemCount", 20), 35);
-    EXPECT_EQ(ReadAttrInteger(e, "lineSize", 10), 10);
-    EXPECT_EQ(ReadAttrFloat(e, "blockSize", 3), 2.5);
-    EXPECT_TRUE(ReadAttrBool(e, "a", false));
-    EXPECT_TRUE(ReadAttrBool(e, "b", false));
-    EXPECT_FALSE(ReadAttrBool(e, "c", false));
-    EXPECT_FALSE(ReadAttrBool(e, "d", true));
-    EXPECT_EQ(ReadAttrFloat(e, "e", 0), 10.0);
-    EXPECT_EQ(ReadAttrFloat(e, "f", 4), 4.0);
-    EXPECT_EQ(ReadAttrString(e, "g", QStringLiteral("x")), QStringLiteral(" "));
-    EXPECT_EQ(ReadAttrString(e, "missing", QStringLiteral("x")), QStringLiteral("x"));
-    EXPECT_EQ(ReadAttrInteger(e, "h", 0), -7);
-    EXPECT_EQ(ReadAttrFloat(e, "i", 1), 1.0);
-    EXPECT_EQ(ReadAttrInteger(e, "j", 5), 5);
-    EXPECT_EQ(ReadAttrFloat(e, "k", 0), 3.25);
+    EXPECT_EQ(readAttrInteger(e, "itemCount", 20), 35);
+    EXPECT_EQ(readAttrInteger(e, "lineSize", 10), 10);
+    EXPECT_EQ(readAttrFloat(e, "blockSize", 3), 2.5);
+    EXPECT_TRUE(readAttrBool(e, "a", false));
+    EXPECT_TRUE(readAttrBool(e, "b", false));
+    EXPECT_FALSE(readAttrBool(e, "c", false));
+    EXPECT_FALSE(readAttrBool(e, "d", true));
+    EXPECT_EQ(readAttrFloat(e, "e", 0), 10.0);
+    EXPECT_EQ(readAttrFloat(e, "f", 4), 4.0);
+    EXPECT_EQ(readAttrString(e, "g", QStringLiteral("x")), QStringLiteral(" "));
+    EXPECT_EQ(readAttrString(e, "missing", QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(readAttrInteger(e, "h", 0), -7);
+    EXPECT_EQ(readAttrFloat(e, "i", 1), 1.0);
+    EXPECT_EQ(readAttrInteger(e, "j", 5), 5);
+    EXPECT_EQ(readAttrFloat(e, "k", 0), 3.25);
     EXPECT_EQ(e.attributes_begin()->name(), std::string("ItemCount")); // reads never remove here
 }
 
 TEST_F(ThemeXmlTest, DefaultsAreElidedOnlyWhileTheDesignerIsOpen)
 {
     pugi::xml_node e = load("<t><spectrum itemCount='20' style='0' dotSize='2.5' bad='x'/></t>");
-    WriteAttrInteger(e, "itemCount", 20, 20);
-    EXPECT_TRUE(FindAttr(e, "itemCount")); // closed designer: a default write leaves it
+    writeAttrInteger(e, "itemCount", 20, 20);
+    EXPECT_TRUE(findAttr(e, "itemCount")); // closed designer: a default write leaves it
 
     DesignerOpen = true;
-    EXPECT_EQ(ReadAttrInteger(e, "bad", 7), 7); // unparsable equals the default too
-    EXPECT_EQ(ReadAttrInteger(e, "itemCount", 20), 20);
-    EXPECT_EQ(ReadAttrFloat(e, "dotSize", 2.5), 2.5);
-    EXPECT_EQ(ReadAttrInteger(e, "style", 4), 0);
-    EXPECT_FALSE(FindAttr(e, "bad"));
-    EXPECT_FALSE(FindAttr(e, "itemCount"));
-    EXPECT_FALSE(FindAttr(e, "dotSize"));
-    EXPECT_TRUE(FindAttr(e, "style"));
+    EXPECT_EQ(readAttrInteger(e, "bad", 7), 7); // unparsable equals the default too
+    EXPECT_EQ(readAttrInteger(e, "itemCount", 20), 20);
+    EXPECT_EQ(readAttrFloat(e, "dotSize", 2.5), 2.5);
+    EXPECT_EQ(readAttrInteger(e, "style", 4), 0);
+    EXPECT_FALSE(findAttr(e, "bad"));
+    EXPECT_FALSE(findAttr(e, "itemCount"));
+    EXPECT_FALSE(findAttr(e, "dotSize"));
+    EXPECT_TRUE(findAttr(e, "style"));
 
-    WriteAttrInteger(e, "style", 4, 4);
-    EXPECT_FALSE(FindAttr(e, "style"));
-    WriteAttrFloat(e, "blockSize", 2.5, 3);
-    WriteAttrBool(e, "isDisplayBlock", true, false);
-    WriteAttrString(e, "linePen.color", QStringLiteral("1,2,3,4"), QStringLiteral("0,255,0,180"));
+    writeAttrInteger(e, "style", 4, 4);
+    EXPECT_FALSE(findAttr(e, "style"));
+    writeAttrFloat(e, "blockSize", 2.5, 3);
+    writeAttrBool(e, "isDisplayBlock", true, false);
+    writeAttrString(e, "linePen.color", QStringLiteral("1,2,3,4"), QStringLiteral("0,255,0,180"));
     std::string names;
     for (pugi::xml_attribute a : e.attributes())
         names += std::string(a.name()) + "=" + a.value() + " ";
@@ -94,19 +94,19 @@ TEST_F(ThemeXmlTest, DroppingADefaultDropsItsDuplicates)
     pugi::xml_node e = load("<t><spectrum lineSize='' LINESIZE='2' itemCount='20' itemcount='7' "
                             "style='4' Style='1'/></t>");
     DesignerOpen = true;
-    EXPECT_EQ(ReadAttrInteger(e, "lineSize", 10), 10);
-    EXPECT_EQ(ReadAttrInteger(e, "itemCount", 20), 20);
-    WriteAttrInteger(e, "style", 0, 0);
+    EXPECT_EQ(readAttrInteger(e, "lineSize", 10), 10);
+    EXPECT_EQ(readAttrInteger(e, "itemCount", 20), 20);
+    writeAttrInteger(e, "style", 0, 0);
     // What the designer saves must read back as what it showed.
-    EXPECT_FALSE(FindAttr(e, "lineSize"));
-    EXPECT_FALSE(FindAttr(e, "itemCount"));
-    EXPECT_FALSE(FindAttr(e, "style"));
+    EXPECT_FALSE(findAttr(e, "lineSize"));
+    EXPECT_FALSE(findAttr(e, "itemCount"));
+    EXPECT_FALSE(findAttr(e, "style"));
 }
 
 TEST_F(ThemeXmlTest, ExistingAttributeKeepsItsPlaceAndSpelling)
 {
     pugi::xml_node e = load("<t><spectrum A='1' ItemCount='5' B='2'/></t>");
-    WriteAttrInteger(e, "itemCount", 40, 20);
+    writeAttrInteger(e, "itemCount", 40, 20);
     std::string names;
     for (pugi::xml_attribute a : e.attributes())
         names += std::string(a.name()) + "=" + a.value() + " ";
@@ -123,7 +123,7 @@ TEST_F(ThemeXmlTest, FloatsAreWrittenShort)
         = {{3, "3"},      {2.5, "2.5"}, {0.1, "0.1"}, {9999, "9999"}, {1.23456789, "1.23457"},
            {-0.5, "-0.5"}};
     for (const Case &c : cases)
-        EXPECT_EQ(FormatThemeFloat(c.value), QString::fromLatin1(c.text));
+        EXPECT_EQ(formatThemeFloat(c.value), QString::fromLatin1(c.text));
 }
 
 TEST_F(ThemeXmlTest, SaveDropsCommentsKeepsTheRestIndentedWithTabs)
@@ -131,7 +131,7 @@ TEST_F(ThemeXmlTest, SaveDropsCommentsKeepsTheRestIndentedWithTabs)
     load("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- top --><theme v='1'><!-- c --><extra "
          "x='y'>text</extra>"
          "<spectrum style='4' custom='keep'/></theme>");
-    EXPECT_EQ(doc.Serialize(),
+    EXPECT_EQ(doc.serialize(),
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<theme v=\"1\">\n"
                          "\t<extra x=\"y\">text</extra>\n\t<spectrum style=\"4\" custom=\"keep\" "
                          "/>\n</theme>\n"));
@@ -143,18 +143,18 @@ TEST_F(ThemeXmlTest, EncodingIsKeptOnSave)
         "<?xml version=\"1.0\" encoding=\"UTF-16\"?><t><spectrum name=\"Blüte\"/></t>");
     TempTree tree;
     const QString file = tree.path(QStringLiteral("theme.snt"));
-    TempTree::write(file, Utf16Le(xml));
-    ASSERT_EQ(doc.Load(file), ThemeParseResult::Ok);
-    ASSERT_TRUE(doc.Save(file));
+    TempTree::write(file, utf16Le(xml));
+    ASSERT_EQ(doc.load(file), ThemeParseResult::Ok);
+    ASSERT_TRUE(doc.save(file));
     const QByteArray saved = TempTree::read(file);
     EXPECT_TRUE(saved.startsWith("\xFF\xFE<\0?\0x\0m\0l\0"));
     ThemeDocument again;
-    ASSERT_EQ(again.Load(file), ThemeParseResult::Ok);
-    EXPECT_EQ(ReadAttrString(again.SpectrumElement(), "name", {}), QStringLiteral("Blüte"));
+    ASSERT_EQ(again.load(file), ThemeParseResult::Ok);
+    EXPECT_EQ(readAttrString(again.spectrumElement(), "name", {}), QStringLiteral("Blüte"));
 
     TempTree::write(file, QByteArray("\xEF\xBB\xBF<t><spectrum name=\"Blüte\"/></t>"));
-    ASSERT_EQ(doc.Load(file), ThemeParseResult::Ok);
-    ASSERT_TRUE(doc.Save(file));
+    ASSERT_EQ(doc.load(file), ThemeParseResult::Ok);
+    ASSERT_TRUE(doc.save(file));
     EXPECT_EQ(TempTree::read(file).left(3), QByteArray("<?x")); // UTF-8 without a mark
     EXPECT_TRUE(TempTree::read(file).contains("Blüte"));
 }
@@ -181,12 +181,12 @@ TEST_F(ThemeXmlTest, SaveReadsBackInTheEncodingTheParserTook)
          "Blüte"},
     };
     for (const Case &c : cases) {
-        ASSERT_EQ(doc.LoadFromBytes(c.bytes), ThemeParseResult::Ok) << c.what;
-        const QByteArray saved = doc.Serialize();
+        ASSERT_EQ(doc.loadFromBytes(c.bytes), ThemeParseResult::Ok) << c.what;
+        const QByteArray saved = doc.serialize();
         EXPECT_TRUE(saved.contains(c.savedText)) << c.what << ": " << saved.toStdString();
         ThemeDocument again;
-        ASSERT_EQ(again.LoadFromBytes(saved), ThemeParseResult::Ok) << c.what;
-        EXPECT_EQ(ReadAttrString(again.SpectrumElement(), "name", {}), QStringLiteral("Blüte"))
+        ASSERT_EQ(again.loadFromBytes(saved), ThemeParseResult::Ok) << c.what;
+        EXPECT_EQ(readAttrString(again.spectrumElement(), "name", {}), QStringLiteral("Blüte"))
             << c.what;
     }
 }
@@ -210,10 +210,10 @@ TEST(ResolveThemePath, RelativeAbsoluteAndWindowsForms)
         {"  ", "a.png", "a.png"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ResolveThemePath(QString::fromUtf8(c.folder), QString::fromUtf8(c.text)),
+        EXPECT_EQ(resolveThemePath(QString::fromUtf8(c.folder), QString::fromUtf8(c.text)),
                   QString::fromUtf8(c.expected))
             << c.text;
-    EXPECT_EQ(ResolveThemePath(QStringLiteral("/d/"), QString(5000, QLatin1Char('a'))), QString());
+    EXPECT_EQ(resolveThemePath(QStringLiteral("/d/"), QString(5000, QLatin1Char('a'))), QString());
 }
 
 } // namespace

@@ -85,10 +85,10 @@ protected:
         // Straight to the loopback server, whatever the machine's proxy.
         for (const char *name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
             qunsetenv(name);
-        CloseSettingsFile();
-        OpenSettingsFile(tree.path(QStringLiteral("Settings.ini")));
+        closeSettingsFile();
+        openSettingsFile(tree.path(QStringLiteral("Settings.ini")));
         setHosts(server.host(), QStringLiteral("127.0.0.1:1"));
-        UseLanguage(QStringLiteral("Default"), QString());
+        useLanguage(QStringLiteral("Default"), QString());
         checker.setTimeout(500ms);
         checker.setHooks({
             [this](const QString &text, int kind) {
@@ -103,15 +103,15 @@ protected:
     }
     void TearDown() override
     {
-        CloseSettingsFile();
-        UseLanguage(QStringLiteral("Default"), QString());
+        closeSettingsFile();
+        useLanguage(QStringLiteral("Default"), QString());
     }
 
     static void setHosts(const QString &international, const QString &mirror)
     {
-        WriteIniString(SettingKey::Root, SettingKey::UpdateServerHost, international,
+        writeIniString(SettingKey::Root, SettingKey::UpdateServerHost, international,
                        DefaultUpdateServerHost, false);
-        WriteIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, mirror,
+        writeIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, mirror,
                        DefaultChineseMirrorHost, true);
     }
 
@@ -126,7 +126,7 @@ protected:
     {
         calls.clear();
         progressShown = progressClosed = 0;
-        checker.CheckForUpdate(automatic);
+        checker.checkForUpdate(automatic);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !checker.getter()->isRunning(); }, 5000));
         QTest::qWait(30); // the answer is handled from the event loop
         return calls;
@@ -360,7 +360,7 @@ TEST_F(UpdateCheckTest, FailedDownloadsAreToldOnlyToTheUserWhoAsked)
     setHosts(refused, hanging.host());
     EXPECT_EQ(check(false),
               (QStringList{UnreachableMessage, QStringLiteral("open http://") + refused}));
-    UseLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+    useLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     EXPECT_EQ(check(false),
               (QStringList{QStringLiteral("box 2: 无法连接到更新服务器\r访问网站了解更多？"),
                            QStringLiteral("open http://") + hanging.host()}));
@@ -371,9 +371,9 @@ TEST_F(UpdateCheckTest, ANewCheckAbandonsThePreviousOne)
     // Both requests reach the server before either is answered; only the second counts.
     QList<QTcpSocket *> waiting;
     server.onRequest = [&waiting](QTcpSocket *socket, int) { waiting << socket; };
-    checker.CheckForUpdate(false);
+    checker.checkForUpdate(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.size() == 1; }, 5000));
-    checker.CheckForUpdate(false);
+    checker.checkForUpdate(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.size() == 2; }, 5000));
     TestServer::reply(waiting[0], "=9.0.0.0");
     TestServer::reply(waiting[1], "=8.0.0.0");
@@ -385,7 +385,7 @@ TEST_F(UpdateCheckTest, ANewCheckAbandonsThePreviousOne)
 
     // Two checks in a row, as a double click gives them.
     answerWith("=9.0.0.0");
-    checker.CheckForUpdate(false);
+    checker.checkForUpdate(false);
     EXPECT_EQ(check(false),
               (QStringList{NewerMessage.arg(QStringLiteral("9.0.0.0")),
                            QStringLiteral("open ") + home()}));
@@ -399,7 +399,7 @@ TEST_F(UpdateCheckTest, ChineseInterfaceAsksTheMirror)
     };
     answerWith("=9.0.0.0");
     setHosts(server.host(), mirror.host());
-    UseLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+    useLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     const QString mirrorHome = QStringLiteral("http://") + mirror.host();
 
     EXPECT_EQ(check(false),
@@ -410,12 +410,12 @@ TEST_F(UpdateCheckTest, ChineseInterfaceAsksTheMirror)
                            QStringLiteral("open ") + mirrorHome}));
     EXPECT_EQ(mirror.requests.size(), 2);
     EXPECT_EQ(server.requests.size(), 0);
-    EXPECT_EQ(HomePageUrl(), mirrorHome);
+    EXPECT_EQ(homePageUrl(), mirrorHome);
 
-    UseLanguage(QStringLiteral("Default"), QString());
+    useLanguage(QStringLiteral("Default"), QString());
     check(true);
     EXPECT_EQ(server.requests.size(), 1);
-    EXPECT_EQ(HomePageUrl(), home());
+    EXPECT_EQ(homePageUrl(), home());
 }
 
 TEST_F(UpdateCheckTest, TranslationThatDoesNotFitItsArgumentShowsNothing)
@@ -439,7 +439,7 @@ TEST_F(UpdateCheckTest, TranslationThatDoesNotFitItsArgumentShowsNothing)
         TempTree::write(file,
                         "[Lang]\n%s has been released,please download to upgrade="
                             + QByteArray(c.translation) + "\n");
-        UseLanguage(QStringLiteral("Test"), file);
+        useLanguage(QStringLiteral("Test"), file);
         EXPECT_EQ(check(false), c.expected) << c.translation;
     }
 }

@@ -7,8 +7,8 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
-#include "ui/update/UpdateWindow.h"
 #include "ui/update/AboutWindow.h"
+#include "ui/update/UpdateWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -26,23 +26,23 @@ class UpdateWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CloseSettingsFile();
-        OpenSettingsFile(tree.path(QStringLiteral("Settings.ini")));
-        WriteIniString(SettingKey::Root, SettingKey::UpdateServerHost, International,
+        closeSettingsFile();
+        openSettingsFile(tree.path(QStringLiteral("Settings.ini")));
+        writeIniString(SettingKey::Root, SettingKey::UpdateServerHost, International,
                        DefaultUpdateServerHost, false);
-        WriteIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, Mirror,
+        writeIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, Mirror,
                        DefaultChineseMirrorHost, false);
-        UseLanguage(QStringLiteral("Default"), QString());
+        useLanguage(QStringLiteral("Default"), QString());
     }
     void TearDown() override
     {
-        CloseSettingsFile();
-        UseLanguage(QStringLiteral("Default"), QString());
+        closeSettingsFile();
+        useLanguage(QStringLiteral("Default"), QString());
     }
 
     static void useChinese()
     {
-        UseLanguage(QStringLiteral("zh_CN"),
+        useLanguage(QStringLiteral("zh_CN"),
                     QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     }
 
@@ -82,14 +82,14 @@ TEST_F(UpdateWindowsTest, AboutShowsNameVersionAndTheHomePageOfTheLanguage)
                         .match(version)
                         .hasMatch())
             << version.toStdString();
-        EXPECT_GT(VersionNumber(version.mid(4)), VersionNumber(QStringLiteral("1.0.0")));
+        EXPECT_GT(versionNumber(version.mid(4)), versionNumber(QStringLiteral("1.0.0")));
         EXPECT_EQ(about->homeLabel->text(), c.home);
         EXPECT_EQ(about->nameLabel->font().pointSize(), 24);
         EXPECT_EQ(about->homeLabel->font().pointSize(), 12);
         EXPECT_EQ(about->logoLabel->pixmap().deviceIndependentSize(), QSizeF(141, 141));
 
         // Texts stay as they were opened.
-        UseLanguage(QStringLiteral("Default"), QString());
+        useLanguage(QStringLiteral("Default"), QString());
         EXPECT_EQ(about->caption(), c.caption);
         QTest::mouseClick(about->homeLabel, Qt::LeftButton);
         EXPECT_EQ(opened, QList<QUrl>{QUrl(c.home)});

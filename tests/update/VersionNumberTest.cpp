@@ -37,12 +37,12 @@ TEST(VersionNumber, ReadsTheFirstThreeComponents)
         {"1.99999999999.3", {{1, 0, 0}}},
     };
     for (const Case &c : cases)
-        EXPECT_TRUE(VersionNumber(QString::fromLatin1(c.text)) == c.expected) << c.text;
+        EXPECT_TRUE(versionNumber(QString::fromLatin1(c.text)) == c.expected) << c.text;
 }
 
 TEST(VersionNumber, ComparesComponentByComponent)
 {
-    const auto v = [](const char *text) { return VersionNumber(QString::fromLatin1(text)); };
+    const auto v = [](const char *text) { return versionNumber(QString::fromLatin1(text)); };
     EXPECT_LT(v("1.10.0"), v("2.0.0"));
     EXPECT_LT(v("1.9.0"), v("1.10.0"));
     EXPECT_LT(v("1.2.3"), v("1.2.4"));
@@ -53,12 +53,12 @@ TEST(VersionNumber, ComparesComponentByComponent)
 
 TEST(FileVersion, OnlyTheRunningProgramCarriesTheBuiltVersion)
 {
-    const QString own = GetFileVersionText(QCoreApplication::applicationFilePath());
+    const QString own = getFileVersionText(QCoreApplication::applicationFilePath());
     EXPECT_EQ(own.count(QLatin1Char('.')), 3);
     // A build of 1.0.0 or below would never report a newer version.
-    EXPECT_GT(VersionNumber(own), VersionNumber(QStringLiteral("1.0.0.0")));
-    EXPECT_EQ(GetFileVersionText(QStringLiteral("/bin/sh")), QStringLiteral("1.0.0.0"));
-    EXPECT_EQ(GetFileVersionText(QString()), QStringLiteral("1.0.0.0"));
+    EXPECT_GT(versionNumber(own), versionNumber(QStringLiteral("1.0.0.0")));
+    EXPECT_EQ(getFileVersionText(QStringLiteral("/bin/sh")), QStringLiteral("1.0.0.0"));
+    EXPECT_EQ(getFileVersionText(QString()), QStringLiteral("1.0.0.0"));
 
     struct Case {
         const char *text;
@@ -70,7 +70,7 @@ TEST(FileVersion, OnlyTheRunningProgramCarriesTheBuiltVersion)
                           {"1.2.3.4.5", "1.0.0.0"},
                           {"1.a", "1.0.0.0"}};
     for (const Case &c : cases)
-        EXPECT_EQ(FourPartVersion(QString::fromLatin1(c.text)), QString::fromLatin1(c.expected))
+        EXPECT_EQ(fourPartVersion(QString::fromLatin1(c.text)), QString::fromLatin1(c.expected))
             << c.text;
 }
 

@@ -19,7 +19,7 @@ namespace {
 // The theme's own name for the file type's icon: the MIME type, "/" as "-".
 const QString PackageTypeIcon = QStringLiteral("application-x-sonalume-theme-package");
 
-bool Save(const QImage &image, const QString &file)
+bool save(const QImage &image, const QString &file)
 {
     if (QDir().mkpath(QFileInfo(file).absolutePath()) && image.save(file, "PNG"))
         return true;
@@ -27,7 +27,7 @@ bool Save(const QImage &image, const QString &file)
     return false;
 }
 
-bool WriteScalableAppIcon(const QString &file)
+bool writeScalableAppIcon(const QString &file)
 {
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return false;
@@ -42,24 +42,24 @@ bool WriteScalableAppIcon(const QString &file)
         std::fprintf(stderr, "sonalume-icons: cannot write %s\n", qPrintable(file));
         return false;
     }
-    PaintBuiltInTrayIcon(p, size);
+    paintBuiltInTrayIcon(p, size);
     return p.end();
 }
 
 // The sizes menus, docks and file managers ask the icon theme for; each is
 // drawn at its size rather than scaled, so small ones stay sharp.
-bool WriteIconTheme(const QString &folder)
+bool writeIconTheme(const QString &folder)
 {
     bool ok = true;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
         const QString sizeFolder = folder + QStringLiteral("/%1x%1/").arg(size);
-        ok &= Save(DrawBuiltInTrayIcon(size), sizeFolder + QStringLiteral("apps/sonalume.png"));
+        ok &= save(drawBuiltInTrayIcon(size), sizeFolder + QStringLiteral("apps/sonalume.png"));
         if (size <= 256)
-            ok &= Save(DrawThemePackageIcon(size),
+            ok &= save(drawThemePackageIcon(size),
                        sizeFolder + QStringLiteral("mimetypes/") + PackageTypeIcon
                            + QStringLiteral(".png"));
     }
-    ok &= WriteScalableAppIcon(folder + QStringLiteral("/scalable/apps/sonalume.svg"));
+    ok &= writeScalableAppIcon(folder + QStringLiteral("/scalable/apps/sonalume.svg"));
     return ok;
 }
 
@@ -77,6 +77,6 @@ int main(int argc, char *argv[])
     }
     const QString folder = QString::fromLocal8Bit(argv[argc - 1]);
     if (iconTheme)
-        return WriteIconTheme(folder) ? 0 : 1;
-    return Save(DrawThemePackageIcon(256), folder + QStringLiteral("/ThemePackage.png")) ? 0 : 1;
+        return writeIconTheme(folder) ? 0 : 1;
+    return save(drawThemePackageIcon(256), folder + QStringLiteral("/ThemePackage.png")) ? 0 : 1;
 }

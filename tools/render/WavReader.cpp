@@ -23,7 +23,7 @@ quint16 U16(const char *p)
     return qFromLittleEndian(v);
 }
 
-float SampleAt(const char *p, int bits, bool isFloat)
+float sampleAt(const char *p, int bits, bool isFloat)
 {
     if (isFloat) {
         float f;
@@ -49,7 +49,7 @@ float SampleAt(const char *p, int bits, bool isFloat)
 
 } // namespace
 
-bool ReadWavAsMono(const QString &path, MonoSamples *out, QString *error)
+bool readWavAsMono(const QString &path, MonoSamples *out, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -95,7 +95,7 @@ bool ReadWavAsMono(const QString &path, MonoSamples *out, QString *error)
     for (qint64 i = 0; i < frames; ++i) {
         float sum = 0;
         for (int c = 0; c < channels; ++c)
-            sum += SampleAt(data + i * frameBytes + c * bits / 8, bits, isFloat);
+            sum += sampleAt(data + i * frameBytes + c * bits / 8, bits, isFloat);
         out->samples[size_t(i)] = sum / channels;
     }
     return true;

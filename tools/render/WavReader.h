@@ -12,4 +12,4 @@ struct MonoSamples {
 };
 
 // False with a one-line reason in *error when the file is not usable.
-bool ReadWavAsMono(const QString &path, MonoSamples *out, QString *error);
+bool readWavAsMono(const QString &path, MonoSamples *out, QString *error);

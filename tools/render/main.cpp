@@ -27,7 +27,7 @@ namespace {
 
 using Frame = std::vector<float>;
 
-[[noreturn]] void Fail(const QString &message)
+[[noreturn]] void fail(const QString &message)
 {
     std::fprintf(stderr, "sonalume-render: %s\n", qPrintable(message));
     std::exit(2);
@@ -36,24 +36,27 @@ using Frame = std::vector<float>;
 class FrameKeeper : public LayerTarget {
 public:
     QImage frame;
-    void PushLayer(const QImage &image, const QRegion &, QPoint, quint8) override { frame = image.copy(); }
+    void pushLayer(const QImage &image, const QRegion &, QPoint, quint8) override
+    {
+        frame = image.copy();
+    }
 };
 
-QSize ParseSize(const QString &text)
+QSize parseSize(const QString &text)
 {
     const QRegularExpressionMatch m
         = QRegularExpression(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$")).match(text);
     if (!m.hasMatch() || m.captured(1).toInt() < 1 || m.captured(2).toInt() < 1
         || m.captured(1).toInt() > 16384 || m.captured(2).toInt() > 16384)
-        Fail(QStringLiteral("--size wants WIDTHxHEIGHT between 1 and 16384, not \"%1\"").arg(text));
+        fail(QStringLiteral("--size wants WIDTHxHEIGHT between 1 and 16384, not \"%1\"").arg(text));
     return {m.captured(1).toInt(), m.captured(2).toInt()};
 }
 
-std::vector<Frame> FramesFromText(const QString &path)
+std::vector<Frame> framesFromText(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        Fail(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        fail(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
     std::vector<Frame> frames;
     QTextStream in(&file);
     const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
@@ -66,14 +69,14 @@ std::vector<Frame> FramesFromText(const QString &path)
             bool ok = false;
             const float value = token.toFloat(&ok);
             if (!ok)
-                Fail(QStringLiteral("%1:%2: \"%3\" is not a number")
+                fail(QStringLiteral("%1:%2: \"%3\" is not a number")
                          .arg(path)
                          .arg(lineNumber)
                          .arg(token));
             frame.push_back(value);
         }
         if (frame.size() > size_t(FftBinCount))
-            Fail(QStringLiteral("%1:%2: %3 values, at most %4 per frame")
+            fail(QStringLiteral("%1:%2: %3 values, at most %4 per frame")
                      .arg(path)
                      .arg(lineNumber)
                      .arg(frame.size())
@@ -82,17 +85,17 @@ std::vector<Frame> FramesFromText(const QString &path)
         frames.push_back(std::move(frame));
     }
     if (frames.empty())
-        Fail(QStringLiteral("%1 holds no frame").arg(path));
+        fail(QStringLiteral("%1 holds no frame").arg(path));
     return frames;
 }
 
 // One frame per poll: the FFT of the newest samples at each tick, as live capture takes them.
-std::vector<Frame> FramesFromWav(const QString &path, double start, int intervalMs, int count)
+std::vector<Frame> framesFromWav(const QString &path, double start, int intervalMs, int count)
 {
     MonoSamples wav;
     QString error;
-    if (!ReadWavAsMono(path, &wav, &error))
-        Fail(error);
+    if (!readWavAsMono(path, &wav, &error))
+        fail(error);
     SpectrumFft fft;
     std::vector<float> window(FftSize);
     std::vector<Frame> frames;
@@ -161,16 +164,16 @@ int main(int argc, char *argv[])
     parser.addOptions({themeOption, sizeOption, screenOption, framesOption, wavOption, startOption,
                        intervalOption, countOption, outputOption, sequenceOption});
     if (!parser.parse(QCoreApplication::arguments()))
-        Fail(parser.errorText());
+        fail(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
     for (const QCommandLineOption *required : {&themeOption, &outputOption})
         if (!parser.isSet(*required))
-            Fail(QStringLiteral("--%1 is required (see --help)").arg(required->names().first()));
+            fail(QStringLiteral("--%1 is required (see --help)").arg(required->names().first()));
     if (parser.isSet(sizeOption) == parser.isSet(screenOption))
-        Fail(QStringLiteral("give exactly one of --size and --screen"));
+        fail(QStringLiteral("give exactly one of --size and --screen"));
     if (parser.isSet(framesOption) == parser.isSet(wavOption))
-        Fail(QStringLiteral("give exactly one of --frames and --wav"));
+        fail(QStringLiteral("give exactly one of --frames and --wav"));
 
     const QString folder = QDir(parser.value(themeOption)).absolutePath() + QLatin1Char('/');
     // On a screen, the band goes where the overlay would sit on a monitor of that size.
@@ -180,34 +183,34 @@ int main(int argc, char *argv[])
     FrameKeeper keeper;
     ThemeSession session;
     session.onPlacementRead = [&] {
-        screen = onScreen ? ParseSize(parser.value(screenOption)) : QSize();
+        screen = onScreen ? parseSize(parser.value(screenOption)) : QSize();
         band = onScreen
-            ? OverlayBounds(QRect(QPoint(0, 0), screen), session.alignStyle, session.alignPercent)
-            : QRect(QPoint(0, 0), ParseSize(parser.value(sizeOption)));
+            ? overlayBounds(QRect(QPoint(0, 0), screen), session.alignStyle, session.alignPercent)
+            : QRect(QPoint(0, 0), parseSize(parser.value(sizeOption)));
         const QSize size = band.size();
         if (size.width() < 1 || size.height() < 1 || size.width() > 16384 || size.height() > 16384)
-            Fail(QStringLiteral("the theme places a %1x%2 overlay, which cannot be drawn")
+            fail(QStringLiteral("the theme places a %1x%2 overlay, which cannot be drawn")
                      .arg(size.width())
                      .arg(size.height()));
-        session.tmpScene().SetLayerTarget(&keeper);
-        session.tmpScene().SetBounds(QRect(QPoint(0, 0), size));
+        session.scene().setLayerTarget(&keeper);
+        session.scene().setBounds(QRect(QPoint(0, 0), size));
     };
-    switch (session.Load(folder)) {
+    switch (session.load(folder)) {
     case ThemeLoadOutcome::Ok:
         break;
     case ThemeLoadOutcome::MissingFile:
     case ThemeLoadOutcome::Unreadable:
-        Fail(QStringLiteral("cannot read or parse %1theme.snt").arg(folder));
+        fail(QStringLiteral("cannot read or parse %1theme.snt").arg(folder));
     case ThemeLoadOutcome::NoRoot:
-        Fail(QStringLiteral("%1theme.snt has no root element").arg(folder));
+        fail(QStringLiteral("%1theme.snt has no root element").arg(folder));
     case ThemeLoadOutcome::NoSpectrum:
-        Fail(QStringLiteral("%1theme.snt has no spectrum element").arg(folder));
+        fail(QStringLiteral("%1theme.snt has no spectrum element").arg(folder));
     }
     const QSize size = band.size();
 
     std::vector<Frame> frames;
     if (parser.isSet(framesOption)) {
-        frames = FramesFromText(parser.value(framesOption));
+        frames = framesFromText(parser.value(framesOption));
     } else {
         bool okStart = false, okInterval = false, okCount = false;
         const double start = parser.value(startOption).toDouble(&okStart);
@@ -215,13 +218,13 @@ int main(int argc, char *argv[])
         const int count = parser.value(countOption).toInt(&okCount);
         if (!okStart || start < 0 || !okInterval || interval < 1 || !okCount || count < 1
             || count > 100000)
-            Fail(QStringLiteral("--start, --interval and --count want a time >= 0, an interval >= "
+            fail(QStringLiteral("--start, --interval and --count want a time >= 0, an interval >= "
                                 "1 and 1 to 100000 frames"));
-        frames = FramesFromWav(parser.value(wavOption), start, interval, count);
+        frames = framesFromWav(parser.value(wavOption), start, interval, count);
     }
 
-    Scene &scene = session.tmpScene();
-    SpectrumItem &spectrum = session.Spectrum();
+    Scene &scene = session.scene();
+    SpectrumItem &spectrum = session.spectrum();
 
     const QString output = parser.value(outputOption);
     const QString stem
@@ -230,15 +233,15 @@ int main(int argc, char *argv[])
     // theme's smoothing and gravity move as they would on screen.
     const int frameMs = parser.value(intervalOption).toInt();
     std::chrono::nanoseconds frameTime{};
-    spectrum.SetClock([&frameTime] { return frameTime; });
+    spectrum.setClock([&frameTime] { return frameTime; });
     for (size_t i = 0; i < frames.size(); ++i) {
         frameTime += std::chrono::milliseconds(std::max(frameMs, 1));
-        spectrum.UpdateLevels(frames[i].data(), FftBinCount - 1);
-        scene.DrawScene();
+        spectrum.updateLevels(frames[i].data(), FftBinCount - 1);
+        scene.drawScene();
         if (parser.isSet(sequenceOption)
             && !keeper.frame.save(
                 QStringLiteral("%1-%2.png").arg(stem).arg(i + 1, 4, 10, QLatin1Char('0'))))
-            Fail(QStringLiteral("cannot write the frame sequence beside %1").arg(output));
+            fail(QStringLiteral("cannot write the frame sequence beside %1").arg(output));
     }
     // A frame smaller than the scene's 32 x 32 minimum is cut to the asked size.
     QImage last = keeper.frame.copy(QRect(QPoint(0, 0), size));
@@ -249,6 +252,6 @@ int main(int argc, char *argv[])
         last = whole;
     }
     if (!last.save(output, "PNG"))
-        Fail(QStringLiteral("cannot write %1").arg(output));
+        fail(QStringLiteral("cannot write %1").arg(output));
     return 0;
 }

@@ -5,16 +5,16 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QImage DrawBuiltInTrayIcon(int size)
+QImage drawBuiltInTrayIcon(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    PaintBuiltInTrayIcon(p, size);
+    paintBuiltInTrayIcon(p, size);
     return image;
 }
 
-void PaintBuiltInTrayIcon(QPainter &p, qreal size)
+void paintBuiltInTrayIcon(QPainter &p, qreal size)
 {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;

@@ -6,7 +6,7 @@ class QPainter;
 
 // The program's own tray picture: a few spectrum bars with peak caps on a
 // dark rounded tile, drawn at any size so it stays sharp in every tray.
-QImage DrawBuiltInTrayIcon(int size);
+QImage drawBuiltInTrayIcon(int size);
 // The same picture into the square (0, 0, size, size) of any paint device:
 // the menu's scalable icon is written from it.
-void PaintBuiltInTrayIcon(QPainter &p, qreal size);
+void paintBuiltInTrayIcon(QPainter &p, qreal size);

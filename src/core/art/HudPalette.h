@@ -10,7 +10,7 @@ inline const QColor HudAccent(64, 200, 255);
 // keeps a contrast of 7.7:1, so thin antialiased glyphs still read at 4.5:1.
 inline const QColor HudSelection(28, 88, 124);
 
-inline QColor HudAccentWithAlpha(int alpha)
+inline QColor hudAccentWithAlpha(int alpha)
 {
     QColor colour = HudAccent;
     colour.setAlpha(alpha);
@@ -18,7 +18,7 @@ inline QColor HudAccentWithAlpha(int alpha)
 }
 
 // A style sheet with "@accent" and "@selection" put in as their #rrggbb.
-inline QString WithHudAccent(QString styleSheet)
+inline QString withHudAccent(QString styleSheet)
 {
     return styleSheet.replace(QStringLiteral("@accent"), HudAccent.name())
         .replace(QStringLiteral("@selection"), HudSelection.name());

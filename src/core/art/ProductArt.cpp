@@ -18,7 +18,7 @@ const QColor Cyan(48, 214, 255);
 const QColor TileTop(38, 42, 64);
 const QColor TileBottom(16, 18, 30);
 
-QImage ClearImage(int size)
+QImage clearImage(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -27,9 +27,9 @@ QImage ClearImage(int size)
 
 } // namespace
 
-QImage DrawProductLogo(int size)
+QImage drawProductLogo(int size)
 {
-    QImage image = ClearImage(size);
+    QImage image = clearImage(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
@@ -46,8 +46,8 @@ QImage DrawProductLogo(int size)
 
     // A soft glow behind the ring.
     QRadialGradient glow(centre, s * 0.42);
-    glow.setColorAt(0, HudAccentWithAlpha(90));
-    glow.setColorAt(1, HudAccentWithAlpha(0));
+    glow.setColorAt(0, hudAccentWithAlpha(90));
+    glow.setColorAt(1, hudAccentWithAlpha(0));
     p.fillRect(QRectF(0, 0, s, s), glow);
 
     // Spokes of varying length, as the ring styles of the overlay draw them.
@@ -83,9 +83,9 @@ QImage DrawProductLogo(int size)
     return image;
 }
 
-QImage DrawThemePackageIcon(int size)
+QImage drawThemePackageIcon(int size)
 {
-    QImage image = ClearImage(size);
+    QImage image = clearImage(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;

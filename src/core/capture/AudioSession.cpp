@@ -18,15 +18,15 @@ AudioSession::AudioSession(std::unique_ptr<LoopbackCapture> capture,
     m_reopenTimer.setSingleShot(true);
     connect(&m_pollTimer, &QTimer::timeout, this, &AudioSession::pollSpectrum);
     connect(&m_reopenTimer, &QTimer::timeout, this, &AudioSession::retryReopen);
-    connect(m_capture.get(), &LoopbackCapture::captureLost, this, &AudioSession::CaptureLost);
+    connect(m_capture.get(), &LoopbackCapture::captureLost, this, &AudioSession::captureLost);
 }
 
-void AudioSession::ApplySpectrumInterval(int sensitivity)
+void AudioSession::applySpectrumInterval(int sensitivity)
 {
-    m_pollTimer.setInterval(IntervalForAnimationSpeed(sensitivity));
+    m_pollTimer.setInterval(intervalForAnimationSpeed(sensitivity));
 }
 
-void AudioSession::OpenAudio()
+void AudioSession::openAudio()
 {
     if (m_capture->initDevice() != CaptureStatus::Ok) {
         if (!m_recoveringFromLoss)
@@ -40,48 +40,48 @@ void AudioSession::OpenAudio()
     }
 }
 
-void AudioSession::ReleaseAudio()
+void AudioSession::releaseAudio()
 {
     m_capture->stop();
     m_capture->freeLoopback();
     m_capture->freeDevice();
 }
 
-void AudioSession::ReopenAudio()
+void AudioSession::reopenAudio()
 {
     m_pollTimer.stop();
-    ReleaseAudio();
-    OpenAudio();
+    releaseAudio();
+    openAudio();
     if (m_capture->isStarted())
         m_recoveringFromLoss = false;
     m_pollWanted = true;
-    ResumePoll();
+    resumePoll();
 }
 
-void AudioSession::StartPoll()
+void AudioSession::startPoll()
 {
     m_pollWanted = true;
-    ResumePoll();
+    resumePoll();
 }
 
-void AudioSession::StopPoll()
+void AudioSession::stopPoll()
 {
     m_pollWanted = false;
     m_pollTimer.stop();
 }
 
-void AudioSession::ResumePoll()
+void AudioSession::resumePoll()
 {
     if (m_pollWanted && m_holds == 0)
         m_pollTimer.start();
 }
 
-void AudioSession::SetOverlayHeld(OverlayHold reason, bool held)
+void AudioSession::setOverlayHeld(OverlayHold reason, bool held)
 {
     const unsigned bit = unsigned(reason);
     m_holds = held ? m_holds | bit : m_holds & ~bit;
     if (m_holds == 0) {
-        ResumePoll();
+        resumePoll();
         return;
     }
     m_pollTimer.stop();
@@ -89,16 +89,16 @@ void AudioSession::SetOverlayHeld(OverlayHold reason, bool held)
         m_overlay->setVisible(false);
 }
 
-void AudioSession::Close()
+void AudioSession::close()
 {
     m_closing = true;
     m_pollWanted = false;
     m_pollTimer.stop();
 }
 
-void AudioSession::Shutdown()
+void AudioSession::shutdown()
 {
-    Close();
+    close();
     m_reopenTimer.stop();
 }
 
@@ -110,7 +110,7 @@ void AudioSession::pollSpectrum()
 void AudioSession::retryReopen()
 {
     m_reopenTimer.stop();
-    ReopenAudio();
+    reopenAudio();
     if (m_recoveringFromLoss)
         m_reopenTimer.start(); // the sound server is still away: keep trying quietly
 }
@@ -118,18 +118,18 @@ void AudioSession::retryReopen()
 void AudioSession::reopenAfterPowerEvent()
 {
     m_recoveringFromLoss = false;
-    ReopenAudio();
+    reopenAudio();
     m_reopenTimer.start();
 }
 
-void AudioSession::CaptureLost()
+void AudioSession::captureLost()
 {
     if (m_closing)
         return;
     // A sound server that restarts (an update, a crash) should not greet the
     // user with a notice: retry at once and every 10 s without one.
     m_recoveringFromLoss = true;
-    ReopenAudio();
+    reopenAudio();
     if (m_recoveringFromLoss)
         m_reopenTimer.start();
 }

@@ -27,36 +27,36 @@ public:
                  QObject *parent = nullptr);
 
     // Poll interval for the speed setting; a running poll keeps running.
-    void ApplySpectrumInterval(int sensitivity);
+    void applySpectrumInterval(int sensitivity);
     // The device recorded (empty: the default output); kept across reopens.
-    void SetSoundSource(const QString &device) { m_capture->setSource(device); }
-    QList<SoundDevice> SoundDevices() { return m_capture->listDevices(); }
+    void setSoundSource(const QString &device) { m_capture->setSource(device); }
+    QList<SoundDevice> soundDevices() { return m_capture->listDevices(); }
     // Failures are reported by openFailed, except while recovering from a loss.
-    void OpenAudio();
-    void ReopenAudio();
-    void ReleaseAudio();
-    void StartPoll();
-    void StopPoll();
+    void openAudio();
+    void reopenAudio();
+    void releaseAudio();
+    void startPoll();
+    void stopPoll();
     // While any hold is on, the poll pauses and the overlay stays hidden; the
     // capture stays open, so the spectrum is back with the next tick after
     // the last hold goes.
-    void SetOverlayHeld(OverlayHold reason, bool held);
-    bool OverlayHeld() const { return m_holds != 0; }
+    void setOverlayHeld(OverlayHold reason, bool held);
+    bool overlayHeld() const { return m_holds != 0; }
     // The program is going away: the poll stops and a lost capture stays lost.
-    void Close();
+    void close();
     // Close, and no retry either.
-    void Shutdown();
+    void shutdown();
 
     // The poll tick and the reopen retry's tick, also for tests.
     void pollSpectrum();
     void retryReopen();
     // The machine went to sleep or woke up: reopen now and once more 10 s later.
     void reopenAfterPowerEvent();
-    void CaptureLost();
+    void captureLost();
 
-    bool Recovering() const { return m_recoveringFromLoss; }
-    const QTimer &PollTimer() const { return m_pollTimer; }
-    const QTimer &RetryTimer() const { return m_reopenTimer; }
+    bool recovering() const { return m_recoveringFromLoss; }
+    const QTimer &pollTimer() const { return m_pollTimer; }
+    const QTimer &retryTimer() const { return m_reopenTimer; }
 
 Q_SIGNALS:
     // DeviceInitFailed or LoopbackStartFailed; each gets its own notice.
@@ -64,7 +64,7 @@ Q_SIGNALS:
 
 private:
     // Starts the poll timer when it is wanted and nothing holds the overlay.
-    void ResumePoll();
+    void resumePoll();
 
     std::unique_ptr<LoopbackCapture> m_capture;
     std::unique_ptr<SpectrumOverlay> m_overlay;

@@ -53,7 +53,7 @@ void SpectrumFft::magnitudes(const float *samples, float *bins)
 }
 
 namespace {
-qint64 SteadyNowNs()
+qint64 steadyNowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -63,12 +63,12 @@ qint64 SteadyNowNs()
 
 void CapturedSpectrum::push(const float *interleaved, std::size_t frames, int channels)
 {
-    push(interleaved, frames, channels, SteadyNowNs());
+    push(interleaved, frames, channels, steadyNowNs());
 }
 
 void CapturedSpectrum::fetch(float *bins)
 {
-    fetch(bins, SteadyNowNs());
+    fetch(bins, steadyNowNs());
 }
 
 void CapturedSpectrum::push(const float *interleaved, std::size_t frames, int channels,

@@ -51,7 +51,6 @@ public:
     // Forgets every sample and the last frame.
     void reset();
 
-
 private:
     quint64 windowEnd(qint64 nowNs) const;
     void copyEndingAt(quint64 end, float *target) const;

@@ -19,7 +19,7 @@ private:
     LoopbackCapture &m_capture;
 };
 
-bool IsSilence(const FftFrame &frame)
+bool isSilence(const FftFrame &frame)
 {
     static const FftFrame zeros{};
     return std::memcmp(frame.data(), zeros.data(), sizeof frame) == 0;
@@ -58,7 +58,7 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
         return PollOutcome::Changed;
     }
     // A repeat between two chunks of a sound that goes on must not blink the overlay.
-    const bool silence = IsSilence(currentBins);
+    const bool silence = isSilence(currentBins);
     if (!silence && m_lastChange && now - *m_lastChange <= RepeatHoldTime) {
         try {
             if (overlay.overlayExists() && overlay.isVisible())
@@ -83,7 +83,7 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
     return PollOutcome::Silent;
 }
 
-int IntervalForAnimationSpeed(int sensitivity)
+int intervalForAnimationSpeed(int sensitivity)
 {
     switch (sensitivity) {
     case 1:
@@ -93,7 +93,7 @@ int IntervalForAnimationSpeed(int sensitivity)
     case 3:
         return 25; // "Very High"
     case 4:
-        return 16; // "Smooth (60 fps)"
+        return 16; // "smooth (60 fps)"
     default:
         return 50; // "Normal", and anything unknown
     }

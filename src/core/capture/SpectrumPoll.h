@@ -29,7 +29,7 @@ public:
     virtual bool overlayExists() const = 0;
     virtual bool isVisible() const = 0;
     virtual void setVisible(bool visible) = 0;
-    // The widget's UpdateLevels: values with their last index (always 1023).
+    // The widget's updateLevels: values with their last index (always 1023).
     virtual void updateLevels(const float *values, int highIndex) = 0;
     // The same frame again: lengths still moving (smoothing, gravity) move on.
     virtual void advanceLevels() = 0;
@@ -56,4 +56,4 @@ private:
 };
 
 // Poll interval in ms for the "Spirituality" setting.
-int IntervalForAnimationSpeed(int sensitivity);
+int intervalForAnimationSpeed(int sensitivity);

@@ -12,7 +12,7 @@ constexpr float DashDotDotPreset[] = {3, 1, 1, 1, 1, 1};
 
 Canvas::Canvas() = default;
 
-void Canvas::SetStrokeDash(DashStyle dash)
+void Canvas::setStrokeDash(DashStyle dash)
 {
     if (dash == m_strokeDash)
         return;
@@ -21,66 +21,66 @@ void Canvas::SetStrokeDash(DashStyle dash)
     case DashStyle::Custom:
         return;
     case DashStyle::Dash:
-        SetDashPattern(DashPreset, 0);
+        setDashPattern(DashPreset, 0);
         return;
     case DashStyle::Dot:
-        SetDashPattern(DotPreset, 0);
+        setDashPattern(DotPreset, 0);
         return;
     case DashStyle::DashDot:
-        SetDashPattern(DashDotPreset, 0);
+        setDashPattern(DashDotPreset, 0);
         return;
     case DashStyle::DashDotDot:
-        SetDashPattern(DashDotDotPreset, 0);
+        setDashPattern(DashDotDotPreset, 0);
         return;
     default:
-        SetDashPattern({}, 0);
+        setDashPattern({}, 0);
         return;
     }
 }
 
-void Canvas::SetCustomDash(std::span<const float> pattern, float offset)
+void Canvas::setCustomDash(std::span<const float> pattern, float offset)
 {
-    SetDashPattern(pattern, offset);
+    setDashPattern(pattern, offset);
 }
 
-void Canvas::SetDashPattern(std::span<const float> pattern, float offset)
+void Canvas::setDashPattern(std::span<const float> pattern, float offset)
 {
     m_dashCount = std::min(pattern.size(), m_dashPattern.size());
     std::copy_n(pattern.begin(), m_dashCount, m_dashPattern.begin());
     m_dashOffset = offset;
 }
 
-void Canvas::ApplyPenToCanvas(const Stroke &pen)
+void Canvas::applyPenToCanvas(const Stroke &pen)
 {
-    m_stroke.Assign(pen);
-    m_strokeThickness = static_cast<float>(pen.Size());
-    m_strokeCap = pen.Cap();
-    m_strokeJoin = pen.Join();
-    SetStrokeDash(pen.Dash());
+    m_stroke.assign(pen);
+    m_strokeThickness = static_cast<float>(pen.size());
+    m_strokeCap = pen.cap();
+    m_strokeJoin = pen.join();
+    setStrokeDash(pen.dash());
 }
 
-void Canvas::ResetStrokeState()
+void Canvas::resetStrokeState()
 {
     m_strokeThickness = 1;
     m_strokeCap = LineCap::Flat;
     m_strokeJoin = LineJoin::Miter;
     // Solid through the table, so a later custom dash finds an empty pattern.
     m_strokeDash = DashStyle::Custom;
-    SetStrokeDash(DashStyle::Solid);
-    m_stroke.SetStyle(FillKind::Solid);
-    m_fill.SetStyle(FillKind::Solid);
+    setStrokeDash(DashStyle::Solid);
+    m_stroke.setStyle(FillKind::Solid);
+    m_fill.setStyle(FillKind::Solid);
 }
 
-void Canvas::DrawLine(PointF p1, PointF p2, float opacity)
+void Canvas::drawLine(PointF p1, PointF p2, float opacity)
 {
-    if (m_stroke.Style() == FillKind::None)
+    if (m_stroke.style() == FillKind::None)
         return;
-    StrokeLine(p1, p2, opacity);
+    strokeLine(p1, p2, opacity);
 }
 
-void Canvas::FillEllipse(const RectF &rect, float opacity)
+void Canvas::fillEllipse(const RectF &rect, float opacity)
 {
-    if (m_fill.Style() == FillKind::None)
+    if (m_fill.style() == FillKind::None)
         return;
-    FillEllipseRect(rect, opacity);
+    fillEllipseRect(rect, opacity);
 }

@@ -34,52 +34,52 @@ public:
     Canvas &operator=(const Canvas &) = delete;
     virtual ~Canvas() = default;
 
-    Fill &tmpStroke() { return m_stroke; }
-    const Fill &tmpStroke() const { return m_stroke; }
-    Fill &tmpFill() { return m_fill; }
-    const Fill &tmpFill() const { return m_fill; }
-    float StrokeThickness() const { return m_strokeThickness; }
-    void SetStrokeThickness(float value) { m_strokeThickness = value; }
-    LineCap StrokeCap() const { return m_strokeCap; }
-    LineJoin StrokeJoin() const { return m_strokeJoin; }
-    DashStyle StrokeDash() const { return m_strokeDash; }
+    Fill &stroke() { return m_stroke; }
+    const Fill &stroke() const { return m_stroke; }
+    Fill &fill() { return m_fill; }
+    const Fill &fill() const { return m_fill; }
+    float strokeThickness() const { return m_strokeThickness; }
+    void setStrokeThickness(float value) { m_strokeThickness = value; }
+    LineCap strokeCap() const { return m_strokeCap; }
+    LineJoin strokeJoin() const { return m_strokeJoin; }
+    DashStyle strokeDash() const { return m_strokeDash; }
     // In multiples of the stroke width.
-    std::span<const float> DashPattern() const { return {m_dashPattern.data(), m_dashCount}; }
-    float DashOffset() const { return m_dashOffset; }
+    std::span<const float> dashPattern() const { return {m_dashPattern.data(), m_dashCount}; }
+    float dashOffset() const { return m_dashOffset; }
 
     // Picks the pattern of a preset dash; the custom one keeps what it has.
-    void SetStrokeDash(DashStyle dash);
+    void setStrokeDash(DashStyle dash);
     // The pattern that the custom dash uses (at most six lengths).
-    void SetCustomDash(std::span<const float> pattern, float offset);
+    void setCustomDash(std::span<const float> pattern, float offset);
     // Copies the pen: brush part into Stroke, then width, caps, joins, dash.
-    void ApplyPenToCanvas(const Stroke &pen);
+    void applyPenToCanvas(const Stroke &pen);
     // The state every scene redraw starts from.
-    void ResetStrokeState();
+    void resetStrokeState();
 
     // Strokes p1 to p2 with the current stroke state; a stroke of kind none
     // draws nothing.
-    void DrawLine(PointF p1, PointF p2, float opacity);
+    void drawLine(PointF p1, PointF p2, float opacity);
     // Fills the ellipse inscribed in rect with the current Fill.
-    void FillEllipse(const RectF &rect, float opacity);
+    void fillEllipse(const RectF &rect, float opacity);
 
     // Scene set-up; the default implementation has no surface to set up.
-    virtual void SetMatrix(const QTransform &matrix) { (void)matrix; }
-    virtual void SetClipRegion(const QRegion &region) { (void)region; }
-    virtual void ResetClip() { }
+    virtual void setMatrix(const QTransform &matrix) { (void)matrix; }
+    virtual void setClipRegion(const QRegion &region) { (void)region; }
+    virtual void resetClip() { }
     // False when nothing drawn inside rect (current object coordinates) can
     // show, as it lies outside the clip: the caller may skip drawing it.
-    virtual bool Touches(const QRectF &rect) const
+    virtual bool touches(const QRectF &rect) const
     {
         (void)rect;
         return true;
     }
 
 protected:
-    virtual void StrokeLine(PointF p1, PointF p2, float opacity) = 0;
-    virtual void FillEllipseRect(const RectF &rect, float opacity) = 0;
+    virtual void strokeLine(PointF p1, PointF p2, float opacity) = 0;
+    virtual void fillEllipseRect(const RectF &rect, float opacity) = 0;
 
 private:
-    void SetDashPattern(std::span<const float> pattern, float offset);
+    void setDashPattern(std::span<const float> pattern, float offset);
 
     Fill m_stroke{FillKind::Solid, 0xFF000000};
     Fill m_fill{FillKind::Solid, 0xFFFFFFFF};

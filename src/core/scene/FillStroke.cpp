@@ -12,7 +12,7 @@ namespace {
 constexpr qint64 MaxBrushImagePixels = 32 * 1024 * 1024;
 
 template<typename T>
-bool Store(T &field, const T &value)
+bool store(T &field, const T &value)
 {
     if (field == value)
         return false;
@@ -21,7 +21,7 @@ bool Store(T &field, const T &value)
 }
 
 // NaN never compares equal; storing it would fire on every call.
-bool StoreFloat(float &field, float value)
+bool storeFloat(float &field, float value)
 {
     if (field == value || (std::isnan(field) && std::isnan(value)))
         return false;
@@ -31,114 +31,114 @@ bool StoreFloat(float &field, float value)
 
 } // namespace
 
-void ChangeNotifier::Changed()
+void ChangeNotifier::changed()
 {
     if (m_updateDepth == 0 && onChange)
         onChange();
 }
 
-void ChangeNotifier::EndUpdate()
+void ChangeNotifier::endUpdate()
 {
     if (m_updateDepth > 0 && --m_updateDepth == 0)
-        Changed();
+        changed();
 }
 
-void UnitPoint::SetX(float value)
+void UnitPoint::setX(float value)
 {
-    if (StoreFloat(m_x, value))
-        Changed();
+    if (storeFloat(m_x, value))
+        changed();
 }
 
-void UnitPoint::SetY(float value)
+void UnitPoint::setY(float value)
 {
-    if (StoreFloat(m_y, value))
-        Changed();
+    if (storeFloat(m_y, value))
+        changed();
 }
 
 Gradient::Gradient() : m_points{{0xFF000000, 0.0f}, {0xFFFFFFFF, 1.0f}}
 {
-    m_startPosition.onChange = [this] { Changed(); };
-    m_stopPosition.onChange = [this] { Changed(); };
+    m_startPosition.onChange = [this] { changed(); };
+    m_stopPosition.onChange = [this] { changed(); };
 }
 
-void Gradient::SetPoints(std::vector<GradientStop> value)
+void Gradient::setPoints(std::vector<GradientStop> value)
 {
     if (m_points == value)
         return;
     m_points = std::move(value);
-    Changed();
+    changed();
 }
 
-void Gradient::SetStyle(GradientShape value)
+void Gradient::setStyle(GradientShape value)
 {
-    if (Store(m_style, value))
-        Changed();
+    if (store(m_style, value))
+        changed();
 }
 
-void Gradient::SetDirection(GradientDirection value)
+void Gradient::setDirection(GradientDirection value)
 {
-    if (Store(m_direction, value))
-        Changed();
+    if (store(m_direction, value))
+        changed();
 }
 
-void Gradient::SetRadialTransform(const QTransform &value)
+void Gradient::setRadialTransform(const QTransform &value)
 {
-    if (Store(m_radialTransform, value))
-        Changed();
+    if (store(m_radialTransform, value))
+        changed();
 }
 
-Argb Gradient::StartColor() const
+Argb Gradient::startColor() const
 {
     return m_points.empty() ? 0 : m_points[0].color;
 }
-Argb Gradient::StopColor() const
+Argb Gradient::stopColor() const
 {
     return m_points.size() < 2 ? 0 : m_points[1].color;
 }
-void Gradient::SetStartColor(Argb value)
+void Gradient::setStartColor(Argb value)
 {
-    SetPointColor(0, value);
+    setPointColor(0, value);
 }
-void Gradient::SetStopColor(Argb value)
+void Gradient::setStopColor(Argb value)
 {
-    SetPointColor(1, value);
-}
-
-void Gradient::SetPointColor(size_t index, Argb value)
-{
-    if (index < m_points.size() && Store(m_points[index].color, value))
-        Changed();
+    setPointColor(1, value);
 }
 
-void Gradient::Assign(const Gradient &source)
+void Gradient::setPointColor(size_t index, Argb value)
+{
+    if (index < m_points.size() && store(m_points[index].color, value))
+        changed();
+}
+
+void Gradient::assign(const Gradient &source)
 {
     if (&source == this)
         return;
-    BeginUpdate();
+    beginUpdate();
     m_points = source.m_points;
     m_style = source.m_style;
     if (m_style == GradientShape::Radial) {
         m_radialTransform = source.m_radialTransform;
     } else {
-        m_startPosition.SetX(source.m_startPosition.X());
-        m_startPosition.SetY(source.m_startPosition.Y());
-        m_stopPosition.SetX(source.m_stopPosition.X());
-        m_stopPosition.SetY(source.m_stopPosition.Y());
+        m_startPosition.setX(source.m_startPosition.x());
+        m_startPosition.setY(source.m_startPosition.y());
+        m_stopPosition.setX(source.m_stopPosition.x());
+        m_stopPosition.setY(source.m_stopPosition.y());
     }
-    EndUpdate();
+    endUpdate();
 }
 
-void FillBitmap::SetBitmap(const QImage &value)
+void FillBitmap::setBitmap(const QImage &value)
 {
     QImage converted
         = value.isNull() ? QImage() : value.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (converted.isNull() && m_bitmap.isNull())
         return;
     m_bitmap = std::move(converted);
-    Changed();
+    changed();
 }
 
-bool FillBitmap::LoadFromFile(const QString &path)
+bool FillBitmap::loadFromFile(const QString &path)
 {
     QImage image;
     QImageReader reader(path);
@@ -149,102 +149,101 @@ bool FillBitmap::LoadFromFile(const QString &path)
         image = reader.read();
     if (!image.isNull() && qint64(image.width()) * image.height() > MaxBrushImagePixels)
         image = QImage();
-    SetBitmap(image);
-    return !IsEmpty();
+    setBitmap(image);
+    return !isEmpty();
 }
 
-void FillBitmap::SetWrapMode(WrapMode value)
+void FillBitmap::setWrapMode(WrapMode value)
 {
-    if (Store(m_wrapMode, value))
-        Changed();
+    if (store(m_wrapMode, value))
+        changed();
 }
 
-void FillBitmap::Assign(const FillBitmap &source)
+void FillBitmap::assign(const FillBitmap &source)
 {
     if (&source == this)
         return;
-    BeginUpdate();
+    beginUpdate();
     m_wrapMode = source.m_wrapMode;
     m_bitmap = source.m_bitmap; // shared until either side changes
-    EndUpdate();
+    endUpdate();
 }
 
-Fill::Fill(FillKind style, Argb color)
-    : m_style(style), m_defaultColor(color), m_solidColor(color)
+Fill::Fill(FillKind style, Argb color) : m_style(style), m_defaultColor(color), m_solidColor(color)
 {
-    m_gradient.onChange = [this] { Changed(); };
-    m_bitmap.onChange = [this] { Changed(); };
+    m_gradient.onChange = [this] { changed(); };
+    m_bitmap.onChange = [this] { changed(); };
 }
 
-void Fill::SetStyle(FillKind value)
+void Fill::setStyle(FillKind value)
 {
-    if (Store(m_style, value))
-        Changed();
+    if (store(m_style, value))
+        changed();
 }
 
-void Fill::SetSolidColor(Argb value)
+void Fill::setSolidColor(Argb value)
 {
-    if (Store(m_solidColor, value))
-        Changed();
+    if (store(m_solidColor, value))
+        changed();
 }
 
-QString Fill::Color() const
+QString Fill::color() const
 {
-    return ColorToHexText(m_solidColor);
+    return colorToHexText(m_solidColor);
 }
 
-void Fill::SetColor(const QString &text)
+void Fill::setColor(const QString &text)
 {
-    const Argb color = ColorFromText(text);
-    SetSolidColor(color);
+    const Argb color = colorFromText(text);
+    setSolidColor(color);
     if (m_style == FillKind::Gradient)
-        m_gradient.SetStartColor(color);
+        m_gradient.setStartColor(color);
 }
 
-void Fill::SetPatternStyle(qint32 value)
+void Fill::setPatternStyle(qint32 value)
 {
-    if (Store(m_patternStyle, value))
-        Changed();
+    if (store(m_patternStyle, value))
+        changed();
 }
 
-void Fill::SetPatternColor(Argb value)
+void Fill::setPatternColor(Argb value)
 {
-    if (Store(m_patternColor, value))
-        Changed();
+    if (store(m_patternColor, value))
+        changed();
 }
 
-void Fill::SetResource(const QString &value)
+void Fill::setResource(const QString &value)
 {
-    if (Store(m_resource, value))
-        Changed();
+    if (store(m_resource, value))
+        changed();
 }
 
-void Fill::SetVisual(const QString &value)
+void Fill::setVisual(const QString &value)
 {
-    if (Store(m_visual, value))
-        Changed();
+    if (store(m_visual, value))
+        changed();
 }
 
-void Fill::Assign(const Fill &source)
+void Fill::assign(const Fill &source)
 {
     if (&source == this)
         return;
-    BeginUpdate();
-    AssignBrushPart(source);
-    EndUpdate();
+    beginUpdate();
+    assignBrushPart(source);
+    endUpdate();
 }
 
-void Fill::AssignBrushPart(const Fill &source)
+void Fill::assignBrushPart(const Fill &source)
 {
     m_style = source.m_style;
     m_defaultColor = source.m_defaultColor;
     m_solidColor = source.m_solidColor;
     switch (m_style) {
     case FillKind::Gradient:
-        m_gradient.Assign(source.m_gradient);
+        m_gradient.assign(source.m_gradient);
         break;
     case FillKind::Bitmap:
-        m_bitmap.Assign(source.m_bitmap);
+        m_bitmap.assign(source.m_bitmap);
         break;
     case FillKind::Resource:
         m_resource = source.m_resource;
@@ -261,50 +260,50 @@ void Fill::AssignBrushPart(const Fill &source)
 
 Stroke::Stroke(FillKind style, Argb color) : Fill(style, color) { }
 
-void Stroke::SetCap(LineCap value)
+void Stroke::setCap(LineCap value)
 {
     if (m_cap != value) {
         m_cap = value;
-        Changed();
+        changed();
     }
 }
 
-void Stroke::SetJoin(LineJoin value)
+void Stroke::setJoin(LineJoin value)
 {
     if (m_join != value) {
         m_join = value;
-        Changed();
+        changed();
     }
 }
 
-void Stroke::SetDash(DashStyle value)
+void Stroke::setDash(DashStyle value)
 {
     if (m_dash != value) {
         m_dash = value;
-        Changed();
+        changed();
     }
 }
 
-void Stroke::SetSize(qint32 value)
+void Stroke::setSize(qint32 value)
 {
     value = std::max(value, 0);
     if (m_size != value) {
         m_size = value;
-        Changed();
+        changed();
     }
 }
 
-void Stroke::Assign(const Fill &source)
+void Stroke::assign(const Fill &source)
 {
     if (&source == this)
         return;
-    BeginUpdate();
-    AssignBrushPart(source);
+    beginUpdate();
+    assignBrushPart(source);
     if (const auto *pen = dynamic_cast<const Stroke *>(&source)) {
         m_size = pen->m_size;
         m_cap = pen->m_cap;
         m_join = pen->m_join;
         m_dash = pen->m_dash;
     }
-    EndUpdate();
+    endUpdate();
 }

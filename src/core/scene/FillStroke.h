@@ -21,9 +21,9 @@ public:
     ChangeCallback onChange;
 
 protected:
-    void Changed();
-    void BeginUpdate() { ++m_updateDepth; }
-    void EndUpdate();
+    void changed();
+    void beginUpdate() { ++m_updateDepth; }
+    void endUpdate();
 
 private:
     int m_updateDepth = 0;
@@ -33,10 +33,10 @@ private:
 class UnitPoint : public ChangeNotifier {
 public:
     UnitPoint(float x = 0, float y = 0) : m_x(x), m_y(y) { }
-    float X() const { return m_x; }
-    float Y() const { return m_y; }
-    void SetX(float value);
-    void SetY(float value);
+    float x() const { return m_x; }
+    float y() const { return m_y; }
+    void setX(float value);
+    void setY(float value);
 
 private:
     float m_x;
@@ -55,29 +55,29 @@ public:
     Gradient(const Gradient &) = delete;
     Gradient &operator=(const Gradient &) = delete;
 
-    const std::vector<GradientStop> &Points() const { return m_points; }
-    void SetPoints(std::vector<GradientStop> value);
-    GradientShape Style() const { return m_style; }
-    void SetStyle(GradientShape value);
-    GradientDirection Direction() const { return m_direction; }
-    void SetDirection(GradientDirection value);
-    UnitPoint &StartPosition() { return m_startPosition; }
-    const UnitPoint &StartPosition() const { return m_startPosition; }
-    UnitPoint &StopPosition() { return m_stopPosition; }
-    const UnitPoint &StopPosition() const { return m_stopPosition; }
-    const QTransform &RadialTransform() const { return m_radialTransform; }
-    void SetRadialTransform(const QTransform &value);
+    const std::vector<GradientStop> &points() const { return m_points; }
+    void setPoints(std::vector<GradientStop> value);
+    GradientShape style() const { return m_style; }
+    void setStyle(GradientShape value);
+    GradientDirection direction() const { return m_direction; }
+    void setDirection(GradientDirection value);
+    UnitPoint &startPosition() { return m_startPosition; }
+    const UnitPoint &startPosition() const { return m_startPosition; }
+    UnitPoint &stopPosition() { return m_stopPosition; }
+    const UnitPoint &stopPosition() const { return m_stopPosition; }
+    const QTransform &radialTransform() const { return m_radialTransform; }
+    void setRadialTransform(const QTransform &value);
     // Colours of points 0 and 1; 0 and no effect when the point is missing.
-    Argb StartColor() const;
-    void SetStartColor(Argb value);
-    Argb StopColor() const;
-    void SetStopColor(Argb value);
+    Argb startColor() const;
+    void setStartColor(Argb value);
+    Argb stopColor() const;
+    void setStopColor(Argb value);
 
     // Points and style, then the part the style uses; never the direction.
-    void Assign(const Gradient &source);
+    void assign(const Gradient &source);
 
 private:
-    void SetPointColor(size_t index, Argb value);
+    void setPointColor(size_t index, Argb value);
 
     std::vector<GradientStop> m_points;
     UnitPoint m_startPosition{0, 0};
@@ -90,16 +90,16 @@ private:
 // A tiled image, held as premultiplied ARGB.
 class FillBitmap : public ChangeNotifier {
 public:
-    const QImage &Bitmap() const { return m_bitmap; }
-    void SetBitmap(const QImage &value);
-    bool IsEmpty() const { return m_bitmap.width() == 0 || m_bitmap.height() == 0; }
+    const QImage &bitmap() const { return m_bitmap; }
+    void setBitmap(const QImage &value);
+    bool isEmpty() const { return m_bitmap.width() == 0 || m_bitmap.height() == 0; }
     // Decodes the file; a missing, undecodable or oversized file leaves the
     // image empty. Returns whether an image was loaded.
-    bool LoadFromFile(const QString &path);
-    WrapMode tmpWrapMode() const { return m_wrapMode; }
-    void SetWrapMode(WrapMode value);
+    bool loadFromFile(const QString &path);
+    WrapMode wrapMode() const { return m_wrapMode; }
+    void setWrapMode(WrapMode value);
 
-    void Assign(const FillBitmap &source);
+    void assign(const FillBitmap &source);
 
 private:
     QImage m_bitmap;
@@ -113,35 +113,35 @@ public:
     Fill &operator=(const Fill &) = delete;
     virtual ~Fill() = default;
 
-    FillKind Style() const { return m_style; }
-    void SetStyle(FillKind value);
-    Argb SolidColor() const { return m_solidColor; }
-    void SetSolidColor(Argb value);
+    FillKind style() const { return m_style; }
+    void setStyle(FillKind value);
+    Argb solidColor() const { return m_solidColor; }
+    void setSolidColor(Argb value);
     // "#AARRGGBB"; writing takes any colour text and, for a gradient brush,
     // also recolours the gradient's first point.
-    QString Color() const;
-    void SetColor(const QString &text);
-    qint32 PatternStyle() const { return m_patternStyle; }
-    void SetPatternStyle(qint32 value);
-    Argb PatternColor() const { return m_patternColor; }
-    void SetPatternColor(Argb value);
-    Gradient &tmpGradient() { return m_gradient; }
-    const Gradient &tmpGradient() const { return m_gradient; }
-    FillBitmap &Bitmap() { return m_bitmap; }
-    const FillBitmap &Bitmap() const { return m_bitmap; }
+    QString color() const;
+    void setColor(const QString &text);
+    qint32 patternStyle() const { return m_patternStyle; }
+    void setPatternStyle(qint32 value);
+    Argb patternColor() const { return m_patternColor; }
+    void setPatternColor(Argb value);
+    Gradient &gradient() { return m_gradient; }
+    const Gradient &gradient() const { return m_gradient; }
+    FillBitmap &bitmap() { return m_bitmap; }
+    const FillBitmap &bitmap() const { return m_bitmap; }
     // Names of a scene resource and a scene object; the spectrum uses neither.
-    const QString &Resource() const { return m_resource; }
-    void SetResource(const QString &value);
-    const QString &Visual() const { return m_visual; }
-    void SetVisual(const QString &value);
+    const QString &resource() const { return m_resource; }
+    void setResource(const QString &value);
+    const QString &visual() const { return m_visual; }
+    void setVisual(const QString &value);
 
-    Argb DefaultColor() const { return m_defaultColor; }
+    Argb defaultColor() const { return m_defaultColor; }
 
     // Copies the brush part of source; callbacks fire once at the end.
-    virtual void Assign(const Fill &source);
+    virtual void assign(const Fill &source);
 
 protected:
-    void AssignBrushPart(const Fill &source);
+    void assignBrushPart(const Fill &source);
 
 private:
     FillKind m_style;
@@ -159,18 +159,18 @@ class Stroke : public Fill {
 public:
     explicit Stroke(FillKind style = FillKind::Solid, Argb color = 0xFF000000);
 
-    LineCap Cap() const { return m_cap; }
-    void SetCap(LineCap value);
-    LineJoin Join() const { return m_join; }
-    void SetJoin(LineJoin value);
-    DashStyle Dash() const { return m_dash; }
-    void SetDash(DashStyle value);
-    qint32 Size() const { return m_size; }
+    LineCap cap() const { return m_cap; }
+    void setCap(LineCap value);
+    LineJoin join() const { return m_join; }
+    void setJoin(LineJoin value);
+    DashStyle dash() const { return m_dash; }
+    void setDash(DashStyle value);
+    qint32 size() const { return m_size; }
     // Negative widths become 0.
-    void SetSize(qint32 value);
+    void setSize(qint32 value);
 
     // From a pen: brush part and stroke geometry; from a brush: brush part.
-    void Assign(const Fill &source) override;
+    void assign(const Fill &source) override;
 
 private:
     LineCap m_cap = LineCap::Flat;

@@ -64,7 +64,7 @@ constexpr HatchTile Tiles[HatchStyleCount] = {
 
 } // namespace
 
-const HatchTile *HatchTileOf(int style)
+const HatchTile *hatchTileOf(int style)
 {
     return style >= 0 && style < HatchStyleCount ? &Tiles[style] : nullptr;
 }

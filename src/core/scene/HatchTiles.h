@@ -8,4 +8,4 @@
 using HatchTile = std::array<quint8, 8>;
 
 // None for a style outside 0 to 52: such a hatch paints nothing.
-const HatchTile *HatchTileOf(int style);
+const HatchTile *hatchTileOf(int style);

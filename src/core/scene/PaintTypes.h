@@ -51,7 +51,7 @@ inline constexpr int HatchStyleCount = 53;
 
 // A colour as a stroke or fill uses it: unchanged at full opacity, otherwise
 // its alpha scaled and truncated. NaN counts as fully transparent.
-inline Argb ApplyOpacity(Argb color, float opacity)
+inline Argb applyOpacity(Argb color, float opacity)
 {
     if (opacity >= 1.0f)
         return color;

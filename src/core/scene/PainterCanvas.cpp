@@ -13,12 +13,12 @@
 
 namespace {
 
-bool IsFinite(PointF p)
+bool isFinite(PointF p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-std::optional<QBrush> SolidPaint(Argb color)
+std::optional<QBrush> solidPaint(Argb color)
 {
     if ((color >> 24) == 0)
         return std::nullopt;
@@ -27,7 +27,7 @@ std::optional<QBrush> SolidPaint(Argb color)
 
 // The stop list runs from 0 to 1: the end colours are repeated out to the
 // ends, and offsets are kept in order so that no stop goes backwards.
-QGradientStops StopList(const std::vector<GradientStop> &points, float opacity)
+QGradientStops stopList(const std::vector<GradientStop> &points, float opacity)
 {
     QGradientStops stops;
     stops.reserve(qsizetype(points.size()) + 2);
@@ -37,7 +37,7 @@ QGradientStops StopList(const std::vector<GradientStop> &points, float opacity)
         offset = std::min<qreal>(offset, 1);
         if (!stops.isEmpty())
             offset = std::max(offset, stops.last().first);
-        stops.append({offset, QColor::fromRgba(ApplyOpacity(color, opacity))});
+        stops.append({offset, QColor::fromRgba(applyOpacity(color, opacity))});
     };
     if (points.front().offset > 0)
         add(0, points.front().color);
@@ -50,7 +50,7 @@ QGradientStops StopList(const std::vector<GradientStop> &points, float opacity)
 
 // The tile of a flipping wrap mode holds the image and its mirror images, so
 // that plain repetition gives the flips.
-QImage WrapTile(const QImage &image, WrapMode mode)
+QImage wrapTile(const QImage &image, WrapMode mode)
 {
     const bool flipX = mode == WrapMode::TileFlipX || mode == WrapMode::TileFlipXY;
     const bool flipY = mode == WrapMode::TileFlipY || mode == WrapMode::TileFlipXY;
@@ -76,30 +76,29 @@ QImage WrapTile(const QImage &image, WrapMode mode)
 
 } // namespace
 
-std::optional<QBrush> PaintFactory::Make(const Fill &brush, const RectF &box,
-                                            float opacity)
+std::optional<QBrush> PaintFactory::make(const Fill &brush, const RectF &box, float opacity)
 {
-    switch (brush.Style()) {
+    switch (brush.style()) {
     case FillKind::Solid:
-        return SolidPaint(ApplyOpacity(brush.SolidColor(), opacity));
+        return solidPaint(applyOpacity(brush.solidColor(), opacity));
     case FillKind::Gradient:
-        if (brush.tmpGradient().Points().size() < 2)
-            return SolidPaint(ApplyOpacity(brush.SolidColor(), opacity));
-        return gradientBrush(brush.tmpGradient(), box, opacity);
+        if (brush.gradient().points().size() < 2)
+            return solidPaint(applyOpacity(brush.solidColor(), opacity));
+        return gradientBrush(brush.gradient(), box, opacity);
     case FillKind::Bitmap:
-        return Texture(brush.Bitmap());
+        return texture(brush.bitmap());
     case FillKind::Pattern:
-        return Hatch(brush.PatternStyle(), ApplyOpacity(brush.PatternColor(), opacity));
+        return hatch(brush.patternStyle(), applyOpacity(brush.patternColor(), opacity));
     default:
         return std::nullopt;
     }
 }
 
 std::optional<QBrush> PaintFactory::gradientBrush(const Gradient &gradient, const RectF &box,
-                                                float opacity)
+                                                  float opacity)
 {
-    const QGradientStops stops = StopList(gradient.Points(), opacity);
-    if (gradient.Style() == GradientShape::Radial) {
+    const QGradientStops stops = stopList(gradient.points(), opacity);
+    if (gradient.style() == GradientShape::Radial) {
         // The boundary ellipse of the box; its blend runs from the boundary
         // (offset 0) to the centre (offset 1).
         const float w = box.right - box.left;
@@ -116,16 +115,16 @@ std::optional<QBrush> PaintFactory::gradientBrush(const Gradient &gradient, cons
         QBrush paint(radial);
         paint.setTransform(QTransform::fromScale(w / 2, h / 2)
                            * QTransform::fromTranslate(box.left + w / 2, box.top + h / 2)
-                           * gradient.RadialTransform());
+                           * gradient.radialTransform());
         return paint;
     }
     // The position fractions scale the box's right and bottom coordinates,
     // not its width and height.
-    const PointF s{box.left + gradient.StartPosition().X() * box.right,
-                     box.top + gradient.StartPosition().Y() * box.bottom};
-    const PointF e{box.left + gradient.StopPosition().X() * box.right,
-                     box.top + gradient.StopPosition().Y() * box.bottom};
-    if (!IsFinite(s) || !IsFinite(e))
+    const PointF s{box.left + gradient.startPosition().x() * box.right,
+                   box.top + gradient.startPosition().y() * box.bottom};
+    const PointF e{box.left + gradient.stopPosition().x() * box.right,
+                   box.top + gradient.stopPosition().y() * box.bottom};
+    if (!isFinite(s) || !isFinite(e))
         return std::nullopt;
     QLinearGradient linear(QPointF(s.x, s.y), QPointF(e.x, e.y));
     linear.setStops(stops);
@@ -133,22 +132,22 @@ std::optional<QBrush> PaintFactory::gradientBrush(const Gradient &gradient, cons
     return QBrush(linear);
 }
 
-std::optional<QBrush> PaintFactory::Texture(const FillBitmap &bitmap)
+std::optional<QBrush> PaintFactory::texture(const FillBitmap &bitmap)
 {
-    if (bitmap.IsEmpty())
+    if (bitmap.isEmpty())
         return std::nullopt;
-    const QImage &image = bitmap.Bitmap();
-    if (image.cacheKey() != m_textureKey || bitmap.tmpWrapMode() != m_textureWrap) {
+    const QImage &image = bitmap.bitmap();
+    if (image.cacheKey() != m_textureKey || bitmap.wrapMode() != m_textureWrap) {
         m_textureKey = image.cacheKey();
-        m_textureWrap = bitmap.tmpWrapMode();
-        m_textureBrush = QBrush(WrapTile(image, m_textureWrap));
+        m_textureWrap = bitmap.wrapMode();
+        m_textureBrush = QBrush(wrapTile(image, m_textureWrap));
     }
     return m_textureBrush;
 }
 
-std::optional<QBrush> PaintFactory::Hatch(qint32 style, Argb color)
+std::optional<QBrush> PaintFactory::hatch(qint32 style, Argb color)
 {
-    const HatchTile *tile = HatchTileOf(style);
+    const HatchTile *tile = hatchTileOf(style);
     if (!tile || (color >> 24) == 0)
         return std::nullopt;
     if (style != m_hatchStyle || color != m_hatchColor) {
@@ -166,7 +165,7 @@ std::optional<QBrush> PaintFactory::Hatch(qint32 style, Argb color)
     return m_hatchBrush;
 }
 
-bool PainterCanvas::Begin(QImage &image)
+bool PainterCanvas::begin(QImage &image)
 {
     if (m_painter.isActive())
         m_painter.end();
@@ -177,26 +176,26 @@ bool PainterCanvas::Begin(QImage &image)
     m_target = &image;
     m_deviceArea = QRectF(image.rect());
     m_clipRects.assign(1, image.rect());
-    UpdateVisibleArea();
+    updateVisibleArea();
     return true;
 }
 
-void PainterCanvas::End()
+void PainterCanvas::end()
 {
     if (m_painter.isActive())
         m_painter.end();
     m_target = nullptr;
 }
 
-void PainterCanvas::SetMatrix(const QTransform &matrix)
+void PainterCanvas::setMatrix(const QTransform &matrix)
 {
     if (!m_painter.isActive())
         return;
     m_painter.setWorldTransform(matrix);
-    UpdateVisibleArea();
+    updateVisibleArea();
 }
 
-void PainterCanvas::SetClipRegion(const QRegion &region)
+void PainterCanvas::setClipRegion(const QRegion &region)
 {
     if (!m_painter.isActive())
         return;
@@ -206,7 +205,7 @@ void PainterCanvas::SetClipRegion(const QRegion &region)
         m_clipRects.push_back(r & m_target->rect());
 }
 
-void PainterCanvas::ResetClip()
+void PainterCanvas::resetClip()
 {
     if (!m_painter.isActive())
         return;
@@ -214,7 +213,7 @@ void PainterCanvas::ResetClip()
     m_clipRects.assign(1, m_target->rect());
 }
 
-bool PainterCanvas::Touches(const QRectF &rect) const
+bool PainterCanvas::touches(const QRectF &rect) const
 {
     if (!m_painter.isActive() || !m_translatedOnly)
         return true;
@@ -223,7 +222,7 @@ bool PainterCanvas::Touches(const QRectF &rect) const
                        [&](const QRect &r) { return device.intersects(QRectF(r)); });
 }
 
-void PainterCanvas::UpdateVisibleArea()
+void PainterCanvas::updateVisibleArea()
 {
     bool invertible = false;
     const QTransform &matrix = m_painter.worldTransform();
@@ -233,51 +232,51 @@ void PainterCanvas::UpdateVisibleArea()
     m_offset = QPointF(matrix.dx(), matrix.dy());
 }
 
-std::optional<QRgb> PainterCanvas::SolidPaintOf(const Fill &brush, float opacity) const
+std::optional<QRgb> PainterCanvas::solidPaintOf(const Fill &brush, float opacity) const
 {
-    const bool solid = brush.Style() == FillKind::Solid
-        || (brush.Style() == FillKind::Gradient && brush.tmpGradient().Points().size() < 2);
+    const bool solid = brush.style() == FillKind::Solid
+        || (brush.style() == FillKind::Gradient && brush.gradient().points().size() < 2);
     if (!solid || !m_translatedOnly)
         return std::nullopt;
-    return qPremultiply(ApplyOpacity(brush.SolidColor(), opacity));
+    return qPremultiply(applyOpacity(brush.solidColor(), opacity));
 }
 
-bool PainterCanvas::StrokeSolid(QPointF p1, QPointF p2, float opacity)
+bool PainterCanvas::strokeSolid(QPointF p1, QPointF p2, float opacity)
 {
-    if (StrokeCap() != LineCap::Flat || !DashPattern().empty() || !(StrokeThickness() > 0))
+    if (strokeCap() != LineCap::Flat || !dashPattern().empty() || !(strokeThickness() > 0))
         return false;
-    const auto color = SolidPaintOf(tmpStroke(), opacity);
+    const auto color = solidPaintOf(stroke(), opacity);
     if (!color)
         return false;
     const QPointF a = p1 + m_offset;
     const QPointF b = p2 + m_offset;
-    const qreal half = StrokeThickness() / 2.0;
+    const qreal half = strokeThickness() / 2.0;
     if (a == b)
         return true; // a flat-capped line without length covers nothing
     if (a.x() == b.x()) {
-        FillRectSolid(*m_target, QRectF(QPointF(a.x() - half, a.y()), QPointF(b.x() + half, b.y())),
+        fillRectSolid(*m_target, QRectF(QPointF(a.x() - half, a.y()), QPointF(b.x() + half, b.y())),
                       *color, m_clipRects);
     } else if (a.y() == b.y()) {
-        FillRectSolid(*m_target, QRectF(QPointF(a.x(), a.y() - half), QPointF(b.x(), b.y() + half)),
+        fillRectSolid(*m_target, QRectF(QPointF(a.x(), a.y() - half), QPointF(b.x(), b.y() + half)),
                       *color, m_clipRects);
     } else {
         const QPointF d = b - a;
         const qreal length = std::hypot(d.x(), d.y());
         const QPointF n(-d.y() / length * half, d.x() / length * half);
         const QPointF quad[4] = {a + n, b + n, b - n, a - n};
-        FillConvexSolid(*m_target, quad, *color, m_clipRects);
+        fillConvexSolid(*m_target, quad, *color, m_clipRects);
     }
     return true;
 }
 
-bool PainterCanvas::FillEllipseSolid(const RectF &rect, float opacity)
+bool PainterCanvas::fillEllipseSolid(const RectF &rect, float opacity)
 {
     // Small ellipses (the dots) as fine polygons; large ones go to QPainter.
     const qreal rx = std::abs(rect.right - rect.left) / 2.0;
     const qreal ry = std::abs(rect.bottom - rect.top) / 2.0;
     if (std::max(rx, ry) > 64)
         return false;
-    const auto color = SolidPaintOf(tmpFill(), opacity);
+    const auto color = solidPaintOf(fill(), opacity);
     if (!color)
         return false;
     if (rx == 0 || ry == 0)
@@ -298,25 +297,25 @@ bool PainterCanvas::FillEllipseSolid(const RectF &rect, float opacity)
     QPointF outline[96];
     for (int i = 0; i < corners; ++i)
         outline[i] = centre + QPointF(rx * m_circle[size_t(i)].x(), ry * m_circle[size_t(i)].y());
-    FillConvexSolid(*m_target, std::span(outline, size_t(corners)), *color, m_clipRects);
+    fillConvexSolid(*m_target, std::span(outline, size_t(corners)), *color, m_clipRects);
     return true;
 }
 
-void PainterCanvas::StrokeLine(PointF p1, PointF p2, float opacity)
+void PainterCanvas::strokeLine(PointF p1, PointF p2, float opacity)
 {
-    if (!m_painter.isActive() || !IsFinite(p1) || !IsFinite(p2))
+    if (!m_painter.isActive() || !isFinite(p1) || !isFinite(p2))
         return;
     // A solid colour needs no QBrush (an allocation per stroke) unless
     // QPainter draws it.
     const RectF box{p1.x, p1.y, p2.x, p2.y};
     std::optional<QBrush> paint;
-    if (const auto solid = SolidPaintOf(tmpStroke(), opacity)) {
+    if (const auto solid = solidPaintOf(stroke(), opacity)) {
         if (qAlpha(*solid) == 0)
             return;
-    } else if (!(paint = m_paints.Make(tmpStroke(), box, opacity))) {
+    } else if (!(paint = m_paints.make(stroke(), box, opacity))) {
         return;
     }
-    const qreal width = std::isfinite(StrokeThickness()) ? std::max(0.0f, StrokeThickness()) : 0;
+    const qreal width = std::isfinite(strokeThickness()) ? std::max(0.0f, strokeThickness()) : 0;
 
     // Only the part of the line near the image is stroked, by either path:
     // far-off ends would cost time (dashes) and precision, and show nothing.
@@ -349,17 +348,17 @@ void PainterCanvas::StrokeLine(PointF p1, PointF p2, float opacity)
         b = a + d * t1;
         a = a + d * t0;
     }
-    if (StrokeSolid(a, b, opacity))
+    if (strokeSolid(a, b, opacity))
         return;
-    if (!paint && !(paint = m_paints.Make(tmpStroke(), box, opacity)))
+    if (!paint && !(paint = m_paints.make(stroke(), box, opacity)))
         return;
 
     QPen pen(*paint, width);
-    pen.setCapStyle(StrokeCap() == LineCap::Round ? Qt::RoundCap : Qt::FlatCap);
-    pen.setJoinStyle(StrokeJoin() == LineJoin::Round       ? Qt::RoundJoin
-                         : StrokeJoin() == LineJoin::Bevel ? Qt::BevelJoin
-                                                       : Qt::MiterJoin);
-    const auto pattern = DashPattern();
+    pen.setCapStyle(strokeCap() == LineCap::Round ? Qt::RoundCap : Qt::FlatCap);
+    pen.setJoinStyle(strokeJoin() == LineJoin::Round       ? Qt::RoundJoin
+                         : strokeJoin() == LineJoin::Bevel ? Qt::BevelJoin
+                                                           : Qt::MiterJoin);
+    const auto pattern = dashPattern();
     bool dashed = !pattern.empty();
     for (float length : pattern)
         dashed = dashed && std::isfinite(length) && length > 0;
@@ -369,26 +368,26 @@ void PainterCanvas::StrokeLine(PointF p1, PointF p2, float opacity)
             lengths.append(lengths); // an odd pattern repeats with on and off swapped
         pen.setDashPattern(lengths);
         const qreal unit = width > 0 ? width : 1;
-        const qreal offset = std::isfinite(DashOffset()) ? DashOffset() : 0;
+        const qreal offset = std::isfinite(dashOffset()) ? dashOffset() : 0;
         pen.setDashOffset(offset + skipped / unit);
     }
     m_painter.setPen(pen);
     m_painter.drawLine(a, b);
 }
 
-void PainterCanvas::FillEllipseRect(const RectF &rect, float opacity)
+void PainterCanvas::fillEllipseRect(const RectF &rect, float opacity)
 {
-    if (!m_painter.isActive() || !IsFinite({rect.left, rect.top})
-        || !IsFinite({rect.right, rect.bottom}))
+    if (!m_painter.isActive() || !isFinite({rect.left, rect.top})
+        || !isFinite({rect.right, rect.bottom}))
         return;
     const QRectF ellipse(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     if (!ellipse.normalized().intersects(m_visibleArea))
         return;
-    if (const auto solid = SolidPaintOf(tmpFill(), opacity); solid && qAlpha(*solid) == 0)
+    if (const auto solid = solidPaintOf(fill(), opacity); solid && qAlpha(*solid) == 0)
         return;
-    if (FillEllipseSolid(rect, opacity))
+    if (fillEllipseSolid(rect, opacity))
         return;
-    const auto paint = m_paints.Make(tmpFill(), rect, opacity);
+    const auto paint = m_paints.make(fill(), rect, opacity);
     if (!paint)
         return;
     m_painter.setPen(Qt::NoPen);

@@ -16,12 +16,12 @@
 class PaintFactory {
 public:
     // Nothing when the paint is transparent, so the caller can skip drawing.
-    std::optional<QBrush> Make(const Fill &brush, const RectF &box, float opacity);
+    std::optional<QBrush> make(const Fill &brush, const RectF &box, float opacity);
 
 private:
     std::optional<QBrush> gradientBrush(const Gradient &gradient, const RectF &box, float opacity);
-    std::optional<QBrush> Texture(const FillBitmap &bitmap);
-    std::optional<QBrush> Hatch(qint32 style, Argb color);
+    std::optional<QBrush> texture(const FillBitmap &bitmap);
+    std::optional<QBrush> hatch(qint32 style, Argb color);
 
     qint64 m_textureKey = 0;
     WrapMode m_textureWrap = WrapMode::Tile;
@@ -34,25 +34,25 @@ private:
 class PainterCanvas : public Canvas {
 public:
     // Draws into image until End; the image must not be resized meanwhile.
-    bool Begin(QImage &image);
-    void End();
+    bool begin(QImage &image);
+    void end();
 
-    void SetMatrix(const QTransform &matrix) override;
-    void SetClipRegion(const QRegion &region) override;
-    void ResetClip() override;
-    bool Touches(const QRectF &rect) const override;
+    void setMatrix(const QTransform &matrix) override;
+    void setClipRegion(const QRegion &region) override;
+    void resetClip() override;
+    bool touches(const QRectF &rect) const override;
 
 protected:
-    void StrokeLine(PointF p1, PointF p2, float opacity) override;
-    void FillEllipseRect(const RectF &rect, float opacity) override;
+    void strokeLine(PointF p1, PointF p2, float opacity) override;
+    void fillEllipseRect(const RectF &rect, float opacity) override;
 
 private:
-    void UpdateVisibleArea();
+    void updateVisibleArea();
     // Solid paint on a translated canvas: drawn without QPainter. False
     // when this stroke or fill needs QPainter.
-    bool StrokeSolid(QPointF p1, QPointF p2, float opacity);
-    bool FillEllipseSolid(const RectF &rect, float opacity);
-    std::optional<QRgb> SolidPaintOf(const Fill &brush, float opacity) const;
+    bool strokeSolid(QPointF p1, QPointF p2, float opacity);
+    bool fillEllipseSolid(const RectF &rect, float opacity);
+    std::optional<QRgb> solidPaintOf(const Fill &brush, float opacity) const;
 
     QPainter m_painter;
     QImage *m_target = nullptr;

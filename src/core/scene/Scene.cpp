@@ -19,12 +19,12 @@ constexpr int MaxSceneSide = 32767;
 
 // Truncates toward zero, with values far outside any scene pinned first so
 // the conversion stays defined.
-int TruncateCoordinate(float value)
+int truncateCoordinate(float value)
 {
     return static_cast<int>(std::clamp(value, -1.0e9f, 1.0e9f));
 }
 
-QImage TransparentImage(QSize size)
+QImage transparentImage(QSize size)
 {
     if (qint64(size.width()) * size.height() > MaxScenePixels)
         return {};
@@ -38,10 +38,10 @@ QImage TransparentImage(QSize size)
 
 Scene::Scene(QObject *parent) : QObject(parent)
 {
-    m_image = TransparentImage(m_size);
+    m_image = transparentImage(m_size);
     m_root.m_scene = this;
     m_objects.push_back(&m_root);
-    m_root.SetBounds(0, 0, float(m_size.width()), float(m_size.height()));
+    m_root.setBounds(0, 0, float(m_size.width()), float(m_size.height()));
 }
 
 Scene::~Scene()
@@ -51,16 +51,16 @@ Scene::~Scene()
     m_objects.clear();
 }
 
-void Scene::SetLayerTarget(LayerTarget *value)
+void Scene::setLayerTarget(LayerTarget *value)
 {
     m_target = value;
     if (!m_target)
         return;
-    UpdateLayer();
-    AddUpdateRect(RectF{0, 0, 65535, 65535});
+    updateLayer();
+    addUpdateRect(RectF{0, 0, 65535, 65535});
 }
 
-void Scene::SetBounds(const QRect &bounds)
+void Scene::setBounds(const QRect &bounds)
 {
     m_position = bounds.topLeft();
     const QSize wanted(std::clamp(bounds.width(), MinimumSize, MaxSceneSide),
@@ -71,11 +71,11 @@ void Scene::SetBounds(const QRect &bounds)
     // The old pixels go with the old size: nothing of them may show later.
     m_updateList.clear();
     m_image = QImage();
-    m_image = TransparentImage(m_size);
-    m_root.SetBounds(0, 0, float(m_size.width()), float(m_size.height()));
+    m_image = transparentImage(m_size);
+    m_root.setBounds(0, 0, float(m_size.width()), float(m_size.height()));
 }
 
-void Scene::SetOpacity(float value)
+void Scene::setOpacity(float value)
 {
     if (!std::isfinite(value))
         return;
@@ -83,18 +83,18 @@ void Scene::SetOpacity(float value)
     if (value == m_opacity)
         return;
     m_opacity = value;
-    UpdateLayer();
+    updateLayer();
 }
 
-void Scene::SetLayerVisible(bool value)
+void Scene::setLayerVisible(bool value)
 {
     if (value == m_layerVisible)
         return;
     m_layerVisible = value;
-    UpdateLayer();
+    updateLayer();
 }
 
-quint8 Scene::ConstantAlpha() const
+quint8 Scene::constantAlpha() const
 {
     if (!m_layerVisible)
         return 0;
@@ -104,33 +104,33 @@ quint8 Scene::ConstantAlpha() const
     return static_cast<quint8>(std::nearbyint(double(m_opacity) * 255));
 }
 
-void Scene::AddObject(SceneItem *object)
+void Scene::addObject(SceneItem *object)
 {
     if (!object || object->m_parent
         || std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end())
         return;
     object->m_scene = this;
     m_objects.push_back(object);
-    object->Repaint();
+    object->repaint();
 }
 
-void Scene::RemoveObject(SceneItem *object)
+void Scene::removeObject(SceneItem *object)
 {
     const auto it = std::find(m_objects.begin(), m_objects.end(), object);
     if (it == m_objects.end())
         return;
-    object->Repaint();
+    object->repaint();
     object->m_scene = nullptr;
     m_objects.erase(it);
 }
 
-void Scene::AddUpdateRect(const QRectF &rect)
+void Scene::addUpdateRect(const QRectF &rect)
 {
-    AddUpdateRect(
+    addUpdateRect(
         RectF{float(rect.left()), float(rect.top()), float(rect.right()), float(rect.bottom())});
 }
 
-void Scene::AddUpdateRect(const RectF &rect)
+void Scene::addUpdateRect(const RectF &rect)
 {
     if (m_image.isNull())
         return;
@@ -138,18 +138,18 @@ void Scene::AddUpdateRect(const RectF &rect)
     const float h = rect.bottom - rect.top;
     if (!(std::abs(w) > 0 && std::abs(h) > 0)) // also drops NaN
         return;
-    const int left = TruncateCoordinate(rect.left);
-    const int top = TruncateCoordinate(rect.top);
-    const int right = TruncateCoordinate(rect.right) + 1;
-    const int bottom = TruncateCoordinate(rect.bottom) + 1;
+    const int left = truncateCoordinate(rect.left);
+    const int top = truncateCoordinate(rect.top);
+    const int right = truncateCoordinate(rect.right) + 1;
+    const int bottom = truncateCoordinate(rect.bottom) + 1;
     const QRect pixels = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & m_image.rect();
     if (pixels.isEmpty())
         return;
     m_updateList.push_back(pixels);
-    RequestRedraw();
+    requestRedraw();
 }
 
-void Scene::RequestRedraw()
+void Scene::requestRedraw()
 {
     // What objects add while they prepare is drawn in this very redraw.
     if (m_image.isNull() || m_redrawPosted || m_preparing)
@@ -158,7 +158,7 @@ void Scene::RequestRedraw()
     QCoreApplication::postEvent(this, new QEvent(RedrawEvent));
 }
 
-bool Scene::Touches(const QRectF &rect) const
+bool Scene::touches(const QRectF &rect) const
 {
     return std::any_of(m_updateList.begin(), m_updateList.end(),
                        [&](const QRect &r) { return rect.intersects(r); });
@@ -171,46 +171,46 @@ bool Scene::event(QEvent *e)
     // Later requests of this batch ride on this redraw.
     QCoreApplication::removePostedEvents(this, RedrawEvent);
     m_redrawPosted = false;
-    DrawScene();
+    drawScene();
     return true;
 }
 
-void Scene::DrawScene()
+void Scene::drawScene()
 {
     if (m_drawing || m_image.isNull())
         return;
     m_drawing = true;
     try {
-        PrepareObjects();
+        prepareObjects();
         if (!m_updateList.empty()) {
             // Clear first: writing the pixels detaches the image from any copy
             // a target kept, and the painter must bind to the detached pixels.
             for (const QRect &r : m_updateList)
-                ClearRect(r);
-            PaintObjects();
-            PushChanged();
+                clearRect(r);
+            paintObjects();
+            pushChanged();
         }
     } catch (...) {
         qCWarning(lcSpectrum) << "drawing a frame failed; the scene keeps its last image";
         m_preparing = false;
-        m_canvas.End();
+        m_canvas.end();
     }
     m_updateList.clear();
     m_drawing = false;
 }
 
-void Scene::PrepareObjects()
+void Scene::prepareObjects()
 {
     // An object prepared for its own frame may add rectangles that reach
     // another: that one is prepared too, until nothing more is added.
     ++m_frameNumber;
     m_preparing = true;
-    MergeUpdateRects();
+    mergeUpdateRects();
     for (int round = 0; round < 8; ++round) {
         bool prepared = false;
         for (SceneItem *object : m_objects)
-            prepared = object->PrepareTree(m_frameNumber) || prepared;
-        MergeUpdateRects();
+            prepared = object->prepareTree(m_frameNumber) || prepared;
+        mergeUpdateRects();
         if (!prepared)
             break;
     }
@@ -219,14 +219,14 @@ void Scene::PrepareObjects()
 
 namespace {
 
-qint64 Area(const QRect &r)
+qint64 area(const QRect &r)
 {
     return qint64(r.width()) * r.height();
 }
 
 } // namespace
 
-void Scene::MergeUpdateRects()
+void Scene::mergeUpdateRects()
 {
     if (m_updateList.size() < 2)
         return;
@@ -249,7 +249,7 @@ void Scene::MergeUpdateRects()
         for (size_t i = 0; i + 1 < m_updateList.size(); ++i) {
             const QRect &a = m_updateList[i];
             const QRect &b = m_updateList[i + 1];
-            const qint64 cost = Area(a | b) - Area(a) - Area(b);
+            const qint64 cost = area(a | b) - area(a) - area(b);
             if (cost < bestCost) {
                 bestCost = cost;
                 best = i;
@@ -273,14 +273,14 @@ void Scene::MergeUpdateRects()
             }
         }
     }
-    qint64 area = 0;
+    qint64 covered = 0;
     for (const QRect &r : m_updateList)
-        area += Area(r);
-    if (area * 4 >= Area(all) * 3)
+        covered += area(r);
+    if (covered * 4 >= area(all) * 3)
         m_updateList.assign(1, all);
 }
 
-void Scene::ClearRect(const QRect &rect)
+void Scene::clearRect(const QRect &rect)
 {
     const QRect r = rect & m_image.rect();
     if (r.isEmpty())
@@ -290,34 +290,34 @@ void Scene::ClearRect(const QRect &rect)
         std::memset(reinterpret_cast<QRgb *>(m_image.scanLine(y)) + r.left(), 0, bytes);
 }
 
-void Scene::PaintObjects()
+void Scene::paintObjects()
 {
-    if (!m_canvas.Begin(m_image))
+    if (!m_canvas.begin(m_image))
         return;
-    m_canvas.ResetClip();
-    m_canvas.SetMatrix(QTransform());
+    m_canvas.resetClip();
+    m_canvas.setMatrix(QTransform());
     m_changed = QRegion();
     for (const QRect &r : m_updateList)
         m_changed += r;
-    m_canvas.SetClipRegion(m_changed);
-    m_canvas.ResetStrokeState();
+    m_canvas.setClipRegion(m_changed);
+    m_canvas.resetStrokeState();
     for (SceneItem *object : m_objects) {
-        if (!object->Visible())
+        if (!object->visible())
             continue;
-        if (Touches(object->AbsoluteRect()))
-            object->PaintTree(m_canvas);
+        if (touches(object->absoluteRect()))
+            object->paintTree(m_canvas);
     }
-    m_canvas.End();
+    m_canvas.end();
 }
 
-void Scene::UpdateLayer()
+void Scene::updateLayer()
 {
     if (m_target && !m_image.isNull())
-        m_target->PushLayer(m_image, QRegion(m_image.rect()), m_position, ConstantAlpha());
+        m_target->pushLayer(m_image, QRegion(m_image.rect()), m_position, constantAlpha());
 }
 
-void Scene::PushChanged()
+void Scene::pushChanged()
 {
     if (m_target && !m_image.isNull())
-        m_target->PushLayer(m_image, m_changed, m_position, ConstantAlpha());
+        m_target->pushLayer(m_image, m_changed, m_position, constantAlpha());
 }

@@ -3,8 +3,8 @@
 // The transparent scene: objects report changed rectangles, one posted
 // event per batch redraws them into a premultiplied ARGB image that starts
 // fully transparent, and the window that shows it is told which pixels changed.
-#include "core/scene/SceneItem.h"
 #include "core/scene/PainterCanvas.h"
+#include "core/scene/SceneItem.h"
 
 #include <QEvent>
 #include <QImage>
@@ -28,7 +28,7 @@ public:
     // window's coordinates, constantAlpha the window's opacity from 0 to 255.
     // Paint or upload the changed part during the call; a kept copy makes the
     // next redraw copy the whole image before drawing into it.
-    virtual void PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
+    virtual void pushLayer(const QImage &image, const QRegion &changed, QPoint offset,
                            quint8 constantAlpha)
         = 0;
 };
@@ -50,53 +50,53 @@ public:
     ~Scene() override;
 
     // The target gets the image at once and the whole scene is queued.
-    void SetLayerTarget(LayerTarget *target);
+    void setLayerTarget(LayerTarget *target);
     // Position in the window and size; the size is at least 32 x 32. The
     // image is recreated fully transparent and the root layer follows.
-    void SetBounds(const QRect &bounds);
-    QRect Bounds() const { return QRect(m_position, m_image.isNull() ? m_size : m_image.size()); }
-    float Opacity() const { return m_opacity; }
-    void SetOpacity(float value);
-    bool LayerVisible() const { return m_layerVisible; }
-    void SetLayerVisible(bool value);
+    void setBounds(const QRect &bounds);
+    QRect bounds() const { return QRect(m_position, m_image.isNull() ? m_size : m_image.size()); }
+    float opacity() const { return m_opacity; }
+    void setOpacity(float value);
+    bool layerVisible() const { return m_layerVisible; }
+    void setLayerVisible(bool value);
     // 255 at full opacity, round(Opacity x 255) below it, 0 when hidden.
-    quint8 ConstantAlpha() const;
+    quint8 constantAlpha() const;
 
     // layRoot: sized to the scene, painted first.
-    RootItem &Root() { return m_root; }
+    RootItem &root() { return m_root; }
     // Further top-level objects, painted after the root in this order.
-    void AddObject(SceneItem *object);
-    void RemoveObject(SceneItem *object);
+    void addObject(SceneItem *object);
+    void removeObject(SceneItem *object);
 
     // Queues rect (left, top, right, bottom in scene pixels), widened to
     // whole pixels and clipped to the scene, and posts one redraw event.
-    void AddUpdateRect(const RectF &rect);
-    void AddUpdateRect(const QRectF &rect);
+    void addUpdateRect(const RectF &rect);
+    void addUpdateRect(const QRectF &rect);
     // Posts one redraw event for objects that asked for a frame.
-    void RequestRedraw();
+    void requestRedraw();
     // True when rect (scene pixels) meets a queued rectangle.
-    bool Touches(const QRectF &rect) const;
-    const std::vector<QRect> &UpdateList() const { return m_updateList; }
-    bool RedrawPending() const { return m_redrawPosted; }
+    bool touches(const QRectF &rect) const;
+    const std::vector<QRect> &updateList() const { return m_updateList; }
+    bool redrawPending() const { return m_redrawPosted; }
 
     // Lets the objects that asked for a frame add what changed, then clears
     // and repaints the queued rectangles and pushes the image.
-    void DrawScene();
+    void drawScene();
     // Hands the whole image to the target.
-    void UpdateLayer();
+    void updateLayer();
 
-    const QImage &Image() const { return m_image; }
-    Canvas &tmpCanvas() { return m_canvas; }
+    const QImage &image() const { return m_image; }
+    Canvas &canvas() { return m_canvas; }
 
 protected:
     bool event(QEvent *event) override;
 
 private:
-    void PrepareObjects();
-    void MergeUpdateRects();
-    void ClearRect(const QRect &rect);
-    void PaintObjects();
-    void PushChanged();
+    void prepareObjects();
+    void mergeUpdateRects();
+    void clearRect(const QRect &rect);
+    void paintObjects();
+    void pushChanged();
 
     QImage m_image;
     QPoint m_position;

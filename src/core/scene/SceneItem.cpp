@@ -12,17 +12,17 @@ SceneItem::~SceneItem()
 {
     for (SceneItem *child : m_children)
         child->m_parent = nullptr;
-    SetParent(nullptr);
+    setParent(nullptr);
     if (m_scene)
-        m_scene->RemoveObject(this);
+        m_scene->removeObject(this);
 }
 
-void SceneItem::SetParent(SceneItem *value)
+void SceneItem::setParent(SceneItem *value)
 {
     if (value == m_parent || value == this)
         return;
     if (m_parent) {
-        Repaint();
+        repaint();
         auto &siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
@@ -30,12 +30,12 @@ void SceneItem::SetParent(SceneItem *value)
     if (m_parent) {
         m_parent->m_children.push_back(this);
         if (m_align == ItemAlign::FillParent)
-            Realign();
-        Repaint();
+            realign();
+        repaint();
     }
 }
 
-void SceneItem::SetBounds(float newLeft, float newTop, float newWidth, float newHeight)
+void SceneItem::setBounds(float newLeft, float newTop, float newWidth, float newHeight)
 {
     if (!std::isfinite(newLeft) || !std::isfinite(newTop) || !std::isfinite(newWidth)
         || !std::isfinite(newHeight))
@@ -44,41 +44,41 @@ void SceneItem::SetBounds(float newLeft, float newTop, float newWidth, float new
     newHeight = std::max(newHeight, 0.0f);
     if (newLeft == m_left && newTop == m_top && newWidth == m_width && newHeight == m_height)
         return;
-    Repaint();
+    repaint();
     m_left = newLeft;
     m_top = newTop;
     m_width = newWidth;
     m_height = newHeight;
     for (SceneItem *child : m_children)
         if (child->m_align == ItemAlign::FillParent)
-            child->Realign();
-    Resized();
-    Repaint();
+            child->realign();
+    resized();
+    repaint();
 }
 
-void SceneItem::SetAlign(ItemAlign value)
+void SceneItem::setAlign(ItemAlign value)
 {
     m_align = value;
     if (m_align == ItemAlign::FillParent)
-        Realign();
+        realign();
 }
 
-void SceneItem::Realign()
+void SceneItem::realign()
 {
     if (m_parent)
-        SetBounds(0, 0, m_parent->m_width, m_parent->m_height);
+        setBounds(0, 0, m_parent->m_width, m_parent->m_height);
 }
 
-void SceneItem::SetVisible(bool value)
+void SceneItem::setVisible(bool value)
 {
     if (m_visible == value)
         return;
     m_visible = value;
-    if (Scene *s = tmpScene())
-        s->AddUpdateRect(AbsoluteRect());
+    if (Scene *s = scene())
+        s->addUpdateRect(absoluteRect());
 }
 
-void SceneItem::SetOpacity(float value)
+void SceneItem::setOpacity(float value)
 {
     if (!std::isfinite(value))
         return;
@@ -86,10 +86,10 @@ void SceneItem::SetOpacity(float value)
     if (m_opacity == value)
         return;
     m_opacity = value;
-    Repaint();
+    repaint();
 }
 
-float SceneItem::AbsoluteOpacity() const
+float SceneItem::absoluteOpacity() const
 {
     float result = m_opacity;
     for (const SceneItem *p = m_parent; p; p = p->m_parent)
@@ -97,7 +97,7 @@ float SceneItem::AbsoluteOpacity() const
     return result;
 }
 
-QTransform SceneItem::AbsoluteMatrix() const
+QTransform SceneItem::absoluteMatrix() const
 {
     qreal x = 0;
     qreal y = 0;
@@ -108,12 +108,12 @@ QTransform SceneItem::AbsoluteMatrix() const
     return QTransform::fromTranslate(x, y);
 }
 
-QRectF SceneItem::AbsoluteRect() const
+QRectF SceneItem::absoluteRect() const
 {
-    return AbsoluteMatrix().mapRect(QRectF(0, 0, m_width, m_height));
+    return absoluteMatrix().mapRect(QRectF(0, 0, m_width, m_height));
 }
 
-Scene *SceneItem::tmpScene() const
+Scene *SceneItem::scene() const
 {
     const SceneItem *top = this;
     while (top->m_parent)
@@ -121,25 +121,25 @@ Scene *SceneItem::tmpScene() const
     return top->m_scene;
 }
 
-void SceneItem::Repaint()
+void SceneItem::repaint()
 {
     if (!m_visible)
         return;
-    if (Scene *s = tmpScene())
-        s->AddUpdateRect(AbsoluteRect());
+    if (Scene *s = scene())
+        s->addUpdateRect(absoluteRect());
 }
 
-void SceneItem::RequestFrame()
+void SceneItem::requestFrame()
 {
     if (!m_visible)
         return;
-    if (Scene *s = tmpScene()) {
+    if (Scene *s = scene()) {
         m_framePending = true;
-        s->RequestRedraw();
+        s->requestRedraw();
     }
 }
 
-bool SceneItem::PrepareTree(quint64 frame)
+bool SceneItem::prepareTree(quint64 frame)
 {
     bool prepared = false;
     if (!m_visible) {
@@ -147,25 +147,25 @@ bool SceneItem::PrepareTree(quint64 frame)
         return false;
     }
     if (m_preparedFrame != frame) {
-        Scene *s = tmpScene();
-        if (m_framePending || (s && s->Touches(AbsoluteRect()))) {
+        Scene *s = scene();
+        if (m_framePending || (s && s->touches(absoluteRect()))) {
             m_preparedFrame = frame;
             m_framePending = false;
-            PrepareFrame();
+            prepareFrame();
             prepared = true;
         }
     }
     for (SceneItem *child : m_children)
-        prepared = child->PrepareTree(frame) || prepared;
+        prepared = child->prepareTree(frame) || prepared;
     return prepared;
 }
 
-void SceneItem::PaintTree(Canvas &canvas)
+void SceneItem::paintTree(Canvas &canvas)
 {
     if (!m_visible)
         return;
-    canvas.SetMatrix(AbsoluteMatrix());
-    Paint(canvas);
+    canvas.setMatrix(absoluteMatrix());
+    paint(canvas);
     for (SceneItem *child : m_children)
-        child->PaintTree(canvas);
+        child->paintTree(canvas);
 }

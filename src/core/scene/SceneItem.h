@@ -21,50 +21,50 @@ public:
     virtual ~SceneItem();
 
     // Makes this a child of parent (or a loose object for nullptr).
-    void SetParent(SceneItem *parent);
+    void setParent(SceneItem *parent);
 
-    float Left() const { return m_left; }
-    float Top() const { return m_top; }
-    float Width() const { return m_width; }
-    float Height() const { return m_height; }
+    float left() const { return m_left; }
+    float top() const { return m_top; }
+    float width() const { return m_width; }
+    float height() const { return m_height; }
     // Non-finite values are ignored and sizes are never negative.
-    void SetBounds(float left, float top, float width, float height);
-    void SetSize(float width, float height) { SetBounds(m_left, m_top, width, height); }
-    ItemAlign Align() const { return m_align; }
-    void SetAlign(ItemAlign value);
-    bool Visible() const { return m_visible; }
-    void SetVisible(bool value);
-    float Opacity() const { return m_opacity; }
-    void SetOpacity(float value);
+    void setBounds(float left, float top, float width, float height);
+    void setSize(float width, float height) { setBounds(m_left, m_top, width, height); }
+    ItemAlign align() const { return m_align; }
+    void setAlign(ItemAlign value);
+    bool visible() const { return m_visible; }
+    void setVisible(bool value);
+    float opacity() const { return m_opacity; }
+    void setOpacity(float value);
 
     // Own opacity times that of every parent.
-    float AbsoluteOpacity() const;
-    QTransform AbsoluteMatrix() const;
+    float absoluteOpacity() const;
+    QTransform absoluteMatrix() const;
     // The bounds in scene pixels.
-    QRectF AbsoluteRect() const;
-    Scene *tmpScene() const;
+    QRectF absoluteRect() const;
+    Scene *scene() const;
 
     // Asks the scene to redraw this object's bounds.
-    void Repaint();
-    // Asks the scene for a redraw without naming a rectangle: PrepareFrame
+    void repaint();
+    // Asks the scene for a redraw without naming a rectangle: prepareFrame
     // then says what changed.
-    void RequestFrame();
+    void requestFrame();
     // Paints this object and then its children, each with its own transform.
-    void PaintTree(Canvas &canvas);
+    void paintTree(Canvas &canvas);
 
 protected:
     // Called once per redraw, before anything is cleared, when this object
     // asked for a frame or its bounds are to be redrawn: it moves to its new
     // state and adds the rectangles that changed.
-    virtual void PrepareFrame() { }
-    virtual void Paint(Canvas &canvas) { (void)canvas; }
-    virtual void Resized() { }
+    virtual void prepareFrame() { }
+    virtual void paint(Canvas &canvas) { (void)canvas; }
+    virtual void resized() { }
 
 private:
     friend class Scene;
-    void Realign();
+    void realign();
     // Prepares this object and its children that are due for scene frame `frame`.
-    bool PrepareTree(quint64 frame);
+    bool prepareTree(quint64 frame);
 
     SceneItem *m_parent = nullptr;
     Scene *m_scene = nullptr; // set on top-level objects only

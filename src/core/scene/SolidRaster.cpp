@@ -14,7 +14,7 @@ namespace {
 constexpr int SubRows = 8;
 
 // x * a / 255 on all four channels at once, as QPainter rounds it.
-inline QRgb ByteMul(QRgb x, uint a)
+inline QRgb byteMul(QRgb x, uint a)
 {
     uint t = (x & 0xff00ff) * a;
     t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
@@ -25,18 +25,18 @@ inline QRgb ByteMul(QRgb x, uint a)
     return x | t;
 }
 
-inline void Blend(QRgb &dst, QRgb src)
+inline void blend(QRgb &dst, QRgb src)
 {
-    dst = src + ByteMul(dst, 255 - qAlpha(src));
+    dst = src + byteMul(dst, 255 - qAlpha(src));
 }
 
 // color over count pixels: the inner loop of every bar.
-void BlendRun(QRgb *dst, int count, QRgb color)
+void blendRun(QRgb *dst, int count, QRgb color)
 {
     const uint inverse = 255 - qAlpha(color);
     int x = 0;
 #ifdef __SSE2__
-    // Four pixels at a time in 16-bit lanes, rounding as ByteMul does.
+    // Four pixels at a time in 16-bit lanes, rounding as byteMul does.
     const __m128i src = _mm_set1_epi32(int(color));
     const __m128i factor = _mm_set1_epi16(short(inverse));
     const __m128i bias = _mm_set1_epi16(0x80);
@@ -54,23 +54,23 @@ void BlendRun(QRgb *dst, int count, QRgb color)
     }
 #endif
     for (; x < count; ++x)
-        dst[x] = color + ByteMul(dst[x], inverse);
+        dst[x] = color + byteMul(dst[x], inverse);
 }
 
-inline uint Coverage255(double coverage)
+inline uint coverage255(double coverage)
 {
     return uint(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
 }
 
 // The pixels a box touches, clipped to the image and one clip rectangle.
-QRect TouchedPixels(const QRectF &box, const QRect &clip, const QRect &image)
+QRect touchedPixels(const QRectF &box, const QRect &clip, const QRect &image)
 {
     const QRect touched(QPoint(int(std::floor(box.left())), int(std::floor(box.top()))),
                         QPoint(int(std::ceil(box.right())) - 1, int(std::ceil(box.bottom())) - 1));
     return touched & clip & image;
 }
 
-bool Drawable(const QImage &image, const QRectF &box)
+bool drawable(const QImage &image, const QRectF &box)
 {
     // Far-off boxes are clipped to a margin first, so the pixel arithmetic
     // stays within int.
@@ -80,10 +80,10 @@ bool Drawable(const QImage &image, const QRectF &box)
 
 } // namespace
 
-void FillRectSolid(QImage &image, const QRectF &rectIn, QRgb color, std::span<const QRect> clip)
+void fillRectSolid(QImage &image, const QRectF &rectIn, QRgb color, std::span<const QRect> clip)
 {
     const QRectF rect = rectIn.normalized();
-    if (qAlpha(color) == 0 || rect.isEmpty() || !Drawable(image, rect))
+    if (qAlpha(color) == 0 || rect.isEmpty() || !drawable(image, rect))
         return;
     const QRectF box = rect & QRectF(image.rect()).adjusted(-1, -1, 1, 1);
     const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
@@ -93,7 +93,7 @@ void FillRectSolid(QImage &image, const QRectF &rectIn, QRgb color, std::span<co
         return std::max(0.0, std::min<double>(p + 1, b) - std::max<double>(p, a));
     };
     for (const QRect &c : clip) {
-        const QRect px = TouchedPixels(box, c, image.rect());
+        const QRect px = touchedPixels(box, c, image.rect());
         if (px.isEmpty())
             continue;
         const int left = px.left();
@@ -101,24 +101,24 @@ void FillRectSolid(QImage &image, const QRectF &rectIn, QRgb color, std::span<co
         const double leftShare = share(left, box.left(), box.right());
         const double rightShare = share(right, box.left(), box.right());
         // Colours of the two end columns in rows that are wholly covered.
-        const QRgb wholeLeft = ByteMul(color, Coverage255(leftShare));
-        const QRgb wholeRight = ByteMul(color, Coverage255(rightShare));
+        const QRgb wholeLeft = byteMul(color, coverage255(leftShare));
+        const QRgb wholeRight = byteMul(color, coverage255(rightShare));
         for (int y = px.top(); y <= px.bottom(); ++y) {
             const double cy = share(y, box.top(), box.bottom());
             const bool whole = cy >= 1;
-            const QRgb full = whole ? color : ByteMul(color, Coverage255(cy));
-            const QRgb first = whole ? wholeLeft : ByteMul(color, Coverage255(leftShare * cy));
+            const QRgb full = whole ? color : byteMul(color, coverage255(cy));
+            const QRgb first = whole ? wholeLeft : byteMul(color, coverage255(leftShare * cy));
             QRgb *row = bits + y * stride;
-            Blend(row[left], first);
+            blend(row[left], first);
             if (right == left)
                 continue;
-            BlendRun(row + left + 1, right - left - 1, full);
-            Blend(row[right], whole ? wholeRight : ByteMul(color, Coverage255(rightShare * cy)));
+            blendRun(row + left + 1, right - left - 1, full);
+            blend(row[right], whole ? wholeRight : byteMul(color, coverage255(rightShare * cy)));
         }
     }
 }
 
-void FillConvexSolid(QImage &image, std::span<const QPointF> polygon, QRgb color,
+void fillConvexSolid(QImage &image, std::span<const QPointF> polygon, QRgb color,
                      std::span<const QRect> clip)
 {
     if (qAlpha(color) == 0 || polygon.size() < 3)
@@ -132,9 +132,9 @@ void FillConvexSolid(QImage &image, std::span<const QPointF> polygon, QRgb color
         y1 = std::max(y1, p.y());
     }
     const QRectF bounds(QPointF(x0, y0), QPointF(x1, y1));
-    if (!Drawable(image, bounds))
+    if (!drawable(image, bounds))
         return;
-    const QRect area = TouchedPixels(bounds & QRectF(image.rect()).adjusted(-1, -1, 1, 1),
+    const QRect area = touchedPixels(bounds & QRectF(image.rect()).adjusted(-1, -1, 1, 1),
                                      image.rect(), image.rect());
     if (area.isEmpty())
         return;
@@ -214,7 +214,7 @@ void FillConvexSolid(QImage &image, std::span<const QPointF> polygon, QRgb color
                 cover[size_t(x)] = 0;
                 const uint a = uint(std::clamp(total * ToAlpha, 0.0f, 255.0f) + 0.5f);
                 if (a)
-                    Blend(row[x], a == 255 ? color : ByteMul(color, a));
+                    blend(row[x], a == 255 ? color : byteMul(color, a));
             }
             runs[size_t(hi) + 1] = 0;
             cover[size_t(hi) + 1] = 0;

@@ -13,8 +13,8 @@
 
 // color is premultiplied; only the parts inside the clip rectangles (which
 // must not overlap) are drawn. Coverage of each pixel is its exact area.
-void FillRectSolid(QImage &image, const QRectF &rect, QRgb color, std::span<const QRect> clip);
+void fillRectSolid(QImage &image, const QRectF &rect, QRgb color, std::span<const QRect> clip);
 // A convex polygon in device pixels; coverage is exact across a row and
 // sampled at eight heights within it.
-void FillConvexSolid(QImage &image, std::span<const QPointF> polygon, QRgb color,
+void fillConvexSolid(QImage &image, std::span<const QPointF> polygon, QRgb color,
                      std::span<const QRect> clip);

@@ -16,23 +16,23 @@ namespace {
 // Wide enough for any stroke that still shows something on a screen.
 constexpr float MaxLineSize = 100000.0f;
 
-bool IsBarStyle(SpectrumStyle style)
+bool isBarStyle(SpectrumStyle style)
 {
     return style <= SpectrumStyle::BarsLeft || style == SpectrumStyle::BarsUpAndDown
         || style == SpectrumStyle::BarsLeftAndRight;
 }
 
-bool IsRingStyle(SpectrumStyle style)
+bool isRingStyle(SpectrumStyle style)
 {
     return style >= SpectrumStyle::RingOut && style <= SpectrumStyle::DottedRingIn;
 }
 
-bool IsDottedRing(SpectrumStyle style)
+bool isDottedRing(SpectrumStyle style)
 {
     return style == SpectrumStyle::DottedRingOut || style == SpectrumStyle::DottedRingIn;
 }
 
-int ClampToInt(double value)
+int clampToInt(double value)
 {
     if (!(value >= double(INT_MIN)))
         return INT_MIN;
@@ -40,7 +40,7 @@ int ClampToInt(double value)
 }
 
 // Rounds a 128-bit product to 64 significant bits, halves to even.
-unsigned __int128 RoundTo64Bits(unsigned __int128 value)
+unsigned __int128 roundTo64Bits(unsigned __int128 value)
 {
     int bits = 0;
     for (unsigned __int128 v = value; v; v >>= 1)
@@ -58,15 +58,15 @@ unsigned __int128 RoundTo64Bits(unsigned __int128 value)
 
 } // namespace
 
-int SpectBandCount(int itemCount, SpectrumStyle style)
+int spectBandCount(int itemCount, SpectrumStyle style)
 {
     if (itemCount < 1)
         return itemCount;
-    const unsigned hundredths = IsBarStyle(style) ? 102 : IsRingStyle(style) ? 105 : 101;
+    const unsigned hundredths = isBarStyle(style) ? 102 : isRingStyle(style) ? 105 : 101;
     // The factor as an 80-bit extended value holds it: one integer bit and
     // 63 fraction bits, the decimal value truncated.
     const unsigned __int128 factor = ((unsigned __int128)hundredths << 63) / 100;
-    const unsigned __int128 product = RoundTo64Bits(factor * unsigned(itemCount));
+    const unsigned __int128 product = roundTo64Bits(factor * unsigned(itemCount));
     const auto bands = static_cast<long long>(product >> 63);
     return int(std::max<long long>(bands, itemCount));
 }
@@ -75,134 +75,135 @@ SpectrumItem::SpectrumItem()
 {
     m_linePen.onChange = [this] { m_lookChanged = true; };
     m_blockPen.onChange = [this] { m_lookChanged = true; };
-    m_linePen.SetSize(10);
-    m_blockPen.SetSize(10);
-    SetBounds(0, 0, 100, 50);
+    m_linePen.setSize(10);
+    m_blockPen.setSize(10);
+    setBounds(0, 0, 100, 50);
 }
 
-void SpectrumItem::SetStyle(SpectrumStyle value)
+void SpectrumItem::setStyle(SpectrumStyle value)
 {
     if (m_style == value)
         return;
     m_style = value;
-    Repaint();
+    repaint();
 }
 
-void SpectrumItem::SetItemCount(int value)
+void SpectrumItem::setItemCount(int value)
 {
-    if (value < 0 || value > MaxItemCount || value == ItemCount())
+    if (value < 0 || value > MaxItemCount || value == itemCount())
         return;
     m_itemLevels.resize(size_t(value), 0);
     m_targetLevels.resize(size_t(value), 0);
     m_bandPower.resize(size_t(value), 0.0);
 }
 
-void SpectrumItem::SetSensitivity(int gain, bool automatic)
+void SpectrumItem::setSensitivity(int gain, bool automatic)
 {
     gain = std::clamp(gain, MinGainDb, MaxGainDb);
     // Turned on, or the start changed: adapt from the chosen gain.
     if (automatic && (!m_automaticGain || gain != m_gainDb))
-        m_autoGain.Reset(gain);
+        m_autoGain.reset(gain);
     m_gainDb = gain;
     m_automaticGain = automatic;
 }
 
-double SpectrumItem::GainDb() const
+double SpectrumItem::gainDb() const
 {
-    return m_automaticGain ? m_autoGain.GainDb() : m_gainDb;
+    return m_automaticGain ? m_autoGain.gainDb() : m_gainDb;
 }
 
-void SpectrumItem::SetSmoothing(int value)
+void SpectrumItem::setSmoothing(int value)
 {
-    m_motion.SetSmoothing(value);
+    m_motion.setSmoothing(value);
 }
 
-void SpectrumItem::SetGravity(int value)
+void SpectrumItem::setGravity(int value)
 {
-    m_motion.SetGravity(value);
+    m_motion.setGravity(value);
 }
 
-void SpectrumItem::SetClock(Clock value)
+void SpectrumItem::setClock(Clock value)
 {
     m_clock = std::move(value);
     m_lastFrameTime.reset();
     m_lastMoveTime.reset();
 }
 
-std::chrono::nanoseconds SpectrumItem::Now() const
+std::chrono::nanoseconds SpectrumItem::now() const
 {
     return m_clock ? m_clock() : std::chrono::steady_clock::now().time_since_epoch();
 }
 
-double SpectrumItem::Since(std::optional<std::chrono::nanoseconds> &last, std::chrono::nanoseconds now)
+double SpectrumItem::since(std::optional<std::chrono::nanoseconds> &last,
+                           std::chrono::nanoseconds now)
 {
     const double seconds = last ? std::chrono::duration<double>(now - *last).count() : 0;
     last = now;
     return std::max(seconds, 0.0);
 }
 
-double SpectrumItem::FrameGain(double loudest, double seconds)
+double SpectrumItem::frameGain(double loudest, double seconds)
 {
-    const double db = m_automaticGain ? m_autoGain.Update(loudest, seconds) : m_gainDb;
+    const double db = m_automaticGain ? m_autoGain.update(loudest, seconds) : m_gainDb;
     // Exactly 1 at 0 dB: the default leaves every length as it was.
     return db == 0 ? 1.0 : std::pow(10.0, db / 20);
 }
 
-void SpectrumItem::SetItemHeight(int value)
+void SpectrumItem::setItemHeight(int value)
 {
     if (m_itemHeight == value)
         return;
     m_itemHeight = value;
-    Repaint();
+    repaint();
 }
 
-void SpectrumItem::SetLineSize(float value)
+void SpectrumItem::setLineSize(float value)
 {
     if (std::isnan(value))
         return;
-    m_linePen.SetSize(int(std::clamp(value, 0.0f, MaxLineSize)));
-    m_blockPen.SetSize(m_linePen.Size());
+    m_linePen.setSize(int(std::clamp(value, 0.0f, MaxLineSize)));
+    m_blockPen.setSize(m_linePen.size());
 }
 
-void SpectrumItem::SetBlockSize(float value)
+void SpectrumItem::setBlockSize(float value)
 {
     if (!std::isfinite(value) || m_blockSize == value)
         return;
     m_blockSize = value;
-    Repaint();
+    repaint();
 }
 
-void SpectrumItem::SetBlockSpeed(int value)
+void SpectrumItem::setBlockSpeed(int value)
 {
     if (m_blockSpeed == value)
         return;
     m_blockSpeed = value;
-    Repaint();
+    repaint();
 }
 
-void SpectrumItem::SetDotSize(float value)
+void SpectrumItem::setDotSize(float value)
 {
     if (std::isfinite(value))
         m_dotSize = value;
 }
 
-void SpectrumItem::SetItemLevels(std::span<const int> levels)
+void SpectrumItem::setItemLevels(std::span<const int> levels)
 {
     const size_t n = std::min(levels.size(), m_itemLevels.size());
     std::copy_n(levels.begin(), n, m_itemLevels.begin());
     std::copy_n(levels.begin(), n, m_targetLevels.begin());
-    Repaint();
+    repaint();
 }
 
-void SpectrumItem::UpdateLevels(std::span<const float> values)
+void SpectrumItem::updateLevels(std::span<const float> values)
 {
-    UpdateLevels(values.data(), int(std::min<size_t>(values.size(), INT_MAX)) - 1);
+    updateLevels(values.data(), int(std::min<size_t>(values.size(), INT_MAX)) - 1);
 }
 
-float SpectrumItem::ComputeMaxItemLength() const
+float SpectrumItem::computeMaxItemLength() const
 {
-    const float w = Width();
-    const float h = Height();
+    const float w = width();
+    const float h = height();
     switch (m_style) {
     case SpectrumStyle::BarsUp:
     case SpectrumStyle::BarsDown:
@@ -220,19 +221,19 @@ float SpectrumItem::ComputeMaxItemLength() const
     }
 }
 
-void SpectrumItem::UpdateLevels(const float *values, int highIndex)
+void SpectrumItem::updateLevels(const float *values, int highIndex)
 {
     std::array<float, FftBinCount> bins{};
     if (values && highIndex >= 0)
         std::copy_n(values, std::min(highIndex + 1, FftBinCount), bins.begin());
 
-    const int n = ItemCount();
+    const int n = itemCount();
     if (n < 1)
         return;
-    const int bands = SpectBandCount(n, m_style);
+    const int bands = spectBandCount(n, m_style);
     if (m_itemHeight > 100)
         m_itemHeight = 100;
-    m_maxItemLength = ComputeMaxItemLength();
+    m_maxItemLength = computeMaxItemLength();
     const double m = std::clamp<double>(std::nearbyint(m_maxItemLength), INT_MIN, INT_MAX);
 
     // First the power of each band, then the gain, which may depend on the
@@ -260,14 +261,14 @@ void SpectrumItem::UpdateLevels(const float *values, int highIndex)
         ++computed;
         start = e;
     }
-    const std::chrono::nanoseconds now = Now();
-    const double sinceFrame = Since(m_lastFrameTime, now);
-    const double sinceMove = Since(m_lastMoveTime, now);
-    const double gain = computed > 0 ? FrameGain(std::sqrt(loudest) * 1.7, sinceFrame) : 1.0;
+    const std::chrono::nanoseconds frameTime = now();
+    const double sinceFrame = since(m_lastFrameTime, frameTime);
+    const double sinceMove = since(m_lastMoveTime, frameTime);
+    const double gain = computed > 0 ? frameGain(std::sqrt(loudest) * 1.7, sinceFrame) : 1.0;
     // Until this frame the lengths were on their way to the last one's
     // targets; the new ones count from now, whatever the tick.
-    if (m_motion.Active())
-        m_motion.Step(m_targetLevels, m_itemLevels, m_previousFull, sinceMove);
+    if (m_motion.active())
+        m_motion.step(m_targetLevels, m_itemLevels, m_previousFull, sinceMove);
     m_previousFull = m;
 
     for (int i = 0; i < computed; ++i) {
@@ -276,45 +277,45 @@ void SpectrumItem::UpdateLevels(const float *values, int highIndex)
             level = m;
         if (level < 1)
             level = 1;
-        m_targetLevels[size_t(i)] = ClampToInt(level);
+        m_targetLevels[size_t(i)] = clampToInt(level);
     }
     const bool computedAny = computed > 0;
-    if (!m_motion.Active())
+    if (!m_motion.active())
         std::copy_n(m_targetLevels.begin(), computed, m_itemLevels.begin());
     else
-        m_motion.Step(m_targetLevels, m_itemLevels, m, 0);
+        m_motion.step(m_targetLevels, m_itemLevels, m, 0);
 
     // The frame's preparation finds the items that moved.
     if (computedAny) {
         m_isSilent = false;
-        RequestFrame();
+        requestFrame();
     } else if (!m_isSilent) {
         m_isSilent = true;
-        RequestFrame();
+        requestFrame();
     }
 }
 
-void SpectrumItem::AdvanceLevels()
+void SpectrumItem::advanceLevels()
 {
-    const double seconds = Since(m_lastMoveTime, Now());
-    if (!m_motion.Active() || !m_motion.Moving(m_targetLevels, m_itemLevels))
+    const double seconds = since(m_lastMoveTime, now());
+    if (!m_motion.active() || !m_motion.moving(m_targetLevels, m_itemLevels))
         return;
-    if (m_motion.Step(m_targetLevels, m_itemLevels, m_previousFull, seconds))
-        RequestFrame();
+    if (m_motion.step(m_targetLevels, m_itemLevels, m_previousFull, seconds))
+        requestFrame();
 }
 
-void SpectrumItem::LoadLineBitmap()
+void SpectrumItem::loadLineBitmap()
 {
     // Read again at every repaint, so an edited file shows without a reload.
-    FillBitmap &bitmap = m_linePen.Bitmap();
+    FillBitmap &bitmap = m_linePen.bitmap();
     if (!m_lineBmpSrc.isEmpty() && QFileInfo(m_lineBmpSrc).isFile())
-        bitmap.LoadFromFile(m_lineBmpSrc);
+        bitmap.loadFromFile(m_lineBmpSrc);
     else
-        bitmap.SetBitmap(QImage());
-    bitmap.SetWrapMode(WrapMode::TileFlipY);
+        bitmap.setBitmap(QImage());
+    bitmap.setWrapMode(WrapMode::TileFlipY);
 }
 
-bool SpectrumItem::PreparePeaks()
+bool SpectrumItem::preparePeaks()
 {
     if (m_peakLevels.size() == m_itemLevels.size())
         return false;
@@ -322,7 +323,7 @@ bool SpectrumItem::PreparePeaks()
     return true;
 }
 
-bool SpectrumItem::UpdatePeak(size_t i, bool reset)
+bool SpectrumItem::updatePeak(size_t i, bool reset)
 {
     const int level = m_itemLevels[i];
     int &peak = m_peakLevels[i];
@@ -334,16 +335,18 @@ bool SpectrumItem::UpdatePeak(size_t i, bool reset)
     return true;
 }
 
-size_t SpectrumItem::PartsPerItem() const
+size_t SpectrumItem::partsPerItem() const
 {
-    return m_style == SpectrumStyle::BarsUpAndDown || m_style == SpectrumStyle::BarsLeftAndRight ? 2 : 1;
+    return m_style == SpectrumStyle::BarsUpAndDown || m_style == SpectrumStyle::BarsLeftAndRight
+        ? 2
+        : 1;
 }
 
-SpectrumItem::Layout SpectrumItem::ComputeLayout()
+SpectrumItem::Layout SpectrumItem::computeLayout()
 {
     Layout l;
-    l.width = Width();
-    l.height = Height();
+    l.width = width();
+    l.height = height();
     const size_t n = m_itemLevels.size();
     switch (m_style) {
     case SpectrumStyle::BarsUp:
@@ -358,10 +361,11 @@ SpectrumItem::Layout SpectrumItem::ComputeLayout()
         break;
     default: {
         const float m = std::min(l.width, l.height) / 2;
-        const bool out = m_style == SpectrumStyle::RingOut || m_style == SpectrumStyle::DottedRingOut;
+        const bool out
+            = m_style == SpectrumStyle::RingOut || m_style == SpectrumStyle::DottedRingOut;
         if (out && std::trunc(m) < m_maxItemLength)
             m_maxItemLength = std::trunc(m);
-        const float radius = out ? m - m_maxItemLength : m - LineSize() / 2;
+        const float radius = out ? m - m_maxItemLength : m - lineSize() / 2;
         l.centre = m;
         l.radius = radius;
         l.degreesPerItem = 360.0 / double(n);
@@ -375,13 +379,13 @@ SpectrumItem::Layout SpectrumItem::ComputeLayout()
 namespace {
 
 // The spokes of the ring styles: item 0 straight up, the others clockwise.
-PointF RingPoint(double centre, double degreesPerItem, size_t i, double r)
+PointF ringPoint(double centre, double degreesPerItem, size_t i, double r)
 {
     const double a = degreesPerItem * double(i) * std::numbers::pi / 180;
     return {float(centre + r * std::sin(a)), float(centre - r * std::cos(a))};
 }
 
-QRectF BoxOf(PointF a, PointF b)
+QRectF boxOf(PointF a, PointF b)
 {
     return QRectF(QPointF(std::min(a.x, b.x), std::min(a.y, b.y)),
                   QPointF(std::max(a.x, b.x), std::max(a.y, b.y)));
@@ -389,8 +393,8 @@ QRectF BoxOf(PointF a, PointF b)
 
 } // namespace
 
-template <typename Stroke>
-void SpectrumItem::ForEachSpan(size_t i, float d0, float d1, Stroke &&stroke) const
+template<typename Stroke>
+void SpectrumItem::forEachSpan(size_t i, float d0, float d1, Stroke &&stroke) const
 {
     // From distance d0 to d1 along bar item i, from its base.
     const float along = float(i) * m_layout.spacing;
@@ -420,103 +424,104 @@ void SpectrumItem::ForEachSpan(size_t i, float d0, float d1, Stroke &&stroke) co
     }
 }
 
-template <typename Stroke>
-void SpectrumItem::ForEachStroke(size_t i, bool block, Stroke &&stroke) const
+template<typename Stroke>
+void SpectrumItem::forEachStroke(size_t i, bool block, Stroke &&stroke) const
 {
     const Layout &l = m_layout;
-    if (!IsBarStyle(m_style) && !IsRingStyle(m_style))
+    if (!isBarStyle(m_style) && !isRingStyle(m_style))
         return; // an unknown style draws nothing
-    if (IsBarStyle(m_style)) {
+    if (isBarStyle(m_style)) {
         if (block)
-            ForEachSpan(i, float(m_peakLevels[i]), float(m_peakLevels[i]) + m_blockSize, stroke);
+            forEachSpan(i, float(m_peakLevels[i]), float(m_peakLevels[i]) + m_blockSize, stroke);
         else
-            ForEachSpan(i, 0, float(m_itemLevels[i]), stroke);
+            forEachSpan(i, 0, float(m_itemLevels[i]), stroke);
         return;
     }
     if (block) {
         const double peak = m_peakLevels[i];
-        stroke(0, RingPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * peak),
-               RingPoint(l.centre, l.degreesPerItem, i,
+        stroke(0, ringPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * peak),
+               ringPoint(l.centre, l.degreesPerItem, i,
                          l.radius + l.sign * peak + l.sign * m_blockSize));
         return;
     }
-    stroke(0, RingPoint(l.centre, l.degreesPerItem, i, l.radius),
-           RingPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * m_itemLevels[i]));
+    stroke(0, ringPoint(l.centre, l.degreesPerItem, i, l.radius),
+           ringPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * m_itemLevels[i]));
 }
 
-qreal SpectrumItem::StrokeMargin() const
+qreal SpectrumItem::strokeMargin() const
 {
     // Half the pen and the anti-aliased fringe on every side, enough for
     // round caps and for spokes at any angle.
-    return std::max<qreal>(m_linePen.Size(), 1) / 2 + 2;
+    return std::max<qreal>(m_linePen.size(), 1) / 2 + 2;
 }
 
-bool SpectrumItem::ChangesAtTipsOnly() const
+bool SpectrumItem::changesAtTipsOnly() const
 {
     // A solid, flat-ended, undashed bar covers the same pixels up to the
     // shorter of two lengths; gradients and patterns follow the length.
-    return IsBarStyle(m_style) && m_linePen.Style() == FillKind::Solid && m_linePen.Cap() == LineCap::Flat
-        && m_linePen.Dash() == DashStyle::Solid && m_linePen.Size() > 0;
+    return isBarStyle(m_style) && m_linePen.style() == FillKind::Solid
+        && m_linePen.cap() == LineCap::Flat && m_linePen.dash() == DashStyle::Solid
+        && m_linePen.size() > 0;
 }
 
-void SpectrumItem::ItemExtents(size_t i, QRectF *parts) const
+void SpectrumItem::itemExtents(size_t i, QRectF *parts) const
 {
-    const qreal margin = StrokeMargin();
-    const size_t count = PartsPerItem();
+    const qreal margin = strokeMargin();
+    const size_t count = partsPerItem();
     for (size_t p = 0; p < count; ++p)
         parts[p] = QRectF();
     auto add = [&](int part, PointF a, PointF b) {
-        parts[part] |= BoxOf(a, b).adjusted(-margin, -margin, margin, margin);
+        parts[part] |= boxOf(a, b).adjusted(-margin, -margin, margin, margin);
     };
-    ForEachStroke(i, false, add);
-    if (IsDottedRing(m_style)) {
-        const PointF tip = RingPoint(m_layout.centre, m_layout.degreesPerItem, i,
-                                       m_layout.radius + m_layout.sign * m_itemLevels[i]);
+    forEachStroke(i, false, add);
+    if (isDottedRing(m_style)) {
+        const PointF tip = ringPoint(m_layout.centre, m_layout.degreesPerItem, i,
+                                     m_layout.radius + m_layout.sign * m_itemLevels[i]);
         const qreal d = std::abs(m_dotSize) + 2;
         parts[0] |= QRectF(tip.x - d, tip.y - d, 2 * d, 2 * d);
     } else if (m_isDisplayBlock && m_blockShown[i]) {
-        ForEachStroke(i, true, add);
+        forEachStroke(i, true, add);
     }
 }
 
-void SpectrumItem::PrepareFrame()
+void SpectrumItem::prepareFrame()
 {
     const size_t n = m_itemLevels.size();
     m_prepared = true;
     const Layout before = m_layout;
-    m_layout = ComputeLayout();
+    m_layout = computeLayout();
     // Peak blocks fall once per drawn frame; the dotted rings have none.
     m_blockShown.assign(n, 0);
-    if (!IsDottedRing(m_style)) {
-        const bool reset = PreparePeaks();
+    if (!isDottedRing(m_style)) {
+        const bool reset = preparePeaks();
         if (m_isDisplayBlock)
             for (size_t i = 0; i < n; ++i)
-                m_blockShown[i] = UpdatePeak(i, reset);
+                m_blockShown[i] = updatePeak(i, reset);
     }
 
-    const size_t parts = PartsPerItem();
-    const QTransform toScene = AbsoluteMatrix();
-    const QRectF bounds = AbsoluteRect();
-    Scene *scene = tmpScene();
+    const size_t parts = partsPerItem();
+    const QTransform toScene = absoluteMatrix();
+    const QRectF bounds = absoluteRect();
+    Scene *owner = scene();
     const bool whole = m_lookChanged || m_layout != before || m_extents.size() != n * parts
         || m_looks.size() != n;
     if (whole) {
         m_extents.assign(n * parts, QRectF());
         m_looks.assign(n, ItemLook{});
-        if (scene)
-            scene->AddUpdateRect(bounds);
+        if (owner)
+            owner->addUpdateRect(bounds);
         m_lookChanged = false;
     }
-    const bool tipsOnly = scene && !whole && ChangesAtTipsOnly();
-    const qreal margin = StrokeMargin();
+    const bool tipsOnly = owner && !whole && changesAtTipsOnly();
+    const qreal margin = strokeMargin();
     // Nothing outside the widget is ever cleared or drawn.
     auto damage = [&](const QRectF &rect) {
         const QRectF changed = toScene.mapRect(rect) & bounds;
         if (!changed.isEmpty())
-            scene->AddUpdateRect(changed);
+            owner->addUpdateRect(changed);
     };
     auto damageSpan = [&](int, PointF a, PointF b) {
-        damage(BoxOf(a, b).adjusted(-margin, -margin, margin, margin));
+        damage(boxOf(a, b).adjusted(-margin, -margin, margin, margin));
     };
     QRectF now[2];
     for (size_t i = 0; i < n; ++i) {
@@ -525,77 +530,77 @@ void SpectrumItem::PrepareFrame()
             continue;
         const ItemLook was = m_looks[i];
         m_looks[i] = look;
-        ItemExtents(i, now);
+        itemExtents(i, now);
         if (tipsOnly) {
             // The bar between its two lengths, and the blocks that moved.
             if (was.level != look.level)
-                ForEachSpan(i, float(std::min(was.level, look.level)),
+                forEachSpan(i, float(std::min(was.level, look.level)),
                             float(std::max(was.level, look.level)), damageSpan);
             if (was.block != look.block) {
                 for (const int block : {was.block, look.block})
                     if (block != INT_MIN)
-                        ForEachSpan(i, float(block), float(block) + m_blockSize, damageSpan);
+                        forEachSpan(i, float(block), float(block) + m_blockSize, damageSpan);
             }
             std::copy_n(now, parts, m_extents.begin() + std::ptrdiff_t(i * parts));
             continue;
         }
         for (size_t p = 0; p < parts; ++p) {
             QRectF &covered = m_extents[i * parts + p];
-            if (scene && !whole)
+            if (owner && !whole)
                 damage(covered | now[p]);
             covered = now[p];
         }
     }
 }
 
-void SpectrumItem::Paint(Canvas &canvas)
+void SpectrumItem::paint(Canvas &canvas)
 {
-    // Painted outside a scene's redraw (previews, tests): this frame has
+    // Painted outside a owner's redraw (previews, tests): this frame has
     // not been prepared yet.
     if (!m_prepared)
-        PrepareFrame();
+        prepareFrame();
     m_prepared = false;
-    canvas.ApplyPenToCanvas(m_linePen);
+    canvas.applyPenToCanvas(m_linePen);
     // The canvas already holds its copy of the pen, so a newly loaded image
     // shows from the next repaint on.
-    if (m_linePen.Style() == FillKind::Bitmap)
-        LoadLineBitmap();
-    m_blockPen.SetSize(m_linePen.Size());
+    if (m_linePen.style() == FillKind::Bitmap)
+        loadLineBitmap();
+    m_blockPen.setSize(m_linePen.size());
 
     const size_t n = m_itemLevels.size();
-    const size_t parts = PartsPerItem();
-    const float opacity = AbsoluteOpacity();
+    const size_t parts = partsPerItem();
+    const float opacity = absoluteOpacity();
     // Items wholly outside the clip would draw nothing.
     auto shows = [&](size_t i) {
         for (size_t p = 0; p < parts; ++p)
-            if (canvas.Touches(m_extents[i * parts + p]))
+            if (canvas.touches(m_extents[i * parts + p]))
                 return true;
         return false;
     };
-    auto draw = [&](int, PointF a, PointF b) { canvas.DrawLine(a, b, opacity); };
+    auto draw = [&](int, PointF a, PointF b) { canvas.drawLine(a, b, opacity); };
 
-    if (IsDottedRing(m_style)) {
+    if (isDottedRing(m_style)) {
         // Dots take the line pen's solid colour whatever its kind.
-        canvas.tmpFill().SetStyle(FillKind::Solid);
-        canvas.tmpFill().SetSolidColor(m_linePen.SolidColor());
+        canvas.fill().setStyle(FillKind::Solid);
+        canvas.fill().setSolidColor(m_linePen.solidColor());
         const float d = m_dotSize;
         for (size_t i = 0; i < n; ++i) {
             if (!shows(i))
                 continue;
-            ForEachStroke(i, false, draw);
-            const PointF tip = RingPoint(m_layout.centre, m_layout.degreesPerItem, i,
-                                           m_layout.radius + m_layout.sign * m_itemLevels[i]);
-            canvas.FillEllipse({tip.x - d, tip.y - d, tip.x + d, tip.y + d}, opacity);
+            forEachStroke(i, false, draw);
+            const PointF tip = ringPoint(m_layout.centre, m_layout.degreesPerItem, i,
+                                         m_layout.radius + m_layout.sign * m_itemLevels[i]);
+            canvas.fillEllipse({tip.x - d, tip.y - d, tip.x + d, tip.y + d}, opacity);
         }
         return;
     }
     for (size_t i = 0; i < n; ++i)
         if (shows(i))
-            ForEachStroke(i, false, draw);
+            forEachStroke(i, false, draw);
     if (!m_isDisplayBlock)
         return;
-    canvas.ApplyPenToCanvas(m_blockPen);
+    canvas.applyPenToCanvas(m_blockPen);
     for (size_t i = 0; i < n; ++i)
         if (m_blockShown[i] && shows(i))
-            ForEachStroke(i, true, draw);
+            forEachStroke(i, true, draw);
 }

@@ -2,10 +2,10 @@
 #pragma once
 // The spectrum widget: turns FFT frames into one length per item, draws the
 // items in one of ten styles with two pens, and lets peak blocks fall.
+#include "core/scene/SceneItem.h"
 #include "core/spectrum/AutoGain.h"
 #include "core/spectrum/FftFrame.h"
 #include "core/spectrum/LevelMotion.h"
-#include "core/scene/SceneItem.h"
 
 #include <QString>
 
@@ -30,7 +30,7 @@ enum class SpectrumStyle : quint8 {
 
 // How many bands the bins are split into for n items: n times 1.02 (bars),
 // 1.05 (rings) or 1.01 (unknown styles), in 64-bit-mantissa arithmetic.
-int SpectBandCount(int itemCount, SpectrumStyle style);
+int spectBandCount(int itemCount, SpectrumStyle style);
 
 class SpectrumItem : public SceneItem {
 public:
@@ -40,83 +40,83 @@ public:
 
     SpectrumItem();
 
-    SpectrumStyle Style() const { return m_style; }
-    void SetStyle(SpectrumStyle value);
-    int ItemCount() const { return int(m_itemLevels.size()); }
-    void SetItemCount(int value);
-    int ItemHeight() const { return m_itemHeight; }
-    void SetItemHeight(int value);
-    float LineSize() const { return float(m_linePen.Size()); }
+    SpectrumStyle style() const { return m_style; }
+    void setStyle(SpectrumStyle value);
+    int itemCount() const { return int(m_itemLevels.size()); }
+    void setItemCount(int value);
+    int itemHeight() const { return m_itemHeight; }
+    void setItemHeight(int value);
+    float lineSize() const { return float(m_linePen.size()); }
     // Sets the width of both pens, truncated toward zero.
-    void SetLineSize(float value);
-    float BlockSize() const { return m_blockSize; }
-    void SetBlockSize(float value);
-    Stroke &LinePen() { return m_linePen; }
-    const Stroke &LinePen() const { return m_linePen; }
-    Stroke &BlockPen() { return m_blockPen; }
-    const Stroke &BlockPen() const { return m_blockPen; }
-    bool IsDisplayBlock() const { return m_isDisplayBlock; }
-    void SetIsDisplayBlock(bool value) { m_isDisplayBlock = value; }
-    int BlockSpeed() const { return m_blockSpeed; }
-    void SetBlockSpeed(int value);
-    float DotSize() const { return m_dotSize; }
-    void SetDotSize(float value);
-    const QString &LineBmpSrc() const { return m_lineBmpSrc; }
-    void SetLineBmpSrc(const QString &value) { m_lineBmpSrc = value; }
+    void setLineSize(float value);
+    float blockSize() const { return m_blockSize; }
+    void setBlockSize(float value);
+    Stroke &linePen() { return m_linePen; }
+    const Stroke &linePen() const { return m_linePen; }
+    Stroke &blockPen() { return m_blockPen; }
+    const Stroke &blockPen() const { return m_blockPen; }
+    bool isDisplayBlock() const { return m_isDisplayBlock; }
+    void setIsDisplayBlock(bool value) { m_isDisplayBlock = value; }
+    int blockSpeed() const { return m_blockSpeed; }
+    void setBlockSpeed(int value);
+    float dotSize() const { return m_dotSize; }
+    void setDotSize(float value);
+    const QString &lineBmpSrc() const { return m_lineBmpSrc; }
+    void setLineBmpSrc(const QString &value) { m_lineBmpSrc = value; }
 
     // The sensitivity the user chose: a gain in dB on the magnitudes before
     // the level formula, or, when automatic, a gain that adapts from there.
     // 0 dB without automatic leaves the formula exactly as it was.
     static constexpr int MinGainDb = -12;
     static constexpr int MaxGainDb = 36;
-    void SetSensitivity(int gainDb, bool automatic);
+    void setSensitivity(int gainDb, bool automatic);
     // The gain of the last frame, automatic or not.
-    double GainDb() const;
+    double gainDb() const;
     // Rise smoothing and fall gravity of the theme, 0 to 100; 0 and 0 show
     // each frame's lengths at once.
-    int Smoothing() const { return m_motion.Smoothing(); }
-    void SetSmoothing(int value);
-    int Gravity() const { return m_motion.Gravity(); }
-    void SetGravity(int value);
+    int smoothing() const { return m_motion.smoothing(); }
+    void setSmoothing(int value);
+    int gravity() const { return m_motion.gravity(); }
+    void setGravity(int value);
     // Where frame times come from; a steady clock unless a test or an
     // offline renderer sets its own.
     using Clock = std::function<std::chrono::nanoseconds()>;
-    void SetClock(Clock clock);
+    void setClock(Clock clock);
 
     // One FFT frame: values[0..highIndex], bin 0 the constant component.
     // Bins the caller does not pass count as silent; bins above 1023 are
     // never read. Allocates nothing.
-    void UpdateLevels(const float *values, int highIndex);
-    void UpdateLevels(std::span<const float> values);
+    void updateLevels(const float *values, int highIndex);
+    void updateLevels(std::span<const float> values);
     // No new frame this tick: lengths still on their way (smoothing,
     // gravity) move on. Nothing happens while none is moving.
-    void AdvanceLevels();
+    void advanceLevels();
 
-    // The lengths shown; with smoothing or gravity they follow TargetLevels.
-    std::span<const int> ItemLevels() const { return m_itemLevels; }
+    // The lengths shown; with smoothing or gravity they follow targetLevels.
+    std::span<const int> itemLevels() const { return m_itemLevels; }
     // The lengths the level formula gave for the last frame.
-    std::span<const int> TargetLevels() const { return m_targetLevels; }
-    std::span<const int> PeakLevels() const { return m_peakLevels; }
+    std::span<const int> targetLevels() const { return m_targetLevels; }
+    std::span<const int> peakLevels() const { return m_peakLevels; }
     // Puts lengths in place of the computed ones (previews, tests); the item
     // count stays.
-    void SetItemLevels(std::span<const int> levels);
-    float MaxItemLength() const { return m_maxItemLength; }
-    bool IsSilent() const { return m_isSilent; }
+    void setItemLevels(std::span<const int> levels);
+    float maxItemLength() const { return m_maxItemLength; }
+    bool isSilent() const { return m_isSilent; }
 
 protected:
-    void PrepareFrame() override;
-    void Paint(Canvas &canvas) override;
+    void prepareFrame() override;
+    void paint(Canvas &canvas) override;
 
 private:
     // Where this frame's items go, fixed before the frame is drawn.
     struct Layout {
         float width = 0;
         float height = 0;
-        float spacing = 0;   // bars: between two items
-        double centre = 0;   // rings: centre (centre, centre) and the radius items start at
+        float spacing = 0; // bars: between two items
+        double centre = 0; // rings: centre (centre, centre) and the radius items start at
         double radius = 0;
         double degreesPerItem = 0;
-        double sign = 1;     // rings: +1 outward, -1 inward
+        double sign = 1; // rings: +1 outward, -1 inward
         bool operator==(const Layout &) const = default;
     };
     // What an item was drawn from: its length and its block's (INT_MIN for none).
@@ -126,34 +126,34 @@ private:
         bool operator==(const ItemLook &) const = default;
     };
 
-    void LoadLineBitmap();
-    float ComputeMaxItemLength() const;
-    std::chrono::nanoseconds Now() const;
+    void loadLineBitmap();
+    float computeMaxItemLength() const;
+    std::chrono::nanoseconds now() const;
     // Seconds from last to now (0 the first time); last becomes now.
-    static double Since(std::optional<std::chrono::nanoseconds> &last,
+    static double since(std::optional<std::chrono::nanoseconds> &last,
                         std::chrono::nanoseconds now);
     // The gain factor on the magnitudes for this frame; loudest is the
     // loudest item's length without gain, as a share of full length.
-    double FrameGain(double loudest, double seconds);
-    // Brings PeakLevels to the item count; true when that changed it.
-    bool PreparePeaks();
+    double frameGain(double loudest, double seconds);
+    // Brings peakLevels to the item count; true when that changed it.
+    bool preparePeaks();
     // Moves peak i; true when its block is to be drawn.
-    bool UpdatePeak(size_t i, bool reset);
-    Layout ComputeLayout();
+    bool updatePeak(size_t i, bool reset);
+    Layout computeLayout();
     // Parts an item is drawn in: two for the mirrored styles, else one.
-    size_t PartsPerItem() const;
+    size_t partsPerItem() const;
     // Calls stroke(part, from, to) for each line of item i (its peak block
     // when block is true), in drawing order.
-    template <typename Stroke>
-    void ForEachStroke(size_t i, bool block, Stroke &&stroke) const;
+    template<typename Stroke>
+    void forEachStroke(size_t i, bool block, Stroke &&stroke) const;
     // The same for bar item i from distance d0 to d1 from its base.
-    template <typename Stroke>
-    void ForEachSpan(size_t i, float d0, float d1, Stroke &&stroke) const;
-    qreal StrokeMargin() const;
+    template<typename Stroke>
+    void forEachSpan(size_t i, float d0, float d1, Stroke &&stroke) const;
+    qreal strokeMargin() const;
     // True when a changed length changes only the pixels between the two lengths.
-    bool ChangesAtTipsOnly() const;
+    bool changesAtTipsOnly() const;
     // The pixels item i can touch, per part, in this widget's coordinates.
-    void ItemExtents(size_t i, QRectF *parts) const;
+    void itemExtents(size_t i, QRectF *parts) const;
 
     SpectrumStyle m_style = SpectrumStyle::BarsUp;
     int m_itemHeight = 100;
@@ -191,6 +191,6 @@ private:
     std::vector<ItemLook> m_looks;
     // A pen changed: every item looks different.
     bool m_lookChanged = true;
-    // PrepareFrame ran for the frame Paint is to draw.
+    // prepareFrame ran for the frame Paint is to draw.
     bool m_prepared = false;
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-QStringList MonitorNames(const QList<QScreen *> &screens)
+QStringList monitorNames(const QList<QScreen *> &screens)
 {
     QStringList names;
     names.reserve(screens.size());
@@ -20,7 +20,7 @@ QStringList MonitorNames(const QList<QScreen *> &screens)
 
 } // namespace
 
-int EffectiveMonitorIndex(int storedIndex, const QString &storedName, const QStringList &names)
+int effectiveMonitorIndex(int storedIndex, const QString &storedName, const QStringList &names)
 {
     // The name first: the platform may list a monitor that comes back at
     // another place than before.
@@ -32,24 +32,24 @@ int EffectiveMonitorIndex(int storedIndex, const QString &storedName, const QStr
     return storedIndex > 0 && storedIndex < names.size() ? storedIndex : 0;
 }
 
-int CurrentMonitorIndex()
+int currentMonitorIndex()
 {
-    return EffectiveMonitorIndex(MonitorIndex, MonitorName,
-                                 MonitorNames(QGuiApplication::screens()));
+    return effectiveMonitorIndex(MonitorIndex, MonitorName,
+                                 monitorNames(QGuiApplication::screens()));
 }
 
-QScreen *CurrentMonitor()
+QScreen *currentMonitor()
 {
     // Asked afresh each time: monitors come and go while the program runs.
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return QGuiApplication::primaryScreen();
-    return screens.at(EffectiveMonitorIndex(MonitorIndex, MonitorName, MonitorNames(screens)));
+    return screens.at(effectiveMonitorIndex(MonitorIndex, MonitorName, monitorNames(screens)));
 }
 
-QString MonitorLabel(int number, const QString &name, QSize pixels)
+QString monitorCaption(int number, const QString &name, QSize pixels)
 {
-    QString label = Translate(QStringLiteral("Monitor")) + QLatin1Char(' ')
+    QString label = translate(QStringLiteral("Monitor")) + QLatin1Char(' ')
         + QString::number(number) + QStringLiteral(" — ");
     if (!name.isEmpty())
         label += name + QStringLiteral(", ");
@@ -57,10 +57,10 @@ QString MonitorLabel(int number, const QString &name, QSize pixels)
         + QString::number(pixels.height());
 }
 
-QString MonitorLabel(int number, const QScreen &monitor)
+QString monitorCaption(int number, const QScreen &monitor)
 {
     // Logical size times the scale: the mode the user set up, 3840×2160 on a
     // monitor scaled by two.
     const QSize pixels = (QSizeF(monitor.geometry().size()) * monitor.devicePixelRatio()).toSize();
-    return MonitorLabel(number, monitor.name(), pixels);
+    return monitorCaption(number, monitor.name(), pixels);
 }

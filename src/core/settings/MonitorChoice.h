@@ -10,15 +10,15 @@ class QScreen;
 // overlay: the one of the stored name while it is there, else the stored
 // index while it is in the list, else the first. The stored choice itself
 // never changes, so a monitor that comes back takes the overlay again.
-int EffectiveMonitorIndex(int storedIndex, const QString &storedName, const QStringList &names);
+int effectiveMonitorIndex(int storedIndex, const QString &storedName, const QStringList &names);
 
 // The effective index for MonitorIndex and MonitorName among the platform's monitors.
-int CurrentMonitorIndex();
+int currentMonitorIndex();
 
 // The monitor that shows the overlay; null only when the platform lists none.
-QScreen *CurrentMonitor();
+QScreen *currentMonitor();
 
 // "Monitor 2 — HDMI-1, 1920×1080": the 1-based number, the output's name
 // (left out when the platform gives none) and its size in device pixels.
-QString MonitorLabel(int number, const QString &name, QSize pixels);
-QString MonitorLabel(int number, const QScreen &monitor);
+QString monitorCaption(int number, const QString &name, QSize pixels);
+QString monitorCaption(int number, const QScreen &monitor);

@@ -12,14 +12,14 @@ struct Span {
     qint64 first, last;
 };
 
-bool Overlap(Span a, Span b)
+bool overlap(Span a, Span b)
 {
     return a.first <= a.last && b.first <= b.last && a.first <= b.last && b.first <= a.last;
 }
 
 } // namespace
 
-std::optional<PanelStrut> StrutFromValues(const QList<quint32> &values)
+std::optional<PanelStrut> strutFromValues(const QList<quint32> &values)
 {
     PanelStrut strut;
     if (values.size() == 12) {
@@ -43,7 +43,7 @@ std::optional<PanelStrut> StrutFromValues(const QList<quint32> &values)
     return std::nullopt;
 }
 
-QRect WorkAreaFromStruts(const QRect &monitor, const QSize &screen, const QList<PanelStrut> &struts)
+QRect workAreaFromStruts(const QRect &monitor, const QSize &screen, const QList<PanelStrut> &struts)
 {
     qint64 left = monitor.left(), right = monitor.right();
     qint64 top = monitor.top(), bottom = monitor.bottom();
@@ -52,22 +52,22 @@ QRect WorkAreaFromStruts(const QRect &monitor, const QSize &screen, const QList<
                  screenBottom = qint64(screen.height()) - 1;
     for (const PanelStrut &s : struts) {
         // Each strip's inner edge, and whether it falls inside this monitor.
-        if (s.left > 0 && Overlap({s.leftStartY, s.leftEndY}, rows)) {
+        if (s.left > 0 && overlap({s.leftStartY, s.leftEndY}, rows)) {
             const qint64 inner = s.left - 1;
             if (inner >= monitor.left() && inner < monitor.right())
                 left = std::max(left, inner + 1);
         }
-        if (s.right > 0 && Overlap({s.rightStartY, s.rightEndY}, rows)) {
+        if (s.right > 0 && overlap({s.rightStartY, s.rightEndY}, rows)) {
             const qint64 inner = screenRight - s.right + 1;
             if (inner > monitor.left() && inner <= monitor.right())
                 right = std::min(right, inner - 1);
         }
-        if (s.top > 0 && Overlap({s.topStartX, s.topEndX}, columns)) {
+        if (s.top > 0 && overlap({s.topStartX, s.topEndX}, columns)) {
             const qint64 inner = s.top - 1;
             if (inner >= monitor.top() && inner < monitor.bottom())
                 top = std::max(top, inner + 1);
         }
-        if (s.bottom > 0 && Overlap({s.bottomStartX, s.bottomEndX}, columns)) {
+        if (s.bottom > 0 && overlap({s.bottomStartX, s.bottomEndX}, columns)) {
             const qint64 inner = screenBottom - s.bottom + 1;
             if (inner > monitor.top() && inner <= monitor.bottom())
                 bottom = std::min(bottom, inner - 1);
@@ -79,10 +79,10 @@ QRect WorkAreaFromStruts(const QRect &monitor, const QSize &screen, const QList<
     return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
 }
 
-QRect MonitorWorkArea(const QRect &monitor, const QRect &reported, const QSize &screen,
+QRect monitorWorkArea(const QRect &monitor, const QRect &reported, const QSize &screen,
                       const QList<PanelStrut> &struts)
 {
     if (reported.isValid() && reported != monitor && monitor.contains(reported))
         return reported;
-    return WorkAreaFromStruts(monitor, screen, struts);
+    return workAreaFromStruts(monitor, screen, struts);
 }

@@ -20,15 +20,15 @@ struct PanelStrut {
 
 // From a property's values: twelve as above, or four thicknesses along whole
 // edges (_NET_WM_STRUT); nothing for any other count.
-std::optional<PanelStrut> StrutFromValues(const QList<quint32> &values);
+std::optional<PanelStrut> strutFromValues(const QList<quint32> &values);
 
 // The monitor less every strip that ends inside it. A strip that reaches past
 // the monitor's far side belongs to a monitor beyond it and is left out, as
 // is one that misses it.
-QRect WorkAreaFromStruts(const QRect &monitor, const QSize &screen,
+QRect workAreaFromStruts(const QRect &monitor, const QSize &screen,
                          const QList<PanelStrut> &struts);
 
 // The work area the platform reported when it differs from the bounds,
 // otherwise the one the struts leave.
-QRect MonitorWorkArea(const QRect &monitor, const QRect &reported, const QSize &screen,
+QRect monitorWorkArea(const QRect &monitor, const QRect &reported, const QSize &screen,
                       const QList<PanelStrut> &struts);

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-void AutoGain::Reset(double gainDb)
+void AutoGain::reset(double gainDb)
 {
     m_gain = std::clamp(gainDb, MinGain, MaxGain);
     m_sinceOvershoot = RiseHold;
 }
 
-double AutoGain::Update(double loudest, double seconds)
+double AutoGain::update(double loudest, double seconds)
 {
     if (!(loudest >= SilenceFloor) || !std::isfinite(loudest))
         return m_gain;

@@ -33,12 +33,12 @@ public:
     static constexpr double MaxStep = 0.1;
 
     // Starts again from gainDb, with no overshoot on record.
-    void Reset(double gainDb);
+    void reset(double gainDb);
     // loudest: the loudest item's length without gain as a share of full
     // length (it may be above 1); seconds since the previous frame. Returns
     // the gain in dB for this frame.
-    double Update(double loudest, double seconds);
-    double GainDb() const { return m_gain; }
+    double update(double loudest, double seconds);
+    double gainDb() const { return m_gain; }
 
 private:
     double m_gain = 0;

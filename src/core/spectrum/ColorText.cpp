@@ -5,19 +5,19 @@
 
 namespace {
 
-std::optional<qint64> ParseInteger(QStringView text)
+std::optional<qint64> parseInteger(QStringView text)
 {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-quint32 LowByte(qint64 value)
+quint32 lowByte(qint64 value)
 {
     return static_cast<quint32>(value) & 0xFFu;
 }
 
-std::optional<Argb> ColorFromKeyword(QStringView text)
+std::optional<Argb> colorFromKeyword(QStringView text)
 {
     // QColor knows the same 147 keywords plus "transparent", which is not one.
     if (text.isEmpty() || text.compare(u"transparent", Qt::CaseInsensitive) == 0)
@@ -33,7 +33,7 @@ std::optional<Argb> ColorFromKeyword(QStringView text)
 
 } // namespace
 
-std::optional<Argb> ColorFromList(QStringView text)
+std::optional<Argb> colorFromList(QStringView text)
 {
     if (!text.contains(QLatin1Char(',')))
         return std::nullopt;
@@ -42,9 +42,9 @@ std::optional<Argb> ColorFromList(QStringView text)
     int index = 0;
     for (QStringView piece : text.tokenize(QLatin1Char(','))) {
         if (index < 3) {
-            parts[index] = LowByte(ParseInteger(piece).value_or(0));
+            parts[index] = lowByte(parseInteger(piece).value_or(0));
         } else {
-            alpha = LowByte(ParseInteger(piece).value_or(255));
+            alpha = lowByte(parseInteger(piece).value_or(255));
             break;
         }
         ++index;
@@ -52,9 +52,9 @@ std::optional<Argb> ColorFromList(QStringView text)
     return (alpha << 24) | (parts[0] << 16) | (parts[1] << 8) | parts[2];
 }
 
-Argb ColorFromText(QStringView text)
+Argb colorFromText(QStringView text)
 {
-    if (const auto listed = ColorFromList(text))
+    if (const auto listed = colorFromList(text))
         return *listed;
     const QStringView trimmed = text.trimmed();
     if (trimmed.startsWith(QLatin1Char('#'))) {
@@ -62,14 +62,14 @@ Argb ColorFromText(QStringView text)
         const qulonglong value = trimmed.mid(1).toULongLong(&ok, 16);
         return ok ? static_cast<Argb>(value) : 0;
     }
-    if (const auto named = ColorFromKeyword(trimmed))
+    if (const auto named = colorFromKeyword(trimmed))
         return *named;
-    if (const auto number = ParseInteger(trimmed))
+    if (const auto number = parseInteger(trimmed))
         return static_cast<Argb>(*number);
     return 0;
 }
 
-QString ColorToList(Argb color)
+QString colorToList(Argb color)
 {
     return QStringLiteral("%1,%2,%3,%4")
         .arg((color >> 16) & 0xFF)
@@ -78,7 +78,7 @@ QString ColorToList(Argb color)
         .arg(color >> 24);
 }
 
-QString ColorToHexText(Argb color)
+QString colorToHexText(Argb color)
 {
     return QStringLiteral("#%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
 }

@@ -10,10 +10,10 @@
 #include <optional>
 
 // The comma form; nothing when the text holds no comma.
-std::optional<Argb> ColorFromList(QStringView text);
+std::optional<Argb> colorFromList(QStringView text);
 // Any form; what reads as none of them is transparent black.
-Argb ColorFromText(QStringView text);
+Argb colorFromText(QStringView text);
 // "R,G,B,A" in decimal, no spaces.
-QString ColorToList(Argb color);
+QString colorToList(Argb color);
 // "#AARRGGBB", upper-case.
-QString ColorToHexText(Argb color);
+QString colorToHexText(Argb color);

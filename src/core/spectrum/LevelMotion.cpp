@@ -5,33 +5,33 @@
 #include <climits>
 #include <cmath>
 
-void LevelMotion::SetSmoothing(int percent)
+void LevelMotion::setSmoothing(int percent)
 {
     m_smoothing = std::clamp(percent, 0, 100);
 }
 
-void LevelMotion::SetGravity(int percent)
+void LevelMotion::setGravity(int percent)
 {
     m_gravity = std::clamp(percent, 0, 100);
 }
 
-void LevelMotion::Reset(std::span<const int> shown)
+void LevelMotion::reset(std::span<const int> shown)
 {
     m_position.assign(shown.begin(), shown.end());
     m_speed.assign(shown.size(), 0.0);
 }
 
-bool LevelMotion::Moving(std::span<const int> targets, std::span<const int> shown) const
+bool LevelMotion::moving(std::span<const int> targets, std::span<const int> shown) const
 {
     return !std::equal(targets.begin(), targets.end(), shown.begin(), shown.end());
 }
 
-bool LevelMotion::Step(std::span<const int> targets, std::span<int> shown, double fullLength,
+bool LevelMotion::step(std::span<const int> targets, std::span<int> shown, double fullLength,
                        double seconds)
 {
     const size_t n = std::min(targets.size(), shown.size());
     if (m_position.size() != shown.size())
-        Reset(shown);
+        reset(shown);
     const double dt = std::max(seconds, 0.0);
     const double riseTime = MaxRiseTime * m_smoothing / 100;
     // Free fall over fullLength in fallTime: s = a t^2 / 2.

@@ -16,20 +16,20 @@ public:
     static constexpr double MaxFallTime = 1.5;
 
     // Percent, kept within 0 to 100.
-    void SetSmoothing(int percent);
-    void SetGravity(int percent);
-    int Smoothing() const { return m_smoothing; }
-    int Gravity() const { return m_gravity; }
-    bool Active() const { return m_smoothing > 0 || m_gravity > 0; }
+    void setSmoothing(int percent);
+    void setGravity(int percent);
+    int smoothing() const { return m_smoothing; }
+    int gravity() const { return m_gravity; }
+    bool active() const { return m_smoothing > 0 || m_gravity > 0; }
 
     // Takes shown as the lengths on screen now, for as many items.
-    void Reset(std::span<const int> shown);
+    void reset(std::span<const int> shown);
     // Moves shown toward targets for `seconds`; fullLength scales the fall.
     // True when a shown length changed.
-    bool Step(std::span<const int> targets, std::span<int> shown, double fullLength,
+    bool step(std::span<const int> targets, std::span<int> shown, double fullLength,
               double seconds);
     // True while some shown length still differs from its target.
-    bool Moving(std::span<const int> targets, std::span<const int> shown) const;
+    bool moving(std::span<const int> targets, std::span<const int> shown) const;
 
 private:
     int m_smoothing = 0;

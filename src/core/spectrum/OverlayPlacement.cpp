@@ -10,7 +10,7 @@ namespace {
 // a theme's percentage can be as large as an int.
 constexpr double MaxOffset = 1 << 29;
 
-int RoundHalfEven(double value)
+int roundHalfEven(double value)
 {
     // The default rounding mode ties to even.
     return int(std::nearbyint(std::clamp(value, -MaxOffset, MaxOffset)));
@@ -18,30 +18,30 @@ int RoundHalfEven(double value)
 
 } // namespace
 
-QRect OverlayBounds(const QRect &area, int alignStyle, int alignPercent)
+QRect overlayBounds(const QRect &area, int alignStyle, int alignPercent)
 {
     const int L = area.left(), T = area.top();
     const qint64 W = area.width(), H = area.height(), p = alignPercent;
-    const int bandHeight = RoundHalfEven(double(H * p) / 100);
-    const int bandWidth = RoundHalfEven(double(W * p) / 100);
+    const int bandHeight = roundHalfEven(double(H * p) / 100);
+    const int bandWidth = roundHalfEven(double(W * p) / 100);
     switch (alignStyle) {
     case 1:
-        return QRect(L, T + RoundHalfEven(double(H * (100 - p)) / 100), int(W), bandHeight);
+        return QRect(L, T + roundHalfEven(double(H * (100 - p)) / 100), int(W), bandHeight);
     case 2:
         return QRect(L, T, int(W), bandHeight);
     case 3:
         return QRect(L, T, bandWidth, int(H));
     case 4:
-        return QRect(L + RoundHalfEven(double(W * (100 - p)) / 100), T, bandWidth, int(H));
+        return QRect(L + roundHalfEven(double(W * (100 - p)) / 100), T, bandWidth, int(H));
     case 5:
         // The side comes from the width, so the square may reach past the area.
-        return QRect(L + RoundHalfEven(double(W * (100 - p)) / 100 / 2),
-                     T + RoundHalfEven((double(H) - double(W * p) / 100) / 2), bandWidth,
+        return QRect(L + roundHalfEven(double(W * (100 - p)) / 100 / 2),
+                     T + roundHalfEven((double(H) - double(W * p) / 100) / 2), bandWidth,
                      bandWidth);
     case 6:
-        return QRect(L, T + RoundHalfEven(double(H * (100 - p)) / 100 / 2), int(W), bandHeight);
+        return QRect(L, T + roundHalfEven(double(H * (100 - p)) / 100 / 2), int(W), bandHeight);
     case 7:
-        return QRect(L + RoundHalfEven(double(W * (100 - p)) / 100 / 2), T, bandWidth, int(H));
+        return QRect(L + roundHalfEven(double(W * (100 - p)) / 100 / 2), T, bandWidth, int(H));
     default:
         return area;
     }

@@ -6,4 +6,4 @@
 // 3 left, 4 right, 5 centred square, 6 horizontal centre band, 7 vertical
 // centre band; others as 0) and a percentage of the area. Products are exact,
 // divisions in floating point, rounding to nearest with halves to even.
-QRect OverlayBounds(const QRect &area, int alignStyle, int alignPercent);
+QRect overlayBounds(const QRect &area, int alignStyle, int alignPercent);

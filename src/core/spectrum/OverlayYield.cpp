@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/spectrum/OverlayYield.h"
 
-std::optional<quint32> WindowToStayUnder(const QList<StackedWindow> &ownBottomToTop,
+std::optional<quint32> windowToStayUnder(const QList<StackedWindow> &ownBottomToTop,
                                          const QRect &overlay)
 {
     for (const StackedWindow &window : ownBottomToTop)
@@ -10,7 +10,7 @@ std::optional<quint32> WindowToStayUnder(const QList<StackedWindow> &ownBottomTo
     return std::nullopt;
 }
 
-bool TakesWholeMonitor(const ActiveWindow &window, const QRect &monitor)
+bool takesWholeMonitor(const ActiveWindow &window, const QRect &monitor)
 {
     if (!window.exists || window.minimized || window.desktopOrPanel || window.ours
         || monitor.isEmpty())

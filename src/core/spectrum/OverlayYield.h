@@ -18,7 +18,7 @@ struct StackedWindow {
 // The window the overlay must go directly under: the lowest of the
 // program's windows (listed bottom to top) that overlaps the overlay. None:
 // the overlay goes to the top.
-std::optional<quint32> WindowToStayUnder(const QList<StackedWindow> &ownBottomToTop,
+std::optional<quint32> windowToStayUnder(const QList<StackedWindow> &ownBottomToTop,
                                          const QRect &overlay);
 
 // What the window system says of the active window.
@@ -36,4 +36,4 @@ struct ActiveWindow {
 // True when that window takes the whole monitor: it asked for full screen
 // and its middle lies on the monitor, or it covers all of the monitor. The
 // desktop background, panels and the program's own windows never count.
-bool TakesWholeMonitor(const ActiveWindow &window, const QRect &monitor);
+bool takesWholeMonitor(const ActiveWindow &window, const QRect &monitor);

@@ -10,7 +10,7 @@
 
 namespace {
 
-void CopyFolder(const QString &from, const QString &to)
+void copyFolder(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -20,7 +20,7 @@ void CopyFolder(const QString &from, const QString &to)
         if (entry.isSymLink())
             continue;
         if (entry.isDir())
-            CopyFolder(entry.filePath(), target);
+            copyFolder(entry.filePath(), target);
         else if (!QFileInfo::exists(target))
             QFile::copy(entry.filePath(), target);
     }
@@ -28,7 +28,7 @@ void CopyFolder(const QString &from, const QString &to)
 
 } // namespace
 
-bool ThemeLibraryHasTheme(const QString &themesFolder)
+bool themeLibraryHasTheme(const QString &themesFolder)
 {
     const QDir library(themesFolder);
     for (const QString &name : library.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -37,11 +37,11 @@ bool ThemeLibraryHasTheme(const QString &themesFolder)
     return false;
 }
 
-void InstallBundledThemes(const QString &bundledFolder, const QString &themesFolder)
+void installBundledThemes(const QString &bundledFolder, const QString &themesFolder)
 {
-    if (!QFileInfo(themesFolder).isDir() || ThemeLibraryHasTheme(themesFolder))
+    if (!QFileInfo(themesFolder).isDir() || themeLibraryHasTheme(themesFolder))
         return;
     const QDir bundled(bundledFolder);
     for (const QString &name : bundled.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        CopyFolder(bundled.filePath(name), QDir(themesFolder).filePath(name));
+        copyFolder(bundled.filePath(name), QDir(themesFolder).filePath(name));
 }

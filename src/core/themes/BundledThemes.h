@@ -3,8 +3,8 @@
 #include <QString>
 
 // True when some folder directly below themesFolder holds a theme.snt.
-bool ThemeLibraryHasTheme(const QString &themesFolder);
+bool themeLibraryHasTheme(const QString &themesFolder);
 
 // A first start (or a library the user emptied) gets the shipped themes, so
 // the spectrum shows at once. Does nothing while any theme exists.
-void InstallBundledThemes(const QString &bundledFolder, const QString &themesFolder);
+void installBundledThemes(const QString &bundledFolder, const QString &themesFolder);

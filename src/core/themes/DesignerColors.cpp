@@ -6,7 +6,7 @@
 namespace {
 
 // numerator / denominator for non-negative operands, to nearest with ties to even.
-int DivideRoundHalfEven(int numerator, int denominator)
+int divideRoundHalfEven(int numerator, int denominator)
 {
     const int quotient = numerator / denominator;
     const int twiceRest = 2 * (numerator % denominator);
@@ -17,21 +17,21 @@ int DivideRoundHalfEven(int numerator, int denominator)
 
 } // namespace
 
-int AlphaFromPercent(int percent)
+int alphaFromPercent(int percent)
 {
     if (percent >= 100)
         return 255;
     if (percent <= 0)
         return 0;
-    return std::clamp(DivideRoundHalfEven(percent * 255, 100), 0, 255);
+    return std::clamp(divideRoundHalfEven(percent * 255, 100), 0, 255);
 }
 
-int PercentFromAlpha(int alpha)
+int percentFromAlpha(int alpha)
 {
-    return DivideRoundHalfEven(std::clamp(alpha, 0, 255) * 100, 255);
+    return divideRoundHalfEven(std::clamp(alpha, 0, 255) * 100, 255);
 }
 
-Argb ColorWithAlphaPercent(QRgb rgb, int percent)
+Argb colorWithAlphaPercent(QRgb rgb, int percent)
 {
-    return (Argb(AlphaFromPercent(percent)) << 24) | (rgb & 0x00FFFFFFu);
+    return (Argb(alphaFromPercent(percent)) << 24) | (rgb & 0x00FFFFFFu);
 }

@@ -8,8 +8,8 @@
 
 // 100 and above give 255; otherwise percent x 255 / 100, nearest, halves to
 // even, kept within 0 to 255.
-int AlphaFromPercent(int percent);
+int alphaFromPercent(int percent);
 // alpha x 100 / 255, nearest; the slider raises 0 to its minimum itself.
-int PercentFromAlpha(int alpha);
+int percentFromAlpha(int alpha);
 // The colour's red, green and blue with the alpha of the percentage.
-Argb ColorWithAlphaPercent(QRgb rgb, int percent);
+Argb colorWithAlphaPercent(QRgb rgb, int percent);

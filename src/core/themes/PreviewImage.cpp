@@ -12,7 +12,7 @@
 namespace {
 
 // The wallpaper stretched to the monitor's shape; null when it is no picture.
-QImage ReadStretched(const QString &path, QSize size)
+QImage readStretched(const QString &path, QSize size)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -27,7 +27,7 @@ QImage ReadStretched(const QString &path, QSize size)
 
 } // namespace
 
-int PreviewHeight(int width, int height)
+int previewHeight(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return 0;
@@ -39,10 +39,10 @@ int PreviewHeight(int width, int height)
     return int(quotient);
 }
 
-QImage ComposePreview(const QRect &monitor, const QImage &wallpaper, const QImage &overlayFrame,
+QImage composePreview(const QRect &monitor, const QImage &wallpaper, const QImage &overlayFrame,
                       QPoint overlayTopLeft)
 {
-    const int height = PreviewHeight(monitor.width(), monitor.height());
+    const int height = previewHeight(monitor.width(), monitor.height());
     if (height <= 0)
         return {};
     QImage canvas(monitor.size(), QImage::Format_RGB32);
@@ -63,7 +63,7 @@ QImage ComposePreview(const QRect &monitor, const QImage &wallpaper, const QImag
     return canvas.scaled(PreviewWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-bool SaveImageAsJpeg(const QImage &image, const QString &path, int quality)
+bool saveImageAsJpeg(const QImage &image, const QString &path, int quality)
 {
     if (image.isNull())
         return false;
@@ -74,23 +74,23 @@ bool SaveImageAsJpeg(const QImage &image, const QString &path, int quality)
     writer.setQuality(qBound(0, quality, 100));
     if (!writer.write(image))
         return false;
-    const FileWriteResult written = WriteFileAtomically(path, bytes);
+    const FileWriteResult written = writeFileAtomically(path, bytes);
     if (!written)
         qCWarning(lcThemes) << "preview not saved:" << written.reason();
     return bool(written);
 }
 
-bool WritePreviewImage(const PreviewSource &source, const QString &outputPath)
+bool writePreviewImage(const PreviewSource &source, const QString &outputPath)
 {
     if (source.monitor.isEmpty())
         return false;
     QImage wallpaper;
     if (!source.wallpaperPath.isEmpty()) {
-        wallpaper = ReadStretched(source.wallpaperPath, source.monitor.size());
+        wallpaper = readStretched(source.wallpaperPath, source.monitor.size());
         if (wallpaper.isNull())
             return false;
     }
     const QImage preview
-        = ComposePreview(source.monitor, wallpaper, source.overlayFrame, source.overlayTopLeft);
-    return SaveImageAsJpeg(preview, outputPath, PreviewJpegQuality);
+        = composePreview(source.monitor, wallpaper, source.overlayFrame, source.overlayTopLeft);
+    return saveImageAsJpeg(preview, outputPath, PreviewJpegQuality);
 }

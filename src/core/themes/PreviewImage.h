@@ -13,18 +13,18 @@ inline constexpr int PreviewJpegQuality = 100;
 
 // The preview's height for a canvas of width x height: height x 600 / width
 // to the nearest integer, halves to the even neighbour. 0 for an empty canvas.
-int PreviewHeight(int width, int height);
+int previewHeight(int width, int height);
 
 // The monitor-sized canvas: the wallpaper stretched to the monitor (white
 // when it is null) with the overlay's premultiplied frame drawn unscaled over
 // it at overlayTopLeft - monitor's top-left, blended by its alpha; then
-// scaled to PreviewWidth x PreviewHeight. Null for an empty monitor.
-QImage ComposePreview(const QRect &monitor, const QImage &wallpaper, const QImage &overlayFrame,
+// scaled to PreviewWidth x previewHeight. Null for an empty monitor.
+QImage composePreview(const QRect &monitor, const QImage &wallpaper, const QImage &overlayFrame,
                       QPoint overlayTopLeft);
 
 // Encodes with the JPEG encoder at quality 0 to 100 and replaces the file
 // only when whole. False when nothing was written.
-bool SaveImageAsJpeg(const QImage &image, const QString &path, int quality);
+bool saveImageAsJpeg(const QImage &image, const QString &path, int quality);
 
 struct PreviewSource {
     QRect monitor;         // the overlay's monitor, screen coordinates
@@ -35,4 +35,4 @@ struct PreviewSource {
 
 // Composes and writes the preview. A wallpaper file that is not a picture
 // fails the whole command: nothing is written and the old file stays.
-bool WritePreviewImage(const PreviewSource &source, const QString &outputPath);
+bool writePreviewImage(const PreviewSource &source, const QString &outputPath);

@@ -5,58 +5,58 @@
 
 #include <QtGlobal>
 
-int ReadThemeInteger(pugi::xml_node element, const ThemeField &field)
+int readThemeInteger(pugi::xml_node element, const ThemeField &field)
 {
-    Q_ASSERT(field.Attr().type == ThemeValue::Integer);
-    return ReadAttrInteger(element, field.Name(), field.IntegerDefault());
+    Q_ASSERT(field.attr().type == ThemeValue::Integer);
+    return readAttrInteger(element, field.name(), field.integerDefault());
 }
 
-bool ReadThemeBool(pugi::xml_node element, const ThemeField &field)
+bool readThemeBool(pugi::xml_node element, const ThemeField &field)
 {
-    Q_ASSERT(field.Attr().type == ThemeValue::Bool);
-    return ReadAttrBool(element, field.Name(), field.BoolDefault());
+    Q_ASSERT(field.attr().type == ThemeValue::Bool);
+    return readAttrBool(element, field.name(), field.boolDefault());
 }
 
-double ReadThemeFloat(pugi::xml_node element, const ThemeField &field)
+double readThemeFloat(pugi::xml_node element, const ThemeField &field)
 {
-    Q_ASSERT(field.Attr().type == ThemeValue::Float);
-    return ReadAttrFloat(element, field.Name(), field.FloatDefault());
+    Q_ASSERT(field.attr().type == ThemeValue::Float);
+    return readAttrFloat(element, field.name(), field.floatDefault());
 }
 
-QString ReadThemeText(pugi::xml_node element, const ThemeField &field)
+QString readThemeText(pugi::xml_node element, const ThemeField &field)
 {
-    Q_ASSERT(field.Attr().type == ThemeValue::Text);
-    return ReadAttrString(element, field.Name(), field.TextDefault());
+    Q_ASSERT(field.attr().type == ThemeValue::Text);
+    return readAttrString(element, field.name(), field.textDefault());
 }
 
-void WriteThemeInteger(pugi::xml_node element, const ThemeField &field, int value)
+void writeThemeInteger(pugi::xml_node element, const ThemeField &field, int value)
 {
-    Q_ASSERT(field.Attr().type == ThemeValue::Integer);
-    if (field.Attr().write == ThemeWrite::Always)
+    Q_ASSERT(field.attr().type == ThemeValue::Integer);
+    if (field.attr().write == ThemeWrite::Always)
         // An empty default matches no number: the attribute is never removed.
-        WriteAttrString(element, field.Name(), QString::number(value), QString());
+        writeAttrString(element, field.name(), QString::number(value), QString());
     else
-        WriteAttrInteger(element, field.Name(), value, field.IntegerDefault());
+        writeAttrInteger(element, field.name(), value, field.integerDefault());
 }
 
-void WriteThemeBool(pugi::xml_node element, const ThemeField &field, bool value)
+void writeThemeBool(pugi::xml_node element, const ThemeField &field, bool value)
 {
-    Q_ASSERT(field.Attr().type == ThemeValue::Bool
-             && field.Attr().write == ThemeWrite::UnlessDefault);
-    WriteAttrBool(element, field.Name(), value, field.BoolDefault());
+    Q_ASSERT(field.attr().type == ThemeValue::Bool
+             && field.attr().write == ThemeWrite::UnlessDefault);
+    writeAttrBool(element, field.name(), value, field.boolDefault());
 }
 
-void WriteThemeFloat(pugi::xml_node element, const ThemeField &field, double value)
+void writeThemeFloat(pugi::xml_node element, const ThemeField &field, double value)
 {
     Q_ASSERT(
-        (field.Attr().type == ThemeValue::Float && field.Attr().write == ThemeWrite::UnlessDefault)
-        || field.Attr().write == ThemeWrite::Decimal);
-    WriteAttrFloat(element, field.Name(), value, field.FloatDefault());
+        (field.attr().type == ThemeValue::Float && field.attr().write == ThemeWrite::UnlessDefault)
+        || field.attr().write == ThemeWrite::Decimal);
+    writeAttrFloat(element, field.name(), value, field.floatDefault());
 }
 
-void WriteThemeText(pugi::xml_node element, const ThemeField &field, const QString &value)
+void writeThemeText(pugi::xml_node element, const ThemeField &field, const QString &value)
 {
-    Q_ASSERT(field.Attr().type == ThemeValue::Text
-             && field.Attr().write == ThemeWrite::UnlessDefault);
-    WriteAttrString(element, field.Name(), value, field.TextDefault());
+    Q_ASSERT(field.attr().type == ThemeValue::Text
+             && field.attr().write == ThemeWrite::UnlessDefault);
+    writeAttrString(element, field.name(), value, field.textDefault());
 }

@@ -90,12 +90,12 @@ public:
           m_text(attr.text ? attr.text : pen.color)
     { }
 
-    const char *Name() const { return m_name.c_str(); }
-    const ThemeAttr &Attr() const { return m_attr; }
-    int IntegerDefault() const { return int(m_attr.number); }
-    bool BoolDefault() const { return m_attr.number != 0; }
-    double FloatDefault() const { return m_attr.number; }
-    QString TextDefault() const { return QString::fromLatin1(m_text); }
+    const char *name() const { return m_name.c_str(); }
+    const ThemeAttr &attr() const { return m_attr; }
+    int integerDefault() const { return int(m_attr.number); }
+    bool boolDefault() const { return m_attr.number != 0; }
+    double floatDefault() const { return m_attr.number; }
+    QString textDefault() const { return QString::fromLatin1(m_text); }
 
 private:
     const ThemeAttr &m_attr;
@@ -103,13 +103,13 @@ private:
     const char *m_text;
 };
 
-int ReadThemeInteger(pugi::xml_node element, const ThemeField &field);
-bool ReadThemeBool(pugi::xml_node element, const ThemeField &field);
-double ReadThemeFloat(pugi::xml_node element, const ThemeField &field);
-QString ReadThemeText(pugi::xml_node element, const ThemeField &field);
+int readThemeInteger(pugi::xml_node element, const ThemeField &field);
+bool readThemeBool(pugi::xml_node element, const ThemeField &field);
+double readThemeFloat(pugi::xml_node element, const ThemeField &field);
+QString readThemeText(pugi::xml_node element, const ThemeField &field);
 
 // As the designer writes back: by the attribute's write rule.
-void WriteThemeInteger(pugi::xml_node element, const ThemeField &field, int value);
-void WriteThemeBool(pugi::xml_node element, const ThemeField &field, bool value);
-void WriteThemeFloat(pugi::xml_node element, const ThemeField &field, double value);
-void WriteThemeText(pugi::xml_node element, const ThemeField &field, const QString &value);
+void writeThemeInteger(pugi::xml_node element, const ThemeField &field, int value);
+void writeThemeBool(pugi::xml_node element, const ThemeField &field, bool value);
+void writeThemeFloat(pugi::xml_node element, const ThemeField &field, double value);
+void writeThemeText(pugi::xml_node element, const ThemeField &field, const QString &value);

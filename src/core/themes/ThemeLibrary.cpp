@@ -17,7 +17,7 @@
 namespace {
 
 // Never replaces what is there: rename() would take the place of an empty folder.
-bool MoveWithoutReplacing(const QString &from, const QString &to)
+bool moveWithoutReplacing(const QString &from, const QString &to)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
@@ -26,19 +26,19 @@ bool MoveWithoutReplacing(const QString &from, const QString &to)
         return true;
     // File systems without the flag: the free name was just checked.
     if (errno == EINVAL || errno == ENOSYS)
-        return !PathTaken(to) && std::rename(source.constData(), target.constData()) == 0;
+        return !pathTaken(to) && std::rename(source.constData(), target.constData()) == 0;
     return false;
 }
 
 } // namespace
 
-bool IsPlainFolderName(const QString &name)
+bool isPlainFolderName(const QString &name)
 {
     return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'))
         && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
-QStringList ListThemes(const QString &themesFolder)
+QStringList listThemes(const QString &themesFolder)
 {
     QStringList names;
     // No QDir::Hidden, no QDir::System; Unsorted keeps the file system's order.
@@ -51,17 +51,17 @@ QStringList ListThemes(const QString &themesFolder)
     return names;
 }
 
-NewThemeOutcome CreateThemeFromTemplate(const QString &name, const QString &templateFolder)
+NewThemeOutcome createThemeFromTemplate(const QString &name, const QString &templateFolder)
 {
     NewThemeOutcome outcome;
     if (name.trimmed().isEmpty())
         return outcome;
     outcome.folder = Folders.themesFolder + name + QLatin1Char('/');
-    if (!IsPlainFolderName(name)) {
+    if (!isPlainFolderName(name)) {
         outcome.result = NewThemeResult::CreateFailed;
         return outcome;
     }
-    if (PathTaken(outcome.folder)) {
+    if (pathTaken(outcome.folder)) {
         outcome.result = NewThemeResult::Exists;
         return outcome;
     }
@@ -69,7 +69,7 @@ NewThemeOutcome CreateThemeFromTemplate(const QString &name, const QString &temp
         outcome.result = NewThemeResult::CreateFailed;
         return outcome;
     }
-    const QString from = WithTrailingSlash(templateFolder);
+    const QString from = withTrailingSlash(templateFolder);
     // A missing template file is skipped; the folder then lacks it.
     for (const QString &file : {PreviewFileName, ThemeFileName}) {
         if (QFileInfo(from + file).isFile())
@@ -79,33 +79,33 @@ NewThemeOutcome CreateThemeFromTemplate(const QString &name, const QString &temp
     return outcome;
 }
 
-QString ThemeExistsMessage()
+QString themeExistsMessage()
 {
-    return Translate(QStringLiteral("The theme name already exists"));
+    return translate(QStringLiteral("The theme name already exists"));
 }
 
-QString CreateFolderFailedMessage(const QString &folder)
+QString createFolderFailedMessage(const QString &folder)
 {
-    return Translate(QStringLiteral("Create folder faild")) + QStringLiteral(" : ") + folder;
+    return translate(QStringLiteral("Create folder faild")) + QStringLiteral(" : ") + folder;
 }
 
-bool MoveThemeToBackup(const QString &name)
+bool moveThemeToBackup(const QString &name)
 {
-    if (!IsPlainFolderName(name))
+    if (!isPlainFolderName(name))
         return false;
     const QString source = Folders.themesFolder + name;
     if (!QFileInfo(source).isDir())
         return false;
-    EnsureFolder(Folders.backupFolder);
+    ensureFolder(Folders.backupFolder);
     const QString base = Folders.backupFolder + name;
     QString target = base;
-    for (int n = 1; PathTaken(target); ++n)
+    for (int n = 1; pathTaken(target); ++n)
         target = base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
-    return MoveWithoutReplacing(source, target);
+    return moveWithoutReplacing(source, target);
 }
 
-QString DeleteThemeQuestion(const QString &name)
+QString deleteThemeQuestion(const QString &name)
 {
-    return FormatPercentS(
-        Translate(QStringLiteral("Delete theme \"%s\"? It is moved to the Backup folder.")), name);
+    return formatPercentS(
+        translate(QStringLiteral("Delete theme \"%s\"? It is moved to the Backup folder.")), name);
 }

@@ -7,11 +7,11 @@
 
 // Names of the entries below themesFolder that are neither hidden nor special
 // files and hold a file "theme.snt", in the order the file system lists them.
-QStringList ListThemes(const QString &themesFolder);
+QStringList listThemes(const QString &themesFolder);
 
 // One visible entry directly below a folder: anything else would lead out of
 // the library or make a theme that the list never shows.
-bool IsPlainFolderName(const QString &name);
+bool isPlainFolderName(const QString &name);
 
 enum class NewThemeResult {
     NoName,       // blank answer: nothing to do
@@ -30,14 +30,14 @@ struct NewThemeOutcome {
 // single visible folder name (a separator, ".", "..", a leading dot) would put
 // the theme outside the library or out of sight, and is refused as
 // CreateFailed.
-NewThemeOutcome CreateThemeFromTemplate(const QString &name, const QString &templateFolder);
+NewThemeOutcome createThemeFromTemplate(const QString &name, const QString &templateFolder);
 
-QString ThemeExistsMessage();
-QString CreateFolderFailedMessage(const QString &folder);
+QString themeExistsMessage();
+QString createFolderFailedMessage(const QString &folder);
 
 // Sets the theme folder aside in BackupFolder, under a free name there
 // (name, name(1), ...), so deleting a theme loses nothing. False when the
 // name is no theme folder or the move failed; the theme then stays.
-bool MoveThemeToBackup(const QString &name);
+bool moveThemeToBackup(const QString &name);
 
-QString DeleteThemeQuestion(const QString &name);
+QString deleteThemeQuestion(const QString &name);

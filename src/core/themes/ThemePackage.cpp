@@ -86,7 +86,7 @@ private:
 
 // ---- packing ----
 
-QFileInfoList ThemeFiles(const QString &themeFolder)
+QFileInfoList themeFiles(const QString &themeFolder)
 {
     // No QDir::Hidden: dot-files stay home. No links: a link could pull in
     // a file from anywhere on the disk.
@@ -95,13 +95,13 @@ QFileInfoList ThemeFiles(const QString &themeFolder)
 
 // Unix mode in the high half, as Info-ZIP writes it, and the DOS read-only
 // bit for readers that only look at the low byte.
-zip_uint32_t ExternalAttributes(mode_t mode)
+zip_uint32_t externalAttributes(mode_t mode)
 {
     const zip_uint32_t unixMode = S_IFREG | (mode & 0777);
     return (unixMode << 16) | ((mode & S_IWUSR) ? 0 : DosReadOnly);
 }
 
-bool AddFile(zip_t *archive, const QFileInfo &file)
+bool addFile(zip_t *archive, const QFileInfo &file)
 {
     struct stat status { };
     const QByteArray path = QFile::encodeName(file.absoluteFilePath());
@@ -121,11 +121,11 @@ bool AddFile(zip_t *archive, const QFileInfo &file)
     return zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, DeflateLevel) == 0
         && zip_file_set_mtime(archive, at, status.st_mtime, 0) == 0
         && zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX,
-                                            ExternalAttributes(status.st_mode))
+                                            externalAttributes(status.st_mode))
         == 0;
 }
 
-bool WritePackage(const QString &packagePath, const QFileInfoList &files)
+bool writePackage(const QString &packagePath, const QFileInfoList &files)
 {
     int error = 0;
     // EXCL: the name was just found free, and an existing package is never replaced.
@@ -134,7 +134,7 @@ bool WritePackage(const QString &packagePath, const QFileInfoList &files)
     if (!archive)
         return false;
     for (const QFileInfo &file : files) {
-        if (!AddFile(archive, file)) {
+        if (!addFile(archive, file)) {
             zip_discard(archive);
             return false;
         }
@@ -162,7 +162,7 @@ struct Entry {
     bool hasMtime = false;
 };
 
-bool HasDrive(const QString &name)
+bool hasDrive(const QString &name)
 {
     if (name.size() < 2 || name[1] != QLatin1Char(':'))
         return false;
@@ -174,10 +174,10 @@ bool HasDrive(const QString &name)
 // absolute, with a drive, climbing out through "..", longer than any real
 // path, or the settings file (a downloaded package must not change the
 // user's settings).
-QStringList TargetSegments(QString name)
+QStringList targetSegments(QString name)
 {
     name.replace(QLatin1Char('\\'), QLatin1Char('/')); // Windows tools may write either
-    if (name.startsWith(QLatin1Char('/')) || HasDrive(name) || name.size() > MaxEntryPathLength)
+    if (name.startsWith(QLatin1Char('/')) || hasDrive(name) || name.size() > MaxEntryPathLength)
         return {};
     QStringList segments;
     for (const QString &segment : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
@@ -192,7 +192,7 @@ QStringList TargetSegments(QString name)
 }
 
 // Links, devices and pipes are never made; a Unix mode, when stored, is kept.
-EntryKind KindOf(zip_t *archive, zip_uint64_t index, const QString &name, mode_t *mode)
+EntryKind kindOf(zip_t *archive, zip_uint64_t index, const QString &name, mode_t *mode)
 {
     zip_uint8_t system = ZIP_OPSYS_DOS;
     zip_uint32_t attributes = 0;
@@ -213,7 +213,7 @@ EntryKind KindOf(zip_t *archive, zip_uint64_t index, const QString &name, mode_t
 
 // Reads the directory and refuses the whole package when it asks for more
 // than the limits, before anything is written.
-bool ListEntries(zip_t *archive, const PackageImportLimits &limits, std::vector<Entry> &entries)
+bool listEntries(zip_t *archive, const PackageImportLimits &limits, std::vector<Entry> &entries)
 {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0 || count > limits.maxItems)
@@ -228,8 +228,8 @@ bool ListEntries(zip_t *archive, const PackageImportLimits &limits, std::vector<
         Entry entry;
         entry.index = zip_uint64_t(i);
         const QString name = QString::fromUtf8(status.name);
-        entry.kind = KindOf(archive, entry.index, name, &entry.mode);
-        entry.segments = TargetSegments(name);
+        entry.kind = kindOf(archive, entry.index, name, &entry.mode);
+        entry.segments = targetSegments(name);
         if (entry.segments.isEmpty())
             entry.kind = EntryKind::Skipped;
         entry.size = status.size;
@@ -245,7 +245,7 @@ bool ListEntries(zip_t *archive, const PackageImportLimits &limits, std::vector<
     return true;
 }
 
-const Entry *FindThemeFile(const std::vector<Entry> &entries)
+const Entry *findThemeFile(const std::vector<Entry> &entries)
 {
     for (const Entry &entry : entries) {
         if (entry.kind == EntryKind::File
@@ -255,9 +255,9 @@ const Entry *FindThemeFile(const std::vector<Entry> &entries)
     return nullptr;
 }
 
-// The library folder as a path below PackageRootFolder ("Themes"), or
+// The library folder as a path below packageRootFolder ("Themes"), or
 // nothing when it lies elsewhere.
-QStringList LibrarySegments()
+QStringList librarySegments()
 {
     const QString relative = QDir(Folders.packageRootFolder).relativeFilePath(Folders.themesFolder);
     if (relative.isEmpty() || relative.startsWith(QLatin1String(".."))
@@ -274,7 +274,7 @@ enum class PackageLayout {
     Other,   // anywhere else: unpacked as stored, and no theme installed
 };
 
-bool StartsWith(const QStringList &path, const QStringList &folder)
+bool startsWith(const QStringList &path, const QStringList &folder)
 {
     if (path.size() <= folder.size())
         return false;
@@ -285,12 +285,12 @@ bool StartsWith(const QStringList &path, const QStringList &folder)
     return true;
 }
 
-PackageLayout LayoutOf(const Entry &theme, const QStringList &library)
+PackageLayout layoutOf(const Entry &theme, const QStringList &library)
 {
     const QStringList &at = theme.segments;
     if (library.isEmpty())
         return PackageLayout::Other;
-    if (at.size() == library.size() + 2 && StartsWith(at, library))
+    if (at.size() == library.size() + 2 && startsWith(at, library))
         return PackageLayout::Library;
     if (at.size() == 2)
         return PackageLayout::Folder;
@@ -303,7 +303,7 @@ PackageLayout LayoutOf(const Entry &theme, const QStringList &library)
 // package's folders become themes (files beside them have no theme to go
 // to), a flat package's files become the theme `name`. A library package
 // only gets its "Themes" spelt as the library's folder is.
-void PlaceInLibrary(std::vector<Entry> &entries, PackageLayout layout, const QStringList &library,
+void placeInLibrary(std::vector<Entry> &entries, PackageLayout layout, const QStringList &library,
                     const QString &name)
 {
     for (Entry &entry : entries) {
@@ -312,7 +312,7 @@ void PlaceInLibrary(std::vector<Entry> &entries, PackageLayout layout, const QSt
         QStringList &at = entry.segments;
         switch (layout) {
         case PackageLayout::Library:
-            if (StartsWith(at, library))
+            if (startsWith(at, library))
                 at = library + at.mid(library.size());
             break;
         case PackageLayout::Folder:
@@ -330,7 +330,7 @@ void PlaceInLibrary(std::vector<Entry> &entries, PackageLayout layout, const QSt
     }
 }
 
-bool WriteAll(int fd, const char *data, size_t size)
+bool writeAll(int fd, const char *data, size_t size)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
@@ -344,7 +344,7 @@ bool WriteAll(int fd, const char *data, size_t size)
     return true;
 }
 
-QByteArray TemporaryName()
+QByteArray temporaryName()
 {
     // Hidden, so a leftover is never packed; short, so a long entry name still fits.
     return ".snp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
@@ -402,7 +402,7 @@ private:
         if (!folder.valid())
             return false;
         const QByteArray name = QFile::encodeName(entry.segments.last());
-        const QByteArray temporary = TemporaryName();
+        const QByteArray temporary = temporaryName();
         // Never set-id bits, and the owner can always read and replace the file.
         const mode_t mode = (entry.mode & 0777) | S_IRUSR | S_IWUSR;
         Descriptor file(::openat(folder.get(), temporary.constData(),
@@ -448,7 +448,7 @@ private:
             // inflates to. Holding each entry to its declared size holds the
             // whole import to the byte cap that the declared sizes passed.
             total += zip_uint64_t(count);
-            if (total > entry.size || !WriteAll(fd, m_buffer.data(), size_t(count))) {
+            if (total > entry.size || !writeAll(fd, m_buffer.data(), size_t(count))) {
                 ok = false;
                 break;
             }
@@ -464,7 +464,7 @@ private:
     qint64 m_items = 0;
 };
 
-bool UnpackAll(zip_t *archive, const std::vector<Entry> &entries, const PackageImportLimits &limits)
+bool unpackAll(zip_t *archive, const std::vector<Entry> &entries, const PackageImportLimits &limits)
 {
     const Descriptor root(::open(QFile::encodeName(Folders.packageRootFolder).constData(),
                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -480,9 +480,9 @@ bool UnpackAll(zip_t *archive, const std::vector<Entry> &entries, const PackageI
 
 } // namespace
 
-QString MakeUniqueFileName(const QString &path)
+QString makeUniqueFileName(const QString &path)
 {
-    if (!PathTaken(path))
+    if (!pathTaken(path))
         return path;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
@@ -493,53 +493,53 @@ QString MakeUniqueFileName(const QString &path)
     for (int n = 1;; ++n) {
         const QString candidate
             = base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + extension;
-        if (!PathTaken(candidate))
+        if (!pathTaken(candidate))
             return candidate;
     }
 }
 
-QString ThemePackageFileName(const QString &themeName)
+QString themePackageFileName(const QString &themeName)
 {
     return Folders.packagedFolder + QString(themeName).replace(QLatin1Char(' '), QLatin1Char('_'))
         + QStringLiteral(".snp");
 }
 
-PackOutcome PackTheme(const QString &themeName)
+PackOutcome packTheme(const QString &themeName)
 {
     PackOutcome outcome;
     const QString name = themeName.trimmed();
     if (name.isEmpty())
         return outcome;
-    outcome.themeFolder = WithTrailingSlash(Folders.themesFolder + name);
+    outcome.themeFolder = withTrailingSlash(Folders.themesFolder + name);
     if (!QFileInfo(outcome.themeFolder).isDir()) {
         outcome.result = PackResult::ThemeFolderMissing;
         return outcome;
     }
-    EnsureFolder(Folders.packagedFolder);
-    outcome.packagePath = MakeUniqueFileName(ThemePackageFileName(name));
-    outcome.result = WritePackage(outcome.packagePath, ThemeFiles(outcome.themeFolder))
+    ensureFolder(Folders.packagedFolder);
+    outcome.packagePath = makeUniqueFileName(themePackageFileName(name));
+    outcome.result = writePackage(outcome.packagePath, themeFiles(outcome.themeFolder))
         ? PackResult::Written
         : PackResult::WriteFailed;
     return outcome;
 }
 
-QString ThemeFolderMissingMessage(const QString &themeFolder)
+QString themeFolderMissingMessage(const QString &themeFolder)
 {
-    return Translate(QStringLiteral("Theme path not exists")) + QStringLiteral(": ") + themeFolder;
+    return translate(QStringLiteral("Theme path not exists")) + QStringLiteral(": ") + themeFolder;
 }
 
-QString ReplaceThemeQuestion(const QString &themeFile)
+QString replaceThemeQuestion(const QString &themeFile)
 {
-    return Translate(QStringLiteral("Replace Exists Theme?")) + QStringLiteral("\n \"") + themeFile
+    return translate(QStringLiteral("Replace Exists Theme?")) + QStringLiteral("\n \"") + themeFile
         + QLatin1Char('"');
 }
 
-QString UnpackFailedMessage()
+QString unpackFailedMessage()
 {
-    return Translate(QStringLiteral("UnCompress theme package failed"));
+    return translate(QStringLiteral("UnCompress theme package failed"));
 }
 
-QString ImportedThemeName(const QString &themeFile)
+QString importedThemeName(const QString &themeFile)
 {
     const QFileInfo info(themeFile);
     const QDir folder = info.absoluteDir();
@@ -552,40 +552,40 @@ QString ImportedThemeName(const QString &themeFile)
     return folder.dirName();
 }
 
-QString ImportThemePackage(const QString &packagePath, const PackageImportHooks &hooks,
+QString importThemePackage(const QString &packagePath, const PackageImportHooks &hooks,
                            const PackageImportLimits &limits)
 {
     QString result;
     const auto failed = [&] {
         if (hooks.reportFailure)
-            hooks.reportFailure(UnpackFailedMessage());
+            hooks.reportFailure(unpackFailedMessage());
         return result; // keeps what it had reached
     };
     const ReadArchive archive(packagePath);
     std::vector<Entry> entries;
-    if (!archive.get() || !ListEntries(archive.get(), limits, entries))
+    if (!archive.get() || !listEntries(archive.get(), limits, entries))
         return failed();
-    if (const Entry *theme = FindThemeFile(entries)) {
-        const QStringList library = LibrarySegments();
-        const PackageLayout layout = LayoutOf(*theme, library);
+    if (const Entry *theme = findThemeFile(entries)) {
+        const QStringList library = librarySegments();
+        const PackageLayout layout = layoutOf(*theme, library);
         const QString name = layout == PackageLayout::Flat
             ? QFileInfo(packagePath).completeBaseName()
             : theme->segments.first();
         // A hand-made package whose theme could not be listed is refused whole.
         if ((layout == PackageLayout::Folder || layout == PackageLayout::Flat)
-            && !IsPlainFolderName(name))
+            && !isPlainFolderName(name))
             return failed();
         const std::size_t themeIndex = std::size_t(theme - entries.data());
-        PlaceInLibrary(entries, layout, library, name);
+        placeInLibrary(entries, layout, library, name);
         if (layout != PackageLayout::Other) {
             result
                 = Folders.packageRootFolder + entries[themeIndex].segments.join(QLatin1Char('/'));
             if (QFileInfo::exists(result)
-                && !(hooks.confirmReplace && hooks.confirmReplace(ReplaceThemeQuestion(result))))
+                && !(hooks.confirmReplace && hooks.confirmReplace(replaceThemeQuestion(result))))
                 return QString();
         }
     }
-    if (!UnpackAll(archive.get(), entries, limits))
+    if (!unpackAll(archive.get(), entries, limits))
         return failed();
     return result;
 }

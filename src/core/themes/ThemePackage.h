@@ -2,7 +2,7 @@
 #pragma once
 // Theme packages (".snp"): zip archives of theme folders. The theme manager
 // packs one theme into PackagedFolder; opening a package unpacks it into
-// PackageRootFolder, where its "Themes" folder merges with the library.
+// packageRootFolder, where its "Themes" folder merges with the library.
 // Nothing here shows a window: the callers supply the user's answers.
 #include <QString>
 #include <QtGlobal>
@@ -28,7 +28,7 @@ struct PackageImportHooks {
     std::function<void(const QString &message)> reportFailure;
 };
 
-// Unpacks the package into PackageRootFolder. Its first theme file decides
+// Unpacks the package into packageRootFolder. Its first theme file decides
 // where the theme goes: at "Themes/<name>/theme.snt" the package unpacks as
 // stored; at "<name>/theme.snt" (a theme folder zipped by hand) its folders
 // go into Themes/; at the top ("theme.snt" alone) its files become the theme
@@ -38,24 +38,24 @@ struct PackageImportHooks {
 // user declined to replace an existing theme. Failures, and a hand-made
 // package whose theme name could not be listed, go to hooks.reportFailure;
 // files unpacked before a failure stay.
-QString ImportThemePackage(const QString &packagePath, const PackageImportHooks &hooks,
+QString importThemePackage(const QString &packagePath, const PackageImportHooks &hooks,
                            const PackageImportLimits &limits = {});
 
 // The theme name a caller stores for an import result: the name of the
 // folder holding the file, or empty when no file exists there or its folder
 // is not directly in ThemesFolder.
-QString ImportedThemeName(const QString &themeFile);
+QString importedThemeName(const QString &themeFile);
 
-QString ReplaceThemeQuestion(const QString &themeFile);
-QString UnpackFailedMessage();
+QString replaceThemeQuestion(const QString &themeFile);
+QString unpackFailedMessage();
 
 // The path itself when nothing exists there, else the first free
 // base + "(n)" + extension, n = 1, 2, ...
-QString MakeUniqueFileName(const QString &path);
+QString makeUniqueFileName(const QString &path);
 
 // PackagedFolder + the name with blanks turned into "_" + ".snp", before
-// MakeUniqueFileName.
-QString ThemePackageFileName(const QString &themeName);
+// makeUniqueFileName.
+QString themePackageFileName(const QString &themeName);
 
 enum class PackResult {
     Written,
@@ -72,7 +72,7 @@ struct PackOutcome {
 
 // Packs the top-level, non-hidden regular files of ThemesFolder + name into
 // a new package in PackagedFolder, each named by its path relative to
-// PackageRootFolder. The name is trimmed first.
-PackOutcome PackTheme(const QString &themeName);
+// packageRootFolder. The name is trimmed first.
+PackOutcome packTheme(const QString &themeName);
 
-QString ThemeFolderMissingMessage(const QString &themeFolder);
+QString themeFolderMissingMessage(const QString &themeFolder);

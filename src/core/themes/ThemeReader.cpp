@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/themes/ThemeReader.h"
 
-#include "core/spectrum/ColorText.h"
 #include "core/scene/SpectrumItem.h"
+#include "core/spectrum/ColorText.h"
 #include "core/themes/ThemeAttributes.h"
 #include "core/themes/ThemeXml.h"
 
 namespace {
 
-Argb GeneralColor(pugi::xml_node element, const ThemeField &field)
+Argb generalColor(pugi::xml_node element, const ThemeField &field)
 {
-    return ColorFromText(ReadThemeText(element, field));
+    return colorFromText(readThemeText(element, field));
 }
 
 } // namespace
 
-void ApplyGradientDirection(Gradient &gradient, int direction)
+void applyGradientDirection(Gradient &gradient, int direction)
 {
     struct Positions {
         float startX, startY, stopX, stopY;
@@ -27,65 +27,66 @@ void ApplyGradientDirection(Gradient &gradient, int direction)
         {1.0f, 0.0f, 0.0f, 1.0f}, // backward diagonal
     };
     const int selector = direction & 0xFF;
-    gradient.SetDirection(static_cast<GradientDirection>(selector));
+    gradient.setDirection(static_cast<GradientDirection>(selector));
     if (selector > 3)
         return; // an unknown direction leaves the positions as they were
     const Positions &p = table[selector];
-    gradient.StartPosition().SetX(p.startX);
-    gradient.StartPosition().SetY(p.startY);
-    gradient.StopPosition().SetX(p.stopX);
-    gradient.StopPosition().SetY(p.stopY);
+    gradient.startPosition().setX(p.startX);
+    gradient.startPosition().setY(p.startY);
+    gradient.stopPosition().setX(p.stopX);
+    gradient.stopPosition().setY(p.stopY);
 }
 
-OverlayPlacement ReadPlacementAttributes(pugi::xml_node element)
+OverlayPlacement readPlacementAttributes(pugi::xml_node element)
 {
     using namespace ThemeAttrs;
     OverlayPlacement placement;
-    placement.alignStyle = ReadThemeInteger(element, AlignStyle);
-    placement.alignPercent = ReadThemeInteger(element, AlignPercent);
+    placement.alignStyle = readThemeInteger(element, AlignStyle);
+    placement.alignPercent = readThemeInteger(element, AlignPercent);
     if (placement.alignPercent <= 0)
         placement.alignPercent = 1;
-    placement.excludeTaskBarArea = ReadThemeBool(element, ExcludeTaskBarArea);
+    placement.excludeTaskBarArea = readThemeBool(element, ExcludeTaskBarArea);
     return placement;
 }
 
-void ReadPenAttributes(pugi::xml_node element, Stroke &pen, const ThemePen &from)
+void readPenAttributes(pugi::xml_node element, Stroke &pen, const ThemePen &from)
 {
     using namespace ThemeAttrs;
     // The fill.
-    pen.SetStyle(static_cast<FillKind>(ReadThemeInteger(element, {from, PenStyle})));
-    const QString colorText = ReadThemeText(element, {from, PenColor});
-    pen.SetSolidColor(ColorFromList(colorText).value_or(0xFF000000));
-    pen.SetPatternStyle(ReadThemeInteger(element, {from, PenPatternStyle}));
-    pen.SetPatternColor(GeneralColor(element, {from, PenPatternColor}));
-    Gradient &gradient = pen.tmpGradient();
-    gradient.SetStartColor(GeneralColor(element, {from, PenGradientStartColor}));
-    gradient.SetStopColor(GeneralColor(element, {from, PenGradientStopColor}));
-    gradient.SetStyle(
-        static_cast<GradientShape>(ReadThemeInteger(element, {from, PenGradientStyle})));
-    ApplyGradientDirection(gradient, ReadThemeInteger(element, {from, PenGradientDirection}));
+    pen.setStyle(static_cast<FillKind>(readThemeInteger(element, {from, PenStyle})));
+    const QString colorText = readThemeText(element, {from, PenColor});
+    pen.setSolidColor(colorFromList(colorText).value_or(0xFF000000));
+    pen.setPatternStyle(readThemeInteger(element, {from, PenPatternStyle}));
+    pen.setPatternColor(generalColor(element, {from, PenPatternColor}));
+    Gradient &gradient = pen.gradient();
+    gradient.setStartColor(generalColor(element, {from, PenGradientStartColor}));
+    gradient.setStopColor(generalColor(element, {from, PenGradientStopColor}));
+    gradient.setStyle(
+        static_cast<GradientShape>(readThemeInteger(element, {from, PenGradientStyle})));
+    applyGradientDirection(gradient, readThemeInteger(element, {from, PenGradientDirection}));
     // The stroke. The width read here does not last: lineSize sets both pens.
-    pen.SetSize(ReadThemeInteger(element, {from, PenSize}));
-    pen.SetCap(static_cast<LineCap>(ReadThemeInteger(element, {from, PenCap})));
-    pen.SetDash(static_cast<DashStyle>(ReadThemeInteger(element, {from, PenDash})));
-    pen.SetJoin(static_cast<LineJoin>(ReadThemeInteger(element, {from, PenJoin})));
+    pen.setSize(readThemeInteger(element, {from, PenSize}));
+    pen.setCap(static_cast<LineCap>(readThemeInteger(element, {from, PenCap})));
+    pen.setDash(static_cast<DashStyle>(readThemeInteger(element, {from, PenDash})));
+    pen.setJoin(static_cast<LineJoin>(readThemeInteger(element, {from, PenJoin})));
 }
 
-void ReadSpectrumAttributes(pugi::xml_node element, SpectrumItem &spectrum, const QString &themeFolder)
+void readSpectrumAttributes(pugi::xml_node element, SpectrumItem &spectrum,
+                            const QString &themeFolder)
 {
     using namespace ThemeAttrs;
-    spectrum.SetItemCount(ReadThemeInteger(element, ItemCount));
-    spectrum.SetItemHeight(ReadThemeInteger(element, ItemHeight));
-    ReadPenAttributes(element, spectrum.LinePen(), LinePen);
-    spectrum.SetLineSize(float(ReadThemeInteger(element, LineSize)));
-    spectrum.SetDotSize(float(ReadThemeFloat(element, DotSize)));
-    ReadPenAttributes(element, spectrum.BlockPen(), BlockPen);
-    spectrum.SetIsDisplayBlock(ReadThemeBool(element, IsDisplayBlock));
-    spectrum.SetBlockSize(float(ReadThemeFloat(element, BlockSize)));
-    spectrum.SetBlockSpeed(ReadThemeInteger(element, BlockSpeed));
-    spectrum.SetStyle(static_cast<SpectrumStyle>(ReadThemeInteger(element, Style) & 0xFF));
-    spectrum.SetLineBmpSrc(ResolveThemePath(themeFolder, ReadThemeText(element, LineBitmap)));
+    spectrum.setItemCount(readThemeInteger(element, ItemCount));
+    spectrum.setItemHeight(readThemeInteger(element, ItemHeight));
+    readPenAttributes(element, spectrum.linePen(), LinePen);
+    spectrum.setLineSize(float(readThemeInteger(element, LineSize)));
+    spectrum.setDotSize(float(readThemeFloat(element, DotSize)));
+    readPenAttributes(element, spectrum.blockPen(), BlockPen);
+    spectrum.setIsDisplayBlock(readThemeBool(element, IsDisplayBlock));
+    spectrum.setBlockSize(float(readThemeFloat(element, BlockSize)));
+    spectrum.setBlockSpeed(readThemeInteger(element, BlockSpeed));
+    spectrum.setStyle(static_cast<SpectrumStyle>(readThemeInteger(element, Style) & 0xFF));
+    spectrum.setLineBmpSrc(resolveThemePath(themeFolder, readThemeText(element, LineBitmap)));
     // Out of range is kept within 0 to 100 by the widget.
-    spectrum.SetSmoothing(ReadThemeInteger(element, Smoothing));
-    spectrum.SetGravity(ReadThemeInteger(element, Gravity));
+    spectrum.setSmoothing(readThemeInteger(element, Smoothing));
+    spectrum.setGravity(readThemeInteger(element, Gravity));
 }

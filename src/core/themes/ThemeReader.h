@@ -17,10 +17,11 @@ struct OverlayPlacement {
     bool excludeTaskBarArea = true;
 };
 
-OverlayPlacement ReadPlacementAttributes(pugi::xml_node element);
-void ReadSpectrumAttributes(pugi::xml_node element, SpectrumItem &spectrum, const QString &themeFolder);
-void ReadPenAttributes(pugi::xml_node element, Stroke &pen, const ThemePen &from);
+OverlayPlacement readPlacementAttributes(pugi::xml_node element);
+void readSpectrumAttributes(pugi::xml_node element, SpectrumItem &spectrum,
+                            const QString &themeFolder);
+void readPenAttributes(pugi::xml_node element, Stroke &pen, const ThemePen &from);
 
 // Stores the direction and, for 0 to 3 in its low 8 bits, the start and stop
 // positions in unit coordinates of the filled box.
-void ApplyGradientDirection(Gradient &gradient, int direction);
+void applyGradientDirection(Gradient &gradient, int direction);

@@ -13,51 +13,51 @@
 
 namespace {
 
-QByteArray Digest(const QByteArray &bytes)
+QByteArray digest(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 // Empty when the file cannot be read.
-QByteArray FileDigest(const QString &path)
+QByteArray fileDigest(const QString &path)
 {
     QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? Digest(in.readAll()) : QByteArray();
+    return in.open(QIODevice::ReadOnly) ? digest(in.readAll()) : QByteArray();
 }
 
 } // namespace
 
 ThemeSession::ThemeSession()
 {
-    m_spectrum.SetParent(&m_scene.Root());
-    m_spectrum.SetAlign(ItemAlign::FillParent);
+    m_spectrum.setParent(&m_scene.root());
+    m_spectrum.setAlign(ItemAlign::FillParent);
 }
 
 ThemeSession::~ThemeSession()
 {
-    m_spectrum.SetParent(nullptr);
+    m_spectrum.setParent(nullptr);
 }
 
-ThemeLoadOutcome ThemeSession::Load(const QString &themeFolder)
+ThemeLoadOutcome ThemeSession::load(const QString &themeFolder)
 {
     m_folder = themeFolder;
     m_file = m_folder + ThemeFileName;
     m_spectrumElement = {};
     if (!QFileInfo(m_file).isFile())
         return ThemeLoadOutcome::MissingFile;
-    m_fileDigest = FileDigest(m_file);
-    return Loaded(m_document.Load(m_file));
+    m_fileDigest = fileDigest(m_file);
+    return loaded(m_document.load(m_file));
 }
 
-ThemeLoadOutcome ThemeSession::LoadFromBytes(const QByteArray &bytes, const QString &themeFolder)
+ThemeLoadOutcome ThemeSession::loadFromBytes(const QByteArray &bytes, const QString &themeFolder)
 {
     m_folder = themeFolder;
     m_file.clear();
     m_spectrumElement = {};
-    return Loaded(m_document.LoadFromBytes(bytes));
+    return loaded(m_document.loadFromBytes(bytes));
 }
 
-ThemeLoadOutcome ThemeSession::Loaded(ThemeParseResult result)
+ThemeLoadOutcome ThemeSession::loaded(ThemeParseResult result)
 {
     switch (result) {
     case ThemeParseResult::Unreadable:
@@ -69,52 +69,52 @@ ThemeLoadOutcome ThemeSession::Loaded(ThemeParseResult result)
     case ThemeParseResult::Ok:
         break;
     }
-    m_spectrumElement = m_document.SpectrumElement();
-    ApplyTheme();
+    m_spectrumElement = m_document.spectrumElement();
+    applyTheme();
     return ThemeLoadOutcome::Ok;
 }
 
-QString ThemeSession::LoadFallback(const QString &themesFolder, const QString &failed)
+QString ThemeSession::loadFallback(const QString &themesFolder, const QString &failed)
 {
-    QStringList candidates = ListThemes(themesFolder);
+    QStringList candidates = listThemes(themesFolder);
     if (candidates.removeAll(DefaultThemeName) > 0)
         candidates.prepend(DefaultThemeName);
     candidates.removeAll(failed);
     for (const QString &name : std::as_const(candidates)) {
-        if (Load(WithTrailingSlash(themesFolder + name)) == ThemeLoadOutcome::Ok)
+        if (load(withTrailingSlash(themesFolder + name)) == ThemeLoadOutcome::Ok)
             return name;
     }
     return {};
 }
 
-void ThemeSession::ApplyTheme()
+void ThemeSession::applyTheme()
 {
-    const OverlayPlacement placement = ReadPlacementAttributes(m_spectrumElement);
+    const OverlayPlacement placement = readPlacementAttributes(m_spectrumElement);
     alignStyle = placement.alignStyle;
     alignPercent = placement.alignPercent;
     excludeTaskBarArea = placement.excludeTaskBarArea;
     if (onPlacementRead)
         onPlacementRead();
-    ReadSpectrumAttributes(m_spectrumElement, m_spectrum, m_folder);
-    m_spectrum.SetAlign(ItemAlign::FillParent);
-    m_spectrum.Repaint();
+    readSpectrumAttributes(m_spectrumElement, m_spectrum, m_folder);
+    m_spectrum.setAlign(ItemAlign::FillParent);
+    m_spectrum.repaint();
 }
 
-FileWriteResult ThemeSession::Save()
+FileWriteResult ThemeSession::save()
 {
-    const QByteArray bytes = m_document.Serialize();
-    FileWriteResult result = WriteFileAtomically(m_file, bytes);
+    const QByteArray bytes = m_document.serialize();
+    FileWriteResult result = writeFileAtomically(m_file, bytes);
     if (result)
-        m_fileDigest = Digest(bytes);
+        m_fileDigest = digest(bytes);
     return result;
 }
 
-bool ThemeSession::FileChangedOnDisk() const
+bool ThemeSession::fileChangedOnDisk() const
 {
-    return !m_file.isEmpty() && FileDigest(m_file) != m_fileDigest;
+    return !m_file.isEmpty() && fileDigest(m_file) != m_fileDigest;
 }
 
-ThemeReloadOutcome ThemeSession::ReloadChanged()
+ThemeReloadOutcome ThemeSession::reloadChanged()
 {
     if (m_file.isEmpty())
         return ThemeReloadOutcome::Unchanged;
@@ -122,21 +122,21 @@ ThemeReloadOutcome ThemeSession::ReloadChanged()
     if (!in.open(QIODevice::ReadOnly))
         return ThemeReloadOutcome::Unusable; // gone between an editor's rename and its write
     const QByteArray bytes = in.readAll();
-    const QByteArray digest = Digest(bytes);
-    if (digest == m_fileDigest)
+    const QByteArray newDigest = digest(bytes);
+    if (newDigest == m_fileDigest)
         return ThemeReloadOutcome::Unchanged;
     // Tried aside first: a failed parse would empty the document the look
     // and the designer are built on.
     ThemeDocument trial;
-    if (trial.LoadFromBytes(bytes) != ThemeParseResult::Ok)
+    if (trial.loadFromBytes(bytes) != ThemeParseResult::Ok)
         return ThemeReloadOutcome::Unusable;
-    m_fileDigest = digest;
-    return Loaded(m_document.LoadFromBytes(bytes)) == ThemeLoadOutcome::Ok
+    m_fileDigest = newDigest;
+    return loaded(m_document.loadFromBytes(bytes)) == ThemeLoadOutcome::Ok
         ? ThemeReloadOutcome::Reloaded
         : ThemeReloadOutcome::Unusable;
 }
 
-QString ThemeLoadFailureText(ThemeLoadOutcome outcome, const QString &themeFile)
+QString themeLoadFailureText(ThemeLoadOutcome outcome, const QString &themeFile)
 {
     switch (outcome) {
     case ThemeLoadOutcome::MissingFile:
@@ -153,8 +153,8 @@ QString ThemeLoadFailureText(ThemeLoadOutcome outcome, const QString &themeFile)
     return {};
 }
 
-QString ShownInsteadText(const QString &themeName)
+QString shownInsteadText(const QString &themeName)
 {
-    return FormatPercentS(Translate(QStringLiteral("The theme \"%s\" is shown instead.")),
+    return formatPercentS(translate(QStringLiteral("The theme \"%s\" is shown instead.")),
                           themeName);
 }

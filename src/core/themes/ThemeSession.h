@@ -23,41 +23,41 @@ public:
 
     // The theme file in folder (ending in a separator). Unless Ok, the
     // spectrum keeps its look and the placement stays as it was.
-    ThemeLoadOutcome Load(const QString &folder);
+    ThemeLoadOutcome load(const QString &folder);
     // The same for a document's bytes; path attributes resolve against folder.
-    ThemeLoadOutcome LoadFromBytes(const QByteArray &bytes, const QString &folder);
+    ThemeLoadOutcome loadFromBytes(const QByteArray &bytes, const QString &folder);
     // After the theme `failed` did not load: loads the first theme of the
     // library that does, DefaultThemeName first, then in the library's order.
     // Its name, or empty when none loads (the look then stays as it was).
-    QString LoadFallback(const QString &themesFolder, const QString &failed);
+    QString loadFallback(const QString &themesFolder, const QString &failed);
     // Reads the placement and the spectrum again from the document, as a load does.
-    void ApplyTheme();
+    void applyTheme();
     // Written whole or not at all, to the file last loaded.
-    FileWriteResult Save();
+    FileWriteResult save();
     // The file no longer holds what was loaded or last saved: another program
     // (an editor, a package import) wrote it, or it is gone.
-    bool FileChangedOnDisk() const;
+    bool fileChangedOnDisk() const;
     // The file last loaded, read again when its bytes changed. Unless they
     // make a theme (an editor half-way through a save, a typo) nothing
     // changes at all, so the same bytes are tried again at the next call.
-    ThemeReloadOutcome ReloadChanged();
+    ThemeReloadOutcome reloadChanged();
 
     // Called once the placement is read and before the spectrum takes the
     // theme's look: the scene gets its size first, as on screen.
     std::function<void()> onPlacementRead;
 
-    const QString &File() const { return m_file; }
-    SpectrumItem &Spectrum() { return m_spectrum; }
-    Scene &tmpScene() { return m_scene; }
-    ThemeDocument &Theme() { return m_document; }
-    pugi::xml_node SpectrumElement() const { return m_spectrumElement; }
+    const QString &file() const { return m_file; }
+    SpectrumItem &spectrum() { return m_spectrum; }
+    Scene &scene() { return m_scene; }
+    ThemeDocument &theme() { return m_document; }
+    pugi::xml_node spectrumElement() const { return m_spectrumElement; }
 
     int alignPercent = 100;
     int alignStyle = 0;
     bool excludeTaskBarArea = true;
 
 private:
-    ThemeLoadOutcome Loaded(ThemeParseResult result);
+    ThemeLoadOutcome loaded(ThemeParseResult result);
 
     Scene m_scene;
     SpectrumItem m_spectrum;
@@ -71,6 +71,6 @@ private:
 
 // The notice of a failed load, untranslated as the theme file's rules word
 // it: "xul file not found: " + the file, and so on. Empty for Ok.
-QString ThemeLoadFailureText(ThemeLoadOutcome outcome, const QString &themeFile);
+QString themeLoadFailureText(ThemeLoadOutcome outcome, const QString &themeFile);
 // The translated line added to that notice when another theme is shown instead.
-QString ShownInsteadText(const QString &themeName);
+QString shownInsteadText(const QString &themeName);

@@ -18,19 +18,19 @@ namespace {
 // Longest path the file system takes; a longer combination names nothing.
 constexpr qsizetype MaxPathLength = 4096;
 
-bool SameName(const char *a, const char *b)
+bool sameName(const char *a, const char *b)
 {
     return strcasecmp(a, b) == 0;
 }
 
 // The parser takes Latin-1 from a declaration that names it, unless a mark
 // says otherwise.
-bool DeclaresLatin1(const pugi::xml_document &document)
+bool declaresLatin1(const pugi::xml_document &document)
 {
     for (pugi::xml_node node : document.children()) {
         if (node.type() == pugi::node_declaration) {
             const char *encoding = node.attribute("encoding").value();
-            return SameName(encoding, "iso-8859-1") || SameName(encoding, "latin1");
+            return sameName(encoding, "iso-8859-1") || sameName(encoding, "latin1");
         }
     }
     return false;
@@ -45,26 +45,26 @@ public:
     }
 };
 
-QString AttrText(pugi::xml_node element, const char *name)
+QString attrText(pugi::xml_node element, const char *name)
 {
-    return QString::fromUtf8(FindAttr(element, name).value());
+    return QString::fromUtf8(findAttr(element, name).value());
 }
 
 // Every attribute of the name: a later duplicate must not show up in the
 // place of the one that was dropped.
-void RemoveAttr(pugi::xml_node element, const char *name)
+void removeAttr(pugi::xml_node element, const char *name)
 {
     for (pugi::xml_attribute attr = element.first_attribute(); attr;) {
         const pugi::xml_attribute next = attr.next_attribute();
-        if (SameName(attr.name(), name))
+        if (sameName(attr.name(), name))
             element.remove_attribute(attr);
         attr = next;
     }
 }
 
-void SetAttr(pugi::xml_node element, const char *name, const QString &text)
+void setAttr(pugi::xml_node element, const char *name, const QString &text)
 {
-    pugi::xml_attribute attr = FindAttr(element, name);
+    pugi::xml_attribute attr = findAttr(element, name);
     if (!attr)
         attr = element.append_attribute(name); // new ones go last, existing keep their place
     attr.set_value(text.toUtf8().constData());
@@ -73,45 +73,45 @@ void SetAttr(pugi::xml_node element, const char *name, const QString &text)
 // Shared by the typed readers: the parsed value or the default, and while
 // the designer edits, an attribute that equals its default is dropped.
 template<typename T, typename Parse>
-T ReadTyped(pugi::xml_node element, const char *name, T defaultValue, Parse parse)
+T readTyped(pugi::xml_node element, const char *name, T defaultValue, Parse parse)
 {
     T value = defaultValue;
-    if (!parse(QStringView(AttrText(element, name)), &value))
+    if (!parse(QStringView(attrText(element, name)), &value))
         value = defaultValue;
     if (DesignerOpen && value == defaultValue)
-        RemoveAttr(element, name);
+        removeAttr(element, name);
     return value;
 }
 
 template<typename T>
-void WriteTyped(pugi::xml_node element, const char *name, T value, T defaultValue,
+void writeTyped(pugi::xml_node element, const char *name, T value, T defaultValue,
                 const QString &text)
 {
     if (value != defaultValue)
-        SetAttr(element, name, text);
+        setAttr(element, name, text);
     else if (DesignerOpen)
-        RemoveAttr(element, name);
+        removeAttr(element, name);
 }
 
 } // namespace
 
-pugi::xml_attribute FindAttr(pugi::xml_node element, const char *name)
+pugi::xml_attribute findAttr(pugi::xml_node element, const char *name)
 {
     for (pugi::xml_attribute attr : element.attributes())
-        if (SameName(attr.name(), name))
+        if (sameName(attr.name(), name))
             return attr;
     return {};
 }
 
-pugi::xml_node FindChildElement(pugi::xml_node parent, const char *name)
+pugi::xml_node findChildElement(pugi::xml_node parent, const char *name)
 {
     for (pugi::xml_node child : parent.children())
-        if (child.type() == pugi::node_element && SameName(child.name(), name))
+        if (child.type() == pugi::node_element && sameName(child.name(), name))
             return child;
     return {};
 }
 
-ThemeParseResult ThemeDocument::Load(const QString &path)
+ThemeParseResult ThemeDocument::load(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -119,10 +119,10 @@ ThemeParseResult ThemeDocument::Load(const QString &path)
         m_spectrum = {};
         return ThemeParseResult::Unreadable;
     }
-    return LoadFromBytes(file.readAll());
+    return loadFromBytes(file.readAll());
 }
 
-ThemeParseResult ThemeDocument::LoadFromBytes(const QByteArray &bytes)
+ThemeParseResult ThemeDocument::loadFromBytes(const QByteArray &bytes)
 {
     m_spectrum = {};
     // Comments are not asked for, so they are dropped; the declaration is kept.
@@ -140,11 +140,11 @@ ThemeParseResult ThemeDocument::LoadFromBytes(const QByteArray &bytes)
     const pugi::xml_node root = m_document.document_element();
     if (!root)
         return ThemeParseResult::NoRoot;
-    m_spectrum = FindChildElement(root, "spectrum");
+    m_spectrum = findChildElement(root, "spectrum");
     return m_spectrum ? ThemeParseResult::Ok : ThemeParseResult::NoSpectrum;
 }
 
-QByteArray ThemeDocument::Serialize() const
+QByteArray ThemeDocument::serialize() const
 {
     ByteWriter writer;
     unsigned flags = pugi::format_indent;
@@ -152,18 +152,18 @@ QByteArray ThemeDocument::Serialize() const
     // read in spite of a declaration naming Latin-1 (after a mark, say).
     if (m_encoding == pugi::encoding_utf16_le || m_encoding == pugi::encoding_utf16_be
         || m_encoding == pugi::encoding_utf32_le || m_encoding == pugi::encoding_utf32_be
-        || (m_encoding == pugi::encoding_utf8 && DeclaresLatin1(m_document)))
+        || (m_encoding == pugi::encoding_utf8 && declaresLatin1(m_document)))
         flags |= pugi::format_write_bom;
     m_document.save(writer, "\t", flags, m_encoding);
     return writer.bytes;
 }
 
-FileWriteResult ThemeDocument::Save(const QString &path) const
+FileWriteResult ThemeDocument::save(const QString &path) const
 {
-    return WriteFileAtomically(path, Serialize());
+    return writeFileAtomically(path, serialize());
 }
 
-bool ParseThemeInteger(QStringView text, int *value)
+bool parseThemeInteger(QStringView text, int *value)
 {
     bool ok = false;
     const int parsed = text.toInt(&ok, 10);
@@ -172,7 +172,7 @@ bool ParseThemeInteger(QStringView text, int *value)
     return ok;
 }
 
-bool ParseThemeBool(QStringView text, bool *value)
+bool parseThemeBool(QStringView text, bool *value)
 {
     if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
         *value = true;
@@ -183,13 +183,13 @@ bool ParseThemeBool(QStringView text, bool *value)
         return true;
     }
     int number = 0;
-    if (!ParseThemeInteger(text, &number))
+    if (!parseThemeInteger(text, &number))
         return false;
     *value = number != 0;
     return true;
 }
 
-bool ParseThemeFloat(QStringView text, double *value)
+bool parseThemeFloat(QStringView text, double *value)
 {
     QByteArray ascii = text.toLatin1();
     if (ascii.startsWith('+'))
@@ -203,58 +203,58 @@ bool ParseThemeFloat(QStringView text, double *value)
     return true;
 }
 
-QString FormatThemeFloat(double value)
+QString formatThemeFloat(double value)
 {
     return QString::number(value, 'g', 6);
 }
 
-QString ReadAttrString(pugi::xml_node element, const char *name, const QString &defaultValue)
+QString readAttrString(pugi::xml_node element, const char *name, const QString &defaultValue)
 {
-    const QString text = AttrText(element, name);
+    const QString text = attrText(element, name);
     const QString value = text.isEmpty() ? defaultValue : text;
     if (DesignerOpen && value == defaultValue)
-        RemoveAttr(element, name);
+        removeAttr(element, name);
     return value;
 }
 
-int ReadAttrInteger(pugi::xml_node element, const char *name, int defaultValue)
+int readAttrInteger(pugi::xml_node element, const char *name, int defaultValue)
 {
-    return ReadTyped(element, name, defaultValue, ParseThemeInteger);
+    return readTyped(element, name, defaultValue, parseThemeInteger);
 }
 
-bool ReadAttrBool(pugi::xml_node element, const char *name, bool defaultValue)
+bool readAttrBool(pugi::xml_node element, const char *name, bool defaultValue)
 {
-    return ReadTyped(element, name, defaultValue, ParseThemeBool);
+    return readTyped(element, name, defaultValue, parseThemeBool);
 }
 
-double ReadAttrFloat(pugi::xml_node element, const char *name, double defaultValue)
+double readAttrFloat(pugi::xml_node element, const char *name, double defaultValue)
 {
-    return ReadTyped(element, name, defaultValue, ParseThemeFloat);
+    return readTyped(element, name, defaultValue, parseThemeFloat);
 }
 
-void WriteAttrString(pugi::xml_node element, const char *name, const QString &value,
+void writeAttrString(pugi::xml_node element, const char *name, const QString &value,
                      const QString &defaultValue)
 {
-    WriteTyped(element, name, value, defaultValue, value);
+    writeTyped(element, name, value, defaultValue, value);
 }
 
-void WriteAttrInteger(pugi::xml_node element, const char *name, int value, int defaultValue)
+void writeAttrInteger(pugi::xml_node element, const char *name, int value, int defaultValue)
 {
-    WriteTyped(element, name, value, defaultValue, QString::number(value));
+    writeTyped(element, name, value, defaultValue, QString::number(value));
 }
 
-void WriteAttrBool(pugi::xml_node element, const char *name, bool value, bool defaultValue)
+void writeAttrBool(pugi::xml_node element, const char *name, bool value, bool defaultValue)
 {
-    WriteTyped(element, name, value, defaultValue,
+    writeTyped(element, name, value, defaultValue,
                value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-void WriteAttrFloat(pugi::xml_node element, const char *name, double value, double defaultValue)
+void writeAttrFloat(pugi::xml_node element, const char *name, double value, double defaultValue)
 {
-    WriteTyped(element, name, value, defaultValue, FormatThemeFloat(value));
+    writeTyped(element, name, value, defaultValue, formatThemeFloat(value));
 }
 
-QString ResolveThemePath(const QString &themeFolder, const QString &text)
+QString resolveThemePath(const QString &themeFolder, const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())

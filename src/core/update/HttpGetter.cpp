@@ -16,15 +16,15 @@ HttpGetter::HttpGetter(QNetworkAccessManager *network, QObject *owner)
     // The desktop's proxy (http_proxy, no_proxy), as a browser would use it.
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, [this] { Finish(false); });
+    connect(&m_deadline, &QTimer::timeout, this, [this] { finish(false); });
 }
 
 HttpGetter::~HttpGetter()
 {
-    Detach();
+    detach();
 }
 
-void HttpGetter::Start()
+void HttpGetter::start()
 {
     if (m_reply)
         return;
@@ -49,7 +49,7 @@ void HttpGetter::replyReadyRead()
 {
     m_body += m_reply->read(MaxReplyBytes + 1 - m_body.size());
     if (m_body.size() > MaxReplyBytes)
-        Finish(false);
+        finish(false);
 }
 
 void HttpGetter::replyFinished()
@@ -57,21 +57,21 @@ void HttpGetter::replyFinished()
     const bool ok = m_reply->error() == QNetworkReply::NoError;
     if (ok)
         m_body += m_reply->read(MaxReplyBytes + 1 - m_body.size());
-    Finish(ok && !m_body.isEmpty() && m_body.size() <= MaxReplyBytes);
+    finish(ok && !m_body.isEmpty() && m_body.size() <= MaxReplyBytes);
 }
 
-void HttpGetter::Finish(bool success)
+void HttpGetter::finish(bool success)
 {
-    Detach();
+    detach();
     const QString body = success ? QString::fromUtf8(m_body) : QString();
     m_body.clear();
     if (success)
-        Q_EMIT OnDoneString(this, body);
+        Q_EMIT onDoneString(this, body);
     else
-        Q_EMIT OnError(this);
+        Q_EMIT onError(this);
 }
 
-void HttpGetter::Detach()
+void HttpGetter::detach()
 {
     m_deadline.stop();
     QNetworkReply *reply = m_reply;

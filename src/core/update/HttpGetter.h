@@ -28,25 +28,25 @@ public:
     void setURL(const QString &url) { m_url = url; }
     QString URL() const { return m_url; }
     void setTag(int tag) { m_tag = tag; }
-    int Tag() const { return m_tag; }
-    QString Agent() const { return m_agent; }
+    int tag() const { return m_tag; }
+    QString agent() const { return m_agent; }
     // The whole request, connection included, must end within this time.
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     // Does nothing while a request is running.
-    void Start();
+    void start();
     bool isRunning() const { return m_reply != nullptr; }
 
 Q_SIGNALS:
     // At least one byte arrived without an error; the body read as UTF-8.
-    void OnDoneString(HttpGetter *sender, const QString &result);
-    void OnError(HttpGetter *sender);
+    void onDoneString(HttpGetter *sender, const QString &result);
+    void onError(HttpGetter *sender);
 
 private:
     void replyReadyRead();
     void replyFinished();
-    void Finish(bool success);
-    void Detach();
+    void finish(bool success);
+    void detach();
 
     QNetworkAccessManager *m_network;
     QPointer<QNetworkReply> m_reply;

@@ -17,7 +17,7 @@ namespace {
 // reads as 1.0.0.0 and must not nag.
 const DottedVersion HighestSilentVersion{{1, 0, 0}};
 
-QUrl WebAddress(const QString &text)
+QUrl webAddress(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme();
@@ -27,7 +27,7 @@ QUrl WebAddress(const QString &text)
     return url;
 }
 
-bool BeginsAsWebAddress(const QString &text)
+bool beginsAsWebAddress(const QString &text)
 {
     return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
         || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
@@ -35,25 +35,25 @@ bool BeginsAsWebAddress(const QString &text)
 
 } // namespace
 
-QString UpdateHost()
+QString updateHost()
 {
     using namespace SettingKey;
-    return IsChineseUi()
-        ? ReadIniString(Root, ChineseMirrorHost, DefaultChineseMirrorHost).trimmed()
-        : ReadIniString(Root, UpdateServerHost, DefaultUpdateServerHost).trimmed();
+    return isChineseUi()
+        ? readIniString(Root, ChineseMirrorHost, DefaultChineseMirrorHost).trimmed()
+        : readIniString(Root, UpdateServerHost, DefaultUpdateServerHost).trimmed();
 }
 
-QString HomePageUrl()
+QString homePageUrl()
 {
-    return QStringLiteral("http://") + UpdateHost();
+    return QStringLiteral("http://") + updateHost();
 }
 
-QString VersionFileUrl()
+QString versionFileUrl()
 {
-    return HomePageUrl() + QStringLiteral("/slx_update/ver.txt");
+    return homePageUrl() + QStringLiteral("/slx_update/ver.txt");
 }
 
-bool FormatOneText(const QString &format, const QString &argument, QString *result)
+bool formatOneText(const QString &format, const QString &argument, QString *result)
 {
     QString out;
     bool used = false;
@@ -81,7 +81,7 @@ UpdateCheck::UpdateCheck(QObject *owner) : QObject(owner) { }
 
 UpdateCheck::~UpdateCheck() = default;
 
-void UpdateCheck::CheckForUpdate(bool automatic)
+void UpdateCheck::checkForUpdate(bool automatic)
 {
     if (!automatic && m_hooks.showProgress)
         m_hooks.showProgress();
@@ -90,69 +90,69 @@ void UpdateCheck::CheckForUpdate(bool automatic)
     const int kind = automatic ? ckAutomatic : ckManual;
     m_getter = std::make_unique<HttpGetter>(&m_network);
     m_getter->setTag(kind);
-    m_getter->setURL(VersionFileUrl());
+    m_getter->setURL(versionFileUrl());
     m_getter->setTimeout(m_timeout);
     // Queued, so that no getter is on the stack while a message box waits
     // (a new check may then replace it); the number drops an answer that
     // was already on its way when its request was replaced.
     connect(
-        m_getter.get(), &HttpGetter::OnDoneString, this,
+        m_getter.get(), &HttpGetter::onDoneString, this,
         [this, request, kind](HttpGetter *, const QString &body) {
             if (request == m_request)
-                HandleVersionFile(kind, body);
+                handleVersionFile(kind, body);
         },
         Qt::QueuedConnection);
     connect(
-        m_getter.get(), &HttpGetter::OnError, this,
+        m_getter.get(), &HttpGetter::onError, this,
         [this, request, kind](HttpGetter *) {
             if (request == m_request)
-                ReportUnreachable(kind);
+                reportUnreachable(kind);
         },
         Qt::QueuedConnection);
-    m_getter->Start();
+    m_getter->start();
 }
 
-void UpdateCheck::HandleVersionFile(int kind, const QString &body)
+void UpdateCheck::handleVersionFile(int kind, const QString &body)
 {
     if (m_hooks.closeProgress)
         m_hooks.closeProgress();
-    const QString s = TrimControlAndBlanks(body);
+    const QString s = trimControlAndBlanks(body);
     const qsizetype eq = s.indexOf(QLatin1Char('='));
     if (s.isEmpty() || eq < 0) {
-        ReportNoNewVersion(kind);
+        reportNoNewVersion(kind);
         return;
     }
     const QString downloadPage = s.left(eq);
     const QString newest = s.mid(eq + 1).section(QLatin1Char('='), 0, 0);
-    const QString page = BeginsAsWebAddress(downloadPage) && !WebAddress(downloadPage).isEmpty()
+    const QString page = beginsAsWebAddress(downloadPage) && !webAddress(downloadPage).isEmpty()
         ? downloadPage
-        : HomePageUrl();
-    const DottedVersion remote = VersionNumber(newest);
+        : homePageUrl();
+    const DottedVersion remote = versionNumber(newest);
 
-    const QString localText = TrimControlAndBlanks(ProgramVersionText());
-    const DottedVersion local = VersionNumber(localText);
+    const QString localText = trimControlAndBlanks(programVersionText());
+    const DottedVersion local = versionNumber(localText);
     if (localText.isEmpty() || local <= HighestSilentVersion || !(local < remote)) {
-        ReportNoNewVersion(kind);
+        reportNoNewVersion(kind);
         return;
     }
     QString sentence;
     // A translation that does not fit its one argument shows nothing at all.
-    if (!FormatOneText(Translate(QStringLiteral("%s has been released,please download to upgrade")),
+    if (!formatOneText(translate(QStringLiteral("%s has been released,please download to upgrade")),
                        newest, &sentence))
         return;
-    ShowMessage(Translate(ProductDisplayName) + QLatin1Char(' ') + sentence, mbInformation);
+    showMessage(translate(ProductDisplayName) + QLatin1Char(' ') + sentence, mbInformation);
     // Whatever closed the box, and for the automatic check too.
-    OpenPage(page);
+    openPage(page);
 }
 
-void UpdateCheck::ReportNoNewVersion(int kind)
+void UpdateCheck::reportNoNewVersion(int kind)
 {
     if (kind != ckManual)
         return;
-    OfferHomePage(Translate(QStringLiteral("Already the lastest version")));
+    offerHomePage(translate(QStringLiteral("Already the lastest version")));
 }
 
-void UpdateCheck::ReportUnreachable(int kind)
+void UpdateCheck::reportUnreachable(int kind)
 {
     qCWarning(lcUpdate) << "no version file from" << (m_getter ? m_getter->URL() : QString())
                         << (kind == ckManual ? "; the user is told" : "; nothing shown");
@@ -160,31 +160,31 @@ void UpdateCheck::ReportUnreachable(int kind)
         return;
     if (m_hooks.closeProgress)
         m_hooks.closeProgress();
-    OfferHomePage(Translate(QStringLiteral("The update server could not be reached")));
+    offerHomePage(translate(QStringLiteral("The update server could not be reached")));
 }
 
-void UpdateCheck::OfferHomePage(const QString &firstLine)
+void UpdateCheck::offerHomePage(const QString &firstLine)
 {
     const QString message = firstLine + QLatin1Char('\r')
-        + Translate(QStringLiteral("Visit the website to learn more?"));
-    if (ShowMessage(message, mbConfirm) == mrOk)
-        OpenPage(HomePageUrl());
+        + translate(QStringLiteral("Visit the website to learn more?"));
+    if (showMessage(message, mbConfirm) == mrOk)
+        openPage(homePageUrl());
 }
 
-int UpdateCheck::ShowMessage(const QString &text, int kind) const
+int UpdateCheck::showMessage(const QString &text, int kind) const
 {
     return m_hooks.showMessageBox ? m_hooks.showMessageBox(text, kind) : mrNone;
 }
 
-void UpdateCheck::OpenPage(const QString &url) const
+void UpdateCheck::openPage(const QString &url) const
 {
-    const QUrl address = WebAddress(url);
+    const QUrl address = webAddress(url);
     if (!address.isEmpty() && m_hooks.openUrl)
         m_hooks.openUrl(address);
 }
 
-QString UpdateCheck::ProgramVersionText() const
+QString UpdateCheck::programVersionText() const
 {
     return m_hooks.programVersion ? m_hooks.programVersion()
-                                  : GetFileVersionText(QCoreApplication::applicationFilePath());
+                                  : getFileVersionText(QCoreApplication::applicationFilePath());
 }

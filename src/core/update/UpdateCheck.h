@@ -14,10 +14,10 @@
 #include <functional>
 #include <memory>
 
-// `HomePageUrl` and `VersionFileUrl` ask the settings and `IsChineseUi` at each call.
-QString UpdateHost();
-QString HomePageUrl();
-QString VersionFileUrl();
+// `homePageUrl` and `versionFileUrl` ask the settings and `isChineseUi` at each call.
+QString updateHost();
+QString homePageUrl();
+QString versionFileUrl();
 
 // The getter's Tag.
 enum UpdateCheckKind { ckAutomatic = 1, ckManual = 2 };
@@ -31,7 +31,7 @@ struct UpdateCheckHooks {
     std::function<void()> showProgress;
     // Hide and close UpdateWindow if it exists.
     std::function<void()> closeProgress;
-    // The running program's four-part version; GetFileVersionText of it when unset.
+    // The running program's four-part version; getFileVersionText of it when unset.
     std::function<QString()> programVersion;
 };
 
@@ -45,21 +45,21 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     // Abandons the previous request, so that only the newest one answers.
-    void CheckForUpdate(bool automatic);
-    void HandleVersionFile(int kind, const QString &body);
-    void ReportNoNewVersion(int kind);
+    void checkForUpdate(bool automatic);
+    void handleVersionFile(int kind, const QString &body);
+    void reportNoNewVersion(int kind);
     // No answer (no connection, an HTTP error, an empty reply, the time
     // limit): a manual check says so, an automatic one stays silent.
-    void ReportUnreachable(int kind);
+    void reportUnreachable(int kind);
 
     const HttpGetter *getter() const { return m_getter.get(); }
 
 private:
-    int ShowMessage(const QString &text, int kind) const;
+    int showMessage(const QString &text, int kind) const;
     // firstLine, then the question whether to visit the home page; opens it on OK.
-    void OfferHomePage(const QString &firstLine);
-    void OpenPage(const QString &url) const;
-    QString ProgramVersionText() const;
+    void offerHomePage(const QString &firstLine);
+    void openPage(const QString &url) const;
+    QString programVersionText() const;
 
     UpdateCheckHooks m_hooks;
     QNetworkAccessManager m_network;
@@ -70,4 +70,4 @@ private:
 
 // format with its one "%s" replaced by argument and "%%" read as "%";
 // false when the format holds anything else that a single text cannot fill.
-bool FormatOneText(const QString &format, const QString &argument, QString *result);
+bool formatOneText(const QString &format, const QString &argument, QString *result);

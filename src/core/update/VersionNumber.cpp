@@ -13,7 +13,7 @@ namespace {
 
 const QString NoVersion = QStringLiteral("1.0.0.0");
 
-bool IsDigits(const QString &text)
+bool isDigits(const QString &text)
 {
     if (text.isEmpty())
         return false;
@@ -23,7 +23,7 @@ bool IsDigits(const QString &text)
     return true;
 }
 
-QStringList VersionComponents(const QString &text)
+QStringList versionComponents(const QString &text)
 {
     QStringList components;
     QString current;
@@ -49,39 +49,39 @@ QStringList VersionComponents(const QString &text)
 
 } // namespace
 
-DottedVersion VersionNumber(const QString &text)
+DottedVersion versionNumber(const QString &text)
 {
-    const QStringList components = VersionComponents(text);
+    const QStringList components = versionComponents(text);
     DottedVersion version;
     if (components.size() < 2)
         return version;
     for (qsizetype i = 0; i < components.size() && i < 3; ++i) {
         bool ok = false;
         const uint value = components[i].toUInt(&ok, 10);
-        if (!IsDigits(components[i]) || !ok)
+        if (!isDigits(components[i]) || !ok)
             break;
         version.components[size_t(i)] = value;
     }
     return version;
 }
 
-QString FourPartVersion(const QString &text)
+QString fourPartVersion(const QString &text)
 {
     QStringList parts = text.trimmed().split(QLatin1Char('.'));
     if (parts.size() > 4)
         return NoVersion;
     for (const QString &part : parts)
-        if (!IsDigits(part))
+        if (!isDigits(part))
             return NoVersion;
     while (parts.size() < 4)
         parts.append(QStringLiteral("0"));
     return parts.join(QLatin1Char('.'));
 }
 
-QString GetFileVersionText(const QString &filePath)
+QString getFileVersionText(const QString &filePath)
 {
     const QString running = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
     if (running.isEmpty() || QFileInfo(filePath).canonicalFilePath() != running)
         return NoVersion;
-    return FourPartVersion(QStringLiteral(SONALUME_VERSION_TEXT));
+    return fourPartVersion(QStringLiteral(SONALUME_VERSION_TEXT));
 }

@@ -16,11 +16,11 @@ struct DottedVersion {
 // Components split at ".", CR and LF, leading blanks skipped, empty ones
 // dropped; fewer than two give zero; reading stops at the first component
 // that is not a decimal number.
-DottedVersion VersionNumber(const QString &text);
+DottedVersion versionNumber(const QString &text);
 
 // "major.minor.release.build" of a program file, "1.0.0.0" when it carries
 // none. Only the running program carries one: the version it was built as.
-QString GetFileVersionText(const QString &filePath);
+QString getFileVersionText(const QString &filePath);
 
 // Pads a dotted version to four numbers; "1.0.0.0" when it is not one.
-QString FourPartVersion(const QString &text);
+QString fourPartVersion(const QString &text);

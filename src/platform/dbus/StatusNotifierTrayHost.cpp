@@ -6,7 +6,7 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 
-// Exported by QtDBus (without a public header): called on the UI thread with
+// Exported by qtDBus (without a public header): called on the UI thread with
 // every method call the program receives, just before it is handled. Qt's
 // tray icon reads Activate and ContextMenu but drops their coordinates.
 void qDBusAddSpyHook(void (*)(const QDBusMessage &));
@@ -19,7 +19,7 @@ constexpr qint64 ClickLifetimeMs = 2000;
 QPoint lastClick;
 QElapsedTimer sinceClick;
 
-void NoteClick(const QDBusMessage &message)
+void noteClick(const QDBusMessage &message)
 {
     if (message.type() != QDBusMessage::MethodCallMessage
         || message.interface() != QLatin1String(ItemInterface))
@@ -51,7 +51,7 @@ void StatusNotifierTrayHost::watchClicks()
     if (watching)
         return;
     watching = true;
-    qDBusAddSpyHook(&NoteClick);
+    qDBusAddSpyHook(&noteClick);
 }
 
 std::optional<QPoint> StatusNotifierTrayHost::takeClickPosition()

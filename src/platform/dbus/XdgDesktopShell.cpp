@@ -16,20 +16,20 @@ namespace {
 // The file manager may need to start first; past this it is taken as absent.
 constexpr int ShowItemsTimeoutMs = 5000;
 
-void OpenFolder(const QString &folder)
+void openFolder(const QString &folder)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 } // namespace
 
-void XdgDesktopShell::ShowFileInFolder(const QString &filePath)
+void XdgDesktopShell::showFileInFolder(const QString &filePath)
 {
     const QFileInfo file(filePath);
     const QString folder = file.absolutePath();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!file.exists() || !bus.isConnected()) {
-        OpenFolder(folder);
+        openFolder(folder);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -42,12 +42,12 @@ void XdgDesktopShell::ShowFileInFolder(const QString &filePath)
                                                 QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folder] {
         if (watcher->isError())
-            OpenFolder(folder);
+            openFolder(folder);
         watcher->deleteLater();
     });
 }
 
-QString XdgDesktopShell::WallpaperPath()
+QString XdgDesktopShell::wallpaperPath()
 {
-    return XdgWallpaperPath();
+    return xdgWallpaperPath();
 }

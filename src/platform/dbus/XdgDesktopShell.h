@@ -6,6 +6,6 @@
 
 class XdgDesktopShell final : public DesktopShell {
 public:
-    void ShowFileInFolder(const QString &filePath) override;
-    QString WallpaperPath() override;
+    void showFileInFolder(const QString &filePath) override;
+    QString wallpaperPath() override;
 };

@@ -20,7 +20,7 @@ namespace {
 constexpr qsizetype MaxHandOverBytes = 64 * 1024;
 constexpr char HandledReply = '\0';
 
-bool PeerIsThisUser(const QLocalSocket &socket)
+bool peerIsThisUser(const QLocalSocket &socket)
 {
     ucred credentials{};
     socklen_t size = sizeof credentials;
@@ -32,7 +32,7 @@ bool PeerIsThisUser(const QLocalSocket &socket)
 
 } // namespace
 
-QString PerUserRuntimeFolder()
+QString perUserRuntimeFolder()
 {
     // Qt checks ownership and 0700 mode, and makes /tmp/runtime-<user> when
     // XDG_RUNTIME_DIR is unset.
@@ -42,7 +42,7 @@ QString PerUserRuntimeFolder()
     QDir().mkpath(folder);
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return WithTrailingSlash(folder);
+    return withTrailingSlash(folder);
 }
 
 InstanceLock::InstanceLock(const QString &folder)
@@ -82,7 +82,7 @@ void HandOverServer::acceptConnections()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsThisUser(*socket)) {
+        if (!peerIsThisUser(*socket)) {
             socket->abort();
             continue;
         }
@@ -108,7 +108,7 @@ void HandOverServer::acceptConnections()
     }
 }
 
-bool SendCopyDataToWindow(const QString &className, const QString &text, const QString &folder)
+bool sendCopyDataToWindow(const QString &className, const QString &text, const QString &folder)
 {
     if (className.trimmed().isEmpty())
         return false;
@@ -143,7 +143,7 @@ bool LocalSocketSingleInstance::claimWithin(int milliseconds)
 
 bool LocalSocketSingleInstance::handOver(const QString &text)
 {
-    return SendCopyDataToWindow(HandOverSocketName, text, m_folder);
+    return sendCopyDataToWindow(HandOverSocketName, text, m_folder);
 }
 
 bool LocalSocketSingleInstance::listen(HandOverHandler handler)

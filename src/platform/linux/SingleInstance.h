@@ -15,12 +15,12 @@
 inline const QString HandOverSocketName = QStringLiteral("TFrmSnvMain");
 
 // XDG_RUNTIME_DIR, else a 0700 folder of the user's own; ends with "/".
-QString PerUserRuntimeFolder();
+QString perUserRuntimeFolder();
 
 class InstanceLock {
     Q_DISABLE_COPY_MOVE(InstanceLock)
 public:
-    explicit InstanceLock(const QString &folder = PerUserRuntimeFolder());
+    explicit InstanceLock(const QString &folder = perUserRuntimeFolder());
 
     // False only when another live instance holds the lock; any other failure
     // counts as a first start, as a failed mutex creation would.
@@ -40,7 +40,7 @@ public:
     using Handler = std::function<void(const QString &text)>;
 
     explicit HandOverServer(Handler handler, QObject *parent = nullptr);
-    bool listen(const QString &folder = PerUserRuntimeFolder());
+    bool listen(const QString &folder = perUserRuntimeFolder());
     QString socketPath() const { return m_server.fullServerName(); }
 
 private:
@@ -52,14 +52,14 @@ private:
 
 // Sends text to the instance listening under className and waits until it has
 // been handled. False when no instance listens (nothing is sent).
-bool SendCopyDataToWindow(const QString &className, const QString &text,
-                          const QString &folder = PerUserRuntimeFolder());
+bool sendCopyDataToWindow(const QString &className, const QString &text,
+                          const QString &folder = perUserRuntimeFolder());
 
 // The single instance on Linux: the lock file and the hand-over socket above,
 // both in one per-user folder.
 class LocalSocketSingleInstance final : public SingleInstance {
 public:
-    explicit LocalSocketSingleInstance(const QString &folder = PerUserRuntimeFolder());
+    explicit LocalSocketSingleInstance(const QString &folder = perUserRuntimeFolder());
 
     bool claim() override;
     bool claimWithin(int milliseconds) override;

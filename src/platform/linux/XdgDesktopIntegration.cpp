@@ -24,7 +24,7 @@ const QString DefaultApplicationsGroup = QStringLiteral("Default Applications");
 constexpr int ToolStartMs = 5000;
 constexpr int ToolFinishMs = 30000;
 
-QString XdgHome(const char *variable, const QString &fallback)
+QString xdgHome(const char *variable, const QString &fallback)
 {
     // XDG base directories must be absolute; a relative value counts as unset.
     const QString value = qEnvironmentVariable(variable);
@@ -36,7 +36,7 @@ QString XdgHome(const char *variable, const QString &fallback)
     return QDir::cleanPath(home + QLatin1Char('/') + fallback) + QLatin1Char('/');
 }
 
-QString AsciiLower(const QString &text)
+QString asciiLower(const QString &text)
 {
     QString lowered = text;
     for (QChar &c : lowered)
@@ -47,7 +47,7 @@ QString AsciiLower(const QString &text)
 
 enum class ReadResult { Ok, Missing, Failed };
 
-ReadResult ReadText(const QString &path, QString *text)
+ReadResult readText(const QString &path, QString *text)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -61,7 +61,7 @@ ReadResult ReadText(const QString &path, QString *text)
 
 // The value as written after "key=", spaces around "=" ignored; the first
 // occurrence inside the group counts.
-std::optional<QString> EntryValue(const QString &text, const QString &group, const QString &key)
+std::optional<QString> entryValue(const QString &text, const QString &group, const QString &key)
 {
     bool inGroup = false;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -80,7 +80,7 @@ std::optional<QString> EntryValue(const QString &text, const QString &group, con
 }
 
 // text with group's key set to value; every other line is kept as it was.
-QString WithEntryValue(const QString &text, const QString &group, const QString &key,
+QString withEntryValue(const QString &text, const QString &group, const QString &key,
                        const QString &value)
 {
     const QString line = key + QLatin1Char('=') + value;
@@ -114,20 +114,20 @@ QString WithEntryValue(const QString &text, const QString &group, const QString 
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-bool WriteText(const QString &path, const QString &text)
+bool writeText(const QString &path, const QString &text)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         qCWarning(lcDesktop) << "cannot make the folder of" << path;
         return false;
     }
-    const FileWriteResult written = WriteFileAtomically(path, text.toUtf8());
+    const FileWriteResult written = writeFileAtomically(path, text.toUtf8());
     if (!written)
         qCWarning(lcDesktop) << written.reason();
     return bool(written);
 }
 
 // Nanosecond modification time; 0 when the file is missing.
-qint64 ModifiedNs(const QString &path)
+qint64 modifiedNs(const QString &path)
 {
     struct stat st { };
     if (stat(QFile::encodeName(path).constData(), &st) != 0)
@@ -137,13 +137,13 @@ qint64 ModifiedNs(const QString &path)
 
 // A generated cache is current when it names what we need and is not older
 // than the source it was made from.
-bool CacheIsCurrent(const QString &cache, const QString &source)
+bool cacheIsCurrent(const QString &cache, const QString &source)
 {
-    const qint64 cacheTime = ModifiedNs(cache);
-    return cacheTime != 0 && cacheTime >= ModifiedNs(source);
+    const qint64 cacheTime = modifiedNs(cache);
+    return cacheTime != 0 && cacheTime >= modifiedNs(source);
 }
 
-bool RunTool(const QString &name, const QStringList &arguments)
+bool runTool(const QString &name, const QStringList &arguments)
 {
     const QString program = QStandardPaths::findExecutable(name);
     if (program.isEmpty()) {
@@ -172,10 +172,10 @@ bool RunTool(const QString &name, const QStringList &arguments)
     return true;
 }
 
-bool GlobsNameType(const QString &globsFile, const QString &mimeType, const QString &glob)
+bool globsNameType(const QString &globsFile, const QString &mimeType, const QString &glob)
 {
     QString text;
-    if (ReadText(globsFile, &text) != ReadResult::Ok)
+    if (readText(globsFile, &text) != ReadResult::Ok)
         return false;
     // Lines are weight:type:glob[:flags].
     for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -186,17 +186,17 @@ bool GlobsNameType(const QString &globsFile, const QString &mimeType, const QStr
     return false;
 }
 
-bool HandlerCacheNames(const QString &cacheFile, const QString &mimeType, const QString &entryName)
+bool handlerCacheNames(const QString &cacheFile, const QString &mimeType, const QString &entryName)
 {
     QString text;
-    if (ReadText(cacheFile, &text) != ReadResult::Ok)
+    if (readText(cacheFile, &text) != ReadResult::Ok)
         return false;
     const QString handlers
-        = EntryValue(text, QStringLiteral("MIME Cache"), mimeType).value_or(QString());
+        = entryValue(text, QStringLiteral("MIME Cache"), mimeType).value_or(QString());
     return handlers.split(QLatin1Char(';')).contains(entryName);
 }
 
-QString MimePackageXml(const QString &mimeType, const QString &description, const QString &glob)
+QString mimePackageXml(const QString &mimeType, const QString &description, const QString &glob)
 {
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -210,25 +210,25 @@ QString MimePackageXml(const QString &mimeType, const QString &description, cons
         .arg(mimeType.toHtmlEscaped(), description.toHtmlEscaped(), glob.toHtmlEscaped());
 }
 
-QString HandlerEntry(const QString &name, const QString &exec, const QString &icon,
+QString handlerEntry(const QString &name, const QString &exec, const QString &icon,
                      const QString &mimeType)
 {
     // NoDisplay: it opens packages, it is not a menu launcher.
     return QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=%3\n"
                           "MimeType=%4;\nNoDisplay=true\nTerminal=false\n")
-        .arg(EscapeDesktopString(name), exec, EscapeDesktopString(icon), mimeType);
+        .arg(escapeDesktopString(name), exec, escapeDesktopString(icon), mimeType);
 }
 
-QString AutostartEntry(const QString &name, const QString &exec)
+QString autostartEntry(const QString &name, const QString &exec)
 {
     return QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
                           "Terminal=false\nX-GNOME-Autostart-enabled=true\n")
-        .arg(EscapeDesktopString(name), exec);
+        .arg(escapeDesktopString(name), exec);
 }
 
 } // namespace
 
-QString EscapeDesktopString(const QString &value)
+QString escapeDesktopString(const QString &value)
 {
     QString escaped;
     escaped.reserve(value.size() + 8);
@@ -250,7 +250,7 @@ QString EscapeDesktopString(const QString &value)
     return escaped;
 }
 
-QString QuotedExecArgument(const QString &argument)
+QString quotedExecArgument(const QString &argument)
 {
     QString quoted = QStringLiteral("\"");
     for (const QChar c : argument) {
@@ -263,24 +263,24 @@ QString QuotedExecArgument(const QString &argument)
     }
     quoted += QLatin1Char('"');
     // The string escapes apply before the quoting rules, so they go on last.
-    return EscapeDesktopString(quoted);
+    return escapeDesktopString(quoted);
 }
 
 XdgDesktopIntegration::XdgDesktopIntegration(QString programFile)
     : m_programFile(std::move(programFile))
 { }
 
-QString XdgDesktopIntegration::ConfigHome()
+QString XdgDesktopIntegration::configHome()
 {
-    return XdgHome("XDG_CONFIG_HOME", QStringLiteral(".config"));
+    return xdgHome("XDG_CONFIG_HOME", QStringLiteral(".config"));
 }
 
-QString XdgDesktopIntegration::DataHome()
+QString XdgDesktopIntegration::dataHome()
 {
-    return XdgHome("XDG_DATA_HOME", QStringLiteral(".local/share"));
+    return xdgHome("XDG_DATA_HOME", QStringLiteral(".local/share"));
 }
 
-QString XdgDesktopIntegration::MimeTypeFor(const QString &typeName)
+QString XdgDesktopIntegration::mimeTypeFor(const QString &typeName)
 {
     QString subtype;
     for (qsizetype i = 0; i < typeName.size(); ++i) {
@@ -292,11 +292,11 @@ QString XdgDesktopIntegration::MimeTypeFor(const QString &typeName)
     return QStringLiteral("application/x-") + subtype;
 }
 
-bool DesktopFileValueMatches(const QString &path, const QString &groupAndKey,
+bool desktopFileValueMatches(const QString &path, const QString &groupAndKey,
                              const QString &expected)
 {
     QString text;
-    const ReadResult read = ReadText(path, &text);
+    const ReadResult read = readText(path, &text);
     if (read == ReadResult::Failed)
         return false;
     QString stored = text;
@@ -304,41 +304,41 @@ bool DesktopFileValueMatches(const QString &path, const QString &groupAndKey,
         const qsizetype slash = groupAndKey.indexOf(QLatin1Char('/'));
         if (slash <= 0)
             return false;
-        stored = EntryValue(text, groupAndKey.left(slash), groupAndKey.mid(slash + 1))
+        stored = entryValue(text, groupAndKey.left(slash), groupAndKey.mid(slash + 1))
                      .value_or(QString());
     }
-    return AsciiLower(stored.trimmed()) == AsciiLower(expected.trimmed());
+    return asciiLower(stored.trimmed()) == asciiLower(expected.trimmed());
 }
 
-QString XdgDesktopIntegration::AutostartFile(const QString &entryName)
+QString XdgDesktopIntegration::autostartFile(const QString &entryName)
 {
     // The name becomes a file name: it must not lead out of the folder.
     if (entryName.isEmpty() || entryName.contains(QLatin1Char('/'))
         || entryName.startsWith(QLatin1Char('.')))
         return {};
-    return ConfigHome() + QStringLiteral("autostart/") + entryName + QStringLiteral(".desktop");
+    return configHome() + QStringLiteral("autostart/") + entryName + QStringLiteral(".desktop");
 }
 
-QString XdgDesktopIntegration::QuotedProgram() const
+QString XdgDesktopIntegration::quotedProgram() const
 {
-    return QuotedExecArgument(m_programFile.isEmpty() ? QCoreApplication::applicationFilePath()
+    return quotedExecArgument(m_programFile.isEmpty() ? QCoreApplication::applicationFilePath()
                                                       : m_programFile);
 }
 
 bool XdgDesktopIntegration::isAutoStartEnabled(const QString &entryName) const
 {
-    const QString path = AutostartFile(entryName);
+    const QString path = autostartFile(entryName);
     QString text;
-    if (path.isEmpty() || ReadText(path, &text) != ReadResult::Ok)
+    if (path.isEmpty() || readText(path, &text) != ReadResult::Ok)
         return false;
     const QString current
-        = EntryValue(text, DesktopEntryGroup, QStringLiteral("Exec")).value_or(QString());
-    return current.trimmed().toLower() == QuotedProgram().trimmed().toLower();
+        = entryValue(text, DesktopEntryGroup, QStringLiteral("Exec")).value_or(QString());
+    return current.trimmed().toLower() == quotedProgram().trimmed().toLower();
 }
 
 void XdgDesktopIntegration::setAutoStart(bool enable, const QString &entryName)
 {
-    const QString path = AutostartFile(entryName);
+    const QString path = autostartFile(entryName);
     if (path.isEmpty())
         return;
     if (!enable) {
@@ -347,9 +347,9 @@ void XdgDesktopIntegration::setAutoStart(bool enable, const QString &entryName)
     }
     // Something there that we cannot read as an entry is left alone.
     QString text;
-    if (ReadText(path, &text) == ReadResult::Failed || isAutoStartEnabled(entryName))
+    if (readText(path, &text) == ReadResult::Failed || isAutoStartEnabled(entryName))
         return;
-    WriteText(path, AutostartEntry(entryName, QuotedProgram()));
+    writeText(path, autostartEntry(entryName, quotedProgram()));
 }
 
 void XdgDesktopIntegration::registerPackageType(const QString &extension, const QString &typeName,
@@ -358,52 +358,52 @@ void XdgDesktopIntegration::registerPackageType(const QString &extension, const 
                                                 const QString &iconPath)
 {
     const QString className = applicationId + QLatin1Char('.') + typeName;
-    const QString mimeType = MimeTypeFor(typeName);
+    const QString mimeType = mimeTypeFor(typeName);
     const QString glob = QLatin1Char('*') + extension;
     // Named after the identifier whatever the running file is called.
-    const QString programFile = WithTrailingSlash(programFolder) + applicationId.toLower();
-    const QString command = QuotedExecArgument(programFile) + QStringLiteral(" %f");
+    const QString programFile = withTrailingSlash(programFolder) + applicationId.toLower();
+    const QString command = quotedExecArgument(programFile) + QStringLiteral(" %f");
 
-    const QString mimeFolder = DataHome() + QStringLiteral("mime/");
+    const QString mimeFolder = dataHome() + QStringLiteral("mime/");
     const QString packageFile = mimeFolder + QStringLiteral("packages/")
         + mimeType.section(QLatin1Char('/'), 1) + QStringLiteral(".xml");
-    const QString appsFolder = DataHome() + QStringLiteral("applications/");
+    const QString appsFolder = dataHome() + QStringLiteral("applications/");
     const QString entryName = applicationId.toLower() + QStringLiteral(".desktop");
     const QString entryFile = appsFolder + entryName;
-    const QString mimeApps = ConfigHome() + QStringLiteral("mimeapps.list");
+    const QString mimeApps = configHome() + QStringLiteral("mimeapps.list");
 
     // Each step writes only what differs; the first failure ends the run.
-    const QString packageXml = MimePackageXml(mimeType, className, glob);
-    const bool packageWritten = !DesktopFileValueMatches(packageFile, QString(), packageXml);
-    if (packageWritten && !WriteText(packageFile, packageXml))
+    const QString packageXml = mimePackageXml(mimeType, className, glob);
+    const bool packageWritten = !desktopFileValueMatches(packageFile, QString(), packageXml);
+    if (packageWritten && !writeText(packageFile, packageXml))
         return;
 
     const bool databaseCurrent = !packageWritten
-        && GlobsNameType(mimeFolder + QStringLiteral("globs2"), mimeType, glob)
-        && CacheIsCurrent(mimeFolder + QStringLiteral("mime.cache"), packageFile);
-    if (!databaseCurrent && !RunTool(QStringLiteral("update-mime-database"), {mimeFolder}))
+        && globsNameType(mimeFolder + QStringLiteral("globs2"), mimeType, glob)
+        && cacheIsCurrent(mimeFolder + QStringLiteral("mime.cache"), packageFile);
+    if (!databaseCurrent && !runTool(QStringLiteral("update-mime-database"), {mimeFolder}))
         return;
 
-    const QString entry = HandlerEntry(applicationId, command, iconPath, mimeType);
-    const bool entryWritten = !DesktopFileValueMatches(entryFile, QString(), entry);
-    if (entryWritten && !WriteText(entryFile, entry))
+    const QString entry = handlerEntry(applicationId, command, iconPath, mimeType);
+    const bool entryWritten = !desktopFileValueMatches(entryFile, QString(), entry);
+    if (entryWritten && !writeText(entryFile, entry))
         return;
 
     // Optional: the default in mimeapps.list works without the handler cache.
     const QString handlerCache = appsFolder + QStringLiteral("mimeinfo.cache");
     const bool handlerCacheCurrent = !entryWritten
-        && HandlerCacheNames(handlerCache, mimeType, entryName)
-        && CacheIsCurrent(handlerCache, entryFile);
+        && handlerCacheNames(handlerCache, mimeType, entryName)
+        && cacheIsCurrent(handlerCache, entryFile);
     if (!handlerCacheCurrent
         && !QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty()
-        && !RunTool(QStringLiteral("update-desktop-database"), {appsFolder}))
+        && !runTool(QStringLiteral("update-desktop-database"), {appsFolder}))
         return;
 
     const QString defaultValue = DefaultApplicationsGroup + QLatin1Char('/') + mimeType;
-    if (DesktopFileValueMatches(mimeApps, defaultValue, entryName))
+    if (desktopFileValueMatches(mimeApps, defaultValue, entryName))
         return;
     QString list;
-    if (ReadText(mimeApps, &list) == ReadResult::Failed)
+    if (readText(mimeApps, &list) == ReadResult::Failed)
         return;
-    WriteText(mimeApps, WithEntryValue(list, DefaultApplicationsGroup, mimeType, entryName));
+    writeText(mimeApps, withEntryValue(list, DefaultApplicationsGroup, mimeType, entryName));
 }

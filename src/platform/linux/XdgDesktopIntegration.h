@@ -16,15 +16,15 @@ public:
                              const QString &iconPath) override;
 
     // $XDG_CONFIG_HOME and $XDG_DATA_HOME with their fallbacks, ending in "/".
-    static QString ConfigHome();
-    static QString DataHome();
+    static QString configHome();
+    static QString dataHome();
     // "SonalumeThemePackage" -> "application/x-sonalume-theme-package".
-    static QString MimeTypeFor(const QString &typeName);
+    static QString mimeTypeFor(const QString &typeName);
 
 private:
     // The login entry's file, or empty for a name that would lead out of its folder.
-    static QString AutostartFile(const QString &entryName);
-    QString QuotedProgram() const;
+    static QString autostartFile(const QString &entryName);
+    QString quotedProgram() const;
 
     QString m_programFile;
 };
@@ -33,11 +33,11 @@ private:
 // "Group/Key" inside a desktop-entry style file equals expected after
 // trimming and ASCII lower-casing both; a missing file or key reads as
 // empty, any other failure gives false.
-bool DesktopFileValueMatches(const QString &path, const QString &groupAndKey,
+bool desktopFileValueMatches(const QString &path, const QString &groupAndKey,
                              const QString &expected);
 
 // Desktop Entry string escapes (backslash, newline, tab, return).
-QString EscapeDesktopString(const QString &value);
+QString escapeDesktopString(const QString &value);
 // One Exec argument in double quotes, as the value is written in the file:
 // quoting escapes, "%" doubled, then the string escapes.
-QString QuotedExecArgument(const QString &argument);
+QString quotedExecArgument(const QString &argument);

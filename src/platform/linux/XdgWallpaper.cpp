@@ -18,7 +18,7 @@ constexpr int GsettingsWaitMs = 2000;
 // appletsrc is a few kilobytes; a larger file is not Plasma's.
 constexpr qint64 MaxAppletsrcSize = 1024 * 1024;
 
-QByteArray Gsettings(const QStringList &arguments)
+QByteArray gsettings(const QStringList &arguments)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
     if (program.isEmpty())
@@ -37,32 +37,32 @@ QByteArray Gsettings(const QStringList &arguments)
     return process.readAllStandardOutput();
 }
 
-QString GnomeWallpaperPath()
+QString gnomeWallpaperPath()
 {
     const QString schema = QStringLiteral("org.gnome.desktop.background");
-    const QString scheme = GsettingsStringValue(
-        Gsettings({QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+    const QString scheme = gsettingsStringValue(
+        gsettings({QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
                    QStringLiteral("color-scheme")}));
     if (scheme == QLatin1String("prefer-dark")) {
-        const QString dark = LocalPictureFile(GsettingsStringValue(
-            Gsettings({QStringLiteral("get"), schema, QStringLiteral("picture-uri-dark")})));
+        const QString dark = localPictureFile(gsettingsStringValue(
+            gsettings({QStringLiteral("get"), schema, QStringLiteral("picture-uri-dark")})));
         if (!dark.isEmpty())
             return dark;
     }
-    return LocalPictureFile(GsettingsStringValue(
-        Gsettings({QStringLiteral("get"), schema, QStringLiteral("picture-uri")})));
+    return localPictureFile(gsettingsStringValue(
+        gsettings({QStringLiteral("get"), schema, QStringLiteral("picture-uri")})));
 }
 
-QString PlasmaWallpaperPath()
+QString plasmaWallpaperPath()
 {
-    QFile file(XdgDesktopIntegration::ConfigHome()
+    QFile file(XdgDesktopIntegration::configHome()
                + QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc"));
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxAppletsrcSize)
         return {};
-    return LocalPictureFile(PlasmaWallpaperImage(file.read(MaxAppletsrcSize)));
+    return localPictureFile(plasmaWallpaperImage(file.read(MaxAppletsrcSize)));
 }
 
-char16_t EscapedCharacter(char16_t c)
+char16_t escapedCharacter(char16_t c)
 {
     switch (c) {
     case u'n':
@@ -78,7 +78,7 @@ char16_t EscapedCharacter(char16_t c)
 
 } // namespace
 
-QString GsettingsStringValue(const QByteArray &printed)
+QString gsettingsStringValue(const QByteArray &printed)
 {
     const QString text = QString::fromUtf8(printed).trimmed();
     if (text.size() < 2)
@@ -103,12 +103,12 @@ QString GsettingsStringValue(const QByteArray &printed)
                 continue;
             }
         }
-        value.append(QChar(EscapedCharacter(next.unicode())));
+        value.append(QChar(escapedCharacter(next.unicode())));
     }
     return value;
 }
 
-QString PlasmaWallpaperImage(const QByteArray &appletsrc)
+QString plasmaWallpaperImage(const QByteArray &appletsrc)
 {
     bool inWallpaperGroup = false;
     for (const QByteArray &rawLine : appletsrc.split('\n')) {
@@ -126,7 +126,7 @@ QString PlasmaWallpaperImage(const QByteArray &appletsrc)
     return {};
 }
 
-QString LocalPictureFile(const QString &uriOrPath)
+QString localPictureFile(const QString &uriOrPath)
 {
     QString path;
     if (uriOrPath.startsWith(QLatin1Char('/'))) {
@@ -145,10 +145,10 @@ QString LocalPictureFile(const QString &uriOrPath)
     return reader.canRead() ? path : QString();
 }
 
-QString XdgWallpaperPath()
+QString xdgWallpaperPath()
 {
     if (qEnvironmentVariable("XDG_CURRENT_DESKTOP")
             .contains(QLatin1String("KDE"), Qt::CaseInsensitive))
-        return PlasmaWallpaperPath();
-    return GnomeWallpaperPath();
+        return plasmaWallpaperPath();
+    return gnomeWallpaperPath();
 }

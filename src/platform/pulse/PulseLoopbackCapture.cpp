@@ -17,7 +17,7 @@ namespace {
 constexpr pa_usec_t WaitLimit = 2 * PA_USEC_PER_SEC;
 // Small fragments, or the server delivers in bursts of seconds. On PipeWire
 // the fragment is also the graph's period while we record: at 30 ms a tone's
-// first samples reached us about 100 ms later than at 10 ms. PulseAudio is as
+// first samples reached us about 100 ms later than at 10 ms. pulseAudio is as
 // quick at 30 ms, and the capture thread then wakes a third as often.
 constexpr pa_usec_t FragmentTime = 30 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t PipeWireFragmentTime = 10 * PA_USEC_PER_MSEC;
@@ -33,7 +33,7 @@ struct WaitTimer {
     bool expired = false;
 };
 
-void OnWaitExpired(pa_mainloop_api *, pa_time_event *, const timeval *, void *userdata)
+void onWaitExpired(pa_mainloop_api *, pa_time_event *, const timeval *, void *userdata)
 {
     auto *timer = static_cast<WaitTimer *>(userdata);
     timer->expired = true;
@@ -133,7 +133,7 @@ struct PulseCallbacks {
         auto *self = static_cast<PulseLoopbackCapture *>(userdata);
         if (info && info->default_sink_name)
             self->m_queriedSink = info->default_sink_name;
-        // pipewire-pulse names itself "PulseAudio (on PipeWire x.y.z)".
+        // pipewire-pulse names itself "pulseAudio (on PipeWire x.y.z)".
         if (info && info->server_name)
             self->m_onPipeWire = std::strstr(info->server_name, "PipeWire") != nullptr;
         pa_threaded_mainloop_signal(self->m_loop, 0);
@@ -407,7 +407,7 @@ bool PulseLoopbackCapture::waitFor(Done done)
     // Bounded: a server that accepts and never answers must not hang the UI.
     WaitTimer timer{m_loop};
     pa_time_event *event
-        = pa_context_rttime_new(m_context, pa_rtclock_now() + WaitLimit, &OnWaitExpired, &timer);
+        = pa_context_rttime_new(m_context, pa_rtclock_now() + WaitLimit, &onWaitExpired, &timer);
     if (!event)
         return done();
     while (!done() && !timer.expired)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Loopback capture through a PulseAudio server (or PipeWire's pulse server):
+// Loopback capture through a pulseAudio server (or PipeWire's pulse server):
 // a context is the device, a record stream on the default sink's monitor is
 // the loopback. The monitor is named explicitly, as the server reports it,
 // and the stream follows the default sink when the user switches outputs.

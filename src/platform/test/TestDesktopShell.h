@@ -8,8 +8,8 @@
 
 class TestDesktopShell : public DesktopShell {
 public:
-    void ShowFileInFolder(const QString &filePath) override { shown << filePath; }
-    QString WallpaperPath() override { return wallpaper; }
+    void showFileInFolder(const QString &filePath) override { shown << filePath; }
+    QString wallpaperPath() override { return wallpaper; }
 
     QStringList shown;
     QString wallpaper;

@@ -57,7 +57,7 @@ private:
 };
 
 // A factory for the overlay window that hands out such surfaces.
-inline OverlaySurfaceFactory TestOverlaySurfaceFactory(TestOverlaySurfaceLog &log,
+inline OverlaySurfaceFactory testOverlaySurfaceFactory(TestOverlaySurfaceLog &log,
                                                        TestOverlaySurface **made = nullptr)
 {
     return [&log, made](QWidget *) {

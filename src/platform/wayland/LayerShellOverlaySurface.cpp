@@ -22,13 +22,13 @@ constexpr char SurfaceNamespace[] = "sonalume-spectrum";
 // Two buffers alternate; a third only while the compositor holds both.
 constexpr size_t MaxBuffers = 3;
 
-// Anchors of the bands the placement styles describe (see OverlayBounds).
+// Anchors of the bands the placement styles describe (see overlayBounds).
 constexpr quint32 Top = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP;
 constexpr quint32 Bottom = ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM;
 constexpr quint32 Left = ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT;
 constexpr quint32 Right = ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
 
-quint32 AnchorFor(int alignStyle)
+quint32 anchorFor(int alignStyle)
 {
     switch (alignStyle) {
     case 1:
@@ -50,7 +50,7 @@ quint32 AnchorFor(int alignStyle)
     }
 }
 
-int CreateSharedMemory(size_t size)
+int createSharedMemory(size_t size)
 {
     const int fd = memfd_create("sonalume-overlay", MFD_CLOEXEC);
     if (fd < 0)
@@ -67,7 +67,7 @@ int CreateSharedMemory(size_t size)
 }
 
 // Premultiplied pixels times a constant alpha stay premultiplied.
-void CopyScaled(const uchar *from, uchar *to, size_t bytes, quint8 alpha)
+void copyScaled(const uchar *from, uchar *to, size_t bytes, quint8 alpha)
 {
     for (size_t i = 0; i < bytes; ++i)
         to[i] = uchar((from[i] * alpha + 127) / 255);
@@ -147,7 +147,7 @@ struct LayerShellCallbacks {
     {
         auto *self = static_cast<LayerShellOverlaySurface *>(data);
         zwlr_layer_surface_v1_ack_configure(surface, serial);
-        const auto wanted = LayerShellOverlaySurface::GeometryFor(self->m_place).size;
+        const auto wanted = LayerShellOverlaySurface::geometryFor(self->m_place).size;
         const QSize size(width ? int(width) : wanted.width(),
                          height ? int(height) : wanted.height());
         const bool first = !self->m_configured;
@@ -193,7 +193,7 @@ const zwlr_layer_surface_v1_listener LayerShellCallbacks::layerSurfaceListener
     = {&configure, &closed};
 const wl_buffer_listener LayerShellCallbacks::bufferListener = {&bufferRelease};
 
-std::unique_ptr<LayerShellOverlaySurface> LayerShellOverlaySurface::Connect()
+std::unique_ptr<LayerShellOverlaySurface> LayerShellOverlaySurface::connectToCompositor()
 {
     // libwayland would fall back to "wayland-0": only a session that names
     // its compositor is a Wayland session.
@@ -244,10 +244,10 @@ bool LayerShellOverlaySurface::bindGlobals()
 }
 
 LayerShellOverlaySurface::LayerGeometry
-LayerShellOverlaySurface::GeometryFor(const OverlayPlace &place)
+LayerShellOverlaySurface::geometryFor(const OverlayPlace &place)
 {
     LayerGeometry geometry;
-    geometry.anchor = AnchorFor(place.alignStyle);
+    geometry.anchor = anchorFor(place.alignStyle);
     const bool stretchedWide = (geometry.anchor & (Left | Right)) == (Left | Right);
     const bool stretchedTall = (geometry.anchor & (Top | Bottom)) == (Top | Bottom);
     geometry.size = QSize(stretchedWide ? 0 : std::max(1, place.bounds.width()),
@@ -337,7 +337,7 @@ void LayerShellOverlaySurface::createLayerSurface()
 
 void LayerShellOverlaySurface::applyGeometry()
 {
-    const LayerGeometry geometry = GeometryFor(m_place);
+    const LayerGeometry geometry = geometryFor(m_place);
     zwlr_layer_surface_v1_set_anchor(m_layerSurface, geometry.anchor);
     zwlr_layer_surface_v1_set_size(m_layerSurface, uint32_t(geometry.size.width()),
                                    uint32_t(geometry.size.height()));
@@ -379,7 +379,7 @@ LayerShellOverlaySurface::Buffer *LayerShellOverlaySurface::freeBuffer(QSize siz
 
     const int stride = size.width() * 4;
     const size_t bytes = size_t(stride) * size.height();
-    const int fd = CreateSharedMemory(bytes);
+    const int fd = createSharedMemory(bytes);
     if (fd < 0)
         return nullptr;
     void *pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -429,7 +429,7 @@ void LayerShellOverlaySurface::draw()
         if (m_alpha == 255)
             std::memcpy(to, frame.constScanLine(y), rowBytes);
         else
-            CopyScaled(frame.constScanLine(y), to, rowBytes, m_alpha);
+            copyScaled(frame.constScanLine(y), to, rowBytes, m_alpha);
     }
     buffer->busy = true;
     wl_surface_attach(m_surface, buffer->buffer, 0, 0);

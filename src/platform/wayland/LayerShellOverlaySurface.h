@@ -28,7 +28,7 @@ class LayerShellOverlaySurface final : public QObject, public OverlaySurface {
 public:
     // Null unless WAYLAND_DISPLAY names a compositor that offers the layer
     // shell and shared-memory buffers.
-    static std::unique_ptr<LayerShellOverlaySurface> Connect();
+    static std::unique_ptr<LayerShellOverlaySurface> connectToCompositor();
     ~LayerShellOverlaySurface() override;
 
     bool usesWidgetWindow() const override { return false; }
@@ -45,7 +45,7 @@ public:
         QSize size; // 0 in a dimension the compositor stretches between two edges
         int exclusiveZone = 0;
     };
-    static LayerGeometry GeometryFor(const OverlayPlace &place);
+    static LayerGeometry geometryFor(const OverlayPlace &place);
 
 private:
     struct Output {

@@ -11,14 +11,14 @@ class CompositorWatch final : public QObject {
     Q_OBJECT
 public:
     explicit CompositorWatch(QObject *parent = nullptr);
-    bool IsCompositing() const { return m_compositing; }
+    bool isCompositing() const { return m_compositing; }
 
 Q_SIGNALS:
     void compositingChanged(bool compositing);
 
 private:
-    void Check();
-    static bool QueryCompositing();
+    void check();
+    static bool queryCompositing();
 
     QTimer m_timer;
     bool m_compositing = true;

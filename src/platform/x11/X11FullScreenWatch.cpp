@@ -8,11 +8,11 @@
 #include <QWindow>
 
 X11FullScreenWatch::X11FullScreenWatch(QObject *parent)
-    : FullScreenWatch(parent), m_connection(XcbConnection())
+    : FullScreenWatch(parent), m_connection(xcbConnection())
 {
     m_refresh.setSingleShot(true);
     m_refresh.setInterval(0);
-    connect(&m_refresh, &QTimer::timeout, this, &X11FullScreenWatch::Refresh);
+    connect(&m_refresh, &QTimer::timeout, this, &X11FullScreenWatch::refresh);
 }
 
 void X11FullScreenWatch::watch()
@@ -20,17 +20,17 @@ void X11FullScreenWatch::watch()
     if (m_watching || !m_connection)
         return;
     m_watching = true;
-    m_root = XcbRoot(m_connection);
-    m_activeAtom = XcbAtom(m_connection, "_NET_ACTIVE_WINDOW");
-    m_stateAtom = XcbAtom(m_connection, "_NET_WM_STATE");
-    m_fullScreenAtom = XcbAtom(m_connection, "_NET_WM_STATE_FULLSCREEN");
-    m_hiddenAtom = XcbAtom(m_connection, "_NET_WM_STATE_HIDDEN");
-    m_typeAtom = XcbAtom(m_connection, "_NET_WM_WINDOW_TYPE");
-    m_desktopTypeAtom = XcbAtom(m_connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
-    m_dockTypeAtom = XcbAtom(m_connection, "_NET_WM_WINDOW_TYPE_DOCK");
-    XcbAddEventMask(m_connection, m_root, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    m_root = xcbRoot(m_connection);
+    m_activeAtom = xcbAtom(m_connection, "_NET_ACTIVE_WINDOW");
+    m_stateAtom = xcbAtom(m_connection, "_NET_WM_STATE");
+    m_fullScreenAtom = xcbAtom(m_connection, "_NET_WM_STATE_FULLSCREEN");
+    m_hiddenAtom = xcbAtom(m_connection, "_NET_WM_STATE_HIDDEN");
+    m_typeAtom = xcbAtom(m_connection, "_NET_WM_WINDOW_TYPE");
+    m_desktopTypeAtom = xcbAtom(m_connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    m_dockTypeAtom = xcbAtom(m_connection, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcbAddEventMask(m_connection, m_root, XCB_EVENT_MASK_PROPERTY_CHANGE);
     QCoreApplication::instance()->installNativeEventFilter(this);
-    Refresh();
+    refresh();
 }
 
 X11FullScreenWatch::~X11FullScreenWatch()
@@ -67,18 +67,18 @@ bool X11FullScreenWatch::nativeEventFilter(const QByteArray &eventType, void *me
     return false; // Qt handles every event as before
 }
 
-void X11FullScreenWatch::Refresh()
+void X11FullScreenWatch::refresh()
 {
     const QList<quint32> active
-        = XcbProperty32(m_connection, m_root, m_activeAtom, XCB_ATOM_WINDOW, 1);
+        = xcbProperty32(m_connection, m_root, m_activeAtom, XCB_ATOM_WINDOW, 1);
     const xcb_window_t window = active.isEmpty() ? xcb_window_t(XCB_WINDOW_NONE) : active.first();
-    ActiveWindow now = Describe(window);
+    ActiveWindow now = describe(window);
     if (window != m_followed) {
         m_followed = window;
         // Its state and size changes from now on; the program's own windows
         // keep the events Qt chose for them.
         if (window != XCB_WINDOW_NONE && !now.ours)
-            XcbAddEventMask(m_connection, window,
+            xcbAddEventMask(m_connection, window,
                             XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     }
     if (now == m_active)
@@ -87,19 +87,19 @@ void X11FullScreenWatch::Refresh()
     Q_EMIT activeWindowChanged();
 }
 
-ActiveWindow X11FullScreenWatch::Describe(xcb_window_t window) const
+ActiveWindow X11FullScreenWatch::describe(xcb_window_t window) const
 {
     ActiveWindow described;
     if (window == XCB_WINDOW_NONE)
         return described;
-    described.bounds = XcbWindowBounds(m_connection, window, m_root);
+    described.bounds = xcbWindowBounds(m_connection, window, m_root);
     if (described.bounds.isNull())
         return described; // gone already
     described.exists = true;
-    const QList<quint32> states = XcbProperty32(m_connection, window, m_stateAtom, XCB_ATOM_ATOM);
+    const QList<quint32> states = xcbProperty32(m_connection, window, m_stateAtom, XCB_ATOM_ATOM);
     described.fullScreen = states.contains(m_fullScreenAtom);
     described.minimized = states.contains(m_hiddenAtom);
-    const QList<quint32> types = XcbProperty32(m_connection, window, m_typeAtom, XCB_ATOM_ATOM);
+    const QList<quint32> types = xcbProperty32(m_connection, window, m_typeAtom, XCB_ATOM_ATOM);
     described.desktopOrPanel = types.contains(m_desktopTypeAtom) || types.contains(m_dockTypeAtom);
     for (const QWindow *own : QGuiApplication::allWindows())
         if (own->handle() && own->winId() == window)

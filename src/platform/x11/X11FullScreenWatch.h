@@ -21,8 +21,8 @@ public:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    void Refresh();
-    ActiveWindow Describe(xcb_window_t window) const;
+    void refresh();
+    ActiveWindow describe(xcb_window_t window) const;
 
     xcb_connection_t *m_connection;
     bool m_watching = false;

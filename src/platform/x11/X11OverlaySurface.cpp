@@ -22,7 +22,7 @@ namespace {
 
 // The child of the root window that holds `window`: the window manager's
 // frame, or the window itself when nothing reparented it.
-xcb_window_t TopLevelOf(xcb_connection_t *connection, xcb_window_t window, xcb_window_t root)
+xcb_window_t topLevelOf(xcb_connection_t *connection, xcb_window_t window, xcb_window_t root)
 {
     for (int depth = 0; depth < 16 && window != XCB_WINDOW_NONE; ++depth) {
         xcb_query_tree_reply_t *tree
@@ -41,7 +41,7 @@ xcb_window_t TopLevelOf(xcb_connection_t *connection, xcb_window_t window, xcb_w
 // Windows of ours that the overlay must not cover: visible top-level ones,
 // less the overlay and the tray icon (bypass windows that are no popups: the
 // icon lives inside the panel that hosts it).
-QList<QWindow *> OwnWindows(const QWindow *overlay)
+QList<QWindow *> ownWindows(const QWindow *overlay)
 {
     QList<QWindow *> own;
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
@@ -58,9 +58,9 @@ QList<QWindow *> OwnWindows(const QWindow *overlay)
 
 // Panel struts of the managed windows (of every child of the root without a
 // window manager). The requests go out together: one wait for all replies.
-QList<PanelStrut> ReadStruts(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t clientList)
+QList<PanelStrut> readStruts(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t clientList)
 {
-    QList<quint32> windows = XcbProperty32(connection, root, clientList, XCB_ATOM_WINDOW, 65536);
+    QList<quint32> windows = xcbProperty32(connection, root, clientList, XCB_ATOM_WINDOW, 65536);
     if (windows.isEmpty()) {
         if (xcb_query_tree_reply_t *tree
             = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr)) {
@@ -69,8 +69,8 @@ QList<PanelStrut> ReadStruts(xcb_connection_t *connection, xcb_window_t root, xc
             free(tree);
         }
     }
-    const xcb_atom_t partial = XcbAtom(connection, "_NET_WM_STRUT_PARTIAL");
-    const xcb_atom_t whole = XcbAtom(connection, "_NET_WM_STRUT");
+    const xcb_atom_t partial = xcbAtom(connection, "_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t whole = xcbAtom(connection, "_NET_WM_STRUT");
     struct Asked {
         xcb_get_property_cookie_t partial, whole;
     };
@@ -83,10 +83,10 @@ QList<PanelStrut> ReadStruts(xcb_connection_t *connection, xcb_window_t root, xc
     for (const Asked &request : asked) {
         // The partial form wins; both replies are taken so none is left waiting.
         const QList<quint32> partialValues
-            = XcbProperty32Reply(connection, request.partial, XCB_ATOM_CARDINAL);
+            = xcbProperty32Reply(connection, request.partial, XCB_ATOM_CARDINAL);
         const QList<quint32> wholeValues
-            = XcbProperty32Reply(connection, request.whole, XCB_ATOM_CARDINAL);
-        if (auto strut = StrutFromValues(partialValues.isEmpty() ? wholeValues : partialValues))
+            = xcbProperty32Reply(connection, request.whole, XCB_ATOM_CARDINAL);
+        if (auto strut = strutFromValues(partialValues.isEmpty() ? wholeValues : partialValues))
             struts.append(*strut);
     }
     return struts;
@@ -95,7 +95,7 @@ QList<PanelStrut> ReadStruts(xcb_connection_t *connection, xcb_window_t root, xc
 // The pixels of rect that are at least half opaque, as runs per row merged
 // into bands of rectangles: without a compositor a pixel shows either whole
 // or not at all, and the edge falls where the anti-aliasing is half way.
-QRegion DrawnRegion(const QImage &frame, const QRect &rect)
+QRegion drawnRegion(const QImage &frame, const QRect &rect)
 {
     // Built in the order QRegion keeps its rectangles (bands from the top,
     // each from the left, no two alike in a row), so it takes them in one go
@@ -138,7 +138,7 @@ QRegion DrawnRegion(const QImage &frame, const QRect &rect)
 
 X11OverlaySurface::X11OverlaySurface(QWidget *window)
     : QObject(window), m_window(window), m_compositor(new CompositorWatch(this)),
-      m_connection(XcbConnection())
+      m_connection(xcbConnection())
 {
     connect(m_compositor, &CompositorWatch::compositingChanged, this, [this] {
         if (m_lastFrame) {
@@ -158,11 +158,11 @@ X11OverlaySurface::X11OverlaySurface(QWidget *window)
     });
     if (!m_connection)
         return;
-    m_root = XcbRoot(m_connection);
-    m_stackingAtom = XcbAtom(m_connection, "_NET_CLIENT_LIST_STACKING");
-    m_workAreaAtom = XcbAtom(m_connection, "_NET_WORKAREA");
-    m_clientListAtom = XcbAtom(m_connection, "_NET_CLIENT_LIST");
-    XcbAddEventMask(m_connection, m_root, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    m_root = xcbRoot(m_connection);
+    m_stackingAtom = xcbAtom(m_connection, "_NET_CLIENT_LIST_STACKING");
+    m_workAreaAtom = xcbAtom(m_connection, "_NET_WORKAREA");
+    m_clientListAtom = xcbAtom(m_connection, "_NET_CLIENT_LIST");
+    xcbAddEventMask(m_connection, m_root, XCB_EVENT_MASK_PROPERTY_CHANGE);
     QCoreApplication::instance()->installNativeEventFilter(this);
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -181,7 +181,7 @@ void X11OverlaySurface::present(const QImage &frame, const QRegion &changed, qui
     const qreal opacity = constantAlpha / 255.0;
     if (!qFuzzyCompare(m_window->windowOpacity(), opacity))
         m_window->setWindowOpacity(opacity);
-    if (!m_compositor->IsCompositing())
+    if (!m_compositor->isCompositing())
         updateShape(frame, changed);
     // Only the changed pixels go through the backing store to the server.
     m_window->update(changed);
@@ -252,11 +252,11 @@ void X11OverlaySurface::restack()
     free(tree);
 
     QList<QPair<int, StackedWindow>> own;
-    for (QWindow *window : OwnWindows(overlay)) {
-        const xcb_window_t top = TopLevelOf(m_connection, xcb_window_t(window->winId()), m_root);
+    for (QWindow *window : ownWindows(overlay)) {
+        const xcb_window_t top = topLevelOf(m_connection, xcb_window_t(window->winId()), m_root);
         if (top == XCB_WINDOW_NONE || top == overlayId || !stackPosition.contains(top))
             continue;
-        own.append({stackPosition.value(top), {top, XcbWindowBounds(m_connection, top, m_root)}});
+        own.append({stackPosition.value(top), {top, xcbWindowBounds(m_connection, top, m_root)}});
     }
     std::sort(own.begin(), own.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -265,7 +265,7 @@ void X11OverlaySurface::restack()
         bottomToTop.append(entry.second);
 
     const auto under
-        = WindowToStayUnder(bottomToTop, XcbWindowBounds(m_connection, overlayId, m_root));
+        = windowToStayUnder(bottomToTop, xcbWindowBounds(m_connection, overlayId, m_root));
     const quint32 onTop[] = {XCB_STACK_MODE_ABOVE};
     const quint32 below[] = {under.value_or(0), XCB_STACK_MODE_BELOW};
     // Checked: the sibling may have gone meanwhile; Qt would print the error.
@@ -298,15 +298,15 @@ QRect X11OverlaySurface::workArea(const QScreen &monitor) const
         free(root);
     }
     const QRect device
-        = MonitorWorkArea(toDevice(logical), toDevice(monitor.availableGeometry()), screen,
-                          ReadStruts(m_connection, m_root, m_clientListAtom));
+        = monitorWorkArea(toDevice(logical), toDevice(monitor.availableGeometry()), screen,
+                          readStruts(m_connection, m_root, m_clientListAtom));
     return QRect(logical.topLeft() + (device.topLeft() - logical.topLeft()) / scale,
                  (QSizeF(device.size()) / scale).toSize());
 }
 
 void X11OverlaySurface::updateShape(const QImage &frame, const QRegion &changed)
 {
-    if (m_compositor->IsCompositing()) {
+    if (m_compositor->isCompositing()) {
         m_window->clearMask();
         return;
     }
@@ -325,14 +325,14 @@ void X11OverlaySurface::updateShape(const QImage &frame, const QRegion &changed)
     const QRegion before = m_shape;
     for (const QRect &r : area) {
         m_shape -= r;
-        m_shape += DrawnRegion(frame, r);
+        m_shape += drawnRegion(frame, r);
     }
     if (m_shape != before)
         m_window->setMask(m_shape);
     // Each frame's region comes in another size, which leaves the heap
     // fragmented: without this the resident size crept up by megabytes a minute.
     if (!m_sinceMemoryRelease.isValid() || m_sinceMemoryRelease.hasExpired(10'000)) {
-        ReleaseFreeMemory();
+        releaseFreeMemory();
         m_sinceMemoryRelease.start();
     }
 }

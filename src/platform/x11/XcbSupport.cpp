@@ -17,33 +17,33 @@ using Reply = std::unique_ptr<T, FreeReply>;
 
 } // namespace
 
-xcb_connection_t *XcbConnection()
+xcb_connection_t *xcbConnection()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_window_t XcbRoot(xcb_connection_t *connection)
+xcb_window_t xcbRoot(xcb_connection_t *connection)
 {
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-xcb_atom_t XcbAtom(xcb_connection_t *connection, const char *name)
+xcb_atom_t xcbAtom(xcb_connection_t *connection, const char *name)
 {
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-QList<quint32> XcbProperty32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
+QList<quint32> xcbProperty32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
                              xcb_atom_t type, quint32 limit)
 {
-    return XcbProperty32Reply(
+    return xcbProperty32Reply(
         connection, xcb_get_property(connection, 0, window, property, type, 0, limit), type);
 }
 
-QList<quint32> XcbProperty32Reply(xcb_connection_t *connection, xcb_get_property_cookie_t request,
+QList<quint32> xcbProperty32Reply(xcb_connection_t *connection, xcb_get_property_cookie_t request,
                                   xcb_atom_t type)
 {
     const Reply<xcb_get_property_reply_t> reply(
@@ -55,7 +55,7 @@ QList<quint32> XcbProperty32Reply(xcb_connection_t *connection, xcb_get_property
     return QList<quint32>(values, values + count);
 }
 
-QRect XcbWindowBounds(xcb_connection_t *connection, xcb_window_t window, xcb_window_t root)
+QRect xcbWindowBounds(xcb_connection_t *connection, xcb_window_t window, xcb_window_t root)
 {
     const xcb_get_geometry_cookie_t size = xcb_get_geometry(connection, window);
     const xcb_translate_coordinates_cookie_t place
@@ -69,7 +69,7 @@ QRect XcbWindowBounds(xcb_connection_t *connection, xcb_window_t window, xcb_win
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
-bool XcbAddEventMask(xcb_connection_t *connection, xcb_window_t window, quint32 mask)
+bool xcbAddEventMask(xcb_connection_t *connection, xcb_window_t window, quint32 mask)
 {
     const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
         connection, xcb_get_window_attributes(connection, window), nullptr));

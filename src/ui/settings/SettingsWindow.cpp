@@ -2,8 +2,8 @@
 #include "ui/settings/SettingsWindow.h"
 
 #include "core/capture/LoopbackCapture.h"
-#include "core/settings/MonitorChoice.h"
 #include "core/scene/SpectrumItem.h"
+#include "core/settings/MonitorChoice.h"
 #include "foundation/Globals.h"
 #include "foundation/ReleaseFreeMemory.h"
 #include "foundation/Settings.h"
@@ -30,7 +30,7 @@ const QString ListStyle
     = QStringLiteral("QComboBox { combobox-popup: 0; }"
                      "QComboBox QAbstractItemView::item { min-height: %1px; padding: 0 6px; }");
 
-QComboBox *CreateList(QWidget *parent, const char *name, QRect geometry)
+QComboBox *createList(QWidget *parent, const char *name, QRect geometry)
 {
     auto *list = new QComboBox(parent);
     list->setObjectName(QLatin1String(name));
@@ -43,7 +43,7 @@ QComboBox *CreateList(QWidget *parent, const char *name, QRect geometry)
     return list;
 }
 
-QLabel *CreateLabel(QWidget *parent, const char *name, QRect geometry)
+QLabel *createLabel(QWidget *parent, const char *name, QRect geometry)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
@@ -52,7 +52,7 @@ QLabel *CreateLabel(QWidget *parent, const char *name, QRect geometry)
     return label;
 }
 
-QCheckBox *CreateCheckBox(QWidget *parent, const char *name, QRect geometry)
+QCheckBox *createCheckBox(QWidget *parent, const char *name, QRect geometry)
 {
     auto *box = new QCheckBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -77,7 +77,7 @@ const QString GainBoxStyle = QStringLiteral(
 } // namespace
 
 // The resources live in a static library: nothing else would pull them in.
-static void InitSpinArrowResources()
+static void initSpinArrowResources()
 {
     Q_INIT_RESOURCE(Designer);
 }
@@ -85,48 +85,50 @@ static void InitSpinArrowResources()
 SettingsWindow::SettingsWindow(SettingsWindowHooks hooks, QWidget *parent)
     : HudWindow(parent), m_hooks(std::move(hooks))
 {
-    setObjectName(QStringLiteral("FrmSnvSettings"));
+    setObjectName(QStringLiteral("SettingsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(ClientWidth, ClientHeight);
-    CreateControls();
+    createControls();
     loadValues();
     centerOnScreen();
 }
 
-void SettingsWindow::CreateControls()
+void SettingsWindow::createControls()
 {
-    autoStartCheck = CreateCheckBox(content(), "autoStartCheck", QRect(55, 70, 491, 19));
-    highPerformanceCheck = CreateCheckBox(content(), "highPerformanceCheck", QRect(64, 363, 491, 19));
+    autoStartCheck = createCheckBox(content(), "autoStartCheck", QRect(55, 70, 491, 19));
+    highPerformanceCheck
+        = createCheckBox(content(), "highPerformanceCheck", QRect(64, 363, 491, 19));
     // Kept for the setting's sake; nothing in the program uses it.
     highPerformanceCheck->setVisible(false);
-    languageLabel = CreateLabel(content(), "languageLabel", QRect(58, 116, 140, 20));
-    languageCombo = CreateList(content(), "languageCombo", QRect(198, 115, 348, 22));
-    monitorLabel = CreateLabel(content(), "monitorLabel", QRect(58, 167, 140, 15));
-    monitorCombo = CreateList(content(), "monitorCombo", QRect(198, 164, 348, 22));
-    speedLabel = CreateLabel(content(), "speedLabel", QRect(58, 215, 140, 15));
-    speedCombo = CreateList(content(), "speedCombo", QRect(198, 212, 348, 22));
+    languageLabel = createLabel(content(), "languageLabel", QRect(58, 116, 140, 20));
+    languageCombo = createList(content(), "languageCombo", QRect(198, 115, 348, 22));
+    monitorLabel = createLabel(content(), "monitorLabel", QRect(58, 167, 140, 15));
+    monitorCombo = createList(content(), "monitorCombo", QRect(198, 164, 348, 22));
+    speedLabel = createLabel(content(), "speedLabel", QRect(58, 215, 140, 15));
+    speedCombo = createList(content(), "speedCombo", QRect(198, 212, 348, 22));
     // Item index = stored value: the texts are replaced in place, never reordered.
     speedCombo->addItems({QStringLiteral("Normal"), QStringLiteral("Low"), QStringLiteral("High"),
-                        QStringLiteral("Very High"), QStringLiteral("Smooth (60 fps)")});
+                          QStringLiteral("Very High"), QStringLiteral("Smooth (60 fps)")});
     createSensitivityGroup();
-    sourceLabel = CreateLabel(content(), "sourceLabel", QRect(58, 329, 140, 15));
-    sourceCombo = CreateList(content(), "sourceCombo", QRect(198, 326, 348, 22));
-    showOnLabel = CreateLabel(content(), "showOnLabel", QRect(58, 365, 140, 15));
-    showOnCombo = CreateList(content(), "showOnCombo", QRect(198, 362, 348, 22));
-    showOnCombo->addItems({QString(), QString()}); // worded in RefreshSettingsTexts
+    sourceLabel = createLabel(content(), "sourceLabel", QRect(58, 329, 140, 15));
+    sourceCombo = createList(content(), "sourceCombo", QRect(198, 326, 348, 22));
+    showOnLabel = createLabel(content(), "showOnLabel", QRect(58, 365, 140, 15));
+    showOnCombo = createList(content(), "showOnCombo", QRect(198, 362, 348, 22));
+    showOnCombo->addItems({QString(), QString()}); // worded in refreshSettingsTexts
 
     connect(autoStartCheck, &QCheckBox::toggled, this, &SettingsWindow::onAutoStartToggled);
-    connect(highPerformanceCheck, &QCheckBox::toggled, this, &SettingsWindow::onHighPerformanceToggled);
-    connect(languageCombo, &QComboBox::currentIndexChanged, this, &SettingsWindow::onLanguageChosen);
-    connect(monitorCombo, &QComboBox::currentIndexChanged, this,
-            &SettingsWindow::onMonitorChosen);
+    connect(highPerformanceCheck, &QCheckBox::toggled, this,
+            &SettingsWindow::onHighPerformanceToggled);
+    connect(languageCombo, &QComboBox::currentIndexChanged, this,
+            &SettingsWindow::onLanguageChosen);
+    connect(monitorCombo, &QComboBox::currentIndexChanged, this, &SettingsWindow::onMonitorChosen);
     connect(speedCombo, &QComboBox::currentIndexChanged, this, &SettingsWindow::onSpeedChosen);
     connect(sourceCombo, &QComboBox::currentIndexChanged, this, &SettingsWindow::onSourceChosen);
     connect(showOnCombo, &QComboBox::currentIndexChanged, this, &SettingsWindow::onShowOnChosen);
-    CreateProgramButtons();
+    createProgramButtons();
 }
 
-void SettingsWindow::CreateProgramButtons()
+void SettingsWindow::createProgramButtons()
 {
     if (!m_hooks.themeConfig || !m_hooks.changeTheme || !m_hooks.exitProgram)
         return;
@@ -147,17 +149,17 @@ void SettingsWindow::createSensitivityGroup()
     sensitivityGroup = new QGroupBox(content());
     sensitivityGroup->setObjectName(QStringLiteral("sensitivityGroup"));
     sensitivityGroup->setGeometry(55, 250, 491, 62);
-    gainLabel = CreateLabel(sensitivityGroup, "gainLabel", QRect(3, 28, 140, 20));
+    gainLabel = createLabel(sensitivityGroup, "gainLabel", QRect(3, 28, 140, 20));
     gainSpin = new QSpinBox(sensitivityGroup);
     gainSpin->setObjectName(QStringLiteral("gainSpin"));
     gainSpin->setGeometry(143, 27, 110, 22);
     gainSpin->setRange(SpectrumItem::MinGainDb, SpectrumItem::MaxGainDb);
     gainSpin->setSuffix(QStringLiteral(" dB"));
-    InitSpinArrowResources();
+    initSpinArrowResources();
     gainSpin->setStyleSheet(GainBoxStyle);
     // One write per value the user settles on, not one per digit typed.
     gainSpin->setKeyboardTracking(false);
-    autoGainCheck = CreateCheckBox(sensitivityGroup, "autoGainCheck", QRect(273, 29, 210, 19));
+    autoGainCheck = createCheckBox(sensitivityGroup, "autoGainCheck", QRect(273, 29, 210, 19));
     connect(gainSpin, &QSpinBox::valueChanged, this, &SettingsWindow::onGainChanged);
     connect(autoGainCheck, &QCheckBox::toggled, this, &SettingsWindow::onAutoGainToggled);
 }
@@ -172,60 +174,60 @@ void SettingsWindow::fillSensitivityGroup()
 
 void SettingsWindow::translateSensitivityGroup()
 {
-    sensitivityGroup->setTitle(Translate(QStringLiteral("Sensitivity")));
-    gainLabel->setText(Translate(QStringLiteral("Gain")));
-    autoGainCheck->setText(Translate(QStringLiteral("Automatic sensitivity")));
+    sensitivityGroup->setTitle(translate(QStringLiteral("Sensitivity")));
+    gainLabel->setText(translate(QStringLiteral("Gain")));
+    autoGainCheck->setText(translate(QStringLiteral("Automatic sensitivity")));
 }
 
 void SettingsWindow::loadValues()
 {
-    RefreshSettingsTexts();
+    refreshSettingsTexts();
     const bool wasFilling = m_filling;
     m_filling = true;
     const auto done = qScopeGuard([this, wasFilling] { m_filling = wasFilling; });
 
     autoStartCheck->setChecked(AutoStartEnabled);
     highPerformanceCheck->setChecked(HighPerformanceMode);
-    FillLanguageList();
-    FillMonitorList();
-    speedCombo->setCurrentIndex(AnimationSpeed >= 0 && AnimationSpeed < speedCombo->count()
-                                  ? AnimationSpeed
-                                  : 0);
+    fillLanguageList();
+    fillMonitorList();
+    speedCombo->setCurrentIndex(
+        AnimationSpeed >= 0 && AnimationSpeed < speedCombo->count() ? AnimationSpeed : 0);
     fillSensitivityGroup();
     showOnCombo->setCurrentIndex(EveryMonitor ? 1 : 0);
 }
 
-void SettingsWindow::RefreshSettingsTexts()
+void SettingsWindow::refreshSettingsTexts()
 {
     const bool wasFilling = m_filling;
     m_filling = true;
     const auto done = qScopeGuard([this, wasFilling] { m_filling = wasFilling; });
 
-    setCaption(Translate(QStringLiteral("Settings"), LangSection));
-    autoStartCheck->setText(Translate(QStringLiteral("Auto run when Windows starts")));
+    setCaption(translate(QStringLiteral("Settings"), LangSection));
+    autoStartCheck->setText(translate(QStringLiteral("Auto run when Windows starts")));
     highPerformanceCheck->setText(
-        Translate(QStringLiteral("Enable High Performance Mode (Use more memory)")));
-    languageLabel->setText(Translate(QStringLiteral("Choose Language")));
-    monitorLabel->setText(Translate(QStringLiteral("Choose Monitor")));
-    speedLabel->setText(Translate(QStringLiteral("Spectrum spirituality")));
-    sourceLabel->setText(Translate(QStringLiteral("Sound source")));
-    showOnLabel->setText(Translate(QStringLiteral("Show on")));
-    showOnCombo->setItemText(0, Translate(QStringLiteral("One monitor (the chosen one)")));
-    showOnCombo->setItemText(1, Translate(QStringLiteral("Every monitor")));
-    FillMonitorList();
-    FillSourceList();
+        translate(QStringLiteral("Enable High Performance Mode (Use more memory)")));
+    languageLabel->setText(translate(QStringLiteral("Choose Language")));
+    monitorLabel->setText(translate(QStringLiteral("Choose Monitor")));
+    speedLabel->setText(translate(QStringLiteral("Spectrum spirituality")));
+    sourceLabel->setText(translate(QStringLiteral("Sound source")));
+    showOnLabel->setText(translate(QStringLiteral("Show on")));
+    showOnCombo->setItemText(0, translate(QStringLiteral("One monitor (the chosen one)")));
+    showOnCombo->setItemText(1, translate(QStringLiteral("Every monitor")));
+    fillMonitorList();
+    fillSourceList();
     if (editThemeButton) {
-        editThemeButton->setText(Translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
-        chooseThemeButton->setText(Translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
-        quitButton->setText(Translate(QStringLiteral("Exit")));
+        editThemeButton->setText(translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
+        chooseThemeButton->setText(translate(QStringLiteral("Change Theme"))
+                                   + QStringLiteral("..."));
+        quitButton->setText(translate(QStringLiteral("Exit")));
     }
     const char *const speeds[] = {"Normal", "Low", "High", "Very High", "Smooth (60 fps)"};
     for (int i = 0; i < speedCombo->count() && i < int(std::size(speeds)); ++i)
-        speedCombo->setItemText(i, Translate(QLatin1String(speeds[i])));
+        speedCombo->setItemText(i, translate(QLatin1String(speeds[i])));
     translateSensitivityGroup();
 }
 
-void SettingsWindow::FillLanguageList()
+void SettingsWindow::fillLanguageList()
 {
     languageCombo->clear();
     // Case-sensitive: the file loaded is the item's text + ".txt". Sorted by
@@ -235,14 +237,15 @@ void SettingsWindow::FillLanguageList()
         = QDir(Folders.langFolder)
               .entryList({QStringLiteral("*.txt")}, kinds, QDir::Name | QDir::IgnoreCase);
     for (const QString &file : files)
-        languageCombo->addItem(LanguageFileDisplayName(Folders.langFolder + file), file.chopped(4));
+        languageCombo->addItem(languageFileDisplayName(Folders.langFolder + file), file.chopped(4));
     // The first item added became current by itself: select only a match, or
     // the file in force when the stored name has none (English on a first start).
     languageCombo->setCurrentIndex(-1);
     const QString inForce = QFileInfo(LangFilePath).completeBaseName();
     for (const QString &name : {CurrentLangName.trimmed(), inForce}) {
-        const int index
-            = name.isEmpty() ? -1 : languageCombo->findData(name, Qt::UserRole, Qt::MatchFixedString);
+        const int index = name.isEmpty()
+            ? -1
+            : languageCombo->findData(name, Qt::UserRole, Qt::MatchFixedString);
         if (index >= 0) {
             languageCombo->setCurrentIndex(index);
             return;
@@ -250,52 +253,52 @@ void SettingsWindow::FillLanguageList()
     }
 }
 
-void SettingsWindow::FillMonitorList()
+void SettingsWindow::fillMonitorList()
 {
     monitorCombo->clear();
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (qsizetype n = 1; n <= screens.size(); ++n)
-        monitorCombo->addItem(MonitorLabel(int(n), *screens[n - 1]));
+        monitorCombo->addItem(monitorCaption(int(n), *screens[n - 1]));
     // The monitor the overlay is on, also while the stored one is away.
-    monitorCombo->setCurrentIndex(screens.isEmpty() ? -1 : CurrentMonitorIndex());
+    monitorCombo->setCurrentIndex(screens.isEmpty() ? -1 : currentMonitorIndex());
 }
 
-void SettingsWindow::FillSourceList()
+void SettingsWindow::fillSourceList()
 {
     const bool wasFilling = m_filling;
     m_filling = true;
     const auto done = qScopeGuard([this, wasFilling] { m_filling = wasFilling; });
 
     sourceCombo->clear();
-    sourceCombo->addItem(Translate(QStringLiteral("Default output (follows changes)")), QString());
+    sourceCombo->addItem(translate(QStringLiteral("Default output (follows changes)")), QString());
     const QList<SoundDevice> devices
         = m_hooks.soundDevices ? m_hooks.soundDevices() : QList<SoundDevice>();
     // An output and an input often share a description ("Built-in Audio").
-    const QString output = Translate(QStringLiteral("Output"));
-    const QString input = Translate(QStringLiteral("Input"));
+    const QString output = translate(QStringLiteral("Output"));
+    const QString input = translate(QStringLiteral("Input"));
     for (const SoundDevice &device : devices)
         sourceCombo->addItem((device.input ? input : output) + QStringLiteral(": ")
-                                + device.description,
-                            device.name);
+                                 + device.description,
+                             device.name);
     int chosen = sourceCombo->findData(SoundSource);
     if (chosen < 0) {
         // Unplugged for now: the choice is kept and shown, the default plays meanwhile.
         sourceCombo->addItem(SoundSource + QStringLiteral(" (")
-                                + Translate(QStringLiteral("not connected")) + QStringLiteral(")"),
-                            SoundSource);
+                                 + translate(QStringLiteral("not connected")) + QStringLiteral(")"),
+                             SoundSource);
         chosen = sourceCombo->count() - 1;
     }
     sourceCombo->setCurrentIndex(chosen);
 }
 
-bool SettingsWindow::IgnoreChange() const
+bool SettingsWindow::ignoreChange() const
 {
     return m_filling || !isVisible();
 }
 
 void SettingsWindow::onAutoStartToggled()
 {
-    if (IgnoreChange())
+    if (ignoreChange())
         return;
     const bool enabled = autoStartCheck->isChecked();
     // The login entry first, then the settings file, as always.
@@ -305,17 +308,18 @@ void SettingsWindow::onAutoStartToggled()
 
 void SettingsWindow::onHighPerformanceToggled()
 {
-    if (IgnoreChange())
+    if (ignoreChange())
         return;
     Settings::instance().setHighPerformanceMode(highPerformanceCheck->isChecked());
 }
 
 void SettingsWindow::onLanguageChosen()
 {
-    if (IgnoreChange())
+    if (ignoreChange())
         return;
-    const QString name = languageCombo->currentIndex() < 0 ? QStringLiteral("Default")
-                                                      : languageCombo->currentData().toString();
+    const QString name = languageCombo->currentIndex() < 0
+        ? QStringLiteral("Default")
+        : languageCombo->currentData().toString();
     if (name == CurrentLangName)
         return;
     // The tray menu and this window re-translate as they hear of it.
@@ -324,7 +328,7 @@ void SettingsWindow::onLanguageChosen()
 
 void SettingsWindow::onMonitorChosen()
 {
-    if (IgnoreChange())
+    if (ignoreChange())
         return;
     const int index = monitorCombo->currentIndex();
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -335,7 +339,7 @@ void SettingsWindow::onMonitorChosen()
 
 void SettingsWindow::onSpeedChosen()
 {
-    if (IgnoreChange())
+    if (ignoreChange())
         return;
     // The poll takes the new interval as it hears of it.
     Settings::instance().setAnimationSpeed(speedCombo->currentIndex());
@@ -343,7 +347,7 @@ void SettingsWindow::onSpeedChosen()
 
 void SettingsWindow::onGainChanged()
 {
-    if (IgnoreChange())
+    if (ignoreChange())
         return;
     // The overlay takes the new gain as it hears of it.
     Settings::instance().setSensitivityGain(gainSpin->value());
@@ -351,7 +355,7 @@ void SettingsWindow::onGainChanged()
 
 void SettingsWindow::onAutoGainToggled()
 {
-    if (IgnoreChange())
+    if (ignoreChange())
         return;
     gainSpin->setEnabled(!autoGainCheck->isChecked());
     Settings::instance().setAutoSensitivity(autoGainCheck->isChecked());
@@ -359,7 +363,7 @@ void SettingsWindow::onAutoGainToggled()
 
 void SettingsWindow::onSourceChosen()
 {
-    if (IgnoreChange())
+    if (ignoreChange())
         return;
     // The capture moves to the device as it hears of it.
     Settings::instance().setSoundSource(sourceCombo->currentData().toString());
@@ -367,7 +371,7 @@ void SettingsWindow::onSourceChosen()
 
 void SettingsWindow::onShowOnChosen()
 {
-    if (IgnoreChange())
+    if (ignoreChange())
         return;
     // The overlay adds or drops its copies as it hears of it.
     Settings::instance().setEveryMonitor(showOnCombo->currentIndex() == 1);
@@ -377,5 +381,5 @@ void SettingsWindow::closeEvent(QCloseEvent *event)
 {
     HudWindow::closeEvent(event);
     // Give back what the window's texts and lists held.
-    ReleaseFreeMemory();
+    releaseFreeMemory();
 }

@@ -41,7 +41,7 @@ public:
     explicit SettingsWindow(SettingsWindowHooks hooks, QWidget *parent = nullptr);
 
     // Re-applies every translated text and rebuilds the monitor list.
-    void RefreshSettingsTexts();
+    void refreshSettingsTexts();
 
     QCheckBox *autoStartCheck = nullptr;
     QCheckBox *highPerformanceCheck = nullptr;
@@ -69,21 +69,21 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void retranslate() override { RefreshSettingsTexts(); }
+    void retranslate() override { refreshSettingsTexts(); }
 
 private:
-    void CreateControls();
-    void CreateProgramButtons();
+    void createControls();
+    void createProgramButtons();
     void createSensitivityGroup();
     void fillSensitivityGroup();
     void translateSensitivityGroup();
     void loadValues();
-    void FillLanguageList();
-    void FillMonitorList();
-    void FillSourceList();
+    void fillLanguageList();
+    void fillMonitorList();
+    void fillSourceList();
     // True while filling or before the window shows: selections made by code
     // raise the same change events as the user's.
-    bool IgnoreChange() const;
+    bool ignoreChange() const;
 
     void onAutoStartToggled();
     void onHighPerformanceToggled();

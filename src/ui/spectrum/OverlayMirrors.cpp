@@ -15,7 +15,7 @@ OverlayCopyWindow::OverlayCopyWindow(QScreen *monitor, const OverlaySurfaceFacto
                   | Qt::X11BypassWindowManagerHint),
       m_monitor(monitor)
 {
-    setObjectName(QStringLiteral("FrmSnvMirror"));
+    setObjectName(QStringLiteral("OverlayCopyWindow"));
     setWindowTitle(QStringLiteral("Sonalume Spectrum"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -38,13 +38,13 @@ OverlayCopyWindow::~OverlayCopyWindow()
     m_surface.reset(); // before the widget it may point at
 }
 
-void OverlayCopyWindow::Place(const OverlayPlace &place)
+void OverlayCopyWindow::place(const OverlayPlace &place)
 {
     m_surface->place(place);
     setGeometry(place.bounds);
 }
 
-void OverlayCopyWindow::Present(const QImage &frame, quint8 constantAlpha)
+void OverlayCopyWindow::present(const QImage &frame, quint8 constantAlpha)
 {
     if (frame.size() == size()) {
         m_shown = &frame;
@@ -86,71 +86,71 @@ OverlayMirrors::OverlayMirrors(OverlaySurfaceFactory surfaceFactory, Placement p
     : QObject(parent), m_surfaceFactory(std::move(surfaceFactory)), m_placeOn(std::move(placeOn))
 {
     // Queued: Qt first moves windows off a monitor that goes.
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, &OverlayMirrors::Refollow,
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &OverlayMirrors::refollow,
             Qt::QueuedConnection);
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &OverlayMirrors::Refollow,
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &OverlayMirrors::refollow,
             Qt::QueuedConnection);
 }
 
 OverlayMirrors::~OverlayMirrors() = default;
 
-void OverlayMirrors::Follow(bool every, QScreen *own)
+void OverlayMirrors::follow(bool every, QScreen *own)
 {
     m_every = every;
     m_own = own;
-    Refollow();
+    refollow();
 }
 
-void OverlayMirrors::Refollow()
+void OverlayMirrors::refollow()
 {
     const QList<QScreen *> monitors = QGuiApplication::screens();
     const auto wanted = [&](QScreen *monitor) {
         return m_every && monitor && monitor != m_own && monitors.contains(monitor);
     };
-    std::erase_if(m_mirrors, [&](const auto &mirror) { return !wanted(mirror->Monitor()); });
+    std::erase_if(m_mirrors, [&](const auto &mirror) { return !wanted(mirror->monitor()); });
     for (QScreen *monitor : monitors) {
         if (!wanted(monitor))
             continue;
         const bool present = std::any_of(m_mirrors.begin(), m_mirrors.end(),
-                                         [&](const auto &m) { return m->Monitor() == monitor; });
+                                         [&](const auto &m) { return m->monitor() == monitor; });
         if (present)
             continue;
         auto mirror = std::make_unique<OverlayCopyWindow>(monitor, m_surfaceFactory);
         OverlayCopyWindow *window = mirror.get();
         // A panel there that comes or goes moves this band only.
         window->onWorkAreaChanged = [this, window] {
-            if (window->Monitor())
-                if (const auto place = m_placeOn(*window->Monitor(), *window))
-                    window->Place(*place);
+            if (window->monitor())
+                if (const auto place = m_placeOn(*window->monitor(), *window))
+                    window->place(*place);
         };
         m_mirrors.push_back(std::move(mirror));
     }
     for (const auto &mirror : m_mirrors) {
-        if (const auto place = m_placeOn(*mirror->Monitor(), *mirror))
-            mirror->Place(*place);
+        if (const auto place = m_placeOn(*mirror->monitor(), *mirror))
+            mirror->place(*place);
         if (m_lastFrame)
-            mirror->Present(*m_lastFrame, m_lastAlpha);
+            mirror->present(*m_lastFrame, m_lastAlpha);
         mirror->setVisible(m_shown);
     }
 }
 
-void OverlayMirrors::Present(const QImage &frame, quint8 constantAlpha)
+void OverlayMirrors::present(const QImage &frame, quint8 constantAlpha)
 {
     m_lastFrame = &frame;
     m_lastAlpha = constantAlpha;
     for (const auto &mirror : m_mirrors)
-        mirror->Present(frame, constantAlpha);
+        mirror->present(frame, constantAlpha);
 }
 
-void OverlayMirrors::SetShown(bool shown)
+void OverlayMirrors::setShown(bool shown)
 {
     m_shown = shown;
     for (const auto &mirror : m_mirrors)
         mirror->setVisible(shown);
 }
 
-void OverlayMirrors::Raise()
+void OverlayMirrors::restack()
 {
     for (const auto &mirror : m_mirrors)
-        mirror->Raise();
+        mirror->restack();
 }

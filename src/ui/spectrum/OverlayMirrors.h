@@ -23,13 +23,13 @@ public:
     OverlayCopyWindow(QScreen *monitor, const OverlaySurfaceFactory &surfaceFactory);
     ~OverlayCopyWindow() override;
 
-    QScreen *Monitor() const { return m_monitor; }
-    void Place(const OverlayPlace &place);
+    QScreen *monitor() const { return m_monitor; }
+    void place(const OverlayPlace &place);
     // The scene's image stays the scene's: kept by pointer while the sizes
     // agree, so the scene never has to copy its pixels for us.
-    void Present(const QImage &frame, quint8 constantAlpha);
-    void Raise() { m_surface->raise(); }
-    QRect WorkArea(const QScreen &monitor) const { return m_surface->workArea(monitor); }
+    void present(const QImage &frame, quint8 constantAlpha);
+    void restack() { m_surface->raise(); }
+    QRect workArea(const QScreen &monitor) const { return m_surface->workArea(monitor); }
     std::function<void()> onWorkAreaChanged;
 
 protected:
@@ -49,21 +49,22 @@ class OverlayMirrors final : public QObject {
 public:
     // placeOn: where the theme puts the band on a monitor, measured with the
     // work area the mirror's surface reports.
-    using Placement = std::function<std::optional<OverlayPlace>(QScreen &, const OverlayCopyWindow &)>;
+    using Placement
+        = std::function<std::optional<OverlayPlace>(QScreen &, const OverlayCopyWindow &)>;
     OverlayMirrors(OverlaySurfaceFactory surfaceFactory, Placement placeOn,
                    QObject *parent = nullptr);
     ~OverlayMirrors() override;
 
     // One mirror on every monitor but `own` while `every`, none otherwise;
     // each placed again.
-    void Follow(bool every, QScreen *own);
-    void Present(const QImage &frame, quint8 constantAlpha);
-    void SetShown(bool shown);
-    void Raise();
-    const std::vector<std::unique_ptr<OverlayCopyWindow>> &Windows() const { return m_mirrors; }
+    void follow(bool every, QScreen *own);
+    void present(const QImage &frame, quint8 constantAlpha);
+    void setShown(bool shown);
+    void restack();
+    const std::vector<std::unique_ptr<OverlayCopyWindow>> &windows() const { return m_mirrors; }
 
 private:
-    void Refollow();
+    void refollow();
 
     OverlaySurfaceFactory m_surfaceFactory;
     Placement m_placeOn;

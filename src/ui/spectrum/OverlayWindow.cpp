@@ -28,7 +28,7 @@ OverlayWindow::OverlayWindow(const OverlaySurfaceFactory &surfaceFactory)
       alignPercent(m_session.alignPercent), alignStyle(m_session.alignStyle),
       excludeTaskBarArea(m_session.excludeTaskBarArea)
 {
-    setObjectName(QStringLiteral("FrmSnvSpect"));
+    setObjectName(QStringLiteral("OverlayWindow"));
     setWindowTitle(QStringLiteral("Sonalume Spectrum"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating); // sound starting must not steal the user's focus
@@ -39,21 +39,21 @@ OverlayWindow::OverlayWindow(const OverlaySurfaceFactory &surfaceFactory)
     // A removed monitor may have held the overlay: place it again, after Qt
     // has moved the window to a monitor that remains. One that comes back may
     // be the chosen one: the overlay returns to it.
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &OverlayWindow::PlaceWindow,
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &OverlayWindow::placeWindow,
             Qt::QueuedConnection);
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, &OverlayWindow::FollowDesktop,
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &OverlayWindow::followDesktop,
             Qt::QueuedConnection);
     // Another monitor chosen: the band moves there and stays on top. The
     // sensitivity is the program's, not the theme's: it outlives theme loads.
-    ApplySensitivity();
+    applySensitivity();
     connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
         if (key == SettingKey::MonitorIndex) {
-            PlaceWindow();
+            placeWindow();
             raiseOverlay();
         } else if (key == SettingKey::EveryMonitor) {
-            PlaceWindow();
+            placeWindow();
         } else if (key == SettingKey::SensitivityGain || key == SettingKey::AutoSensitivity) {
-            ApplySensitivity();
+            applySensitivity();
         }
     });
 
@@ -62,56 +62,56 @@ OverlayWindow::OverlayWindow(const OverlaySurfaceFactory &surfaceFactory)
     // state, geometry and visibility for the rest of the program, unmapped.
     if (!m_surface->usesWidgetWindow())
         setAttribute(Qt::WA_DontShowOnScreen);
-    m_surface->onSizeChosen = [this](QSize size) { SurfaceSizeChosen(size); };
+    m_surface->onSizeChosen = [this](QSize size) { surfaceSizeChosen(size); };
     // A panel that starts after us (both at login) or goes away: a band
     // inside the work area follows it.
-    m_surface->onWorkAreaChanged = [this] { FollowDesktop(); };
+    m_surface->onWorkAreaChanged = [this] { followDesktop(); };
     m_mirrors = std::make_unique<OverlayMirrors>(
         surfaceFactory, [this](QScreen &monitor, const OverlayCopyWindow &mirror) {
-            return std::optional(PlaceOn(monitor, mirror.WorkArea(monitor)));
+            return std::optional(placeOn(monitor, mirror.workArea(monitor)));
         });
 
     // The window moves before the spectrum takes the theme's look.
-    m_session.onPlacementRead = [this] { PlaceWindow(); };
-    m_session.tmpScene().SetLayerTarget(this); // pushes at once
-    connect(&m_themeWatch, &ThemeFileWatch::changed, this, &OverlayWindow::ThemeFileChanged);
+    m_session.onPlacementRead = [this] { placeWindow(); };
+    m_session.scene().setLayerTarget(this); // pushes at once
+    connect(&m_themeWatch, &ThemeFileWatch::changed, this, &OverlayWindow::themeFileChanged);
 }
 
 OverlayWindow::~OverlayWindow()
 {
-    m_session.tmpScene().SetLayerTarget(nullptr);
-    m_session.Spectrum().SetParent(nullptr);
+    m_session.scene().setLayerTarget(nullptr);
+    m_session.spectrum().setParent(nullptr);
     m_mirrors.reset();
     m_surface.reset(); // before the widget it may point at
 }
 
-void OverlayWindow::ApplySensitivity()
+void OverlayWindow::applySensitivity()
 {
-    m_session.Spectrum().SetSensitivity(SensitivityGain, AutoSensitivity);
+    m_session.spectrum().setSensitivity(SensitivityGain, AutoSensitivity);
 }
 
-void OverlayWindow::LoadTheme(const QString &themeName, bool remember)
+void OverlayWindow::loadTheme(const QString &themeName, bool remember)
 {
-    const QString notice = LoadThemeQuietly(themeName, remember);
+    const QString notice = loadThemeQuietly(themeName, remember);
     if (!notice.isEmpty())
-        ShowNotice(notice);
+        showNotice(notice);
 }
 
-QString OverlayWindow::LoadThemeOrFallback(const QString &themeName)
+QString OverlayWindow::loadThemeOrFallback(const QString &themeName)
 {
-    const QString notice = LoadThemeQuietly(themeName, false);
+    const QString notice = loadThemeQuietly(themeName, false);
     if (notice.isEmpty())
         return {};
-    const QString shown = m_session.LoadFallback(Folders.themesFolder, themeName);
-    m_themeWatch.watch(m_session.File());
+    const QString shown = m_session.loadFallback(Folders.themesFolder, themeName);
+    m_themeWatch.watch(m_session.file());
     if (shown.isEmpty())
         return notice;
     Settings::showThemeWithoutStoring(shown);
     raiseOverlay();
-    return notice + QLatin1Char('\n') + ShownInsteadText(shown);
+    return notice + QLatin1Char('\n') + shownInsteadText(shown);
 }
 
-QString OverlayWindow::LoadThemeQuietly(const QString &themeName, bool remember)
+QString OverlayWindow::loadThemeQuietly(const QString &themeName, bool remember)
 {
     // Stored before the theme is examined: a theme that fails is still the choice.
     if (remember)
@@ -119,105 +119,105 @@ QString OverlayWindow::LoadThemeQuietly(const QString &themeName, bool remember)
     else
         Settings::showThemeWithoutStoring(themeName);
 
-    const ThemeLoadOutcome outcome = m_session.Load(CurrentThemeFolder);
+    const ThemeLoadOutcome outcome = m_session.load(CurrentThemeFolder);
     // Also a theme that failed: fixed in an editor, it shows.
-    m_themeWatch.watch(m_session.File());
+    m_themeWatch.watch(m_session.file());
     if (outcome != ThemeLoadOutcome::Ok)
-        return ThemeLoadFailureText(outcome, CurrentThemeFile);
+        return themeLoadFailureText(outcome, CurrentThemeFile);
     raiseOverlay();
     return {};
 }
 
-FileWriteResult OverlayWindow::SaveThemeFile()
+FileWriteResult OverlayWindow::saveThemeFile()
 {
-    return m_session.Save();
+    return m_session.save();
 }
 
-void OverlayWindow::ReloadTheme()
+void OverlayWindow::reloadTheme()
 {
-    LoadTheme(QFileInfo(m_session.File()).dir().dirName(), false);
+    loadTheme(QFileInfo(m_session.file()).dir().dirName(), false);
 }
 
-void OverlayWindow::ThemeFileChanged()
+void OverlayWindow::themeFileChanged()
 {
     // The designer asks what to do with the file's news when it saves.
     if (reloadHeld && reloadHeld())
         return;
-    switch (m_session.ReloadChanged()) {
+    switch (m_session.reloadChanged()) {
     case ThemeReloadOutcome::Unchanged:
         return;
     case ThemeReloadOutcome::Unusable:
-        qCWarning(lcThemes) << "Theme file" << m_session.File()
+        qCWarning(lcThemes) << "Theme file" << m_session.file()
                             << "changed but makes no theme; the last good look stays";
         return;
     case ThemeReloadOutcome::Reloaded:
         raiseOverlay();
-        Q_EMIT ThemeReloaded();
+        Q_EMIT themeReloaded();
         return;
     }
 }
 
-void OverlayWindow::PlaceWindow()
+void OverlayWindow::placeWindow()
 {
-    const std::optional<OverlayPlace> place = PlaceOnCurrentMonitor();
+    const std::optional<OverlayPlace> place = placeOnCurrentMonitor();
     if (!place)
         return;
     m_placed = place;
     m_surface->place(*place);
     move(place->bounds.topLeft());
-    SizeScene(place->bounds.size());
-    m_mirrors->Follow(EveryMonitor, CurrentMonitor());
-    Q_EMIT Placed();
+    sizeScene(place->bounds.size());
+    m_mirrors->follow(EveryMonitor, currentMonitor());
+    Q_EMIT placed();
 }
 
-std::optional<OverlayPlace> OverlayWindow::PlaceOnCurrentMonitor() const
+std::optional<OverlayPlace> OverlayWindow::placeOnCurrentMonitor() const
 {
-    QScreen *monitor = CurrentMonitor();
+    QScreen *monitor = currentMonitor();
     if (!monitor)
         return std::nullopt;
-    return PlaceOn(*monitor, m_surface->workArea(*monitor));
+    return placeOn(*monitor, m_surface->workArea(*monitor));
 }
 
-OverlayPlace OverlayWindow::PlaceOn(const QScreen &monitor, const QRect &workArea) const
+OverlayPlace OverlayWindow::placeOn(const QScreen &monitor, const QRect &workArea) const
 {
     const QRect area = excludeTaskBarArea ? workArea : monitor.geometry();
-    return OverlayPlace{monitor.geometry(), area, OverlayBounds(area, alignStyle, alignPercent),
+    return OverlayPlace{monitor.geometry(), area, overlayBounds(area, alignStyle, alignPercent),
                         alignStyle, excludeTaskBarArea};
 }
 
-void OverlayWindow::FollowDesktop()
+void OverlayWindow::followDesktop()
 {
     // Only once a theme placed it, and only when the monitor or its panels
     // really moved the band: these come often and for other reasons.
     if (!m_placed)
         return;
-    const std::optional<OverlayPlace> place = PlaceOnCurrentMonitor();
+    const std::optional<OverlayPlace> place = placeOnCurrentMonitor();
     if (place && (place->monitor != m_placed->monitor || place->bounds != m_placed->bounds))
-        PlaceWindow();
+        placeWindow();
 }
 
-void OverlayWindow::SizeScene(QSize size)
+void OverlayWindow::sizeScene(QSize size)
 {
     // The scene keeps its 32 x 32 minimum; the pushed image then sets the size.
-    m_session.tmpScene().SetBounds(QRect(QPoint(0, 0), size));
-    resize(m_session.tmpScene().Bounds().size());
+    m_session.scene().setBounds(QRect(QPoint(0, 0), size));
+    resize(m_session.scene().bounds().size());
 }
 
-void OverlayWindow::SurfaceSizeChosen(QSize size)
+void OverlayWindow::surfaceSizeChosen(QSize size)
 {
     // The desktop stretched the band between two edges (clear of its panels):
     // draw at the size it shows.
-    SizeScene(size);
+    sizeScene(size);
 }
 
 void OverlayWindow::raiseOverlay()
 {
     m_surface->raise();
-    m_mirrors->Raise();
+    m_mirrors->restack();
 }
 
-void OverlayWindow::PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
-                             quint8 constantAlpha)
+void OverlayWindow::pushLayer(const QImage &image, const QRegion &changed, QPoint offset,
+                              quint8 constantAlpha)
 {
     Q_UNUSED(offset);
     if (size() != image.size()) {
@@ -226,14 +226,14 @@ void OverlayWindow::PushLayer(const QImage &image, const QRegion &changed, QPoin
     } else {
         m_surface->present(image, changed, constantAlpha);
     }
-    m_mirrors->Present(image, constantAlpha);
+    m_mirrors->present(image, constantAlpha);
 }
 
 void OverlayWindow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QImage &frame = m_session.tmpScene().Image();
+    const QImage &frame = m_session.scene().image();
     for (const QRect &rect : event->region())
         painter.drawImage(rect, frame, rect);
 }
@@ -247,7 +247,7 @@ void OverlayWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_surface->setShown(true);
-    m_mirrors->SetShown(true);
+    m_mirrors->setShown(true);
     raiseOverlay();
 }
 
@@ -255,5 +255,5 @@ void OverlayWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_surface->setShown(false);
-    m_mirrors->SetShown(false);
+    m_mirrors->setShown(false);
 }

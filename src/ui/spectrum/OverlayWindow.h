@@ -21,38 +21,39 @@ class OverlayWindow final : public QWidget, public LayerTarget {
 
 public:
     // Where the frames appear: by default the session's own kind of surface.
-    explicit OverlayWindow(const OverlaySurfaceFactory &surfaceFactory = CreateSystemOverlaySurface);
+    explicit OverlayWindow(const OverlaySurfaceFactory &surfaceFactory
+                           = createSystemOverlaySurface);
     ~OverlayWindow() override;
 
-    void LoadTheme(const QString &themeName, bool remember);
+    void loadTheme(const QString &themeName, bool remember);
     // At start-up and for an installed package: when the theme does not
     // load, the first theme of the library that does is shown and becomes
     // CurrentThemeName; the stored choice stays, to come back with its theme.
     // Returns the notice to show (empty when the theme loaded), so the
     // caller can show it with the spectrum running.
-    QString LoadThemeOrFallback(const QString &themeName);
+    QString loadThemeOrFallback(const QString &themeName);
     // False when the file could not be replaced; the old file then stays whole.
-    FileWriteResult SaveThemeFile();
-    bool ThemeFileChangedOnDisk() const { return m_session.FileChangedOnDisk(); }
+    FileWriteResult saveThemeFile();
+    bool themeFileChangedOnDisk() const { return m_session.fileChangedOnDisk(); }
     // Back to the look the theme file holds, dropping edits not saved.
-    void ReloadTheme();
-    void PlaceWindow();
+    void reloadTheme();
+    void placeWindow();
     void raiseOverlay();
     // The gain settings into the spectrum.
-    void ApplySensitivity();
+    void applySensitivity();
 
-    SpectrumItem &Spectrum() { return m_session.Spectrum(); }
-    ThemeDocument &Theme() { return m_session.Theme(); }
-    pugi::xml_node SpectrumElement() const { return m_session.SpectrumElement(); }
-    Scene &tmpScene() { return m_session.tmpScene(); }
-    const OverlayMirrors &Mirrors() const { return *m_mirrors; }
+    SpectrumItem &spectrum() { return m_session.spectrum(); }
+    ThemeDocument &theme() { return m_session.theme(); }
+    pugi::xml_node spectrumElement() const { return m_session.spectrumElement(); }
+    Scene &scene() { return m_session.scene(); }
+    const OverlayMirrors &mirrors() const { return *m_mirrors; }
 
     // The theme's placement, which the designer changes in place.
     int &alignPercent;
     int &alignStyle;
     bool &excludeTaskBarArea;
 
-    void PushLayer(const QImage &image, const QRegion &changed, QPoint offset,
+    void pushLayer(const QImage &image, const QRegion &changed, QPoint offset,
                    quint8 constantAlpha) override;
 
     // True while the theme file changing on disk must not replace the look:
@@ -60,13 +61,13 @@ public:
     std::function<bool()> reloadHeld;
     // The theme file changed on disk: shows what it holds now, when it makes
     // a theme and nothing holds the reload.
-    void ThemeFileChanged();
+    void themeFileChanged();
 
 Q_SIGNALS:
     // The overlay moved to another place or monitor.
-    void Placed();
+    void placed();
     // The look was read again from the theme file changed on disk.
-    void ThemeReloaded();
+    void themeReloaded();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -75,15 +76,15 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    std::optional<OverlayPlace> PlaceOnCurrentMonitor() const;
+    std::optional<OverlayPlace> placeOnCurrentMonitor() const;
     // The theme's band on that monitor, given the work area there.
-    OverlayPlace PlaceOn(const QScreen &monitor, const QRect &workArea) const;
+    OverlayPlace placeOn(const QScreen &monitor, const QRect &workArea) const;
     // Places the band again when a monitor or panel change moved it.
-    void FollowDesktop();
-    // LoadTheme without the notice: its text, or empty when the theme loaded.
-    QString LoadThemeQuietly(const QString &themeName, bool remember);
-    void SizeScene(QSize size);
-    void SurfaceSizeChosen(QSize size);
+    void followDesktop();
+    // loadTheme without the notice: its text, or empty when the theme loaded.
+    QString loadThemeQuietly(const QString &themeName, bool remember);
+    void sizeScene(QSize size);
+    void surfaceSizeChosen(QSize size);
 
     std::unique_ptr<OverlaySurface> m_surface;
     std::optional<OverlayPlace> m_placed;

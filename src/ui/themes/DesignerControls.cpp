@@ -68,12 +68,12 @@ constexpr SystemEntry SystemColors[] = {
     {"Placeholder Text", QPalette::PlaceholderText},
 };
 
-QRgb ResolveSystemColor(int role)
+QRgb resolveSystemColor(int role)
 {
     return QGuiApplication::palette().color(QPalette::ColorRole(role)).rgb() & 0x00FFFFFFu;
 }
 
-QIcon Swatch(QRgb rgb)
+QIcon swatch(QRgb rgb)
 {
     QPixmap pixmap(22, 14);
     pixmap.fill(Qt::transparent);
@@ -85,7 +85,7 @@ QIcon Swatch(QRgb rgb)
     return QIcon(pixmap);
 }
 
-QString CustomText(QRgb rgb)
+QString customText(QRgb rgb)
 {
     return QStringLiteral("%1,%2,%3").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb));
 }
@@ -118,15 +118,15 @@ TrackBarEdit::TrackBarEdit(int minimum, int maximum, TrackScale scale, QWidget *
     // The number box holds the value and is the one source of the signal; the
     // slider moves it, and follows it without echoing back.
     connect(m_slider, &QSlider::valueChanged, this,
-            [this](int position) { m_box->setValue(ValueAt(position)); });
+            [this](int position) { m_box->setValue(valueAt(position)); });
     connect(m_box, &QSpinBox::valueChanged, this, [this](int value) {
         const QSignalBlocker blocker(m_slider);
-        m_slider->setValue(PositionOf(value));
+        m_slider->setValue(positionOf(value));
         Q_EMIT valueChanged(value);
     });
 }
 
-int TrackBarEdit::PositionOf(int value) const
+int TrackBarEdit::positionOf(int value) const
 {
     if (m_scale == TrackScale::Linear)
         return value;
@@ -134,7 +134,7 @@ int TrackBarEdit::PositionOf(int value) const
     return int(std::lround(LogarithmicSteps * std::log(double(value) / minimum()) / span));
 }
 
-int TrackBarEdit::ValueAt(int position) const
+int TrackBarEdit::valueAt(int position) const
 {
     if (m_scale == TrackScale::Linear)
         return position;
@@ -163,19 +163,19 @@ ColorComboBox::ColorComboBox(QWidget *parent) : QComboBox(parent)
 {
     setMaxVisibleItems(16);
     for (const NamedColor &entry : StandardColors) {
-        addItem(Swatch(entry.rgb), QLatin1String(entry.name));
+        addItem(swatch(entry.rgb), QLatin1String(entry.name));
         setItemData(count() - 1, FixedColor, KindRole);
         setItemData(count() - 1, entry.rgb, ValueRole);
     }
     for (const SystemEntry &entry : SystemColors) {
-        addItem(Swatch(ResolveSystemColor(entry.role)), QLatin1String(entry.name));
+        addItem(swatch(resolveSystemColor(entry.role)), QLatin1String(entry.name));
         setItemData(count() - 1, SystemColor, KindRole);
         setItemData(count() - 1, int(entry.role), ValueRole);
     }
-    addItem(Translate(QStringLiteral("Custom")) + QStringLiteral("..."));
+    addItem(translate(QStringLiteral("Custom")) + QStringLiteral("..."));
     setItemData(count() - 1, CustomDialog, KindRole);
     setColor(0xFFFFFF);
-    connect(this, &QComboBox::activated, this, &ColorComboBox::OnActivated);
+    connect(this, &QComboBox::activated, this, &ColorComboBox::onActivated);
 }
 
 QRgb ColorComboBox::color() const
@@ -184,7 +184,7 @@ QRgb ColorComboBox::color() const
     const int value = itemData(index, ValueRole).toInt();
     switch (itemData(index, KindRole).toInt()) {
     case SystemColor:
-        return ResolveSystemColor(value);
+        return resolveSystemColor(value);
     case FixedColor:
     case CustomColor:
         return QRgb(itemData(index, ValueRole).toUInt()) & 0x00FFFFFFu;
@@ -211,10 +211,10 @@ void ColorComboBox::setColor(QRgb rgb)
             return;
         }
     }
-    ShowCustomColor(rgb);
+    showCustomColor(rgb);
 }
 
-void ColorComboBox::ShowCustomColor(QRgb rgb)
+void ColorComboBox::showCustomColor(QRgb rgb)
 {
     int index = customEntryIndex();
     if (index < 0) {
@@ -223,24 +223,24 @@ void ColorComboBox::ShowCustomColor(QRgb rgb)
         insertItem(index, QString());
         setItemData(index, CustomColor, KindRole);
     }
-    setItemText(index, CustomText(rgb));
-    setItemIcon(index, Swatch(rgb));
+    setItemText(index, customText(rgb));
+    setItemIcon(index, swatch(rgb));
     setItemData(index, rgb, ValueRole);
     setCurrentIndex(index);
     m_lastIndex = index;
 }
 
-void ColorComboBox::OnActivated(int index)
+void ColorComboBox::onActivated(int index)
 {
     if (itemData(index, KindRole).toInt() == CustomDialog) {
-        PickCustomColor();
+        pickCustomColor();
         return;
     }
     m_lastIndex = index;
     Q_EMIT colorChanged();
 }
 
-void ColorComboBox::PickCustomColor()
+void ColorComboBox::pickCustomColor()
 {
     // While the dialog is open the box shows the colour in use, and the
     // dialog starts from it (read after the box left the "Custom..." entry).
@@ -251,6 +251,6 @@ void ColorComboBox::PickCustomColor()
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return;
-    ShowCustomColor(dialog.selectedColor().rgb());
+    showCustomColor(dialog.selectedColor().rgb());
     Q_EMIT colorChanged();
 }

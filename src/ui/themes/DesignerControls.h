@@ -32,8 +32,8 @@ Q_SIGNALS:
     void valueChanged(int value);
 
 private:
-    int PositionOf(int value) const;
-    int ValueAt(int position) const;
+    int positionOf(int value) const;
+    int valueAt(int position) const;
 
     QSlider *m_slider;
     QSpinBox *m_box;
@@ -57,9 +57,9 @@ Q_SIGNALS:
     void colorChanged();
 
 private:
-    void OnActivated(int index);
-    void ShowCustomColor(QRgb rgb);
-    void PickCustomColor();
+    void onActivated(int index);
+    void showCustomColor(QRgb rgb);
+    void pickCustomColor();
 
     int m_lastIndex = -1;
 };

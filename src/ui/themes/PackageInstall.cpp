@@ -5,13 +5,13 @@
 #include "foundation/Settings.h"
 #include "ui/widgets/MessageBoxes.h"
 
-QString InstallThemePackage(const QString &packagePath)
+QString installThemePackage(const QString &packagePath)
 {
     PackageImportHooks hooks;
     hooks.confirmReplace
-        = [](const QString &question) { return ShowMessageBox(question, mbConfirm) == mrOk; };
-    hooks.reportFailure = [](const QString &message) { ShowMessageBox(message, mbInformation); };
-    const QString name = ImportedThemeName(ImportThemePackage(packagePath, hooks));
+        = [](const QString &question) { return showMessageBox(question, mbConfirm) == mrOk; };
+    hooks.reportFailure = [](const QString &message) { showMessageBox(message, mbInformation); };
+    const QString name = importedThemeName(importThemePackage(packagePath, hooks));
     if (name.isEmpty())
         return {};
     Settings::instance().setThemeName(name);

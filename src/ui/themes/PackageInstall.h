@@ -7,4 +7,4 @@
 // failure in message boxes; a theme it installs becomes the current one and
 // is stored as ThemeName at once. Returns that theme's name, or empty when
 // nothing was installed and nothing changed.
-QString InstallThemePackage(const QString &packagePath);
+QString installThemePackage(const QString &packagePath);

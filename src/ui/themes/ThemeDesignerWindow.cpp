@@ -2,8 +2,8 @@
 #include "ui/themes/ThemeDesignerWindow.h"
 
 #include "core/art/HudPalette.h"
-#include "core/spectrum/ColorText.h"
 #include "core/scene/HatchTiles.h"
+#include "core/spectrum/ColorText.h"
 #include "core/themes/DesignerColors.h"
 #include "core/themes/ThemeAttributes.h"
 #include "core/themes/ThemeReader.h"
@@ -124,7 +124,7 @@ const char *const HatchNames[HatchStyleCount] = {
 constexpr FillKind FillPageKinds[]
     = {FillKind::None, FillKind::Solid, FillKind::Gradient, FillKind::Pattern};
 
-int FillPageOfKind(FillKind kind)
+int fillPageOfKind(FillKind kind)
 {
     for (int page = 0; page < 4; ++page)
         if (FillPageKinds[page] == kind)
@@ -132,26 +132,26 @@ int FillPageOfKind(FillKind kind)
     return -1;
 }
 
-FillKind FillKindOfPage(int page)
+FillKind fillKindOfPage(int page)
 {
     return page >= 0 && page < 4 ? FillPageKinds[page] : FillKind::Solid;
 }
 
 QString Tr(const char *text)
 {
-    return Translate(QString::fromUtf8(text));
+    return translate(QString::fromUtf8(text));
 }
 
-QComboBox *MakeList(const char *name, std::initializer_list<const char *> texts)
+QComboBox *makeList(const char *name, std::initializer_list<const char *> texts)
 {
     auto *list = new QComboBox;
     list->setObjectName(QLatin1String(name));
     for (const char *text : texts)
-        AddTranslatedItem(list, QString::fromUtf8(text));
+        addTranslatedItem(list, QString::fromUtf8(text));
     return list;
 }
 
-QDoubleSpinBox *MakeDecimalBox(const char *name)
+QDoubleSpinBox *makeDecimalBox(const char *name)
 {
     auto *box = new QDoubleSpinBox;
     box->setObjectName(QLatin1String(name));
@@ -161,7 +161,7 @@ QDoubleSpinBox *MakeDecimalBox(const char *name)
     return box;
 }
 
-TrackBarEdit *MakeTrackBar(const char *name, int minimum, int maximum,
+TrackBarEdit *makeTrackBar(const char *name, int minimum, int maximum,
                            TrackScale scale = TrackScale::Linear)
 {
     auto *bar = new TrackBarEdit(minimum, maximum, scale);
@@ -169,18 +169,18 @@ TrackBarEdit *MakeTrackBar(const char *name, int minimum, int maximum,
     return bar;
 }
 
-ColorComboBox *MakeColorList(const char *name)
+ColorComboBox *makeColorList(const char *name)
 {
     auto *list = new ColorComboBox;
     list->setObjectName(QLatin1String(name));
     return list;
 }
 
-QIcon HatchIcon(int style)
+QIcon hatchIcon(int style)
 {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(26, 30, 44));
-    const HatchTile &tile = *HatchTileOf(style);
+    const HatchTile &tile = *hatchTileOf(style);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             if (tile[y % 8] & (0x80 >> (x % 8)))
@@ -188,7 +188,7 @@ QIcon HatchIcon(int style)
     return QIcon(QPixmap::fromImage(image));
 }
 
-QGridLayout *MakeGrid(QWidget *parent)
+QGridLayout *makeGrid(QWidget *parent)
 {
     auto *grid = new QGridLayout(parent);
     grid->setContentsMargins(14, 12, 14, 12);
@@ -200,12 +200,12 @@ QGridLayout *MakeGrid(QWidget *parent)
 }
 
 // A label and its control in the next row; a fixed-width control keeps to the left.
-QLabel *AddRow(QGridLayout *grid, const char *key, QWidget *control,
+QLabel *addRow(QGridLayout *grid, const char *key, QWidget *control,
                const QString &suffix = QString())
 {
     const int row = grid->rowCount();
     auto *label = new QLabel;
-    SetTranslatedText(label, QString::fromUtf8(key), suffix);
+    setTranslatedText(label, QString::fromUtf8(key), suffix);
     label->setBuddy(control);
     grid->addWidget(label, row, 0);
     grid->addWidget(
@@ -216,7 +216,7 @@ QLabel *AddRow(QGridLayout *grid, const char *key, QWidget *control,
 }
 
 // Hidden rows keep their place, so the rows below do not jump.
-void KeepPlaceWhenHidden(QWidget *widget)
+void keepPlaceWhenHidden(QWidget *widget)
 {
     QSizePolicy policy = widget->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
@@ -224,55 +224,55 @@ void KeepPlaceWhenHidden(QWidget *widget)
 }
 
 // The colour the line pen shows now, by its fill kind.
-Argb ShownLineColor(const Stroke &pen)
+Argb shownLineColor(const Stroke &pen)
 {
-    switch (pen.Style()) {
+    switch (pen.style()) {
     case FillKind::Gradient:
-        return pen.tmpGradient().StartColor();
+        return pen.gradient().startColor();
     case FillKind::Pattern:
-        return pen.PatternColor();
+        return pen.patternColor();
     default:
-        return pen.SolidColor();
+        return pen.solidColor();
     }
 }
 
 // A switch to a fill kind whose colours the theme never set starts from the
 // colour shown now, so the bars keep their colour instead of the kind's
 // default green. Colours the theme sets are kept as they are.
-void CarryLineColor(Stroke &pen, FillKind kind, pugi::xml_node element)
+void carryLineColor(Stroke &pen, FillKind kind, pugi::xml_node element)
 {
     const auto unset
-        = [element](const ThemeField &field) { return !FindAttr(element, field.Name()); };
-    if (kind == pen.Style() || pen.Style() == FillKind::None)
+        = [element](const ThemeField &field) { return !findAttr(element, field.name()); };
+    if (kind == pen.style() || pen.style() == FillKind::None)
         return;
-    const Argb color = ShownLineColor(pen);
+    const Argb color = shownLineColor(pen);
     if (kind == FillKind::Solid && unset({LinePen, PenColor})) {
-        pen.SetSolidColor(color);
-        WriteThemeText(element, {LinePen, PenColor}, ColorToList(color));
+        pen.setSolidColor(color);
+        writeThemeText(element, {LinePen, PenColor}, colorToList(color));
     } else if (kind == FillKind::Pattern && unset({LinePen, PenPatternColor})) {
-        pen.SetPatternColor(color);
-        WriteThemeText(element, {LinePen, PenPatternColor}, ColorToList(color));
+        pen.setPatternColor(color);
+        writeThemeText(element, {LinePen, PenPatternColor}, colorToList(color));
     } else if (kind == FillKind::Gradient && unset({LinePen, PenGradientStartColor})
                && unset({LinePen, PenGradientStopColor})) {
         // Like the default gradient: the colour fading out along the direction.
-        Gradient &gradient = pen.tmpGradient();
-        gradient.SetStartColor(color);
-        gradient.SetStopColor(color & 0x00FFFFFFu);
-        WriteThemeText(element, {LinePen, PenGradientStartColor},
-                       ColorToList(gradient.StartColor()));
-        WriteThemeText(element, {LinePen, PenGradientStopColor}, ColorToList(gradient.StopColor()));
+        Gradient &gradient = pen.gradient();
+        gradient.setStartColor(color);
+        gradient.setStopColor(color & 0x00FFFFFFu);
+        writeThemeText(element, {LinePen, PenGradientStartColor},
+                       colorToList(gradient.startColor()));
+        writeThemeText(element, {LinePen, PenGradientStopColor}, colorToList(gradient.stopColor()));
     }
 }
 
-void ShowColor(ColorComboBox *list, TrackBarEdit *alpha, Argb color)
+void showColor(ColorComboBox *list, TrackBarEdit *alpha, Argb color)
 {
     list->setColor(color & 0x00FFFFFFu);
-    alpha->setValue(PercentFromAlpha(int(color >> 24))); // the slider raises 0 to its minimum
+    alpha->setValue(percentFromAlpha(int(color >> 24))); // the slider raises 0 to its minimum
 }
 
-QString DesignerStyleSheet()
+QString designerStyleSheet()
 {
-    return WithHudAccent(QStringLiteral(R"(
+    return withHudAccent(QStringLiteral(R"(
 #ThemeDesignerWindow { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #242a3c, stop:1 #141622); }
 QTabWidget#pageTabs > QTabBar::tab { width: 120px; height: 23px; padding: 0px; border-bottom: 2px solid transparent; }
 QTabWidget#pageTabs > QTabBar::tab:selected { color: #ffffff; border-bottom-color: @accent; }
@@ -299,7 +299,7 @@ QPushButton#saveButton:hover { background: #22658f; }
 } // namespace
 
 // The resources live in a static library: nothing else would pull them in.
-static void InitDesignerResources()
+static void initDesignerResources()
 {
     Q_INIT_RESOURCE(Designer);
 }
@@ -310,29 +310,29 @@ ThemeDesignerWindow::ThemeDesignerWindow(OverlayWindow *overlay, ToolWindowHints
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_overlay(overlay)
 {
-    InitDesignerResources();
+    initDesignerResources();
     setObjectName(QStringLiteral("ThemeDesignerWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_StyledBackground);
     setFixedSize(ClientWidth, ClientHeight);
-    setStyleSheet(DesignerStyleSheet());
+    setStyleSheet(designerStyleSheet());
     createPages();
-    ConnectHandlers();
+    connectHandlers();
     m_styleCombo->setFocus(); // the first control takes the keyboard when the window opens
-    ShowTitle();
+    showTitle();
     // An open designer follows a language change and names the theme it edits.
     connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
         if (key == SettingKey::LangName)
-            RetranslateChildren(this);
+            retranslateChildren(this);
         if (key == SettingKey::LangName || key == SettingKey::ThemeName)
-            ShowTitle();
+            showTitle();
     });
 
-    CenterOnScreenUnderPointer(this); // fixed at ClientWidth x ClientHeight above
+    centerOnScreenUnderPointer(this); // fixed at ClientWidth x ClientHeight above
     toolWindowHints.apply(this);
 }
 
-void ThemeDesignerWindow::ShowTitle()
+void ThemeDesignerWindow::showTitle()
 {
     setWindowTitle(Tr("Designer") + QStringLiteral(" — ") + CurrentThemeName);
 }
@@ -346,87 +346,89 @@ void ThemeDesignerWindow::createPages()
 {
     m_pageTabs = new QTabWidget;
     m_pageTabs->setObjectName(QStringLiteral("pageTabs"));
-    AddTranslatedTab(m_pageTabs, CreateSpectrumPage(), QStringLiteral("Spectrum"));
-    AddTranslatedTab(m_pageTabs, CreateFillPage(), QStringLiteral("Fill Color"));
-    AddTranslatedTab(m_pageTabs, CreateTopBlockPage(), QStringLiteral("Top Block"));
+    addTranslatedTab(m_pageTabs, createSpectrumPage(), QStringLiteral("Spectrum"));
+    addTranslatedTab(m_pageTabs, createFillPage(), QStringLiteral("Fill Color"));
+    addTranslatedTab(m_pageTabs, createTopBlockPage(), QStringLiteral("Top Block"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 0);
     layout->setSpacing(0);
     layout->addWidget(m_pageTabs, 1);
-    layout->addWidget(CreateBottomStrip());
+    layout->addWidget(createBottomStrip());
 }
 
-QWidget *ThemeDesignerWindow::CreateSpectrumPage()
+QWidget *ThemeDesignerWindow::createSpectrumPage()
 {
     auto *page = new QWidget;
-    auto *grid = MakeGrid(page);
+    auto *grid = makeGrid(page);
     grid->setContentsMargins(14, 12, 14, 8);
 
     m_styleCombo = new QComboBox;
     m_styleCombo->setObjectName(QStringLiteral("styleCombo"));
     for (const char *text : StyleTexts)
-        AddTranslatedItem(m_styleCombo, QString::fromUtf8(text));
-    AddRow(grid, "Style", m_styleCombo);
+        addTranslatedItem(m_styleCombo, QString::fromUtf8(text));
+    addRow(grid, "Style", m_styleCombo);
     m_sizeCombo = new QComboBox;
     m_sizeCombo->setObjectName(QStringLiteral("sizeCombo"));
     for (const char *text : PlacementTexts)
-        AddTranslatedItem(m_sizeCombo, QString::fromUtf8(text));
-    AddRow(grid, "Size", m_sizeCombo);
-    m_bandPercentSlider = MakeTrackBar("bandPercentSlider", 0, 100);
-    m_bandPercentLabel = AddRow(grid, "Size Percent", m_bandPercentSlider, QStringLiteral("(%)"));
-    KeepPlaceWhenHidden(m_bandPercentSlider);
-    KeepPlaceWhenHidden(m_bandPercentLabel);
-    m_keepClearOfPanelsCheck = WithTranslatedText(new QCheckBox, "Exclude the taskBar area");
+        addTranslatedItem(m_sizeCombo, QString::fromUtf8(text));
+    addRow(grid, "Size", m_sizeCombo);
+    m_bandPercentSlider = makeTrackBar("bandPercentSlider", 0, 100);
+    m_bandPercentLabel = addRow(grid, "Size Percent", m_bandPercentSlider, QStringLiteral("(%)"));
+    keepPlaceWhenHidden(m_bandPercentSlider);
+    keepPlaceWhenHidden(m_bandPercentLabel);
+    m_keepClearOfPanelsCheck = withTranslatedText(new QCheckBox, "Exclude the taskBar area");
     m_keepClearOfPanelsCheck->setObjectName(QStringLiteral("keepClearOfPanelsCheck"));
     grid->addWidget(m_keepClearOfPanelsCheck, grid->rowCount(), 0, 1, 2);
 
-    m_itemGroup = WithTranslatedText(new QGroupBox, "Line");
+    m_itemGroup = withTranslatedText(new QGroupBox, "Line");
     m_itemGroup->setObjectName(QStringLiteral("itemGroup"));
-    auto *line = MakeGrid(m_itemGroup);
+    auto *line = makeGrid(m_itemGroup);
     line->setColumnMinimumWidth(0, LabelColumnWidth - 11); // the frame's inset: columns line up
     line->setContentsMargins(10, 10, 10, 8);
-    m_lineWidthSpin = MakeDecimalBox("lineWidthSpin");
-    AddRow(line, "Line Size", m_lineWidthSpin);
-    m_dashCombo = MakeList("dashCombo", {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"});
-    AddRow(line, "Line Style", m_dashCombo);
-    m_itemCountSlider = MakeTrackBar("itemCountSlider", 2, 4000, TrackScale::Logarithmic);
-    AddRow(line, "Line Count", m_itemCountSlider);
-    m_itemHeightSlider = MakeTrackBar("itemHeightSlider", 0, 100);
-    AddRow(line, "Line Length Percent", m_itemHeightSlider, QStringLiteral("(%)"));
-    m_capCombo = MakeList("capCombo", {"Flat", "Round"});
-    AddRow(line, "Line Endpoint", m_capCombo);
-    m_joinCombo = MakeList("joinCombo", {"Miter", "Round", "Bevel"});
-    AddRow(line, "Line Join", m_joinCombo);
-    m_dotSizeSpin = MakeDecimalBox("dotSizeSpin");
-    m_dotSizeLabel = AddRow(line, "Dot Size", m_dotSizeSpin);
+    m_lineWidthSpin = makeDecimalBox("lineWidthSpin");
+    addRow(line, "Line Size", m_lineWidthSpin);
+    m_dashCombo = makeList("dashCombo", {"Solid", "Dash", "Dot", "DashDot", "DashDotDot"});
+    addRow(line, "Line Style", m_dashCombo);
+    m_itemCountSlider = makeTrackBar("itemCountSlider", 2, 4000, TrackScale::Logarithmic);
+    addRow(line, "Line Count", m_itemCountSlider);
+    m_itemHeightSlider = makeTrackBar("itemHeightSlider", 0, 100);
+    addRow(line, "Line Length Percent", m_itemHeightSlider, QStringLiteral("(%)"));
+    m_capCombo = makeList("capCombo", {"Flat", "Round"});
+    addRow(line, "Line Endpoint", m_capCombo);
+    m_joinCombo = makeList("joinCombo", {"Miter", "Round", "Bevel"});
+    addRow(line, "Line Join", m_joinCombo);
+    m_dotSizeSpin = makeDecimalBox("dotSizeSpin");
+    m_dotSizeLabel = addRow(line, "Dot Size", m_dotSizeSpin);
     m_dotSizeLabel->setObjectName(QStringLiteral("dotSizeLabel"));
-    m_dotColorCombo = MakeColorList("dotColorCombo");
-    m_dotColorLabel = AddRow(line, "Dot Color", m_dotColorCombo);
+    m_dotColorCombo = makeColorList("dotColorCombo");
+    m_dotColorLabel = addRow(line, "Dot Color", m_dotColorCombo);
     m_dotColorLabel->setObjectName(QStringLiteral("dotColorLabel"));
     for (QWidget *widget :
          {static_cast<QWidget *>(m_dotSizeSpin), static_cast<QWidget *>(m_dotSizeLabel),
           static_cast<QWidget *>(m_dotColorCombo), static_cast<QWidget *>(m_dotColorLabel)})
-        KeepPlaceWhenHidden(widget);
-    ShowDotSize(false);
+        keepPlaceWhenHidden(widget);
+    showDotSize(false);
 
     grid->addWidget(m_itemGroup, grid->rowCount(), 0, 1, 2);
-    AddMotionRows(grid);
+    addMotionRows(grid);
     grid->setRowStretch(grid->rowCount(), 1);
     return page;
 }
 
-void ThemeDesignerWindow::AddMotionRows(QGridLayout *grid)
+void ThemeDesignerWindow::addMotionRows(QGridLayout *grid)
 {
-    m_smoothingSlider = MakeTrackBar("smoothingSlider", 0, 100);
-    AddRow(grid, "Rise Smoothing", m_smoothingSlider, QStringLiteral("(%)"));
-    m_gravitySlider = MakeTrackBar("gravitySlider", 0, 100);
-    AddRow(grid, "Fall Gravity", m_gravitySlider, QStringLiteral("(%)"));
-    connect(m_smoothingSlider, &TrackBarEdit::valueChanged, this, &ThemeDesignerWindow::onSmoothingChanged);
-    connect(m_gravitySlider, &TrackBarEdit::valueChanged, this, &ThemeDesignerWindow::onGravityChanged);
+    m_smoothingSlider = makeTrackBar("smoothingSlider", 0, 100);
+    addRow(grid, "Rise Smoothing", m_smoothingSlider, QStringLiteral("(%)"));
+    m_gravitySlider = makeTrackBar("gravitySlider", 0, 100);
+    addRow(grid, "Fall Gravity", m_gravitySlider, QStringLiteral("(%)"));
+    connect(m_smoothingSlider, &TrackBarEdit::valueChanged, this,
+            &ThemeDesignerWindow::onSmoothingChanged);
+    connect(m_gravitySlider, &TrackBarEdit::valueChanged, this,
+            &ThemeDesignerWindow::onGravityChanged);
 }
 
-QWidget *ThemeDesignerWindow::CreateFillPage()
+QWidget *ThemeDesignerWindow::createFillPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -435,80 +437,81 @@ QWidget *ThemeDesignerWindow::CreateFillPage()
     m_fillTabs->setObjectName(QStringLiteral("fillTabs"));
     layout->addWidget(m_fillTabs);
 
-    AddTranslatedTab(m_fillTabs, new QWidget, QStringLiteral("None"));
+    addTranslatedTab(m_fillTabs, new QWidget, QStringLiteral("None"));
 
     auto *solid = new QWidget;
-    auto *solidGrid = MakeGrid(solid);
+    auto *solidGrid = makeGrid(solid);
     solidGrid->setContentsMargins(0, 14, 0, 0);
-    m_solidColorCombo = MakeColorList("solidColorCombo");
-    AddRow(solidGrid, "Color", m_solidColorCombo);
-    m_solidAlphaSlider = MakeTrackBar("solidAlphaSlider", 1, 100);
-    AddRow(solidGrid, "Alpha", m_solidAlphaSlider);
+    m_solidColorCombo = makeColorList("solidColorCombo");
+    addRow(solidGrid, "Color", m_solidColorCombo);
+    m_solidAlphaSlider = makeTrackBar("solidAlphaSlider", 1, 100);
+    addRow(solidGrid, "Alpha", m_solidAlphaSlider);
     solidGrid->setRowStretch(solidGrid->rowCount(), 1);
-    AddTranslatedTab(m_fillTabs, solid, QStringLiteral("Solid Color"));
+    addTranslatedTab(m_fillTabs, solid, QStringLiteral("Solid Color"));
 
     auto *gradient = new QWidget;
-    auto *gradientGrid = MakeGrid(gradient);
+    auto *gradientGrid = makeGrid(gradient);
     gradientGrid->setContentsMargins(0, 14, 0, 0);
-    m_gradientStartCombo = MakeColorList("gradientStartCombo");
-    AddRow(gradientGrid, "Start Color", m_gradientStartCombo);
-    m_gradientStartAlphaSlider = MakeTrackBar("gradientStartAlphaSlider", 1, 100);
-    AddRow(gradientGrid, "Alpha", m_gradientStartAlphaSlider);
-    m_gradientStopCombo = MakeColorList("gradientStopCombo");
-    AddRow(gradientGrid, "End Color", m_gradientStopCombo);
-    m_gradientStopAlphaSlider = MakeTrackBar("gradientStopAlphaSlider", 1, 100);
-    AddRow(gradientGrid, "Alpha", m_gradientStopAlphaSlider);
-    m_gradientShapeCombo = MakeList("gradientShapeCombo", {"Linear Gradient", "Radial Gradient"});
-    AddRow(gradientGrid, "Style", m_gradientShapeCombo);
-    m_gradientDirectionCombo = MakeList("gradientDirectionCombo",
-                                 {"Vertical", "Horizontal", "ForwardDiagonal", "BackwardDiagonal"});
-    AddRow(gradientGrid, "Direction", m_gradientDirectionCombo);
+    m_gradientStartCombo = makeColorList("gradientStartCombo");
+    addRow(gradientGrid, "Start Color", m_gradientStartCombo);
+    m_gradientStartAlphaSlider = makeTrackBar("gradientStartAlphaSlider", 1, 100);
+    addRow(gradientGrid, "Alpha", m_gradientStartAlphaSlider);
+    m_gradientStopCombo = makeColorList("gradientStopCombo");
+    addRow(gradientGrid, "End Color", m_gradientStopCombo);
+    m_gradientStopAlphaSlider = makeTrackBar("gradientStopAlphaSlider", 1, 100);
+    addRow(gradientGrid, "Alpha", m_gradientStopAlphaSlider);
+    m_gradientShapeCombo = makeList("gradientShapeCombo", {"Linear Gradient", "Radial Gradient"});
+    addRow(gradientGrid, "Style", m_gradientShapeCombo);
+    m_gradientDirectionCombo
+        = makeList("gradientDirectionCombo",
+                   {"Vertical", "Horizontal", "ForwardDiagonal", "BackwardDiagonal"});
+    addRow(gradientGrid, "Direction", m_gradientDirectionCombo);
     gradientGrid->setRowStretch(gradientGrid->rowCount(), 1);
-    AddTranslatedTab(m_fillTabs, gradient, QStringLiteral("Gradient Color"));
+    addTranslatedTab(m_fillTabs, gradient, QStringLiteral("Gradient Color"));
 
     auto *pattern = new QWidget;
-    auto *patternGrid = MakeGrid(pattern);
+    auto *patternGrid = makeGrid(pattern);
     patternGrid->setContentsMargins(0, 14, 0, 0);
-    m_patternColorCombo = MakeColorList("patternColorCombo");
-    AddRow(patternGrid, "Color", m_patternColorCombo);
-    m_patternAlphaSlider = MakeTrackBar("patternAlphaSlider", 1, 100);
-    AddRow(patternGrid, "Alpha", m_patternAlphaSlider);
+    m_patternColorCombo = makeColorList("patternColorCombo");
+    addRow(patternGrid, "Color", m_patternColorCombo);
+    m_patternAlphaSlider = makeTrackBar("patternAlphaSlider", 1, 100);
+    addRow(patternGrid, "Alpha", m_patternAlphaSlider);
     m_patternStyleCombo = new QComboBox;
     m_patternStyleCombo->setObjectName(QStringLiteral("patternStyleCombo"));
     m_patternStyleCombo->setMaxVisibleItems(16);
     for (int style = 0; style < HatchStyleCount; ++style)
-        m_patternStyleCombo->addItem(HatchIcon(style), QLatin1String(HatchNames[style]));
-    AddRow(patternGrid, "Style", m_patternStyleCombo);
+        m_patternStyleCombo->addItem(hatchIcon(style), QLatin1String(HatchNames[style]));
+    addRow(patternGrid, "Style", m_patternStyleCombo);
     patternGrid->setRowStretch(patternGrid->rowCount(), 1);
-    AddTranslatedTab(m_fillTabs, pattern, QStringLiteral("Pattern"));
+    addTranslatedTab(m_fillTabs, pattern, QStringLiteral("Pattern"));
     return page;
 }
 
-QWidget *ThemeDesignerWindow::CreateTopBlockPage()
+QWidget *ThemeDesignerWindow::createTopBlockPage()
 {
     auto *page = new QWidget;
-    auto *grid = MakeGrid(page);
-    m_peakBlocksCheck = WithTranslatedText(new QCheckBox, "Display Top Block");
+    auto *grid = makeGrid(page);
+    m_peakBlocksCheck = withTranslatedText(new QCheckBox, "Display Top Block");
     m_peakBlocksCheck->setObjectName(QStringLiteral("peakBlocksCheck"));
     grid->addWidget(m_peakBlocksCheck, 0, 0, 1, 2);
-    m_blockSizeSpin = MakeDecimalBox("blockSizeSpin");
-    AddRow(grid, "Block Size", m_blockSizeSpin);
+    m_blockSizeSpin = makeDecimalBox("blockSizeSpin");
+    addRow(grid, "Block Size", m_blockSizeSpin);
     m_blockSpeedSpin = new QSpinBox;
     m_blockSpeedSpin->setObjectName(QStringLiteral("blockSpeedSpin"));
     m_blockSpeedSpin->setRange(1, 9999);
     m_blockSpeedSpin->setFixedWidth(110);
-    AddRow(grid, "Block Fall Speed", m_blockSpeedSpin);
-    m_blockCapCombo = MakeList("blockCapCombo", {"Flat", "Round"});
-    AddRow(grid, "Block Endpoint", m_blockCapCombo);
-    m_blockColorCombo = MakeColorList("blockColorCombo");
-    AddRow(grid, "Color", m_blockColorCombo);
-    m_blockAlphaSlider = MakeTrackBar("blockAlphaSlider", 1, 100);
-    AddRow(grid, "Alpha", m_blockAlphaSlider);
+    addRow(grid, "Block Fall Speed", m_blockSpeedSpin);
+    m_blockCapCombo = makeList("blockCapCombo", {"Flat", "Round"});
+    addRow(grid, "Block Endpoint", m_blockCapCombo);
+    m_blockColorCombo = makeColorList("blockColorCombo");
+    addRow(grid, "Color", m_blockColorCombo);
+    m_blockAlphaSlider = makeTrackBar("blockAlphaSlider", 1, 100);
+    addRow(grid, "Alpha", m_blockAlphaSlider);
     grid->setRowStretch(grid->rowCount(), 1);
     return page;
 }
 
-QWidget *ThemeDesignerWindow::CreateBottomStrip()
+QWidget *ThemeDesignerWindow::createBottomStrip()
 {
     auto *strip = new QWidget;
     strip->setFixedHeight(48);
@@ -516,17 +519,17 @@ QWidget *ThemeDesignerWindow::CreateBottomStrip()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addStretch(1);
-    m_saveButton = WithTranslatedText(new QPushButton, "Save");
+    m_saveButton = withTranslatedText(new QPushButton, "Save");
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setDefault(true);
-    m_closeButton = WithTranslatedText(new QPushButton, "Close");
+    m_closeButton = withTranslatedText(new QPushButton, "Close");
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     row->addWidget(m_saveButton);
     row->addWidget(m_closeButton);
     return strip;
 }
 
-void ThemeDesignerWindow::ConnectHandlers()
+void ThemeDesignerWindow::connectHandlers()
 {
     using D = ThemeDesignerWindow;
     connect(m_saveButton, &QPushButton::clicked, this, &D::saveAndClose);
@@ -550,10 +553,10 @@ void ThemeDesignerWindow::ConnectHandlers()
     connect(m_gradientStartAlphaSlider, &TrackBarEdit::valueChanged, this,
             &D::onGradientStartChosen);
     connect(m_gradientStopCombo, &ColorComboBox::colorChanged, this, &D::onGradientStopChosen);
-    connect(m_gradientStopAlphaSlider, &TrackBarEdit::valueChanged, this,
-            &D::onGradientStopChosen);
+    connect(m_gradientStopAlphaSlider, &TrackBarEdit::valueChanged, this, &D::onGradientStopChosen);
     connect(m_gradientShapeCombo, &QComboBox::currentIndexChanged, this, &D::onGradientShapeChosen);
-    connect(m_gradientDirectionCombo, &QComboBox::currentIndexChanged, this, &D::onGradientDirectionChosen);
+    connect(m_gradientDirectionCombo, &QComboBox::currentIndexChanged, this,
+            &D::onGradientDirectionChosen);
     connect(m_patternColorCombo, &ColorComboBox::colorChanged, this, &D::onPatternColorChosen);
     connect(m_patternAlphaSlider, &TrackBarEdit::valueChanged, this, &D::onPatternColorChosen);
     connect(m_patternStyleCombo, &QComboBox::currentIndexChanged, this, &D::onPatternStyleChosen);
@@ -565,7 +568,7 @@ void ThemeDesignerWindow::ConnectHandlers()
     connect(m_blockCapCombo, &QComboBox::currentIndexChanged, this, &D::onBlockCapChosen);
 }
 
-void ThemeDesignerWindow::ShowDotSize(bool shown)
+void ThemeDesignerWindow::showDotSize(bool shown)
 {
     m_dotSizeLabel->setVisible(shown);
     m_dotSizeSpin->setVisible(shown);
@@ -573,63 +576,64 @@ void ThemeDesignerWindow::ShowDotSize(bool shown)
     m_dotColorCombo->setVisible(shown);
 }
 
-void ThemeDesignerWindow::ShowPercent(bool shown)
+void ThemeDesignerWindow::showPercent(bool shown)
 {
     m_bandPercentLabel->setVisible(shown);
     m_bandPercentSlider->setVisible(shown);
 }
 
-void ThemeDesignerWindow::LoadDesignerValues()
+void ThemeDesignerWindow::loadDesignerValues()
 {
     m_loading = true;
     const auto done = qScopeGuard([this] { m_loading = false; });
-    if (!m_overlay || !m_overlay->SpectrumElement())
+    if (!m_overlay || !m_overlay->spectrumElement())
         return;
-    SpectrumItem &spectrum = m_overlay->Spectrum();
+    SpectrumItem &spectrum = m_overlay->spectrum();
 
-    m_styleCombo->setCurrentIndex(int(spectrum.Style()));
+    m_styleCombo->setCurrentIndex(int(spectrum.style()));
     m_sizeCombo->setCurrentIndex(m_overlay->alignStyle);
-    ShowPercent(m_overlay->alignStyle != 0);
+    showPercent(m_overlay->alignStyle != 0);
     m_bandPercentSlider->setValue(m_overlay->alignPercent);
     m_keepClearOfPanelsCheck->setChecked(m_overlay->excludeTaskBarArea);
 
-    m_itemHeightSlider->setValue(spectrum.ItemHeight());
-    m_itemCountSlider->setValue(spectrum.ItemCount());
-    m_smoothingSlider->setValue(spectrum.Smoothing());
-    m_gravitySlider->setValue(spectrum.Gravity());
-    m_lineWidthSpin->setValue(spectrum.LineSize());
-    m_dotSizeSpin->setValue(spectrum.DotSize());
-    ShowDotSize(spectrum.Style() == SpectrumStyle::DottedRingOut || spectrum.Style() == SpectrumStyle::DottedRingIn);
+    m_itemHeightSlider->setValue(spectrum.itemHeight());
+    m_itemCountSlider->setValue(spectrum.itemCount());
+    m_smoothingSlider->setValue(spectrum.smoothing());
+    m_gravitySlider->setValue(spectrum.gravity());
+    m_lineWidthSpin->setValue(spectrum.lineSize());
+    m_dotSizeSpin->setValue(spectrum.dotSize());
+    showDotSize(spectrum.style() == SpectrumStyle::DottedRingOut
+                || spectrum.style() == SpectrumStyle::DottedRingIn);
 
-    m_peakBlocksCheck->setChecked(spectrum.IsDisplayBlock());
-    m_blockSizeSpin->setValue(spectrum.BlockSize());
-    m_blockSpeedSpin->setValue(spectrum.BlockSpeed());
+    m_peakBlocksCheck->setChecked(spectrum.isDisplayBlock());
+    m_blockSizeSpin->setValue(spectrum.blockSize());
+    m_blockSpeedSpin->setValue(spectrum.blockSpeed());
 
-    const Stroke &linePen = spectrum.LinePen();
-    const Stroke &blockPen = spectrum.BlockPen();
-    if (const int page = FillPageOfKind(linePen.Style()); page >= 0)
+    const Stroke &linePen = spectrum.linePen();
+    const Stroke &blockPen = spectrum.blockPen();
+    if (const int page = fillPageOfKind(linePen.style()); page >= 0)
         m_fillTabs->setCurrentIndex(page); // a bitmap fill has no page: the page stays
-    ShowLineColors();
-    ShowColor(m_blockColorCombo, m_blockAlphaSlider, blockPen.SolidColor());
+    showLineColors();
+    showColor(m_blockColorCombo, m_blockAlphaSlider, blockPen.solidColor());
 
-    m_gradientShapeCombo->setCurrentIndex(int(linePen.tmpGradient().Style()));
-    m_gradientDirectionCombo->setCurrentIndex(int(linePen.tmpGradient().Direction()));
-    m_patternStyleCombo->setCurrentIndex(linePen.PatternStyle());
-    m_capCombo->setCurrentIndex(int(linePen.Cap()));
-    m_joinCombo->setCurrentIndex(int(linePen.Join()));
-    m_dashCombo->setCurrentIndex(int(linePen.Dash()));
-    m_blockCapCombo->setCurrentIndex(int(blockPen.Cap()));
+    m_gradientShapeCombo->setCurrentIndex(int(linePen.gradient().style()));
+    m_gradientDirectionCombo->setCurrentIndex(int(linePen.gradient().direction()));
+    m_patternStyleCombo->setCurrentIndex(linePen.patternStyle());
+    m_capCombo->setCurrentIndex(int(linePen.cap()));
+    m_joinCombo->setCurrentIndex(int(linePen.join()));
+    m_dashCombo->setCurrentIndex(int(linePen.dash()));
+    m_blockCapCombo->setCurrentIndex(int(blockPen.cap()));
 }
 
-void ThemeDesignerWindow::ShowLineColors()
+void ThemeDesignerWindow::showLineColors()
 {
     const bool wasLoading = std::exchange(m_loading, true);
-    const Stroke &linePen = m_overlay->Spectrum().LinePen();
-    ShowColor(m_solidColorCombo, m_solidAlphaSlider, linePen.SolidColor());
-    m_dotColorCombo->setColor(linePen.SolidColor() & 0x00FFFFFFu);
-    ShowColor(m_gradientStartCombo, m_gradientStartAlphaSlider, linePen.tmpGradient().StartColor());
-    ShowColor(m_gradientStopCombo, m_gradientStopAlphaSlider, linePen.tmpGradient().StopColor());
-    ShowColor(m_patternColorCombo, m_patternAlphaSlider, linePen.PatternColor());
+    const Stroke &linePen = m_overlay->spectrum().linePen();
+    showColor(m_solidColorCombo, m_solidAlphaSlider, linePen.solidColor());
+    m_dotColorCombo->setColor(linePen.solidColor() & 0x00FFFFFFu);
+    showColor(m_gradientStartCombo, m_gradientStartAlphaSlider, linePen.gradient().startColor());
+    showColor(m_gradientStopCombo, m_gradientStopAlphaSlider, linePen.gradient().stopColor());
+    showColor(m_patternColorCombo, m_patternAlphaSlider, linePen.patternColor());
     m_loading = wasLoading;
 }
 
@@ -641,16 +645,16 @@ void ThemeDesignerWindow::showEvent(QShowEvent *event)
 
 void ThemeDesignerWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_unsavedEdits && Ready()) {
-        switch (ShowMessageBox(Tr("Save the changes to this theme?"), mbSaveDiscardCancel)) {
+    if (m_unsavedEdits && ready()) {
+        switch (showMessageBox(Tr("Save the changes to this theme?"), mbSaveDiscardCancel)) {
         case mrSave:
-            if (SaveEdits())
+            if (saveEdits())
                 break;
             event->ignore();
             return;
         case mrDiscard:
             m_unsavedEdits = false;
-            m_overlay->ReloadTheme();
+            m_overlay->reloadTheme();
             break;
         default:
             event->ignore();
@@ -672,50 +676,50 @@ void ThemeDesignerWindow::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-bool ThemeDesignerWindow::Ready() const
+bool ThemeDesignerWindow::ready() const
 {
     // The element is looked up on every edit: a theme loaded meanwhile is the one edited.
-    return !m_loading && m_overlay && m_overlay->SpectrumElement();
+    return !m_loading && m_overlay && m_overlay->spectrumElement();
 }
 
 template<typename Work>
-void ThemeDesignerWindow::Edit(Work work)
+void ThemeDesignerWindow::edit(Work work)
 {
-    if (!Ready())
+    if (!ready())
         return;
-    SpectrumItem &spectrum = m_overlay->Spectrum();
+    SpectrumItem &spectrum = m_overlay->spectrum();
     try {
-        work(spectrum, m_overlay->SpectrumElement());
+        work(spectrum, m_overlay->spectrumElement());
         m_unsavedEdits = true;
     } catch (...) {
         // What was applied stays; the overlay keeps running.
         qCWarning(lcThemes) << "a designer edit failed part-way; what it applied stays";
     }
-    spectrum.Repaint(); // shown now, not only with the next sound
+    spectrum.repaint(); // shown now, not only with the next sound
 }
 
 void ThemeDesignerWindow::saveAndClose()
 {
-    if (Ready() && SaveEdits())
+    if (ready() && saveEdits())
         close();
 }
 
-bool ThemeDesignerWindow::SaveEdits()
+bool ThemeDesignerWindow::saveEdits()
 {
-    if (m_overlay->ThemeFileChangedOnDisk()
-        && ShowMessageBox(Tr("The theme file was changed by another program since it was opened. "
+    if (m_overlay->themeFileChangedOnDisk()
+        && showMessageBox(Tr("The theme file was changed by another program since it was opened. "
                              "Replace it with the designer's edits?"),
                           mbCautiousConfirm)
             != mrOk)
         return false;
-    const FileWriteResult saved = m_overlay->SaveThemeFile();
+    const FileWriteResult saved = m_overlay->saveThemeFile();
     if (saved) {
         m_unsavedEdits = false;
         return true;
     }
     // The old file is still whole; the edits stay here for another try.
     qCWarning(lcThemes) << "theme not saved:" << saved.reason();
-    ShowMessageBox(Tr("Can not save the theme file") + QStringLiteral(":\n") + CurrentThemeFile,
+    showMessageBox(Tr("Can not save the theme file") + QStringLiteral(":\n") + CurrentThemeFile,
                    mbError);
     return false;
 }
@@ -727,276 +731,277 @@ void ThemeDesignerWindow::closeWithoutSaving()
 
 void ThemeDesignerWindow::onStyleChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
         const int index = m_styleCombo->currentIndex();
         if (index < 0)
             return;
         const auto style = SpectrumStyle(index);
-        spectrum.SetStyle(style);
+        spectrum.setStyle(style);
         if (style == SpectrumStyle::RingOut || style == SpectrumStyle::DottedRingOut) {
             // Rings outwards need room inside: half length is where they start.
-            if (spectrum.ItemHeight() <= 100)
-                spectrum.SetItemHeight(50);
-            m_itemHeightSlider->setValue(spectrum.ItemHeight()); // records it when the slider moves
+            if (spectrum.itemHeight() <= 100)
+                spectrum.setItemHeight(50);
+            m_itemHeightSlider->setValue(spectrum.itemHeight()); // records it when the slider moves
         }
-        ShowDotSize(style == SpectrumStyle::DottedRingOut || style == SpectrumStyle::DottedRingIn);
-        WriteThemeInteger(element, ThemeAttrs::Style, index);
+        showDotSize(style == SpectrumStyle::DottedRingOut || style == SpectrumStyle::DottedRingIn);
+        writeThemeInteger(element, ThemeAttrs::Style, index);
     });
 }
 
 void ThemeDesignerWindow::onSizeChosen()
 {
-    Edit([this](SpectrumItem &, pugi::xml_node element) {
+    edit([this](SpectrumItem &, pugi::xml_node element) {
         const int alignStyle = m_sizeCombo->currentIndex();
         if (alignStyle < 0)
             return;
-        ShowPercent(alignStyle != 0);
+        showPercent(alignStyle != 0);
         m_overlay->alignStyle = alignStyle;
-        m_overlay->PlaceWindow();
+        m_overlay->placeWindow();
         m_overlay->raiseOverlay();
-        WriteThemeInteger(element, ThemeAttrs::AlignStyle, alignStyle);
+        writeThemeInteger(element, ThemeAttrs::AlignStyle, alignStyle);
     });
 }
 
 void ThemeDesignerWindow::onBandPercentChanged()
 {
-    Edit([this](SpectrumItem &, pugi::xml_node element) {
+    edit([this](SpectrumItem &, pugi::xml_node element) {
         m_overlay->alignPercent = m_bandPercentSlider->value();
-        m_overlay->PlaceWindow();
+        m_overlay->placeWindow();
         m_overlay->raiseOverlay();
-        WriteThemeInteger(element, ThemeAttrs::AlignPercent, m_overlay->alignPercent);
+        writeThemeInteger(element, ThemeAttrs::AlignPercent, m_overlay->alignPercent);
     });
 }
 
 void ThemeDesignerWindow::onKeepClearOfPanelsToggled()
 {
-    Edit([this](SpectrumItem &, pugi::xml_node element) {
+    edit([this](SpectrumItem &, pugi::xml_node element) {
         m_overlay->excludeTaskBarArea = m_keepClearOfPanelsCheck->isChecked();
-        m_overlay->PlaceWindow();
+        m_overlay->placeWindow();
         m_overlay->raiseOverlay();
-        WriteThemeBool(element, ThemeAttrs::ExcludeTaskBarArea, m_overlay->excludeTaskBarArea);
+        writeThemeBool(element, ThemeAttrs::ExcludeTaskBarArea, m_overlay->excludeTaskBarArea);
     });
 }
 
 void ThemeDesignerWindow::onItemCountChanged()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.SetItemCount(m_itemCountSlider->value());
-        WriteThemeInteger(element, ThemeAttrs::ItemCount, spectrum.ItemCount());
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        spectrum.setItemCount(m_itemCountSlider->value());
+        writeThemeInteger(element, ThemeAttrs::ItemCount, spectrum.itemCount());
     });
 }
 
 void ThemeDesignerWindow::onItemHeightChanged()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.SetItemHeight(m_itemHeightSlider->value());
-        WriteThemeInteger(element, ThemeAttrs::ItemHeight, spectrum.ItemHeight());
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        spectrum.setItemHeight(m_itemHeightSlider->value());
+        writeThemeInteger(element, ThemeAttrs::ItemHeight, spectrum.itemHeight());
     });
 }
 
 void ThemeDesignerWindow::onSmoothingChanged()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.SetSmoothing(m_smoothingSlider->value());
-        WriteThemeInteger(element, ThemeAttrs::Smoothing, spectrum.Smoothing());
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        spectrum.setSmoothing(m_smoothingSlider->value());
+        writeThemeInteger(element, ThemeAttrs::Smoothing, spectrum.smoothing());
     });
 }
 
 void ThemeDesignerWindow::onGravityChanged()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.SetGravity(m_gravitySlider->value());
-        WriteThemeInteger(element, ThemeAttrs::Gravity, spectrum.Gravity());
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        spectrum.setGravity(m_gravitySlider->value());
+        writeThemeInteger(element, ThemeAttrs::Gravity, spectrum.gravity());
     });
 }
 
 void ThemeDesignerWindow::onLineWidthChanged()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.SetLineSize(float(m_lineWidthSpin->value())); // the pens keep the whole pixels
-        WriteThemeFloat(element, ThemeAttrs::LineSize, spectrum.LineSize());
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        spectrum.setLineSize(float(m_lineWidthSpin->value())); // the pens keep the whole pixels
+        writeThemeFloat(element, ThemeAttrs::LineSize, spectrum.lineSize());
     });
 }
 
 void ThemeDesignerWindow::onDotSizeChanged()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.SetDotSize(float(m_dotSizeSpin->value()));
-        WriteThemeFloat(element, ThemeAttrs::DotSize, spectrum.DotSize());
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        spectrum.setDotSize(float(m_dotSizeSpin->value()));
+        writeThemeFloat(element, ThemeAttrs::DotSize, spectrum.dotSize());
     });
 }
 
 void ThemeDesignerWindow::onPeakBlocksToggled()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.SetIsDisplayBlock(m_peakBlocksCheck->isChecked());
-        WriteThemeBool(element, ThemeAttrs::IsDisplayBlock, spectrum.IsDisplayBlock());
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        spectrum.setIsDisplayBlock(m_peakBlocksCheck->isChecked());
+        writeThemeBool(element, ThemeAttrs::IsDisplayBlock, spectrum.isDisplayBlock());
     });
 }
 
 void ThemeDesignerWindow::onBlockSizeChanged()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.SetBlockSize(float(m_blockSizeSpin->value()));
-        WriteThemeFloat(element, ThemeAttrs::BlockSize, spectrum.BlockSize());
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        spectrum.setBlockSize(float(m_blockSizeSpin->value()));
+        writeThemeFloat(element, ThemeAttrs::BlockSize, spectrum.blockSize());
     });
 }
 
 void ThemeDesignerWindow::onBlockSpeedChanged()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.SetBlockSpeed(m_blockSpeedSpin->value());
-        WriteThemeInteger(element, ThemeAttrs::BlockSpeed, spectrum.BlockSpeed());
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        spectrum.setBlockSpeed(m_blockSpeedSpin->value());
+        writeThemeInteger(element, ThemeAttrs::BlockSpeed, spectrum.blockSpeed());
     });
 }
 
 void ThemeDesignerWindow::onFillKindChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Stroke &pen = spectrum.LinePen();
-        const FillKind kind = FillKindOfPage(m_fillTabs->currentIndex());
-        CarryLineColor(pen, kind, element);
-        pen.SetStyle(kind);
-        WriteThemeInteger(element, {LinePen, PenStyle}, int(pen.Style()));
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        Stroke &pen = spectrum.linePen();
+        const FillKind kind = fillKindOfPage(m_fillTabs->currentIndex());
+        carryLineColor(pen, kind, element);
+        pen.setStyle(kind);
+        writeThemeInteger(element, {LinePen, PenStyle}, int(pen.style()));
     });
-    if (Ready())
-        ShowLineColors();
+    if (ready())
+        showLineColors();
 }
 
 void ThemeDesignerWindow::onSolidColorChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Stroke &pen = spectrum.LinePen();
-        pen.SetSolidColor(ColorWithAlphaPercent(m_solidColorCombo->color(), m_solidAlphaSlider->value()));
-        WriteThemeText(element, {LinePen, PenColor}, ColorToList(pen.SolidColor()));
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        Stroke &pen = spectrum.linePen();
+        pen.setSolidColor(
+            colorWithAlphaPercent(m_solidColorCombo->color(), m_solidAlphaSlider->value()));
+        writeThemeText(element, {LinePen, PenColor}, colorToList(pen.solidColor()));
     });
-    if (Ready())
-        m_dotColorCombo->setColor(m_overlay->Spectrum().LinePen().SolidColor() & 0x00FFFFFFu);
+    if (ready())
+        m_dotColorCombo->setColor(m_overlay->spectrum().linePen().solidColor() & 0x00FFFFFFu);
 }
 
 void ThemeDesignerWindow::onDotColorChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Stroke &pen = spectrum.LinePen();
-        const Argb alpha = pen.SolidColor() & 0xFF000000u; // the dots keep their alpha
-        pen.SetSolidColor(alpha | (m_dotColorCombo->color() & 0x00FFFFFFu));
-        WriteThemeText(element, {LinePen, PenColor}, ColorToList(pen.SolidColor()));
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        Stroke &pen = spectrum.linePen();
+        const Argb alpha = pen.solidColor() & 0xFF000000u; // the dots keep their alpha
+        pen.setSolidColor(alpha | (m_dotColorCombo->color() & 0x00FFFFFFu));
+        writeThemeText(element, {LinePen, PenColor}, colorToList(pen.solidColor()));
     });
-    if (Ready())
-        ShowLineColors();
+    if (ready())
+        showLineColors();
 }
 
 void ThemeDesignerWindow::onGradientStartChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Gradient &gradient = spectrum.LinePen().tmpGradient();
-        gradient.SetStartColor(
-            ColorWithAlphaPercent(m_gradientStartCombo->color(), m_gradientStartAlphaSlider->value()));
-        WriteThemeText(element, {LinePen, PenGradientStartColor},
-                       ColorToList(gradient.StartColor()));
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        Gradient &gradient = spectrum.linePen().gradient();
+        gradient.setStartColor(colorWithAlphaPercent(m_gradientStartCombo->color(),
+                                                     m_gradientStartAlphaSlider->value()));
+        writeThemeText(element, {LinePen, PenGradientStartColor},
+                       colorToList(gradient.startColor()));
     });
 }
 
 void ThemeDesignerWindow::onGradientStopChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Gradient &gradient = spectrum.LinePen().tmpGradient();
-        gradient.SetStopColor(
-            ColorWithAlphaPercent(m_gradientStopCombo->color(), m_gradientStopAlphaSlider->value()));
-        WriteThemeText(element, {LinePen, PenGradientStopColor}, ColorToList(gradient.StopColor()));
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        Gradient &gradient = spectrum.linePen().gradient();
+        gradient.setStopColor(colorWithAlphaPercent(m_gradientStopCombo->color(),
+                                                    m_gradientStopAlphaSlider->value()));
+        writeThemeText(element, {LinePen, PenGradientStopColor}, colorToList(gradient.stopColor()));
     });
 }
 
 void ThemeDesignerWindow::onGradientShapeChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
         const int style = m_gradientShapeCombo->currentIndex();
         if (style < 0)
             return;
-        spectrum.LinePen().tmpGradient().SetStyle(GradientShape(style));
-        WriteThemeInteger(element, {LinePen, PenGradientStyle}, style);
+        spectrum.linePen().gradient().setStyle(GradientShape(style));
+        writeThemeInteger(element, {LinePen, PenGradientStyle}, style);
     });
 }
 
 void ThemeDesignerWindow::onGradientDirectionChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
         const int direction = m_gradientDirectionCombo->currentIndex();
         if (direction < 0)
             return;
-        Gradient &gradient = spectrum.LinePen().tmpGradient();
-        ApplyGradientDirection(gradient, direction); // new start and stop positions too
-        WriteThemeInteger(element, {LinePen, PenGradientDirection}, int(gradient.Direction()));
+        Gradient &gradient = spectrum.linePen().gradient();
+        applyGradientDirection(gradient, direction); // new start and stop positions too
+        writeThemeInteger(element, {LinePen, PenGradientDirection}, int(gradient.direction()));
     });
 }
 
 void ThemeDesignerWindow::onPatternColorChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Stroke &pen = spectrum.LinePen();
-        pen.SetPatternColor(
-            ColorWithAlphaPercent(m_patternColorCombo->color(), m_patternAlphaSlider->value()));
-        WriteThemeText(element, {LinePen, PenPatternColor}, ColorToList(pen.PatternColor()));
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        Stroke &pen = spectrum.linePen();
+        pen.setPatternColor(
+            colorWithAlphaPercent(m_patternColorCombo->color(), m_patternAlphaSlider->value()));
+        writeThemeText(element, {LinePen, PenPatternColor}, colorToList(pen.patternColor()));
     });
 }
 
 void ThemeDesignerWindow::onPatternStyleChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
         const int style = m_patternStyleCombo->currentIndex();
         if (style < 0)
             return;
-        spectrum.LinePen().SetPatternStyle(style);
-        WriteThemeInteger(element, {LinePen, PenPatternStyle}, style);
+        spectrum.linePen().setPatternStyle(style);
+        writeThemeInteger(element, {LinePen, PenPatternStyle}, style);
     });
 }
 
 void ThemeDesignerWindow::onCapChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
         if (m_capCombo->currentIndex() < 0)
             return;
-        spectrum.LinePen().SetCap(LineCap(m_capCombo->currentIndex()));
-        WriteThemeInteger(element, {LinePen, PenCap}, int(spectrum.LinePen().Cap()));
+        spectrum.linePen().setCap(LineCap(m_capCombo->currentIndex()));
+        writeThemeInteger(element, {LinePen, PenCap}, int(spectrum.linePen().cap()));
     });
 }
 
 void ThemeDesignerWindow::onJoinChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
         if (m_joinCombo->currentIndex() < 0)
             return;
-        spectrum.LinePen().SetJoin(LineJoin(m_joinCombo->currentIndex()));
-        WriteThemeInteger(element, {LinePen, PenJoin}, int(spectrum.LinePen().Join()));
+        spectrum.linePen().setJoin(LineJoin(m_joinCombo->currentIndex()));
+        writeThemeInteger(element, {LinePen, PenJoin}, int(spectrum.linePen().join()));
     });
 }
 
 void ThemeDesignerWindow::onDashChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
         if (m_dashCombo->currentIndex() < 0)
             return;
-        spectrum.LinePen().SetDash(DashStyle(m_dashCombo->currentIndex()));
-        WriteThemeInteger(element, {LinePen, PenDash}, int(spectrum.LinePen().Dash()));
+        spectrum.linePen().setDash(DashStyle(m_dashCombo->currentIndex()));
+        writeThemeInteger(element, {LinePen, PenDash}, int(spectrum.linePen().dash()));
     });
 }
 
 void ThemeDesignerWindow::onBlockColorChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Stroke &pen = spectrum.BlockPen();
-        pen.SetSolidColor(
-            ColorWithAlphaPercent(m_blockColorCombo->color(), m_blockAlphaSlider->value()));
-        WriteThemeText(element, {BlockPen, PenColor}, ColorToList(pen.SolidColor()));
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+        Stroke &pen = spectrum.blockPen();
+        pen.setSolidColor(
+            colorWithAlphaPercent(m_blockColorCombo->color(), m_blockAlphaSlider->value()));
+        writeThemeText(element, {BlockPen, PenColor}, colorToList(pen.solidColor()));
     });
 }
 
 void ThemeDesignerWindow::onBlockCapChosen()
 {
-    Edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
+    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
         if (m_blockCapCombo->currentIndex() < 0)
             return;
-        spectrum.BlockPen().SetCap(LineCap(m_blockCapCombo->currentIndex()));
-        WriteThemeInteger(element, {BlockPen, PenCap}, int(spectrum.BlockPen().Cap()));
+        spectrum.blockPen().setCap(LineCap(m_blockCapCombo->currentIndex()));
+        writeThemeInteger(element, {BlockPen, PenCap}, int(spectrum.blockPen().cap()));
     });
 }

@@ -34,9 +34,9 @@ public:
     ~ThemeDesignerWindow() override;
 
     // Fills every control from the overlay; the change handlers stay quiet meanwhile.
-    void LoadDesignerValues();
+    void loadDesignerValues();
     // Edits made and not saved yet.
-    bool HasUnsavedEdits() const { return m_unsavedEdits; }
+    bool hasUnsavedEdits() const { return m_unsavedEdits; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -46,26 +46,26 @@ protected:
 
 private:
     void createPages();
-    void ShowTitle();
-    QWidget *CreateSpectrumPage();
+    void showTitle();
+    QWidget *createSpectrumPage();
     // The rise smoothing and fall gravity rows of the Spectrum tab.
-    void AddMotionRows(QGridLayout *grid);
-    QWidget *CreateFillPage();
-    QWidget *CreateTopBlockPage();
-    QWidget *CreateBottomStrip();
-    void ConnectHandlers();
-    void ShowDotSize(bool shown);
-    void ShowLineColors();
-    void ShowPercent(bool shown);
+    void addMotionRows(QGridLayout *grid);
+    QWidget *createFillPage();
+    QWidget *createTopBlockPage();
+    QWidget *createBottomStrip();
+    void connectHandlers();
+    void showDotSize(bool shown);
+    void showLineColors();
+    void showPercent(bool shown);
 
     // The readiness rule: no loading under way, and an overlay with a loaded theme.
-    bool Ready() const;
+    bool ready() const;
     // Writes the edits; asks first when another program changed the file.
-    bool SaveEdits();
+    bool saveEdits();
     // Runs one edit on the widget and the spectrum element when ready; a
     // failure inside is swallowed, and the overlay redraws with what was done.
     template<typename Work>
-    void Edit(Work work);
+    void edit(Work work);
 
     void saveAndClose();
     void closeWithoutSaving();

@@ -15,8 +15,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,7 +41,7 @@ constexpr int TileGap = 8;
 constexpr qint64 MaxPreviewPixels = 64LL * 1024 * 1024;
 constexpr int TagRole = Qt::UserRole;
 
-QSize ImageArea()
+QSize imageArea()
 {
     const int margin = 2 * ThemeManagerWindow::TileImageMargin;
     return {ThemeManagerWindow::TileWidth - margin, ThemeManagerWindow::TileHeight - margin};
@@ -49,7 +49,7 @@ QSize ImageArea()
 
 // The theme's preview.jpg scaled to fit the tile, aspect kept; null when the
 // theme has none or it cannot be read.
-QPixmap TilePicture(const QString &themeName)
+QPixmap tilePicture(const QString &themeName)
 {
     const QString path = Folders.themesFolder + themeName + QLatin1Char('/') + PreviewFileName;
     if (!QFileInfo(path).isFile())
@@ -60,7 +60,7 @@ QPixmap TilePicture(const QString &themeName)
     if (size.isValid()) {
         if (qint64(size.width()) * size.height() > MaxPreviewPixels)
             return {};
-        reader.setScaledSize(size.scaled(ImageArea(), Qt::KeepAspectRatio));
+        reader.setScaledSize(size.scaled(imageArea(), Qt::KeepAspectRatio));
     }
     return QPixmap::fromImage(reader.read());
 }
@@ -91,9 +91,9 @@ public:
         backdrop.setColorAt(1, QColor(26, 30, 46));
         painter->fillPath(outline, backdrop);
 
-        const QRect area
-            = option.rect.adjusted(ThemeManagerWindow::TileImageMargin, ThemeManagerWindow::TileImageMargin,
-                                   -ThemeManagerWindow::TileImageMargin, -ThemeManagerWindow::TileImageMargin);
+        const QRect area = option.rect.adjusted(
+            ThemeManagerWindow::TileImageMargin, ThemeManagerWindow::TileImageMargin,
+            -ThemeManagerWindow::TileImageMargin, -ThemeManagerWindow::TileImageMargin);
         const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
         if (!picture.isNull()) {
             QRect target(QPoint(), picture.size().scaled(area.size(), Qt::KeepAspectRatio));
@@ -130,7 +130,7 @@ public:
 };
 
 // The name dialog in the manager's colours.
-QString DialogStyleSheet()
+QString dialogStyleSheet()
 {
     return QStringLiteral("QInputDialog { background: #1d2131; }"
                           "QLabel { background: transparent; }");
@@ -138,8 +138,8 @@ QString DialogStyleSheet()
 
 } // namespace
 
-ThemeManagerWindow::ThemeManagerWindow(std::function<OverlayWindow *()> overlay, DesktopShell &shell,
-                           QWidget *parent)
+ThemeManagerWindow::ThemeManagerWindow(std::function<OverlayWindow *()> overlay,
+                                       DesktopShell &shell, QWidget *parent)
     : HudWindow(parent), overlayWindow(std::move(overlay)), m_desktopShell(shell)
 {
     setObjectName(QStringLiteral("ThemeManagerWindow"));
@@ -148,7 +148,7 @@ ThemeManagerWindow::ThemeManagerWindow(std::function<OverlayWindow *()> overlay,
     m_tiles = new QListWidget(content());
     m_tiles->setObjectName(QStringLiteral("tiles"));
     m_tiles->setGeometry(ListLeft, ListTop, WindowWidth - ListLeft - ListRight,
-                      WindowHeight - ListTop - ListBottom);
+                         WindowHeight - ListTop - ListBottom);
     m_tiles->setViewMode(QListView::IconMode);
     m_tiles->setMovement(QListView::Static);
     m_tiles->setResizeMode(QListView::Adjust);
@@ -195,11 +195,11 @@ void ThemeManagerWindow::resetTiles()
 
 void ThemeManagerWindow::retranslate()
 {
-    setCaption(Translate(QStringLiteral("Theme Manage")));
-    m_makePreviewAction->setText(Translate(QStringLiteral("Make Preview Image")));
-    m_deleteAction->setText(Translate(QStringLiteral("Delete Theme")));
-    m_newThemeAction->setText(Translate(QStringLiteral("New Theme")));
-    m_packAction->setText(Translate(QStringLiteral("Pack the Theme")));
+    setCaption(translate(QStringLiteral("Theme Manage")));
+    m_makePreviewAction->setText(translate(QStringLiteral("Make Preview Image")));
+    m_deleteAction->setText(translate(QStringLiteral("Delete Theme")));
+    m_newThemeAction->setText(translate(QStringLiteral("New Theme")));
+    m_packAction->setText(translate(QStringLiteral("Pack the Theme")));
 }
 
 void ThemeManagerWindow::showEvent(QShowEvent *event)
@@ -207,24 +207,24 @@ void ThemeManagerWindow::showEvent(QShowEvent *event)
     HudWindow::showEvent(event);
     m_tiles->setFocus();
     // After what is pending, so the window is drawn before the pictures load.
-    QTimer::singleShot(0, this, &ThemeManagerWindow::FillThemeList);
+    QTimer::singleShot(0, this, &ThemeManagerWindow::fillThemeList);
 }
 
-void ThemeManagerWindow::FillThemeList()
+void ThemeManagerWindow::fillThemeList()
 {
     m_tiles->setUpdatesEnabled(false);
     m_tiles->clear();
     m_pressedTag.clear();
-    for (const QString &name : ListThemes(Folders.themesFolder)) {
-        QListWidgetItem *tile = AddTile(name);
+    for (const QString &name : listThemes(Folders.themesFolder)) {
+        QListWidgetItem *tile = addTile(name);
         if (name.trimmed().compare(CurrentThemeName.trimmed(), Qt::CaseInsensitive) == 0)
             m_tiles->setCurrentItem(tile);
-        tile->setData(Qt::DecorationRole, TilePicture(name));
+        tile->setData(Qt::DecorationRole, tilePicture(name));
     }
     m_tiles->setUpdatesEnabled(true);
 }
 
-QListWidgetItem *ThemeManagerWindow::AddTile(const QString &name)
+QListWidgetItem *ThemeManagerWindow::addTile(const QString &name)
 {
     auto *tile = new QListWidgetItem(name, m_tiles);
     tile->setData(TagRole, name);
@@ -232,7 +232,7 @@ QListWidgetItem *ThemeManagerWindow::AddTile(const QString &name)
     return tile;
 }
 
-QString ThemeManagerWindow::SelectedName() const
+QString ThemeManagerWindow::selectedName() const
 {
     const QList<QListWidgetItem *> selected = m_tiles->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->data(TagRole).toString().trimmed();
@@ -254,7 +254,7 @@ bool ThemeManagerWindow::eventFilter(QObject *watched, QEvent *event)
         onTilePressed(mouse->position().toPoint());
         QListWidgetItem *tile = m_tiles->itemAt(mouse->position().toPoint());
         m_pressedTag = mouse->button() == Qt::LeftButton && tile ? tile->data(TagRole).toString()
-                                                               : QString();
+                                                                 : QString();
         return true; // the tiles neither drag nor start a rubber band
     }
     if (event->type() == QEvent::MouseButtonRelease) {
@@ -279,27 +279,27 @@ void ThemeManagerWindow::onTilePressed(const QPoint &position)
 
 void ThemeManagerWindow::onTileClicked()
 {
-    const QString name = SelectedName();
+    const QString name = selectedName();
     OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
     if (name.isEmpty() || name == CurrentThemeName || !overlay)
         return;
-    overlay->LoadTheme(name, true);
+    overlay->loadTheme(name, true);
 }
 
 void ThemeManagerWindow::showTileMenu()
 {
     // With nothing selected the item keeps its last visibility.
     if (!m_tiles->selectedItems().isEmpty())
-        m_makePreviewAction->setVisible(SelectedName() == CurrentThemeName);
+        m_makePreviewAction->setVisible(selectedName() == CurrentThemeName);
 }
 
 void ThemeManagerWindow::newTheme()
 {
     QInputDialog dialog(this);
-    dialog.setStyleSheet(DialogStyleSheet());
+    dialog.setStyleSheet(dialogStyleSheet());
     dialog.setWindowTitle(ProductDisplayName);
-    dialog.setLabelText(Translate(QStringLiteral("Theme Name")));
-    dialog.setTextValue(Translate(QStringLiteral("NewTheme")));
+    dialog.setLabelText(translate(QStringLiteral("Theme Name")));
+    dialog.setTextValue(translate(QStringLiteral("NewTheme")));
     // The dialog sizes itself to its layout: widen the field for longer names.
     if (auto *edit = dialog.findChild<QLineEdit *>())
         edit->setMinimumWidth(300);
@@ -308,36 +308,36 @@ void ThemeManagerWindow::newTheme()
         return;
     const QString name = dialog.textValue();
     const NewThemeOutcome outcome
-        = CreateThemeFromTemplate(name, Folders.resFolder + QStringLiteral("Template"));
+        = createThemeFromTemplate(name, Folders.resFolder + QStringLiteral("Template"));
     switch (outcome.result) {
     case NewThemeResult::NoName:
         return;
     case NewThemeResult::Exists:
-        ShowNotice(ThemeExistsMessage());
+        showNotice(themeExistsMessage());
         return;
     case NewThemeResult::CreateFailed:
-        ShowNotice(CreateFolderFailedMessage(outcome.folder));
+        showNotice(createFolderFailedMessage(outcome.folder));
         return;
     case NewThemeResult::Created:
         break;
     }
     OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
     if (name != CurrentThemeName && overlay)
-        overlay->LoadTheme(name, true);
-    FillThemeList();
+        overlay->loadTheme(name, true);
+    fillThemeList();
 }
 
 void ThemeManagerWindow::deleteTheme()
 {
-    const QString name = SelectedName();
+    const QString name = selectedName();
     if (name.isEmpty())
         return;
-    if (ShowMessageBox(DeleteThemeQuestion(name), mbCautiousConfirm) != mrOk)
+    if (showMessageBox(deleteThemeQuestion(name), mbCautiousConfirm) != mrOk)
         return;
     // The overlay, the settings and the current name stay as they are, also
     // for the current theme. A theme that could not be moved keeps its tile.
-    MoveThemeToBackup(name);
-    FillThemeList();
+    moveThemeToBackup(name);
+    fillThemeList();
 }
 
 void ThemeManagerWindow::makePreviewImage()
@@ -346,29 +346,29 @@ void ThemeManagerWindow::makePreviewImage()
     if (!overlay)
         return;
     PreviewSource source;
-    if (QScreen *monitor = CurrentMonitor())
+    if (QScreen *monitor = currentMonitor())
         source.monitor = monitor->geometry();
-    source.wallpaperPath = m_desktopShell.WallpaperPath();
-    source.overlayFrame = overlay->tmpScene().Image();
+    source.wallpaperPath = m_desktopShell.wallpaperPath();
+    source.overlayFrame = overlay->scene().image();
     source.overlayTopLeft = overlay->geometry().topLeft();
     // Silent either way; the list shows what is on disk now.
-    WritePreviewImage(source, CurrentThemeFolder + PreviewFileName);
-    FillThemeList();
+    writePreviewImage(source, CurrentThemeFolder + PreviewFileName);
+    fillThemeList();
 }
 
 void ThemeManagerWindow::packTheme()
 {
-    const PackOutcome outcome = PackTheme(SelectedName());
+    const PackOutcome outcome = ::packTheme(selectedName());
     switch (outcome.result) {
     case PackResult::NoTheme:
         return;
     case PackResult::ThemeFolderMissing:
-        ShowNotice(ThemeFolderMissingMessage(outcome.themeFolder));
+        showNotice(themeFolderMissingMessage(outcome.themeFolder));
         return;
     case PackResult::Written:
     case PackResult::WriteFailed: // the folder is shown all the same
         Q_EMIT themePacked(outcome.packagePath, outcome.result == PackResult::Written);
-        m_desktopShell.ShowFileInFolder(outcome.packagePath);
+        m_desktopShell.showFileInFolder(outcome.packagePath);
         return;
     }
 }

@@ -24,9 +24,9 @@ public:
     // overlay gives the overlay window, or null while there is none; shell
     // shows packed themes and gives the wallpaper for previews.
     ThemeManagerWindow(std::function<OverlayWindow *()> overlay, DesktopShell &shell,
-                 QWidget *parent = nullptr);
+                       QWidget *parent = nullptr);
 
-    void FillThemeList();
+    void fillThemeList();
 
 Q_SIGNALS:
     // A package was written (or failed to be) at packagePath; the tray says so.
@@ -48,8 +48,8 @@ private:
     void packTheme();
 
     // The selected tile's tag, trimmed; empty with no selection.
-    QString SelectedName() const;
-    QListWidgetItem *AddTile(const QString &name);
+    QString selectedName() const;
+    QListWidgetItem *addTile(const QString &name);
 
     std::function<OverlayWindow *()> overlayWindow;
     DesktopShell &m_desktopShell;

@@ -20,10 +20,10 @@ namespace {
 const QString NameStyle = QStringLiteral("font-size: 24pt; font-weight: bold; color: #f2f5ff;");
 const QString VersionStyle = QStringLiteral("font-size: 12pt; color: #9aa5c2;");
 const QString LinkStyle
-    = WithHudAccent(QStringLiteral("QLabel { font-size: 12pt; color: @accent; }"
+    = withHudAccent(QStringLiteral("QLabel { font-size: 12pt; color: @accent; }"
                                    "QLabel:hover { color: #8fe0ff; text-decoration: underline; }"));
 
-QLabel *CreateLabel(QWidget *parent, const char *name, QRect geometry, const QString &designText,
+QLabel *createLabel(QWidget *parent, const char *name, QRect geometry, const QString &designText,
                     const QString &style)
 {
     auto *label = new QLabel(designText, parent);
@@ -35,11 +35,11 @@ QLabel *CreateLabel(QWidget *parent, const char *name, QRect geometry, const QSt
     return label;
 }
 
-QPixmap LogoPixmap(QWidget *window)
+QPixmap logoPixmap(QWidget *window)
 {
     // Drawn at the screen's pixel density so it stays sharp.
     const qreal ratio = window->devicePixelRatioF();
-    QPixmap logo = QPixmap::fromImage(DrawProductLogo(qRound(AboutWindow::LogoSize * ratio)));
+    QPixmap logo = QPixmap::fromImage(drawProductLogo(qRound(AboutWindow::LogoSize * ratio)));
     logo.setDevicePixelRatio(ratio);
     return logo;
 }
@@ -52,35 +52,36 @@ AboutWindow::AboutWindow(UrlOpener opener, QWidget *parent)
     setObjectName(QStringLiteral("AboutWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(ClientWidth, ClientHeight);
-    CreateControls();
+    createControls();
     fillTexts();
     centerOnScreen();
 }
 
-void AboutWindow::CreateControls()
+void AboutWindow::createControls()
 {
     logoLabel = new QLabel(content());
     logoLabel->setObjectName(QStringLiteral("logoLabel"));
     logoLabel->setGeometry(28, 45, 330, 197);
-    logoLabel->setAlignment(Qt::AlignCenter); // the logo is smaller than its box: shown whole, centred
-    logoLabel->setPixmap(LogoPixmap(this));
-    nameLabel = CreateLabel(content(), "nameLabel", QRect(28, 245, 330, 64), QStringLiteral("Sonalume"),
-                         NameStyle);
-    versionLabel = CreateLabel(content(), "versionLabel", QRect(28, 291, 330, 33), QStringLiteral("Ver 1.0"),
-                        VersionStyle);
-    homeLabel = CreateLabel(content(), "homeLabel", QRect(28, 404, 330, 28), QString(), LinkStyle);
+    logoLabel->setAlignment(
+        Qt::AlignCenter); // the logo is smaller than its box: shown whole, centred
+    logoLabel->setPixmap(logoPixmap(this));
+    nameLabel = createLabel(content(), "nameLabel", QRect(28, 245, 330, 64),
+                            QStringLiteral("Sonalume"), NameStyle);
+    versionLabel = createLabel(content(), "versionLabel", QRect(28, 291, 330, 33),
+                               QStringLiteral("Ver 1.0"), VersionStyle);
+    homeLabel = createLabel(content(), "homeLabel", QRect(28, 404, 330, 28), QString(), LinkStyle);
     homeLabel->setCursor(Qt::PointingHandCursor);
     homeLabel->installEventFilter(this);
 }
 
 void AboutWindow::fillTexts()
 {
-    setCaption(Translate(QStringLiteral("About"), LangSection));
-    nameLabel->setText(Translate(ProductDisplayName, LangSection));
+    setCaption(translate(QStringLiteral("About"), LangSection));
+    nameLabel->setText(translate(ProductDisplayName, LangSection));
     versionLabel->setText(QStringLiteral("Ver ")
-                   + GetFileVersionText(QCoreApplication::applicationFilePath()));
+                          + getFileVersionText(QCoreApplication::applicationFilePath()));
     // The host follows the language, as the update check's does.
-    homeLabel->setText(HomePageUrl());
+    homeLabel->setText(homePageUrl());
 }
 
 void AboutWindow::openHomePage()

@@ -32,7 +32,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void CreateControls();
+    void createControls();
     void fillTexts();
 
     UrlOpener m_opener;

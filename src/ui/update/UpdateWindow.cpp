@@ -48,7 +48,7 @@ void BusyIndicator::paintEvent(QPaintEvent *)
         // The newest line brightest, the ones behind it fading out.
         const int age = (m_step - i + IndicatorLines) % IndicatorLines;
         const int alpha = 255 - age * 200 / IndicatorLines;
-        p.setPen(QPen(HudAccentWithAlpha(alpha), side * 0.07, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(hudAccentWithAlpha(alpha), side * 0.07, Qt::SolidLine, Qt::RoundCap));
         const qreal angle = 2 * M_PI * i / IndicatorLines - M_PI / 2;
         const QPointF dir(std::cos(angle), std::sin(angle));
         p.drawLine(dir * inner, dir * outer);
@@ -76,9 +76,9 @@ UpdateWindow::UpdateWindow(QWidget *parent) : HudWindow(parent)
 
 void UpdateWindow::retranslate()
 {
-    setCaption(Translate(QStringLiteral("Check Update")));
-    checkingLabel->setText(Translate(QStringLiteral("Checking update"), LangSection)
-                     + QStringLiteral("..."));
+    setCaption(translate(QStringLiteral("Check Update")));
+    checkingLabel->setText(translate(QStringLiteral("Checking update"), LangSection)
+                           + QStringLiteral("..."));
 }
 
 void UpdateWindow::mousePressEvent(QMouseEvent *event)

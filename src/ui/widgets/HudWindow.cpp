@@ -47,7 +47,7 @@ void HudWindow::setCaption(const QString &text)
     setWindowTitle(text);
 }
 
-void CenterOnScreenUnderPointer(QWidget *window)
+void centerOnScreenUnderPointer(QWidget *window)
 {
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
@@ -60,7 +60,7 @@ void CenterOnScreenUnderPointer(QWidget *window)
 
 void HudWindow::centerOnScreen()
 {
-    CenterOnScreenUnderPointer(this);
+    centerOnScreenUnderPointer(this);
 }
 
 void HudWindow::keyPressEvent(QKeyEvent *event)
@@ -93,9 +93,9 @@ void HudWindow::paintEvent(QPaintEvent *)
     p.drawPath(panel);
     // A thin accent under the title strip.
     QLinearGradient accent(16, 0, width() - 16, 0);
-    accent.setColorAt(0, HudAccentWithAlpha(0));
-    accent.setColorAt(0.5, HudAccentWithAlpha(150));
-    accent.setColorAt(1, HudAccentWithAlpha(0));
+    accent.setColorAt(0, hudAccentWithAlpha(0));
+    accent.setColorAt(0.5, hudAccentWithAlpha(150));
+    accent.setColorAt(1, hudAccentWithAlpha(0));
     p.fillRect(QRectF(16, TitleHeight - 1, width() - 32, 1), accent);
 }
 

@@ -10,7 +10,7 @@
 
 // Centres a window in the work area of the screen under the mouse (or the
 // primary one).
-void CenterOnScreenUnderPointer(QWidget *window);
+void centerOnScreenUnderPointer(QWidget *window);
 
 class HudWindow : public QWidget {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
 protected:
     // Puts the window's texts into the language just chosen; windows with
     // texts override it (the window stays open and keeps what the user set).
-    virtual void retranslate() {}
+    virtual void retranslate() { }
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

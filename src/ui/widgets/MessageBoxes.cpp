@@ -28,7 +28,7 @@ constexpr KindLayout Layouts[] = {
      QMessageBox::Save},
 };
 
-int ResultCode(QMessageBox::StandardButton button)
+int resultCode(QMessageBox::StandardButton button)
 {
     switch (button) {
     case QMessageBox::Ok:
@@ -49,7 +49,7 @@ int ResultCode(QMessageBox::StandardButton button)
 }
 
 // Qt's own words would stay English beside a translated question.
-void TranslateButtons(QMessageBox &box)
+void translateButtons(QMessageBox &box)
 {
     static const std::pair<QMessageBox::StandardButton, const char *> Words[] = {
         {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Cancel"}, {QMessageBox::Yes, "Yes"},
@@ -57,37 +57,37 @@ void TranslateButtons(QMessageBox &box)
     };
     for (const auto &[button, word] : Words) {
         if (QAbstractButton *shown = box.button(button))
-            shown->setText(Translate(QLatin1String(word)));
+            shown->setText(translate(QLatin1String(word)));
     }
 }
 
-int RunBox(QMessageBox &box)
+int runBox(QMessageBox &box)
 {
     // No visible main window owns it, so it must stand above the user's windows.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setTextFormat(Qt::PlainText);
     box.exec();
-    return ResultCode(box.standardButton(box.clickedButton()));
+    return resultCode(box.standardButton(box.clickedButton()));
 }
 
 } // namespace
 
-int ShowMessageBox(const QString &text, int kind)
+int showMessageBox(const QString &text, int kind)
 {
     if (kind < mbInformation || kind > mbSaveDiscardCancel)
         return mrNone;
     const KindLayout &layout = Layouts[kind];
-    QMessageBox box(layout.icon, Translate(ProductDisplayName), text, layout.buttons);
+    QMessageBox box(layout.icon, translate(ProductDisplayName), text, layout.buttons);
     box.setDefaultButton(layout.defaultButton);
     box.setEscapeButton(layout.buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
                                                                      : QMessageBox::Ok);
-    TranslateButtons(box);
-    return RunBox(box);
+    translateButtons(box);
+    return runBox(box);
 }
 
-void ShowNotice(const QString &text)
+void showNotice(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, ProductDisplayName, text, QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
-    RunBox(box);
+    runBox(box);
 }

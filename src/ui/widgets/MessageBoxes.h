@@ -5,7 +5,7 @@
 
 // Modal, always on top, captioned with the translated product name.
 // Escape and the close box give Cancel where there is one.
-int ShowMessageBox(const QString &text, int kind);
+int showMessageBox(const QString &text, int kind);
 
 // A plain modal notice with the untranslated product name and one OK button.
-void ShowNotice(const QString &text);
+void showNotice(const QString &text);

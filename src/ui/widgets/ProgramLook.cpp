@@ -20,7 +20,7 @@ namespace {
 
 // Text on its backgrounds keeps a contrast of at least 4.5:1 (normal text
 // 12.8:1, secondary 6.5:1, disabled 5.2:1 on the window colour).
-QPalette DarkPalette()
+QPalette darkPalette()
 {
     const QColor window(29, 33, 49), base(26, 30, 44), button(42, 50, 80);
     const QColor text(223, 230, 245), disabledText(138, 147, 168);
@@ -51,9 +51,9 @@ QPalette DarkPalette()
 
 // Focus shows as an accent ring on every control that takes the keyboard;
 // the borders it replaces are as wide, so nothing moves when focus does.
-QString ProgramStyleSheet()
+QString programStyleSheet()
 {
-    return WithHudAccent(QStringLiteral(R"(
+    return withHudAccent(QStringLiteral(R"(
 QWidget { color: #dfe6f5; font-size: 10pt; }
 QLabel#hudTitle { font-weight: bold; color: #f2f5ff; }
 QToolButton#hudClose { border: none; border-radius: 12px; color: #aab4cc; font-size: 11pt; background: transparent; }
@@ -94,7 +94,7 @@ QToolTip { background: #1d2131; color: #dfe6f5; border: 1px solid #3a4360; }
 
 // Language files are named by locale (zh_CN.txt); English, the default,
 // needs no translator.
-void LoadQtTranslation(QTranslator &translator)
+void loadQtTranslation(QTranslator &translator)
 {
     QCoreApplication::removeTranslator(&translator);
     const QLocale locale(CurrentLangName);
@@ -139,22 +139,22 @@ public:
 
 } // namespace
 
-void FollowLanguageInQtDialogs()
+void followLanguageInQtDialogs()
 {
     static QTranslator translator;
-    LoadQtTranslation(translator);
+    loadQtTranslation(translator);
     QObject::connect(&Settings::instance(), &Settings::settingChanged, qApp,
                      [](const QString &key) {
                          if (key == SettingKey::LangName)
-                             LoadQtTranslation(translator);
+                             loadQtTranslation(translator);
                      });
 }
 
-void ApplyProgramLook(QApplication &app)
+void applyProgramLook(QApplication &app)
 {
     // Fusion draws every control from the palette, so Qt's own dialogs
     // follow the dark colours; the desktop's style might not.
     QApplication::setStyle(new ProgramStyle);
-    QApplication::setPalette(DarkPalette());
-    app.setStyleSheet(ProgramStyleSheet());
+    QApplication::setPalette(darkPalette());
+    app.setStyleSheet(programStyleSheet());
 }

@@ -4,9 +4,9 @@
 // menu, message boxes and the colour and input dialogs Qt provides.
 class QApplication;
 
-void ApplyProgramLook(QApplication &app);
+void applyProgramLook(QApplication &app);
 
 // Qt's own dialogs (colours, the standard buttons' accelerators) speak the
 // chosen language too, where Qt ships a translation for it; call after the
 // settings are loaded.
-void FollowLanguageInQtDialogs();
+void followLanguageInQtDialogs();

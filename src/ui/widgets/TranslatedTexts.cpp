@@ -17,12 +17,12 @@ const char *const TabKey = "sonalumeTabKey";
 // Item data role for a list item's key; Qt::UserRole stays free for the lists' own data.
 constexpr int ItemKeyRole = Qt::UserRole + 40;
 
-void ApplyText(QWidget *widget)
+void applyText(QWidget *widget)
 {
     const QVariant key = widget->property(TextKey);
     if (!key.isValid())
         return;
-    const QString text = Translate(key.toString()) + widget->property(TextSuffix).toString();
+    const QString text = translate(key.toString()) + widget->property(TextSuffix).toString();
     if (auto *label = qobject_cast<QLabel *>(widget))
         label->setText(text);
     else if (auto *button = qobject_cast<QAbstractButton *>(widget))
@@ -31,52 +31,52 @@ void ApplyText(QWidget *widget)
         group->setTitle(text);
 }
 
-void ApplyItems(QComboBox *list)
+void applyItems(QComboBox *list)
 {
     for (int i = 0; i < list->count(); ++i) {
         const QVariant key = list->itemData(i, ItemKeyRole);
         if (key.isValid())
-            list->setItemText(i, Translate(key.toString()));
+            list->setItemText(i, translate(key.toString()));
     }
 }
 
-void ApplyTabs(QTabWidget *tabs)
+void applyTabs(QTabWidget *tabs)
 {
     for (int i = 0; i < tabs->count(); ++i) {
         const QVariant key = tabs->widget(i)->property(TabKey);
         if (key.isValid())
-            tabs->setTabText(i, Translate(key.toString()));
+            tabs->setTabText(i, translate(key.toString()));
     }
 }
 
 } // namespace
 
-void SetTranslatedText(QWidget *widget, const QString &key, const QString &suffix)
+void setTranslatedText(QWidget *widget, const QString &key, const QString &suffix)
 {
     widget->setProperty(TextKey, key);
     widget->setProperty(TextSuffix, suffix);
-    ApplyText(widget);
+    applyText(widget);
 }
 
-void AddTranslatedItem(QComboBox *list, const QString &key)
+void addTranslatedItem(QComboBox *list, const QString &key)
 {
-    list->addItem(Translate(key));
+    list->addItem(translate(key));
     list->setItemData(list->count() - 1, key, ItemKeyRole);
 }
 
-void AddTranslatedTab(QTabWidget *tabs, QWidget *page, const QString &key)
+void addTranslatedTab(QTabWidget *tabs, QWidget *page, const QString &key)
 {
     page->setProperty(TabKey, key);
-    tabs->addTab(page, Translate(key));
+    tabs->addTab(page, translate(key));
 }
 
-void RetranslateChildren(QWidget *root)
+void retranslateChildren(QWidget *root)
 {
     for (QWidget *widget : root->findChildren<QWidget *>()) {
-        ApplyText(widget);
+        applyText(widget);
         if (auto *list = qobject_cast<QComboBox *>(widget))
-            ApplyItems(list);
+            applyItems(list);
         else if (auto *tabs = qobject_cast<QTabWidget *>(widget))
-            ApplyTabs(tabs);
+            applyTabs(tabs);
     }
 }

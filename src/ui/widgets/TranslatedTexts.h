@@ -10,15 +10,15 @@ class QTabWidget;
 class QWidget;
 
 // A label's, button's or group box's text: the key translated, then suffix.
-void SetTranslatedText(QWidget *widget, const QString &key, const QString &suffix = QString());
-void AddTranslatedItem(QComboBox *list, const QString &key);
-void AddTranslatedTab(QTabWidget *tabs, QWidget *page, const QString &key);
+void setTranslatedText(QWidget *widget, const QString &key, const QString &suffix = QString());
+void addTranslatedItem(QComboBox *list, const QString &key);
+void addTranslatedTab(QTabWidget *tabs, QWidget *page, const QString &key);
 // Every remembered text under root, in the language now in force.
-void RetranslateChildren(QWidget *root);
+void retranslateChildren(QWidget *root);
 
 template<typename Widget>
-Widget *WithTranslatedText(Widget *widget, const char *key)
+Widget *withTranslatedText(Widget *widget, const char *key)
 {
-    SetTranslatedText(widget, QString::fromUtf8(key));
+    setTranslatedText(widget, QString::fromUtf8(key));
     return widget;
 }
