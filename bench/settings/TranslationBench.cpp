@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What one translated text costs: a file-existence test and two hash lookups.
-#include "foundation/Globals.h"
 #include "foundation/Translation.h"
 
 #include <benchmark/benchmark.h>
@@ -11,8 +10,8 @@
 static void BM_TranslateHit(benchmark::State &state)
 {
     QTemporaryDir dir;
-    LangFilePath = dir.filePath(QStringLiteral("zh_CN.txt"));
-    QFile file(LangFilePath);
+    setLanguageFilePath(dir.filePath(QStringLiteral("zh_CN.txt")));
+    QFile file(languageFilePath());
     file.open(QIODevice::WriteOnly);
     file.write(QStringLiteral("[Lang]\nExit=退出\nAbout=关于\n").toUtf8());
     file.close();

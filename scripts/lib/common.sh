@@ -14,7 +14,7 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev
                x11-xserver-utils imagemagick sox xclip x11-apps tesseract-ocr tesseract-ocr-eng
                tesseract-ocr-chi-sim libglib2.0-bin zip unzip python3
                pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
-               sway swaybg xwayland grim wev iproute2 cava)
+               sway swaybg xwayland grim wev iproute2 cava clang-format clang-tidy)
 # scripts/package: the Debian package (CPack runs dpkg-shlibdeps, which needs
 # file) and the checks of its files.
 PACKAGE_PACKAGES=(dpkg-dev file gzip lintian desktop-file-utils appstream man-db)

@@ -5,7 +5,8 @@
 #include "core/settings/MonitorChoice.h"
 #include "core/spectrum/OverlayYield.h"
 #include "core/themes/BundledThemes.h"
-#include "foundation/Globals.h"
+#include "foundation/ApplicationFolders.h"
+#include "foundation/Product.h"
 #include "foundation/ReleaseFreeMemory.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
@@ -53,7 +54,8 @@ QIcon builtInTrayIcon()
 QIcon trayIconOverride()
 {
     for (const char *name : {"tray.png", "tray.ico"}) {
-        const QString path = Folders.resFolder + QStringLiteral("Images/") + QLatin1String(name);
+        const QString path
+            = applicationFolders().resFolder + QStringLiteral("Images/") + QLatin1String(name);
         if (!QFileInfo::exists(path))
             continue;
         QImageReader reader(path);
@@ -99,7 +101,7 @@ TrayController::TrayController(PlatformServices &platform) : m_platform(platform
 
     m_audio = std::make_unique<AudioSession>(std::move(platform.capture),
                                              std::make_unique<OverlayPollTarget>(m_overlay));
-    m_audio->setSoundSource(SoundSource);
+    m_audio->setSoundSource(Settings::instance().text(Setting::SoundSource));
     connect(m_audio.get(), &AudioSession::openFailed, this, [](CaptureStatus failure) {
         if (failure == CaptureStatus::DeviceInitFailed)
             showNotice(translate(QStringLiteral("Can not initialize audio spectrum device")));
@@ -116,13 +118,13 @@ TrayController::TrayController(PlatformServices &platform) : m_platform(platform
             &TrayController::checkFullScreen);
     createMenu();
     // Before any other window listens: the m_tray menu is re-translated first.
-    connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
-        if (key == SettingKey::LangName)
+    connect(&Settings::instance(), &Settings::changed, this, [this](Setting key) {
+        if (key == Setting::Language)
             refreshCaptions();
-        else if (key == SettingKey::AnimationSpeed)
+        else if (key == Setting::AnimationSpeed)
             applySpectrumInterval();
-        else if (key == SettingKey::SoundSource)
-            m_audio->setSoundSource(SoundSource);
+        else if (key == Setting::SoundSource)
+            m_audio->setSoundSource(Settings::instance().text(Setting::SoundSource));
     });
     start();
 }
@@ -187,16 +189,17 @@ void TrayController::start()
     hide();
     connectUpdateCheck();
     prepareTrayAndFirstRun();
-    m_spectrumHidden = readIniBool(SettingKey::Root, SettingKey::SpectrumHidden, false);
-    m_hideForFullScreen = readIniBool(SettingKey::Root, SettingKey::HideForFullScreen, true);
+    m_spectrumHidden = Settings::instance().flag(Setting::SpectrumHidden);
+    m_hideForFullScreen = Settings::instance().flag(Setting::HideForFullScreen);
     m_audio->setOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
     refreshCaptions();
     m_tray->show();
     applySpectrumInterval();
     openAudio();
     // A first start gets the shipped themes, so a spectrum shows at once.
-    installBundledThemes(Folders.resFolder + QStringLiteral("Themes"), Folders.themesFolder);
-    showThemeInOverlay(CurrentThemeName);
+    installBundledThemes(applicationFolders().resFolder + QStringLiteral("Themes"),
+                         applicationFolders().themesFolder);
+    showThemeInOverlay(Settings::instance().themeName());
     m_updateCheckDelay.start();
     QTimer::singleShot(TrayHostGraceMs, this, &TrayController::offerWayInWithoutTray);
 }
@@ -212,7 +215,7 @@ void TrayController::offerWayInWithoutTray()
 
 void TrayController::applySpectrumInterval()
 {
-    m_audio->applySpectrumInterval(AnimationSpeed);
+    m_audio->applySpectrumInterval(Settings::instance().integer(Setting::AnimationSpeed));
 }
 
 void TrayController::openAudio()
@@ -240,15 +243,17 @@ void TrayController::prepareTrayAndFirstRun()
     const QIcon custom = trayIconOverride();
     if (!custom.isNull())
         m_tray->setIcon(custom);
-    m_isFirstRun = readIniBool(SettingKey::Root, SettingKey::IsFirstRun, true);
+    m_isFirstRun = Settings::instance().flag(Setting::FirstRun);
     if (m_isFirstRun) {
-        Settings::instance().setFirstRunDone();
+        Settings::instance().set(Setting::FirstRun, false);
         m_platform.desktop->registerPackageType(
             QStringLiteral(".snp"), QStringLiteral("SonalumeThemePackage"), ProductFolderName,
-            Folders.exeFolder, Folders.exeFolder + QStringLiteral("Res/Images/ThemePackage.png"));
+            applicationFolders().exeFolder,
+            applicationFolders().exeFolder + QStringLiteral("Res/Images/ThemePackage.png"));
         // The box in the settings window shows AutoStart ticked from the start:
         // the desktop must follow it without the user touching the box.
-        m_platform.desktop->setAutoStart(AutoStartEnabled, ProductDisplayName);
+        m_platform.desktop->setAutoStart(Settings::instance().flag(Setting::AutoStart),
+                                         ProductDisplayName);
     }
 }
 
@@ -389,7 +394,7 @@ void TrayController::toggleSpectrum()
 {
     // Paused, not ended: the choice outlives a restart.
     m_spectrumHidden = !m_spectrumHidden;
-    Settings::instance().setSpectrumHidden(m_spectrumHidden);
+    Settings::instance().set(Setting::SpectrumHidden, m_spectrumHidden);
     m_audio->setOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
     refreshHideSpectrumCaption();
 }
@@ -449,7 +454,7 @@ void TrayController::restart()
     if (m_overlay)
         m_overlay->hide();
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {NeedRestartArgument},
-                            Folders.exeFolder);
+                            applicationFolders().exeFolder);
     QCoreApplication::processEvents();
     quit();
 }

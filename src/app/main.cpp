@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TrayController.h"
 #include "core/themes/BundledThemes.h"
+#include "foundation/ApplicationFolders.h"
 #include "foundation/CommandLine.h"
-#include "foundation/Globals.h"
+#include "foundation/Product.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/StartupArgument.h"
 #include "foundation/Translation.h"
@@ -104,7 +105,8 @@ int main(int argc, char *argv[])
     if (isThemePackagePath(argument)) {
         // The shipped themes first, as on any first start: a library that
         // began with the package would otherwise never receive them.
-        installBundledThemes(Folders.resFolder + QStringLiteral("Themes"), Folders.themesFolder);
+        installBundledThemes(applicationFolders().resFolder + QStringLiteral("Themes"),
+                             applicationFolders().themesFolder);
         installedTheme = installThemePackage(argument);
     }
 

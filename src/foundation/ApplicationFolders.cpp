@@ -1,12 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "foundation/ApplicationFolders.h"
 
-#include "foundation/Globals.h"
+#include "foundation/Product.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+namespace {
+ApplicationFolders resolvedFolders;
+} // namespace
+
+const ApplicationFolders &applicationFolders()
+{
+    return resolvedFolders;
+}
+
+void useApplicationFolders(const ApplicationFolders &folders)
+{
+    resolvedFolders = folders;
+}
 
 QString withTrailingSlash(const QString &path)
 {
@@ -62,7 +76,7 @@ void resolveApplicationFolders(const FolderSources &sources)
     f.backupFolder = f.appDataFolder + QStringLiteral("Backup/");
     f.resFolder = f.exeFolder + QStringLiteral("Res/");
     f.langFolder = f.exeFolder + QStringLiteral("Lang/");
-    Folders = f;
+    resolvedFolders = f;
 
     // The container comes before what it holds, so one missing level under
     // the documents folder is made before its children.

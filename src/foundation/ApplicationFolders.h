@@ -12,7 +12,28 @@ struct FolderSources {
 
 FolderSources systemFolderSources();
 
-// Fills Folders from the sources and creates the per-user folders.
+// Every folder string is absolute and ends with "/".
+struct ApplicationFolders {
+    QString exeFolder;
+    QString tempFolder;
+    QString myDocumentsFolder;
+    QString appDataFolder;
+    QString packageRootFolder;
+    QString themesFolder;
+    QString cacheFolder;
+    QString dataFolder;
+    QString packagedFolder;
+    QString backupFolder;
+    QString resFolder;
+    QString langFolder;
+};
+
+// The folders resolved at start-up.
+const ApplicationFolders &applicationFolders();
+// Other folders in their place (tests).
+void useApplicationFolders(const ApplicationFolders &folders);
+
+// Fills applicationFolders() from the sources and creates the per-user folders.
 void resolveApplicationFolders(const FolderSources &sources);
 void resolveApplicationFolders();
 

@@ -2,9 +2,121 @@
 #include "foundation/Settings.h"
 
 #include "foundation/ApplicationFolders.h"
-#include "foundation/Globals.h"
+#include "foundation/Product.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// How a value is kept in Settings.ini.
+enum class Stored {
+    Integer, // decimal; the default stays out of the file
+    Text,    // the value `omitted` stays out of the file
+    Switch,  // 0 or 1; off stays out of the file
+    Flag,    // 0 or 1, written whatever it is ("isFirstRun=0" must reach the file)
+};
+
+// What an integer outside its range reads as.
+enum class OutOfRange { Kept, Default, Clamped };
+
+struct SettingRow {
+    Setting key;
+    const char *storedName; // never renamed: the users' files have it
+    Stored stored;
+    QVariant defaultValue;
+    const char *omitted = nullptr; // Text: the value kept out of the file; nullptr: the default
+    int minimum = 0;
+    int maximum = 0;
+    OutOfRange outOfRange = OutOfRange::Kept;
+};
+
+const std::array<SettingRow, 16> &table()
+{
+    static const std::array<SettingRow, 16> rows{{
+        {Setting::Language, "LangName", Stored::Text, QStringLiteral("Default")},
+        {Setting::MonitorIndex, "MoniterIndex", Stored::Integer, 0},
+        {Setting::MonitorName, "MonitorName", Stored::Text, QString()},
+        // Unknown speeds run at the normal one, as the list shows them.
+        {Setting::AnimationSpeed, "Spirituality", Stored::Integer, 0, nullptr, 0, 4,
+         OutOfRange::Default},
+        {Setting::SensitivityGain, "SensitivityGain", Stored::Integer, 0, nullptr,
+         MinSensitivityGainDb, MaxSensitivityGainDb, OutOfRange::Clamped},
+        {Setting::AutoSensitivity, "AutoSensitivity", Stored::Switch, false},
+        {Setting::SoundSource, "SoundSource", Stored::Text, QString()},
+        {Setting::EveryMonitor, "EveryMonitor", Stored::Switch, false},
+        // Written whenever chosen, "Default" too.
+        {Setting::ThemeName, "ThemeName", Stored::Text, DefaultThemeName, ""},
+        {Setting::AutoStart, "AutoStart", Stored::Flag, true},
+        {Setting::HighPerformanceMode, "EnabledHighPerformanceMode", Stored::Flag, false},
+        {Setting::FirstRun, "isFirstRun", Stored::Flag, true},
+        {Setting::HideForFullScreen, "HideForFullScreen", Stored::Flag, true},
+        {Setting::SpectrumHidden, "SpectrumHidden", Stored::Flag, false},
+        {Setting::UpdateServerHost, "UpdateServerHost", Stored::Text, DefaultUpdateServerHost},
+        {Setting::ChineseMirrorHost, "ChineseMirrorHost", Stored::Text, DefaultChineseMirrorHost},
+    }};
+    return rows;
+}
+
+const SettingRow &rowOf(Setting key)
+{
+    const SettingRow &row = table()[size_t(key)];
+    Q_ASSERT(row.key == key);
+    return row;
+}
+
+QVariant readStored(const SettingRow &row)
+{
+    const QString name = QLatin1String(row.storedName);
+    switch (row.stored) {
+    case Stored::Integer: {
+        const int number = readIniInteger(SettingKey::Root, name, row.defaultValue.toInt());
+        if (row.outOfRange == OutOfRange::Kept || (number >= row.minimum && number <= row.maximum))
+            return number;
+        if (row.outOfRange == OutOfRange::Clamped)
+            return std::clamp(number, row.minimum, row.maximum);
+        return row.defaultValue;
+    }
+    case Stored::Text:
+        return readIniString(SettingKey::Root, name, row.defaultValue.toString());
+    case Stored::Switch:
+        return readIniInteger(SettingKey::Root, name, 0) != 0;
+    case Stored::Flag:
+        return readIniBool(SettingKey::Root, name, row.defaultValue.toBool());
+    }
+    return row.defaultValue;
+}
+
+void writeStored(const SettingRow &row, const QVariant &value)
+{
+    const QString name = QLatin1String(row.storedName);
+    switch (row.stored) {
+    case Stored::Integer:
+        writeIniInteger(SettingKey::Root, name, value.toInt(), row.defaultValue.toInt(), false);
+        break;
+    case Stored::Text:
+        writeIniString(SettingKey::Root, name, value.toString(),
+                       row.omitted ? QString::fromLatin1(row.omitted) : row.defaultValue.toString(),
+                       false);
+        break;
+    case Stored::Switch:
+        writeIniInteger(SettingKey::Root, name, value.toBool() ? 1 : 0, 0, false);
+        break;
+    case Stored::Flag:
+        writeIniBool(SettingKey::Root, name, value.toBool(), row.defaultValue.toBool(), false);
+        break;
+    }
+}
+
+} // namespace
+
+Settings::Settings() : m_shownTheme(DefaultThemeName)
+{
+    for (const SettingRow &row : table())
+        m_values.push_back(row.defaultValue);
+}
 
 Settings &Settings::instance()
 {
@@ -12,104 +124,67 @@ Settings &Settings::instance()
     return settings;
 }
 
-FileWriteResult Settings::commit(const QString &key)
+QString Settings::storedName(Setting key)
+{
+    return QLatin1String(rowOf(key).storedName);
+}
+
+void Settings::load()
+{
+    for (const SettingRow &row : table())
+        m_values[size_t(row.key)] = readStored(row);
+    m_shownTheme = text(Setting::ThemeName);
+    setLanguageFilePath(languageFilePathFor(text(Setting::Language)));
+}
+
+QVariant Settings::value(Setting key) const
+{
+    return m_values[size_t(key)];
+}
+
+void Settings::store(Setting key, const QVariant &value)
+{
+    m_values[size_t(key)] = value;
+    writeStored(rowOf(key), value);
+}
+
+FileWriteResult Settings::commit(Setting key)
 {
     FileWriteResult written = flushSettingsFile();
-    Q_EMIT settingChanged(key);
+    Q_EMIT changed(key);
     return written;
 }
 
-FileWriteResult Settings::setLanguage(const QString &name)
+FileWriteResult Settings::set(Setting key, const QVariant &value)
 {
-    CurrentLangName = name;
-    LangFilePath = languageFilePathFor(name);
-    writeIniString(SettingKey::Root, SettingKey::LangName, name, QStringLiteral("Default"), false);
-    loadLanguageFile();
-    return commit(SettingKey::LangName);
+    store(key, value);
+    if (key == Setting::Language) {
+        setLanguageFilePath(languageFilePathFor(value.toString()));
+        loadLanguageFile();
+    } else if (key == Setting::ThemeName) {
+        m_shownTheme = value.toString();
+    }
+    return commit(key);
 }
 
 FileWriteResult Settings::setMonitor(int index, const QString &name)
 {
-    MonitorIndex = index;
-    MonitorName = name;
-    writeIniInteger(SettingKey::Root, SettingKey::MonitorIndex, index, 0, false);
-    writeIniString(SettingKey::Root, SettingKey::MonitorName, name, QString(), false);
-    return commit(SettingKey::MonitorIndex);
+    store(Setting::MonitorIndex, index);
+    store(Setting::MonitorName, name);
+    return commit(Setting::MonitorIndex);
 }
 
-FileWriteResult Settings::setAnimationSpeed(int speed)
+QString Settings::themeFolder() const
 {
-    AnimationSpeed = speed;
-    writeIniInteger(SettingKey::Root, SettingKey::AnimationSpeed, speed, 0, false);
-    return commit(SettingKey::AnimationSpeed);
+    return withTrailingSlash(applicationFolders().themesFolder + m_shownTheme);
 }
 
-FileWriteResult Settings::setSensitivityGain(int gainDb)
+QString Settings::themeFile() const
 {
-    SensitivityGain = gainDb;
-    writeIniInteger(SettingKey::Root, SettingKey::SensitivityGain, gainDb, 0, false);
-    return commit(SettingKey::SensitivityGain);
-}
-
-FileWriteResult Settings::setAutoSensitivity(bool automatic)
-{
-    AutoSensitivity = automatic;
-    // 0/1 as an integer, so that off, the default, stays out of the file.
-    writeIniInteger(SettingKey::Root, SettingKey::AutoSensitivity, automatic ? 1 : 0, 0, false);
-    return commit(SettingKey::AutoSensitivity);
-}
-
-FileWriteResult Settings::setSoundSource(const QString &device)
-{
-    SoundSource = device;
-    writeIniString(SettingKey::Root, SettingKey::SoundSource, device, QString(), false);
-    return commit(SettingKey::SoundSource);
-}
-
-FileWriteResult Settings::setEveryMonitor(bool every)
-{
-    EveryMonitor = every;
-    writeIniInteger(SettingKey::Root, SettingKey::EveryMonitor, every ? 1 : 0, 0, false);
-    return commit(SettingKey::EveryMonitor);
+    return themeFolder() + ThemeFileName;
 }
 
 void Settings::showThemeWithoutStoring(const QString &name)
 {
-    CurrentThemeName = name;
-    CurrentThemeFolder = withTrailingSlash(Folders.themesFolder + name);
-    CurrentThemeFile = CurrentThemeFolder + ThemeFileName;
-}
-
-FileWriteResult Settings::setThemeName(const QString &name)
-{
-    showThemeWithoutStoring(name);
-    // An empty default: "Default" is written too when chosen.
-    writeIniString(SettingKey::Root, SettingKey::ThemeName, name, QString(), false);
-    return commit(SettingKey::ThemeName);
-}
-
-FileWriteResult Settings::setAutoStart(bool enabled)
-{
-    AutoStartEnabled = enabled;
-    writeIniBool(SettingKey::Root, SettingKey::AutoStart, enabled, true, false);
-    return commit(SettingKey::AutoStart);
-}
-
-FileWriteResult Settings::setHighPerformanceMode(bool enabled)
-{
-    HighPerformanceMode = enabled;
-    writeIniBool(SettingKey::Root, SettingKey::HighPerformanceMode, enabled, false, false);
-    return commit(SettingKey::HighPerformanceMode);
-}
-
-FileWriteResult Settings::setSpectrumHidden(bool hidden)
-{
-    writeIniBool(SettingKey::Root, SettingKey::SpectrumHidden, hidden, false, false);
-    return commit(SettingKey::SpectrumHidden);
-}
-
-FileWriteResult Settings::setFirstRunDone()
-{
-    writeIniBool(SettingKey::Root, SettingKey::IsFirstRun, false, true, false);
-    return commit(SettingKey::IsFirstRun);
+    m_shownTheme = name;
 }

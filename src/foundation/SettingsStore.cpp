@@ -3,9 +3,9 @@
 
 #include "foundation/ApplicationFolders.h"
 #include "foundation/AtomicFile.h"
-#include "foundation/Globals.h"
 #include "foundation/IniDocument.h"
 #include "foundation/Logging.h"
+#include "foundation/Settings.h"
 #include "foundation/Translation.h"
 
 #include <QFile>
@@ -85,7 +85,7 @@ void closeSettingsFile()
 QString readIniString(const QString &section, const QString &key, const QString &defaultValue)
 {
     IniDocument &s = store();
-    const QString result = s.contains(section, key) ? s.value(section, key) : defaultValue;
+    QString result = s.contains(section, key) ? s.value(section, key) : defaultValue;
     if (result == defaultValue)
         s.removeKey(section, key);
     return result;
@@ -156,21 +156,7 @@ void loadStartupSettings(const FolderSources &sources)
 {
     resolveApplicationFolders(sources);
     closeSettingsFile();
-    SettingsFilePath = Folders.appDataFolder + QStringLiteral("Settings.ini");
-    using namespace SettingKey;
-    CurrentLangName = readIniString(Root, LangName, QStringLiteral("Default"));
-    LangFilePath = languageFilePathFor(CurrentLangName);
+    SettingsFilePath = applicationFolders().appDataFolder + QStringLiteral("Settings.ini");
     makeOwnerWritable(SettingsFilePath);
-    ::MonitorIndex = readIniInteger(Root, SettingKey::MonitorIndex, 0);
-    ::MonitorName = readIniString(Root, SettingKey::MonitorName, QString());
-    ::AnimationSpeed = readIniInteger(Root, SettingKey::AnimationSpeed, 0);
-    ::SensitivityGain = readIniInteger(Root, SettingKey::SensitivityGain, 0);
-    ::AutoSensitivity = readIniInteger(Root, SettingKey::AutoSensitivity, 0) != 0;
-    ::SoundSource = readIniString(Root, SettingKey::SoundSource, QString());
-    ::EveryMonitor = readIniInteger(Root, SettingKey::EveryMonitor, 0) != 0;
-    CurrentThemeName = readIniString(Root, ThemeName, DefaultThemeName);
-    CurrentThemeFolder = withTrailingSlash(Folders.themesFolder + CurrentThemeName);
-    CurrentThemeFile = CurrentThemeFolder + ThemeFileName;
-    AutoStartEnabled = readIniBool(Root, AutoStart, true);
-    ::HighPerformanceMode = readIniBool(Root, SettingKey::HighPerformanceMode, false);
+    Settings::instance().load();
 }

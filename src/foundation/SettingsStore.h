@@ -9,38 +9,11 @@
 
 extern QString SettingsFilePath;
 
-// Keys of section "Root".
+// The one section of Settings.ini; the keys are the settings' stored names
+// (Settings::storedName).
 namespace SettingKey {
 inline const QString Root = QStringLiteral("Root");
-inline const QString LangName = QStringLiteral("LangName");
-inline const QString MonitorIndex = QStringLiteral("MoniterIndex");
-// The chosen monitor's output name beside its index: the platform may list it
-// at another place when it comes back.
-inline const QString MonitorName = QStringLiteral("MonitorName");
-inline const QString AnimationSpeed = QStringLiteral("Spirituality");
-// The spectrum's gain in dB, and 1 when it adapts by itself.
-inline const QString SensitivityGain = QStringLiteral("SensitivityGain");
-inline const QString AutoSensitivity = QStringLiteral("AutoSensitivity");
-// The sound server's name of the device recorded; empty follows the default output.
-inline const QString SoundSource = QStringLiteral("SoundSource");
-// 1 shows an overlay on every monitor instead of the chosen one.
-inline const QString EveryMonitor = QStringLiteral("EveryMonitor");
-inline const QString ThemeName = QStringLiteral("ThemeName");
-inline const QString AutoStart = QStringLiteral("AutoStart");
-inline const QString HighPerformanceMode = QStringLiteral("EnabledHighPerformanceMode");
-inline const QString IsFirstRun = QStringLiteral("isFirstRun");
-// 0 keeps the spectrum over full-screen windows on its monitor.
-inline const QString HideForFullScreen = QStringLiteral("HideForFullScreen");
-// 1 while the user has the spectrum hidden from the tray menu.
-inline const QString SpectrumHidden = QStringLiteral("SpectrumHidden");
-inline const QString UpdateServerHost = QStringLiteral("UpdateServerHost");
-inline const QString ChineseMirrorHost = QStringLiteral("ChineseMirrorHost");
 } // namespace SettingKey
-
-// Where the update check asks; a setting so that a mirror or a test server
-// can stand in without a rebuild.
-inline const QString DefaultUpdateServerHost = QStringLiteral("update.sonalume.org");
-inline const QString DefaultChineseMirrorHost = QStringLiteral("cn.update.sonalume.org");
 
 void openSettingsFile(const QString &path = QString());
 // Writes the store out whole. On failure the old file stays, the store keeps
@@ -59,7 +32,7 @@ void writeIniInteger(const QString &section, const QString &key, int value, int 
 void writeIniBool(const QString &section, const QString &key, bool value, bool defaultValue,
                   bool flush);
 
-// Resolves the folders and copies every setting into its in-memory global.
+// Resolves the folders, opens Settings.ini of the user folder and reads every setting.
 struct FolderSources;
 void loadStartupSettings(const FolderSources &sources);
 void loadStartupSettings();

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "foundation/Translation.h"
 
-#include "foundation/Globals.h"
+#include "foundation/ApplicationFolders.h"
 #include "foundation/IniDocument.h"
+#include "foundation/Settings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,7 @@ using LanguageTable = QHash<QString, LanguageSectionTable>;
 
 std::unique_ptr<LanguageTable> languageTable;
 QString shownLanguageName;
+QString languageFile;
 
 LanguageTable buildTable(const QByteArray &bytes)
 {
@@ -50,10 +52,10 @@ const QString LanguageFileSuffix = QStringLiteral(".txt");
 
 QString translate(const QString &text, const QString &section)
 {
-    if (LangFilePath.isEmpty() || text.trimmed().isEmpty())
+    if (languageFile.isEmpty() || text.trimmed().isEmpty())
         return text;
     // Asked on every call so that a deleted file switches to English at once.
-    if (!QFileInfo::exists(LangFilePath))
+    if (!QFileInfo::exists(languageFile))
         return text;
     if (!languageTable)
         loadLanguageFile();
@@ -66,22 +68,32 @@ QString translate(const QString &text, const QString &section)
     return entry == s->constEnd() ? text : *entry;
 }
 
+void setLanguageFilePath(const QString &path)
+{
+    languageFile = path;
+}
+
+QString languageFilePath()
+{
+    return languageFile;
+}
+
 void loadLanguageFile(const QString &path)
 {
     if (!path.isEmpty())
-        LangFilePath = path;
-    if (LangFilePath.isEmpty())
+        languageFile = path;
+    if (languageFile.isEmpty())
         return;
-    languageTable = std::make_unique<LanguageTable>(buildTable(readWholeFile(LangFilePath)));
+    languageTable = std::make_unique<LanguageTable>(buildTable(readWholeFile(languageFile)));
     shownLanguageName = translate(DisplayNameKey, LangSection);
 }
 
 QString languageFilePathFor(const QString &name)
 {
-    const QString own = Folders.langFolder + name + LanguageFileSuffix;
+    QString own = applicationFolders().langFolder + name + LanguageFileSuffix;
     if (QFileInfo::exists(own))
         return own;
-    const QString english = Folders.langFolder + FallbackLanguage + LanguageFileSuffix;
+    const QString english = applicationFolders().langFolder + FallbackLanguage + LanguageFileSuffix;
     return QFileInfo::exists(english) ? english : own;
 }
 
@@ -96,7 +108,7 @@ bool isChineseUi()
 {
     if (shownLanguageName == QStringLiteral("简体中文"))
         return true;
-    QString lowered = CurrentLangName;
+    QString lowered = Settings::instance().text(Setting::Language);
     for (QChar &c : lowered)
         if (c.unicode() < 128)
             c = c.toLower();

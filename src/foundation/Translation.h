@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every text the program shows passes through Translate; the English text is
-// the key and the language file in LangFilePath supplies its replacement.
+// the key and the language file of languageFilePath() supplies its replacement.
 #include <QString>
 
 inline const QString LangSection = QStringLiteral("Lang");
 
 QString translate(const QString &text, const QString &section = LangSection);
-// An empty path reloads LangFilePath.
+// The file of the language in force; setting it loads nothing yet.
+void setLanguageFilePath(const QString &path);
+QString languageFilePath();
+// Loads path and makes it the file in force; an empty path reloads the file in force.
 void loadLanguageFile(const QString &path = QString());
 bool isChineseUi();
 QString languageDisplayName();

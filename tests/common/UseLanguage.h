@@ -2,14 +2,14 @@
 #pragma once
 // Switches the interface language the way the settings window does; an empty
 // file leaves the program in English.
-#include "foundation/Globals.h"
+#include "foundation/Settings.h"
 #include "foundation/Translation.h"
 
 inline void useLanguage(const QString &name, const QString &file)
 {
     unloadLanguageFile();
-    CurrentLangName = name;
-    LangFilePath = file;
+    Settings::instance().setWithoutStoring(Setting::Language, name);
+    setLanguageFilePath(file);
     if (!file.isEmpty())
         loadLanguageFile();
 }

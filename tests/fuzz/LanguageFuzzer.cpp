@@ -4,8 +4,8 @@
 #include "FuzzSupport.h"
 
 #include "core/update/UpdateCheck.h"
-#include "foundation/Globals.h"
 #include "foundation/IniDocument.h"
+#include "foundation/Settings.h"
 #include "foundation/Translation.h"
 
 #include <QTemporaryDir>
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
     static QTemporaryDir folder;
     LanguagePath = folder.path() + QStringLiteral("/Fuzzed.txt");
     ProgramTexts = shippedKeys();
-    CurrentLangName = QStringLiteral("Fuzzed");
+    Settings::instance().setWithoutStoring(Setting::Language, QStringLiteral("Fuzzed"));
     return 0;
 }
 

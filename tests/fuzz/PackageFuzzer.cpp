@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 
 #include "core/themes/ThemePackage.h"
-#include "foundation/Globals.h"
+#include "foundation/ApplicationFolders.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -39,9 +39,11 @@ void put(const QString &path, const QByteArray &bytes)
 
 void plantRoot()
 {
-    Folders.appDataFolder = Folders.packageRootFolder = Root;
-    Folders.themesFolder = Root + QStringLiteral("Themes/");
-    Folders.packagedFolder = Root + QStringLiteral("Packaged/");
+    ApplicationFolders folders = applicationFolders();
+    folders.appDataFolder = folders.packageRootFolder = Root;
+    folders.themesFolder = Root + QStringLiteral("Themes/");
+    folders.packagedFolder = Root + QStringLiteral("Packaged/");
+    useApplicationFolders(folders);
     put(Root + QStringLiteral("Settings.ini"), "mine");
     put(Root + QStringLiteral("Themes/Default/theme.snt"), "<theme><spectrum/></theme>");
     for (auto link = PlantedLinks.cbegin(); link != PlantedLinks.cend(); ++link)

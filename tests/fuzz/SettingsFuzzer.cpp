@@ -4,8 +4,8 @@
 #include "FuzzSupport.h"
 
 #include "foundation/ApplicationFolders.h"
-#include "foundation/Globals.h"
 #include "foundation/IniDocument.h"
+#include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 
 #include <QDir>
@@ -16,7 +16,7 @@ namespace {
 FolderSources Sources;
 QString SettingsPath;
 
-struct Settings {
+struct Loaded {
     QString language;
     int monitor = 0;
     int speed = 0;
@@ -25,21 +25,20 @@ struct Settings {
     bool highPerformance = false;
     QString updateHost;
     QString mirrorHost;
-    bool operator==(const Settings &) const = default;
+    bool operator==(const Loaded &) const = default;
 };
 
-Settings startUp()
+Loaded startUp()
 {
     loadStartupSettings(Sources);
-    return {
-        CurrentLangName,
-        MonitorIndex,
-        AnimationSpeed,
-        CurrentThemeName,
-        AutoStartEnabled,
-        HighPerformanceMode,
-        readIniString(SettingKey::Root, SettingKey::UpdateServerHost, DefaultUpdateServerHost),
-        readIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, DefaultChineseMirrorHost)};
+    return {Settings::instance().text(Setting::Language),
+            Settings::instance().integer(Setting::MonitorIndex),
+            Settings::instance().integer(Setting::AnimationSpeed),
+            Settings::instance().themeName(),
+            Settings::instance().flag(Setting::AutoStart),
+            Settings::instance().flag(Setting::HighPerformanceMode),
+            Settings::instance().text(Setting::UpdateServerHost),
+            Settings::instance().text(Setting::ChineseMirrorHost)};
 }
 
 } // namespace
@@ -66,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(IniDocument::parse(written).toUtf16LeBytes() == written);
 
     writeFuzzFile(SettingsPath, bytes);
-    const Settings first = startUp();
+    const Loaded first = startUp();
     FUZZ_CHECK(flushSettingsFile());
-    const Settings second = startUp();
+    const Loaded second = startUp();
     FUZZ_CHECK(first == second);
     closeSettingsFile();
     return 0;

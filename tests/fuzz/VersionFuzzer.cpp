@@ -8,6 +8,7 @@
 #include "core/update/HttpGetter.h"
 #include "core/update/UpdateCheck.h"
 #include "core/update/VersionNumber.h"
+#include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "ui/widgets/MessageBoxes.h"
 
@@ -54,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)versionNumber(body);
 
     // No store file: the host lives in memory only.
-    writeIniString(SettingKey::Root, SettingKey::UpdateServerHost, host, DefaultUpdateServerHost,
-                   false);
+    Settings::instance().set(Setting::UpdateServerHost, host);
     int boxes = 0;
     int opened = 0;
     UpdateCheck checker;

@@ -6,7 +6,6 @@
 #include "core/capture/CapturedSpectrum.h"
 #include "core/spectrum/OverlayPlacement.h"
 #include "core/themes/ThemeSession.h"
-#include "foundation/Globals.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -22,6 +22,8 @@ private:
 bool isSilence(const FftFrame &frame)
 {
     static const FftFrame zeros{};
+    // Compared as bytes, as the poll compares its frames.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     return std::memcmp(frame.data(), zeros.data(), sizeof frame) == 0;
 }
 
@@ -43,6 +45,7 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
     }
 
     // Bytes, not floats: -0 differs from 0 and a repeated NaN repeats.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     if (std::memcmp(currentBins.data(), previousBins.data(), sizeof currentBins) != 0) {
         previousBins = currentBins;
         m_lastChange = now;

@@ -59,7 +59,8 @@ void blendRun(QRgb *dst, int count, QRgb color)
 
 inline uint coverage255(double coverage)
 {
-    return uint(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
+    // Never negative after the clamp, so + 0.5 rounds; lround costs more per pixel.
+    return uint(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5); // NOLINT(bugprone-incorrect-roundings)
 }
 
 // The pixels a box touches, clipped to the image and one clip rectangle.
@@ -212,6 +213,7 @@ void fillConvexSolid(QImage &image, std::span<const QPointF> polygon, QRgb color
                 const float total = run + cover[size_t(x)];
                 runs[size_t(x)] = 0;
                 cover[size_t(x)] = 0;
+                // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative, see coverage255
                 const uint a = uint(std::clamp(total * ToAlpha, 0.0f, 255.0f) + 0.5f);
                 if (a)
                     blend(row[x], a == 255 ? color : byteMul(color, a));

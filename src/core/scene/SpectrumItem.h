@@ -6,6 +6,7 @@
 #include "core/spectrum/AutoGain.h"
 #include "core/spectrum/FftFrame.h"
 #include "core/spectrum/LevelMotion.h"
+#include "foundation/Settings.h"
 
 #include <QString>
 
@@ -67,8 +68,8 @@ public:
     // The sensitivity the user chose: a gain in dB on the magnitudes before
     // the level formula, or, when automatic, a gain that adapts from there.
     // 0 dB without automatic leaves the formula exactly as it was.
-    static constexpr int MinGainDb = -12;
-    static constexpr int MaxGainDb = 36;
+    static constexpr int MinGainDb = MinSensitivityGainDb;
+    static constexpr int MaxGainDb = MaxSensitivityGainDb;
     void setSensitivity(int gainDb, bool automatic);
     // The gain of the last frame, automatic or not.
     double gainDb() const;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/MonitorChoice.h"
 
-#include "foundation/Globals.h"
+#include "foundation/Settings.h"
 #include "foundation/Translation.h"
 
 #include <QGuiApplication>
@@ -34,7 +34,8 @@ int effectiveMonitorIndex(int storedIndex, const QString &storedName, const QStr
 
 int currentMonitorIndex()
 {
-    return effectiveMonitorIndex(MonitorIndex, MonitorName,
+    return effectiveMonitorIndex(Settings::instance().integer(Setting::MonitorIndex),
+                                 Settings::instance().text(Setting::MonitorName),
                                  monitorNames(QGuiApplication::screens()));
 }
 
@@ -44,7 +45,9 @@ QScreen *currentMonitor()
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return QGuiApplication::primaryScreen();
-    return screens.at(effectiveMonitorIndex(MonitorIndex, MonitorName, monitorNames(screens)));
+    return screens.at(effectiveMonitorIndex(Settings::instance().integer(Setting::MonitorIndex),
+                                            Settings::instance().text(Setting::MonitorName),
+                                            monitorNames(screens)));
 }
 
 QString monitorCaption(int number, const QString &name, QSize pixels)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/themes/BundledThemes.h"
 
-#include "foundation/Globals.h"
+#include "foundation/Product.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,7 +2,7 @@
 #include "core/themes/ThemeLibrary.h"
 
 #include "foundation/ApplicationFolders.h"
-#include "foundation/Globals.h"
+#include "foundation/Product.h"
 #include "foundation/Translation.h"
 
 #include <QDir>
@@ -56,7 +56,7 @@ NewThemeOutcome createThemeFromTemplate(const QString &name, const QString &temp
     NewThemeOutcome outcome;
     if (name.trimmed().isEmpty())
         return outcome;
-    outcome.folder = Folders.themesFolder + name + QLatin1Char('/');
+    outcome.folder = applicationFolders().themesFolder + name + QLatin1Char('/');
     if (!isPlainFolderName(name)) {
         outcome.result = NewThemeResult::CreateFailed;
         return outcome;
@@ -93,11 +93,11 @@ bool moveThemeToBackup(const QString &name)
 {
     if (!isPlainFolderName(name))
         return false;
-    const QString source = Folders.themesFolder + name;
+    const QString source = applicationFolders().themesFolder + name;
     if (!QFileInfo(source).isDir())
         return false;
-    ensureFolder(Folders.backupFolder);
-    const QString base = Folders.backupFolder + name;
+    ensureFolder(applicationFolders().backupFolder);
+    const QString base = applicationFolders().backupFolder + name;
     QString target = base;
     for (int n = 1; pathTaken(target); ++n)
         target = base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');

@@ -3,7 +3,7 @@
 
 #include "core/themes/ThemeLibrary.h"
 #include "foundation/ApplicationFolders.h"
-#include "foundation/Globals.h"
+#include "foundation/Product.h"
 #include "foundation/Translation.h"
 
 #include <QDir>
@@ -107,8 +107,9 @@ bool addFile(zip_t *archive, const QFileInfo &file)
     const QByteArray path = QFile::encodeName(file.absoluteFilePath());
     if (::stat(path.constData(), &status) != 0)
         return false;
-    const QByteArray name
-        = QDir(Folders.packageRootFolder).relativeFilePath(file.absoluteFilePath()).toUtf8();
+    const QByteArray name = QDir(applicationFolders().packageRootFolder)
+                                .relativeFilePath(file.absoluteFilePath())
+                                .toUtf8();
     zip_source_t *source = zip_source_file(archive, path.constData(), 0, -1);
     if (!source)
         return false;
@@ -259,7 +260,8 @@ const Entry *findThemeFile(const std::vector<Entry> &entries)
 // nothing when it lies elsewhere.
 QStringList librarySegments()
 {
-    const QString relative = QDir(Folders.packageRootFolder).relativeFilePath(Folders.themesFolder);
+    const QString relative = QDir(applicationFolders().packageRootFolder)
+                                 .relativeFilePath(applicationFolders().themesFolder);
     if (relative.isEmpty() || relative.startsWith(QLatin1String(".."))
         || QDir::isAbsolutePath(relative))
         return {};
@@ -466,8 +468,9 @@ private:
 
 bool unpackAll(zip_t *archive, const std::vector<Entry> &entries, const PackageImportLimits &limits)
 {
-    const Descriptor root(::open(QFile::encodeName(Folders.packageRootFolder).constData(),
-                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor root(
+        ::open(QFile::encodeName(applicationFolders().packageRootFolder).constData(),
+               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root.valid())
         return false;
     Unpacker unpacker(archive, root.get(), limits);
@@ -491,7 +494,7 @@ QString makeUniqueFileName(const QString &path)
     const QString base = path.left(dot);
     const QString extension = path.mid(dot);
     for (int n = 1;; ++n) {
-        const QString candidate
+        QString candidate
             = base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + extension;
         if (!pathTaken(candidate))
             return candidate;
@@ -500,8 +503,8 @@ QString makeUniqueFileName(const QString &path)
 
 QString themePackageFileName(const QString &themeName)
 {
-    return Folders.packagedFolder + QString(themeName).replace(QLatin1Char(' '), QLatin1Char('_'))
-        + QStringLiteral(".snp");
+    return applicationFolders().packagedFolder
+        + QString(themeName).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".snp");
 }
 
 PackOutcome packTheme(const QString &themeName)
@@ -510,12 +513,12 @@ PackOutcome packTheme(const QString &themeName)
     const QString name = themeName.trimmed();
     if (name.isEmpty())
         return outcome;
-    outcome.themeFolder = withTrailingSlash(Folders.themesFolder + name);
+    outcome.themeFolder = withTrailingSlash(applicationFolders().themesFolder + name);
     if (!QFileInfo(outcome.themeFolder).isDir()) {
         outcome.result = PackResult::ThemeFolderMissing;
         return outcome;
     }
-    ensureFolder(Folders.packagedFolder);
+    ensureFolder(applicationFolders().packagedFolder);
     outcome.packagePath = makeUniqueFileName(themePackageFileName(name));
     outcome.result = writePackage(outcome.packagePath, themeFiles(outcome.themeFolder))
         ? PackResult::Written
@@ -547,7 +550,7 @@ QString importedThemeName(const QString &themeFile)
     // folder would name a theme that never loads.
     if (!info.isFile()
         || QDir::cleanPath(folder.absoluteFilePath(QStringLiteral("..")))
-            != QDir::cleanPath(QDir(Folders.themesFolder).absolutePath()))
+            != QDir::cleanPath(QDir(applicationFolders().themesFolder).absolutePath()))
         return {};
     return folder.dirName();
 }
@@ -578,8 +581,8 @@ QString importThemePackage(const QString &packagePath, const PackageImportHooks 
         const std::size_t themeIndex = std::size_t(theme - entries.data());
         placeInLibrary(entries, layout, library, name);
         if (layout != PackageLayout::Other) {
-            result
-                = Folders.packageRootFolder + entries[themeIndex].segments.join(QLatin1Char('/'));
+            result = applicationFolders().packageRootFolder
+                + entries[themeIndex].segments.join(QLatin1Char('/'));
             if (QFileInfo::exists(result)
                 && !(hooks.confirmReplace && hooks.confirmReplace(replaceThemeQuestion(result))))
                 return QString();

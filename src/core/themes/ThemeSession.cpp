@@ -4,7 +4,7 @@
 #include "core/themes/ThemeLibrary.h"
 #include "core/themes/ThemeReader.h"
 #include "foundation/ApplicationFolders.h"
-#include "foundation/Globals.h"
+#include "foundation/Product.h"
 #include "foundation/Translation.h"
 
 #include <QCryptographicHash>

@@ -211,7 +211,7 @@ QString formatThemeFloat(double value)
 QString readAttrString(pugi::xml_node element, const char *name, const QString &defaultValue)
 {
     const QString text = attrText(element, name);
-    const QString value = text.isEmpty() ? defaultValue : text;
+    QString value = text.isEmpty() ? defaultValue : text;
     if (DesignerOpen && value == defaultValue)
         removeAttr(element, name);
     return value;
@@ -256,7 +256,7 @@ void writeAttrFloat(pugi::xml_node element, const char *name, double value, doub
 
 QString resolveThemePath(const QString &themeFolder, const QString &text)
 {
-    const QString trimmed = text.trimmed();
+    QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
     if (trimmed.contains(QLatin1String(":\\")) || trimmed.contains(QLatin1String("://"))

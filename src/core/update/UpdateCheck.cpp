@@ -2,11 +2,11 @@
 #include "core/update/UpdateCheck.h"
 
 #include "core/update/VersionNumber.h"
-#include "foundation/Globals.h"
 #include "foundation/IniDocument.h"
 #include "foundation/Logging.h"
 #include "foundation/MessageKinds.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/Product.h"
+#include "foundation/Settings.h"
 #include "foundation/Translation.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,7 @@ const DottedVersion HighestSilentVersion{{1, 0, 0}};
 
 QUrl webAddress(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
+    QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
@@ -37,10 +37,8 @@ bool beginsAsWebAddress(const QString &text)
 
 QString updateHost()
 {
-    using namespace SettingKey;
-    return isChineseUi()
-        ? readIniString(Root, ChineseMirrorHost, DefaultChineseMirrorHost).trimmed()
-        : readIniString(Root, UpdateServerHost, DefaultUpdateServerHost).trimmed();
+    return isChineseUi() ? Settings::instance().text(Setting::ChineseMirrorHost).trimmed()
+                         : Settings::instance().text(Setting::UpdateServerHost).trimmed();
 }
 
 QString homePageUrl()

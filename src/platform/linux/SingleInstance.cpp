@@ -2,7 +2,7 @@
 #include "platform/linux/SingleInstance.h"
 
 #include "foundation/ApplicationFolders.h"
-#include "foundation/Globals.h"
+#include "foundation/Product.h"
 
 #include <QDir>
 #include <QLocalSocket>

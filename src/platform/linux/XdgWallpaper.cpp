@@ -44,7 +44,7 @@ QString gnomeWallpaperPath()
         gsettings({QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
                    QStringLiteral("color-scheme")}));
     if (scheme == QLatin1String("prefer-dark")) {
-        const QString dark = localPictureFile(gsettingsStringValue(
+        QString dark = localPictureFile(gsettingsStringValue(
             gsettings({QStringLiteral("get"), schema, QStringLiteral("picture-uri-dark")})));
         if (!dark.isEmpty())
             return dark;
@@ -118,7 +118,7 @@ QString plasmaWallpaperImage(const QByteArray &appletsrc)
             continue;
         }
         if (inWallpaperGroup && line.startsWith("Image=")) {
-            const QString value = QString::fromUtf8(line.mid(6)).trimmed();
+            QString value = QString::fromUtf8(line.mid(6)).trimmed();
             if (!value.isEmpty())
                 return value;
         }

@@ -2,7 +2,7 @@
 #include "platform/pulse/PulseLoopbackCapture.h"
 #include "foundation/Logging.h"
 
-#include "foundation/Globals.h"
+#include "foundation/Product.h"
 
 #include <pulse/pulseaudio.h>
 

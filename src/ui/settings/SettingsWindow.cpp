@@ -4,7 +4,8 @@
 #include "core/capture/LoopbackCapture.h"
 #include "core/scene/SpectrumItem.h"
 #include "core/settings/MonitorChoice.h"
-#include "foundation/Globals.h"
+#include "foundation/ApplicationFolders.h"
+#include "foundation/Product.h"
 #include "foundation/ReleaseFreeMemory.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
@@ -166,10 +167,10 @@ void SettingsWindow::createSensitivityGroup()
 
 void SettingsWindow::fillSensitivityGroup()
 {
-    gainSpin->setValue(SensitivityGain);
-    autoGainCheck->setChecked(AutoSensitivity);
+    gainSpin->setValue(Settings::instance().integer(Setting::SensitivityGain));
+    autoGainCheck->setChecked(Settings::instance().flag(Setting::AutoSensitivity));
     // The automatic gain starts from the chosen one and then goes its own way.
-    gainSpin->setEnabled(!AutoSensitivity);
+    gainSpin->setEnabled(!Settings::instance().flag(Setting::AutoSensitivity));
 }
 
 void SettingsWindow::translateSensitivityGroup()
@@ -186,14 +187,17 @@ void SettingsWindow::loadValues()
     m_filling = true;
     const auto done = qScopeGuard([this, wasFilling] { m_filling = wasFilling; });
 
-    autoStartCheck->setChecked(AutoStartEnabled);
-    highPerformanceCheck->setChecked(HighPerformanceMode);
+    autoStartCheck->setChecked(Settings::instance().flag(Setting::AutoStart));
+    highPerformanceCheck->setChecked(Settings::instance().flag(Setting::HighPerformanceMode));
     fillLanguageList();
     fillMonitorList();
-    speedCombo->setCurrentIndex(
-        AnimationSpeed >= 0 && AnimationSpeed < speedCombo->count() ? AnimationSpeed : 0);
+    speedCombo->setCurrentIndex(Settings::instance().integer(Setting::AnimationSpeed) >= 0
+                                        && Settings::instance().integer(Setting::AnimationSpeed)
+                                            < speedCombo->count()
+                                    ? Settings::instance().integer(Setting::AnimationSpeed)
+                                    : 0);
     fillSensitivityGroup();
-    showOnCombo->setCurrentIndex(EveryMonitor ? 1 : 0);
+    showOnCombo->setCurrentIndex(Settings::instance().flag(Setting::EveryMonitor) ? 1 : 0);
 }
 
 void SettingsWindow::refreshSettingsTexts()
@@ -234,15 +238,16 @@ void SettingsWindow::fillLanguageList()
     // name, as a raw directory read comes in no useful order.
     const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive;
     const QStringList files
-        = QDir(Folders.langFolder)
+        = QDir(applicationFolders().langFolder)
               .entryList({QStringLiteral("*.txt")}, kinds, QDir::Name | QDir::IgnoreCase);
     for (const QString &file : files)
-        languageCombo->addItem(languageFileDisplayName(Folders.langFolder + file), file.chopped(4));
+        languageCombo->addItem(languageFileDisplayName(applicationFolders().langFolder + file),
+                               file.chopped(4));
     // The first item added became current by itself: select only a match, or
     // the file in force when the stored name has none (English on a first start).
     languageCombo->setCurrentIndex(-1);
-    const QString inForce = QFileInfo(LangFilePath).completeBaseName();
-    for (const QString &name : {CurrentLangName.trimmed(), inForce}) {
+    const QString inForce = QFileInfo(languageFilePath()).completeBaseName();
+    for (const QString &name : {Settings::instance().text(Setting::Language).trimmed(), inForce}) {
         const int index = name.isEmpty()
             ? -1
             : languageCombo->findData(name, Qt::UserRole, Qt::MatchFixedString);
@@ -280,12 +285,12 @@ void SettingsWindow::fillSourceList()
         sourceCombo->addItem((device.input ? input : output) + QStringLiteral(": ")
                                  + device.description,
                              device.name);
-    int chosen = sourceCombo->findData(SoundSource);
+    int chosen = sourceCombo->findData(Settings::instance().text(Setting::SoundSource));
     if (chosen < 0) {
         // Unplugged for now: the choice is kept and shown, the default plays meanwhile.
-        sourceCombo->addItem(SoundSource + QStringLiteral(" (")
+        sourceCombo->addItem(Settings::instance().text(Setting::SoundSource) + QStringLiteral(" (")
                                  + translate(QStringLiteral("not connected")) + QStringLiteral(")"),
-                             SoundSource);
+                             Settings::instance().text(Setting::SoundSource));
         chosen = sourceCombo->count() - 1;
     }
     sourceCombo->setCurrentIndex(chosen);
@@ -303,14 +308,14 @@ void SettingsWindow::onAutoStartToggled()
     const bool enabled = autoStartCheck->isChecked();
     // The login entry first, then the settings file, as always.
     m_hooks.desktop->setAutoStart(enabled, ProductDisplayName);
-    Settings::instance().setAutoStart(enabled);
+    Settings::instance().set(Setting::AutoStart, enabled);
 }
 
 void SettingsWindow::onHighPerformanceToggled()
 {
     if (ignoreChange())
         return;
-    Settings::instance().setHighPerformanceMode(highPerformanceCheck->isChecked());
+    Settings::instance().set(Setting::HighPerformanceMode, highPerformanceCheck->isChecked());
 }
 
 void SettingsWindow::onLanguageChosen()
@@ -320,10 +325,10 @@ void SettingsWindow::onLanguageChosen()
     const QString name = languageCombo->currentIndex() < 0
         ? QStringLiteral("Default")
         : languageCombo->currentData().toString();
-    if (name == CurrentLangName)
+    if (name == Settings::instance().text(Setting::Language))
         return;
     // The tray menu and this window re-translate as they hear of it.
-    Settings::instance().setLanguage(name);
+    Settings::instance().set(Setting::Language, name);
 }
 
 void SettingsWindow::onMonitorChosen()
@@ -342,7 +347,7 @@ void SettingsWindow::onSpeedChosen()
     if (ignoreChange())
         return;
     // The poll takes the new interval as it hears of it.
-    Settings::instance().setAnimationSpeed(speedCombo->currentIndex());
+    Settings::instance().set(Setting::AnimationSpeed, speedCombo->currentIndex());
 }
 
 void SettingsWindow::onGainChanged()
@@ -350,7 +355,7 @@ void SettingsWindow::onGainChanged()
     if (ignoreChange())
         return;
     // The overlay takes the new gain as it hears of it.
-    Settings::instance().setSensitivityGain(gainSpin->value());
+    Settings::instance().set(Setting::SensitivityGain, gainSpin->value());
 }
 
 void SettingsWindow::onAutoGainToggled()
@@ -358,7 +363,7 @@ void SettingsWindow::onAutoGainToggled()
     if (ignoreChange())
         return;
     gainSpin->setEnabled(!autoGainCheck->isChecked());
-    Settings::instance().setAutoSensitivity(autoGainCheck->isChecked());
+    Settings::instance().set(Setting::AutoSensitivity, autoGainCheck->isChecked());
 }
 
 void SettingsWindow::onSourceChosen()
@@ -366,7 +371,7 @@ void SettingsWindow::onSourceChosen()
     if (ignoreChange())
         return;
     // The capture moves to the device as it hears of it.
-    Settings::instance().setSoundSource(sourceCombo->currentData().toString());
+    Settings::instance().set(Setting::SoundSource, sourceCombo->currentData().toString());
 }
 
 void SettingsWindow::onShowOnChosen()
@@ -374,7 +379,7 @@ void SettingsWindow::onShowOnChosen()
     if (ignoreChange())
         return;
     // The overlay adds or drops its copies as it hears of it.
-    Settings::instance().setEveryMonitor(showOnCombo->currentIndex() == 1);
+    Settings::instance().set(Setting::EveryMonitor, showOnCombo->currentIndex() == 1);
 }
 
 void SettingsWindow::closeEvent(QCloseEvent *event)

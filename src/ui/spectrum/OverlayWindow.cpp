@@ -3,7 +3,7 @@
 
 #include "core/settings/MonitorChoice.h"
 #include "core/spectrum/OverlayPlacement.h"
-#include "foundation/Globals.h"
+#include "foundation/ApplicationFolders.h"
 #include "foundation/Logging.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
@@ -46,13 +46,13 @@ OverlayWindow::OverlayWindow(const OverlaySurfaceFactory &surfaceFactory)
     // Another monitor chosen: the band moves there and stays on top. The
     // sensitivity is the program's, not the theme's: it outlives theme loads.
     applySensitivity();
-    connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
-        if (key == SettingKey::MonitorIndex) {
+    connect(&Settings::instance(), &Settings::changed, this, [this](Setting key) {
+        if (key == Setting::MonitorIndex) {
             placeWindow();
             raiseOverlay();
-        } else if (key == SettingKey::EveryMonitor) {
+        } else if (key == Setting::EveryMonitor) {
             placeWindow();
-        } else if (key == SettingKey::SensitivityGain || key == SettingKey::AutoSensitivity) {
+        } else if (key == Setting::SensitivityGain || key == Setting::AutoSensitivity) {
             applySensitivity();
         }
     });
@@ -87,7 +87,8 @@ OverlayWindow::~OverlayWindow()
 
 void OverlayWindow::applySensitivity()
 {
-    m_session.spectrum().setSensitivity(SensitivityGain, AutoSensitivity);
+    m_session.spectrum().setSensitivity(Settings::instance().integer(Setting::SensitivityGain),
+                                        Settings::instance().flag(Setting::AutoSensitivity));
 }
 
 void OverlayWindow::loadTheme(const QString &themeName, bool remember)
@@ -99,14 +100,14 @@ void OverlayWindow::loadTheme(const QString &themeName, bool remember)
 
 QString OverlayWindow::loadThemeOrFallback(const QString &themeName)
 {
-    const QString notice = loadThemeQuietly(themeName, false);
+    QString notice = loadThemeQuietly(themeName, false);
     if (notice.isEmpty())
         return {};
-    const QString shown = m_session.loadFallback(Folders.themesFolder, themeName);
+    const QString shown = m_session.loadFallback(applicationFolders().themesFolder, themeName);
     m_themeWatch.watch(m_session.file());
     if (shown.isEmpty())
         return notice;
-    Settings::showThemeWithoutStoring(shown);
+    Settings::instance().showThemeWithoutStoring(shown);
     raiseOverlay();
     return notice + QLatin1Char('\n') + shownInsteadText(shown);
 }
@@ -115,15 +116,15 @@ QString OverlayWindow::loadThemeQuietly(const QString &themeName, bool remember)
 {
     // Stored before the theme is examined: a theme that fails is still the choice.
     if (remember)
-        Settings::instance().setThemeName(themeName);
+        Settings::instance().set(Setting::ThemeName, themeName);
     else
-        Settings::showThemeWithoutStoring(themeName);
+        Settings::instance().showThemeWithoutStoring(themeName);
 
-    const ThemeLoadOutcome outcome = m_session.load(CurrentThemeFolder);
+    const ThemeLoadOutcome outcome = m_session.load(Settings::instance().themeFolder());
     // Also a theme that failed: fixed in an editor, it shows.
     m_themeWatch.watch(m_session.file());
     if (outcome != ThemeLoadOutcome::Ok)
-        return themeLoadFailureText(outcome, CurrentThemeFile);
+        return themeLoadFailureText(outcome, Settings::instance().themeFile());
     raiseOverlay();
     return {};
 }
@@ -166,7 +167,7 @@ void OverlayWindow::placeWindow()
     m_surface->place(*place);
     move(place->bounds.topLeft());
     sizeScene(place->bounds.size());
-    m_mirrors->follow(EveryMonitor, currentMonitor());
+    m_mirrors->follow(Settings::instance().flag(Setting::EveryMonitor), currentMonitor());
     Q_EMIT placed();
 }
 

@@ -11,9 +11,9 @@ QString installThemePackage(const QString &packagePath)
     hooks.confirmReplace
         = [](const QString &question) { return showMessageBox(question, mbConfirm) == mrOk; };
     hooks.reportFailure = [](const QString &message) { showMessageBox(message, mbInformation); };
-    const QString name = importedThemeName(importThemePackage(packagePath, hooks));
+    QString name = importedThemeName(importThemePackage(packagePath, hooks));
     if (name.isEmpty())
         return {};
-    Settings::instance().setThemeName(name);
+    Settings::instance().set(Setting::ThemeName, name);
     return name;
 }

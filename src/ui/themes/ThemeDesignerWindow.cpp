@@ -8,7 +8,6 @@
 #include "core/themes/ThemeAttributes.h"
 #include "core/themes/ThemeReader.h"
 #include "core/themes/ThemeXml.h"
-#include "foundation/Globals.h"
 #include "foundation/Logging.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
@@ -321,10 +320,10 @@ ThemeDesignerWindow::ThemeDesignerWindow(OverlayWindow *overlay, ToolWindowHints
     m_styleCombo->setFocus(); // the first control takes the keyboard when the window opens
     showTitle();
     // An open designer follows a language change and names the theme it edits.
-    connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
-        if (key == SettingKey::LangName)
+    connect(&Settings::instance(), &Settings::changed, this, [this](Setting key) {
+        if (key == Setting::Language)
             retranslateChildren(this);
-        if (key == SettingKey::LangName || key == SettingKey::ThemeName)
+        if (key == Setting::Language || key == Setting::ThemeName)
             showTitle();
     });
 
@@ -334,7 +333,7 @@ ThemeDesignerWindow::ThemeDesignerWindow(OverlayWindow *overlay, ToolWindowHints
 
 void ThemeDesignerWindow::showTitle()
 {
-    setWindowTitle(Tr("Designer") + QStringLiteral(" — ") + CurrentThemeName);
+    setWindowTitle(Tr("Designer") + QStringLiteral(" — ") + Settings::instance().themeName());
 }
 
 ThemeDesignerWindow::~ThemeDesignerWindow()
@@ -719,7 +718,8 @@ bool ThemeDesignerWindow::saveEdits()
     }
     // The old file is still whole; the edits stay here for another try.
     qCWarning(lcThemes) << "theme not saved:" << saved.reason();
-    showMessageBox(Tr("Can not save the theme file") + QStringLiteral(":\n") + CurrentThemeFile,
+    showMessageBox(Tr("Can not save the theme file") + QStringLiteral(":\n")
+                       + Settings::instance().themeFile(),
                    mbError);
     return false;
 }

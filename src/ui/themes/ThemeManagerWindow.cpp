@@ -6,7 +6,9 @@
 #include "core/themes/PreviewImage.h"
 #include "core/themes/ThemeLibrary.h"
 #include "core/themes/ThemePackage.h"
-#include "foundation/Globals.h"
+#include "foundation/ApplicationFolders.h"
+#include "foundation/Product.h"
+#include "foundation/Settings.h"
 #include "foundation/Translation.h"
 #include "platform/DesktopShell.h"
 #include "ui/spectrum/OverlayWindow.h"
@@ -51,7 +53,8 @@ QSize imageArea()
 // theme has none or it cannot be read.
 QPixmap tilePicture(const QString &themeName)
 {
-    const QString path = Folders.themesFolder + themeName + QLatin1Char('/') + PreviewFileName;
+    const QString path
+        = applicationFolders().themesFolder + themeName + QLatin1Char('/') + PreviewFileName;
     if (!QFileInfo(path).isFile())
         return {};
     QImageReader reader(path);
@@ -215,9 +218,10 @@ void ThemeManagerWindow::fillThemeList()
     m_tiles->setUpdatesEnabled(false);
     m_tiles->clear();
     m_pressedTag.clear();
-    for (const QString &name : listThemes(Folders.themesFolder)) {
+    for (const QString &name : listThemes(applicationFolders().themesFolder)) {
         QListWidgetItem *tile = addTile(name);
-        if (name.trimmed().compare(CurrentThemeName.trimmed(), Qt::CaseInsensitive) == 0)
+        if (name.trimmed().compare(Settings::instance().themeName().trimmed(), Qt::CaseInsensitive)
+            == 0)
             m_tiles->setCurrentItem(tile);
         tile->setData(Qt::DecorationRole, tilePicture(name));
     }
@@ -281,7 +285,7 @@ void ThemeManagerWindow::onTileClicked()
 {
     const QString name = selectedName();
     OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
-    if (name.isEmpty() || name == CurrentThemeName || !overlay)
+    if (name.isEmpty() || name == Settings::instance().themeName() || !overlay)
         return;
     overlay->loadTheme(name, true);
 }
@@ -290,7 +294,7 @@ void ThemeManagerWindow::showTileMenu()
 {
     // With nothing selected the item keeps its last visibility.
     if (!m_tiles->selectedItems().isEmpty())
-        m_makePreviewAction->setVisible(selectedName() == CurrentThemeName);
+        m_makePreviewAction->setVisible(selectedName() == Settings::instance().themeName());
 }
 
 void ThemeManagerWindow::newTheme()
@@ -307,8 +311,8 @@ void ThemeManagerWindow::newTheme()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString name = dialog.textValue();
-    const NewThemeOutcome outcome
-        = createThemeFromTemplate(name, Folders.resFolder + QStringLiteral("Template"));
+    const NewThemeOutcome outcome = createThemeFromTemplate(
+        name, applicationFolders().resFolder + QStringLiteral("Template"));
     switch (outcome.result) {
     case NewThemeResult::NoName:
         return;
@@ -322,7 +326,7 @@ void ThemeManagerWindow::newTheme()
         break;
     }
     OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
-    if (name != CurrentThemeName && overlay)
+    if (name != Settings::instance().themeName() && overlay)
         overlay->loadTheme(name, true);
     fillThemeList();
 }
@@ -352,7 +356,7 @@ void ThemeManagerWindow::makePreviewImage()
     source.overlayFrame = overlay->scene().image();
     source.overlayTopLeft = overlay->geometry().topLeft();
     // Silent either way; the list shows what is on disk now.
-    writePreviewImage(source, CurrentThemeFolder + PreviewFileName);
+    writePreviewImage(source, Settings::instance().themeFolder() + PreviewFileName);
     fillThemeList();
 }
 

@@ -5,7 +5,7 @@
 #include "core/art/ProductArt.h"
 #include "core/update/UpdateCheck.h"
 #include "core/update/VersionNumber.h"
-#include "foundation/Globals.h"
+#include "foundation/Product.h"
 #include "foundation/Translation.h"
 
 #include <QCoreApplication>

@@ -35,8 +35,8 @@ HudWindow::HudWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFocusPolicy(Qt::NoFocus);
     connect(m_close, &QToolButton::clicked, this, &QWidget::close);
-    connect(&Settings::instance(), &Settings::settingChanged, this, [this](const QString &key) {
-        if (key == SettingKey::LangName)
+    connect(&Settings::instance(), &Settings::changed, this, [this](Setting key) {
+        if (key == Setting::Language)
             retranslate();
     });
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/MessageBoxes.h"
 
-#include "foundation/Globals.h"
+#include "foundation/Product.h"
 #include "foundation/Translation.h"
 
 #include <QMessageBox>

@@ -2,7 +2,6 @@
 #include "ui/widgets/ProgramLook.h"
 
 #include "core/art/HudPalette.h"
-#include "foundation/Globals.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 
@@ -97,7 +96,7 @@ QToolTip { background: #1d2131; color: #dfe6f5; border: 1px solid #3a4360; }
 void loadQtTranslation(QTranslator &translator)
 {
     QCoreApplication::removeTranslator(&translator);
-    const QLocale locale(CurrentLangName);
+    const QLocale locale(Settings::instance().text(Setting::Language));
     if (locale.language() == QLocale::C || locale.language() == QLocale::English)
         return;
     if (translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -143,11 +142,10 @@ void followLanguageInQtDialogs()
 {
     static QTranslator translator;
     loadQtTranslation(translator);
-    QObject::connect(&Settings::instance(), &Settings::settingChanged, qApp,
-                     [](const QString &key) {
-                         if (key == SettingKey::LangName)
-                             loadQtTranslation(translator);
-                     });
+    QObject::connect(&Settings::instance(), &Settings::changed, qApp, [](Setting key) {
+        if (key == Setting::Language)
+            loadQtTranslation(translator);
+    });
 }
 
 void applyProgramLook(QApplication &app)

@@ -27,7 +27,8 @@
 namespace {
 
 const QString ThemesFolder = QStringLiteral(SONALUME_SOURCE_DIR "/res/Res/Themes/");
-const QString DigestsFile = QStringLiteral(SONALUME_SOURCE_DIR "/tests/spectrum/scene_frames.txt");
+const QString DigestsFile
+    = QStringLiteral(SONALUME_SOURCE_DIR "/tests/core/scene/scene_frames.txt");
 // Small enough for a quick run, wide enough that bars are several pixels apart.
 const QRect Screen(0, 0, 960, 540);
 constexpr int FrameCount = 32;

@@ -3,7 +3,7 @@
 // session took over loading, failed loads leave the look alone, and the
 // designer's writes follow the attribute table.
 #include "core/themes/ThemeSession.h"
-#include "../../bench/spectrum/SyntheticSpectrum.h"
+#include "../../../bench/spectrum/SyntheticSpectrum.h"
 #include "common/TempTree.h"
 #include "core/spectrum/OverlayPlacement.h"
 #include "core/themes/ThemeAttributes.h"
@@ -36,7 +36,7 @@ public:
 
 std::vector<std::vector<float>> referenceFrames()
 {
-    QFile file(SourceDir + QStringLiteral("/tests/themes/reference/frames.txt"));
+    QFile file(SourceDir + QStringLiteral("/tests/core/themes/reference/frames.txt"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     std::vector<std::vector<float>> frames;
     QTextStream in(&file);
@@ -132,7 +132,7 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
                                        spectrum.itemLevels().end()))
                     << qPrintable(name);
             }
-            const QImage reference(SourceDir + QStringLiteral("/tests/themes/reference/")
+            const QImage reference(SourceDir + QStringLiteral("/tests/core/themes/reference/")
                                    + QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))
                                    + QStringLiteral(".png"));
             ASSERT_FALSE(reference.isNull()) << qPrintable(name);
@@ -152,7 +152,7 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
 // gradients are not.
 TEST(ThemeSession, ShippedThemesComputeTheSameLengthsAsBeforeAtTheDefaults)
 {
-    QFile file(SourceDir + QStringLiteral("/tests/themes/reference/levels.txt"));
+    QFile file(SourceDir + QStringLiteral("/tests/core/themes/reference/levels.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QStringList recorded;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))

@@ -6,7 +6,7 @@
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
 #include "core/themes/ThemeXml.h"
-#include "foundation/Globals.h"
+#include "foundation/ApplicationFolders.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
@@ -100,9 +100,11 @@ class DesignerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedThemesFolder = Folders.themesFolder;
-        Folders.themesFolder = tree.path(QStringLiteral("Themes/"));
-        QDir().mkpath(Folders.themesFolder);
+        savedFolders = applicationFolders();
+        ApplicationFolders folders = savedFolders;
+        folders.themesFolder = tree.path(QStringLiteral("Themes/"));
+        useApplicationFolders(folders);
+        QDir().mkpath(folders.themesFolder);
         overlay = std::make_unique<OverlayWindow>();
         overlay->show();
     }
@@ -110,17 +112,17 @@ protected:
     {
         delete designer.data();
         overlay.reset();
-        Folders.themesFolder = savedThemesFolder;
+        useApplicationFolders(savedFolders);
         DesignerOpen = false;
     }
 
     static QString themeFile(const QString &name)
     {
-        return Folders.themesFolder + name + QStringLiteral("/theme.snt");
+        return applicationFolders().themesFolder + name + QStringLiteral("/theme.snt");
     }
     static void writeTheme(const QString &name, const QByteArray &content)
     {
-        QDir().mkpath(Folders.themesFolder + name);
+        QDir().mkpath(applicationFolders().themesFolder + name);
         TempTree::write(themeFile(name), content);
     }
     static QByteArray themeWithAttributes(const char *attributes)
@@ -197,7 +199,7 @@ protected:
     }
 
     TempTree tree;
-    QString savedThemesFolder;
+    ApplicationFolders savedFolders;
     TestToolWindowHints hints;
     std::unique_ptr<OverlayWindow> overlay;
     QPointer<ThemeDesignerWindow> designer;
@@ -278,15 +280,17 @@ TEST_F(DesignerTest, AsksForToolWindowHintsOnceBeforeTheFirstShow)
 
 TEST_F(DesignerTest, ChineseTextsAreSetWhenCreated)
 {
-    const QString savedName = CurrentLangName, savedPath = LangFilePath;
-    CurrentLangName = QStringLiteral("zh_CN");
+    const QString savedName = Settings::instance().text(Setting::Language),
+                  savedPath = languageFilePath();
+    Settings::instance().setWithoutStoring(Setting::Language, QStringLiteral("zh_CN"));
     loadLanguageFile(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     designer = new ThemeDesignerWindow(overlay.get(), hints);
     unloadLanguageFile();
-    CurrentLangName = savedName;
-    LangFilePath = savedPath;
+    Settings::instance().setWithoutStoring(Setting::Language, savedName);
+    setLanguageFilePath(savedPath);
 
-    EXPECT_EQ(designer->windowTitle(), QStringLiteral("设计器 — ") + CurrentThemeName);
+    EXPECT_EQ(designer->windowTitle(),
+              QStringLiteral("设计器 — ") + Settings::instance().themeName());
     EXPECT_EQ(control<QTabWidget>("pageTabs")->tabText(1), QStringLiteral("填充颜色"));
     EXPECT_EQ(control<QComboBox>("sizeCombo")->itemText(0), QStringLiteral("全屏"));
     EXPECT_EQ(control<QComboBox>("solidColorCombo")
@@ -309,9 +313,9 @@ TEST_F(DesignerTest, AnOpenDesignerFollowsALanguageChangeAndKeepsItsEdits)
     const QByteArray unsaved = overlay->theme().serialize();
 
     const auto switchTo = [](const QString &name, const QString &file) {
-        CurrentLangName = name;
+        Settings::instance().setWithoutStoring(Setting::Language, name);
         loadLanguageFile(file);
-        Q_EMIT Settings::instance().settingChanged(SettingKey::LangName);
+        Q_EMIT Settings::instance().changed(Setting::Language);
     };
     switchTo(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     EXPECT_EQ(designer->windowTitle(), QStringLiteral("设计器 — Hand"));
@@ -326,9 +330,9 @@ TEST_F(DesignerTest, AnOpenDesignerFollowsALanguageChangeAndKeepsItsEdits)
     EXPECT_EQ(overlay->theme().serialize(), unsaved) << "re-translating is no edit";
 
     unloadLanguageFile();
-    LangFilePath.clear();
-    CurrentLangName = QStringLiteral("Default");
-    Q_EMIT Settings::instance().settingChanged(SettingKey::LangName);
+    setLanguageFilePath(QString());
+    Settings::instance().setWithoutStoring(Setting::Language, QStringLiteral("Default"));
+    Q_EMIT Settings::instance().changed(Setting::Language);
     EXPECT_EQ(designer->windowTitle(), QStringLiteral("Designer — Hand"));
     EXPECT_EQ(style->itemText(0), QStringLiteral("HorzLine Up"));
 }
@@ -798,8 +802,9 @@ TEST_F(DesignerTest, FailedSaveKeepsTheWindowAndTheOldFile)
         << message.toStdString();
     EXPECT_TRUE(message.contains(themeFile(QStringLiteral("Hand"))));
     EXPECT_EQ(TempTree::read(themeFile(QStringLiteral("Hand"))), handMadeTheme());
-    EXPECT_EQ(QDir(Folders.themesFolder + QStringLiteral("Hand")).entryList(QDir::Files),
-              QStringList{QStringLiteral("theme.snt")});
+    EXPECT_EQ(
+        QDir(applicationFolders().themesFolder + QStringLiteral("Hand")).entryList(QDir::Files),
+        QStringList{QStringLiteral("theme.snt")});
 
     QTest::mouseClick(control<QPushButton>("saveButton"), Qt::LeftButton); // the next try succeeds
     EXPECT_TRUE(TempTree::read(themeFile(QStringLiteral("Hand"))).contains("style=\"3\""));

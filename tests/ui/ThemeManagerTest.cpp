@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The theme manager window driven through its real widgets, with a real
 // overlay window and settings file; only the desktop shell is a recorder.
+#include "common/LibraryTree.h"
 #include "common/QtPrinters.h"
 #include "core/themes/PreviewImage.h"
 #include "core/themes/ThemeLibrary.h"
 #include "core/themes/ThemePackage.h"
-#include "foundation/Globals.h"
+#include "foundation/ApplicationFolders.h"
+#include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "platform/test/TestDesktopShell.h"
-#include "themes/LibraryTree.h"
 #include "ui/spectrum/OverlayWindow.h"
 #include "ui/themes/PackageInstall.h"
 #include "ui/themes/ThemeManagerWindow.h"
@@ -102,27 +103,28 @@ protected:
         library.addTheme(QStringLiteral("Neon"), LibraryTree::picture({400, 300}, Qt::blue));
         library.addTheme(QStringLiteral("Plain"));
         library.addTheme(QStringLiteral("Broken"));
-        TempTree::write(Folders.themesFolder + QStringLiteral("Broken/preview.jpg"),
+        TempTree::write(applicationFolders().themesFolder + QStringLiteral("Broken/preview.jpg"),
                         "no picture at all");
         library.addTheme(QStringLiteral(".Hidden"));
-        QDir().mkpath(Folders.themesFolder + QStringLiteral("NoThemeFile"));
-        const QString templateFolder = Folders.resFolder + QStringLiteral("Template/");
+        QDir().mkpath(applicationFolders().themesFolder + QStringLiteral("NoThemeFile"));
+        const QString templateFolder = applicationFolders().resFolder + QStringLiteral("Template/");
         TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
         LibraryTree::picture({60, 40}, Qt::yellow)
             .save(templateFolder + QStringLiteral("preview.jpg"));
 
         settingsPath = library.root + QStringLiteral("Settings.ini");
         openSettingsFile(settingsPath);
-        savedThemeName = CurrentThemeName;
+        savedThemeName = Settings::instance().themeName();
         overlay.loadTheme(QStringLiteral("Neon"), false);
-        CurrentThemeName = QStringLiteral("neon"); // the folder's name in other letter case
+        Settings::instance().showThemeWithoutStoring(
+            QStringLiteral("neon")); // the folder's name in other letter case
         window.show();
         QCoreApplication::processEvents();
     }
     void TearDown() override
     {
         closeSettingsFile();
-        CurrentThemeName = savedThemeName;
+        Settings::instance().showThemeWithoutStoring(savedThemeName);
     }
 
     QListWidget *tileList() const
@@ -177,7 +179,7 @@ protected:
     {
         closeSettingsFile();
         openSettingsFile(settingsPath);
-        return readIniString(SettingKey::Root, SettingKey::ThemeName, QString());
+        return readIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName), QString());
     }
 
     LibraryTree library;
@@ -230,19 +232,20 @@ TEST_F(ThemeManagerTest, TilesShowTheLibraryWithTheCurrentThemeSelected)
 TEST_F(ThemeManagerTest, LeftClickMakesATileCurrentAndRemembersIt)
 {
     click(QStringLiteral("Plain"));
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Plain"));
     EXPECT_EQ(storedThemeName(), QStringLiteral("Plain"));
-    EXPECT_EQ(CurrentThemeFile, Folders.themesFolder + QStringLiteral("Plain/theme.snt"));
+    EXPECT_EQ(Settings::instance().themeFile(),
+              applicationFolders().themesFolder + QStringLiteral("Plain/theme.snt"));
     EXPECT_TRUE(overlay.spectrumElement());
 
     // A right click only selects.
     click(QStringLiteral("Neon"), Qt::RightButton);
     EXPECT_EQ(selected(), QStringLiteral("Neon"));
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Plain"));
 
     // Clicking the current theme loads nothing.
-    writeIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Marker"), QString(),
-                   true);
+    writeIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName),
+                   QStringLiteral("Marker"), QString(), true);
     click(QStringLiteral("Plain"));
     EXPECT_EQ(storedThemeName(), QStringLiteral("Marker"));
 
@@ -254,14 +257,14 @@ TEST_F(ThemeManagerTest, LeftClickMakesATileCurrentAndRemembersIt)
         list->viewport(), Qt::LeftButton, {},
         list->visualItemRect(list->findItems(QStringLiteral("Neon"), Qt::MatchExactly).first())
             .center());
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Plain"));
 }
 
 TEST_F(ThemeManagerTest, TheCaseOnlyMatchIsSelectedAndClickingItLoadsTheFolderName)
 {
     ASSERT_EQ(selected(), QStringLiteral("Neon"));
     click(QStringLiteral("Neon"));
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("Neon"));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Neon"));
     EXPECT_EQ(storedThemeName(), QStringLiteral("Neon"));
 }
 
@@ -269,7 +272,7 @@ TEST_F(ThemeManagerTest, MenuOffersThePreviewOnlyForTheCurrentTheme)
 {
     EXPECT_EQ(item("newThemeAction")->text(), QStringLiteral("New Theme"));
     EXPECT_EQ(item("packAction")->text(), QStringLiteral("Pack the Theme"));
-    CurrentThemeName = QStringLiteral("Neon");
+    Settings::instance().showThemeWithoutStoring(QStringLiteral("Neon"));
     ASSERT_TRUE(openMenuOn(QStringLiteral("Plain")));
     EXPECT_FALSE(item("makePreviewAction")->isVisible());
     EXPECT_TRUE(item("deleteAction")->isVisible());
@@ -283,10 +286,10 @@ TEST_F(ThemeManagerTest, NewThemeMakesTheTemplateTheCurrentTheme)
         ModalAnswers answers{type(QStringLiteral("Fresh"))};
         item("newThemeAction")->trigger();
     }
-    const QString folder = Folders.themesFolder + QStringLiteral("Fresh/");
+    const QString folder = applicationFolders().themesFolder + QStringLiteral("Fresh/");
     EXPECT_EQ(TempTree::read(folder + QStringLiteral("theme.snt")), LibraryTree::ThemeText);
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("preview.jpg")).isFile());
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("Fresh"));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Fresh"));
     EXPECT_EQ(storedThemeName(), QStringLiteral("Fresh"));
     EXPECT_EQ(selected(), QStringLiteral("Fresh"));
     EXPECT_FALSE(tile(QStringLiteral("Fresh"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
@@ -305,12 +308,14 @@ TEST_F(ThemeManagerTest, NewThemeThatCannotBeMadeChangesNothing)
         {[] { return type(QStringLiteral("Plain")); },
          QStringLiteral("The theme name already exists")},
         {[] { return type(QStringLiteral("../Escape")); },
-         QStringLiteral("Create folder faild : ") + Folders.themesFolder
+         QStringLiteral("Create folder faild : ") + applicationFolders().themesFolder
              + QStringLiteral("../Escape/")},
         {[] { return type(QStringLiteral("a/b")); },
-         QStringLiteral("Create folder faild : ") + Folders.themesFolder + QStringLiteral("a/b/")},
+         QStringLiteral("Create folder faild : ") + applicationFolders().themesFolder
+             + QStringLiteral("a/b/")},
         {[] { return type(QStringLiteral("..")); },
-         QStringLiteral("Create folder faild : ") + Folders.themesFolder + QStringLiteral("../")},
+         QStringLiteral("Create folder faild : ") + applicationFolders().themesFolder
+             + QStringLiteral("../")},
     };
     for (const Case &c : cases) {
         messages.clear();
@@ -321,11 +326,11 @@ TEST_F(ThemeManagerTest, NewThemeThatCannotBeMadeChangesNothing)
             item("newThemeAction")->trigger();
         }
         EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
-        EXPECT_EQ(listThemes(Folders.themesFolder).size(), before.size());
-        EXPECT_EQ(CurrentThemeName, QStringLiteral("neon"));
+        EXPECT_EQ(listThemes(applicationFolders().themesFolder).size(), before.size());
+        EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("neon"));
     }
     EXPECT_FALSE(QFileInfo::exists(library.root + QStringLiteral("Escape")));
-    EXPECT_FALSE(QFileInfo::exists(Folders.themesFolder + QStringLiteral("NewTheme")));
+    EXPECT_FALSE(QFileInfo::exists(applicationFolders().themesFolder + QStringLiteral("NewTheme")));
     EXPECT_EQ(tiles(), before);
 }
 
@@ -340,19 +345,21 @@ TEST_F(ThemeManagerTest, DeleteAsksThenSetsTheThemeAsideInBackup)
         messages,
         QStringList{QStringLiteral("Delete theme \"Plain\"? It is moved to the Backup folder.")});
     EXPECT_TRUE(tile(QStringLiteral("Plain")));
-    EXPECT_TRUE(QFileInfo(Folders.themesFolder + QStringLiteral("Plain/theme.snt")).isFile());
+    EXPECT_TRUE(
+        QFileInfo(applicationFolders().themesFolder + QStringLiteral("Plain/theme.snt")).isFile());
 
     // The current theme, with an earlier copy already in Backup: it goes, the overlay keeps it.
-    QDir().mkpath(Folders.backupFolder + QStringLiteral("Neon"));
+    QDir().mkpath(applicationFolders().backupFolder + QStringLiteral("Neon"));
     click(QStringLiteral("Neon"), Qt::RightButton);
     {
         ModalAnswers answers{press(QMessageBox::Ok, &messages)};
         item("deleteAction")->trigger();
     }
     EXPECT_FALSE(tile(QStringLiteral("Neon")));
-    EXPECT_FALSE(QFileInfo::exists(Folders.themesFolder + QStringLiteral("Neon")));
-    EXPECT_TRUE(QFileInfo(Folders.backupFolder + QStringLiteral("Neon(1)/preview.jpg")).isFile());
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("neon"));
+    EXPECT_FALSE(QFileInfo::exists(applicationFolders().themesFolder + QStringLiteral("Neon")));
+    EXPECT_TRUE(QFileInfo(applicationFolders().backupFolder + QStringLiteral("Neon(1)/preview.jpg"))
+                    .isFile());
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("neon"));
     EXPECT_TRUE(overlay.spectrumElement());
 }
 
@@ -363,30 +370,31 @@ TEST_F(ThemeManagerTest, PackWritesAPackageAndShowsItInTheFileBrowser)
     click(QStringLiteral("My Neon"), Qt::RightButton);
     item("packAction")->trigger();
     item("packAction")->trigger();
-    const QStringList packages{Folders.packagedFolder + QStringLiteral("My_Neon.snp"),
-                               Folders.packagedFolder + QStringLiteral("My_Neon(1).snp")};
+    const QStringList packages{applicationFolders().packagedFolder + QStringLiteral("My_Neon.snp"),
+                               applicationFolders().packagedFolder
+                                   + QStringLiteral("My_Neon(1).snp")};
     EXPECT_EQ(shell.shown, packages);
     for (const QString &package : packages)
         EXPECT_TRUE(QFileInfo(package).isFile());
 
     // A theme gone from disk since the list was filled.
-    QDir(Folders.themesFolder + QStringLiteral("My Neon")).removeRecursively();
+    QDir(applicationFolders().themesFolder + QStringLiteral("My Neon")).removeRecursively();
     {
         ModalAnswers answers{press(QMessageBox::Ok, &messages)};
         item("packAction")->trigger();
     }
     EXPECT_EQ(messages,
-              QStringList{QStringLiteral("Theme path not exists: ") + Folders.themesFolder
-                          + QStringLiteral("My Neon/")});
+              QStringList{QStringLiteral("Theme path not exists: ")
+                          + applicationFolders().themesFolder + QStringLiteral("My Neon/")});
     EXPECT_EQ(shell.shown, packages);
 }
 
 TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs on the two-monitor offscreen platform";
-    const int savedMonitor = MonitorIndex;
-    const QString preview = Folders.themesFolder + QStringLiteral("Plain/preview.jpg");
-    CurrentThemeName = QStringLiteral("Plain");
+    const int savedMonitor = Settings::instance().integer(Setting::MonitorIndex);
+    const QString preview = applicationFolders().themesFolder + QStringLiteral("Plain/preview.jpg");
+    Settings::instance().showThemeWithoutStoring(QStringLiteral("Plain"));
     window.fillThemeList();
     ASSERT_TRUE(tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
 
@@ -396,7 +404,7 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
         QSize size;
     } cases[] = {{0, {600, 338}}, {1, {600, 480}}};
     for (const auto &c : cases) {
-        MonitorIndex = c.monitor;
+        Settings::instance().setWithoutStoring(Setting::MonitorIndex, c.monitor);
         overlay.loadTheme(QStringLiteral("Plain"), false); // a band along the monitor's bottom
         overlay.spectrum().setItemLevels(std::vector<int>(8, 100));
         QCoreApplication::processEvents(); // the scene draws the bars
@@ -414,7 +422,7 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
         EXPECT_FALSE(
             tile(QStringLiteral("Plain"))->data(Qt::DecorationRole).value<QPixmap>().isNull());
     }
-    MonitorIndex = savedMonitor;
+    Settings::instance().setWithoutStoring(Setting::MonitorIndex, savedMonitor);
 
     shell.wallpaper = library.root + QStringLiteral("wallpaper.png");
     LibraryTree::picture({16, 9}, Qt::darkGreen).save(shell.wallpaper);
@@ -439,31 +447,33 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
     LibraryTree library;
     const QString settingsPath = library.root + QStringLiteral("Settings.ini");
     openSettingsFile(settingsPath);
-    const QString savedName = CurrentThemeName;
-    CurrentThemeName = QStringLiteral("Default");
+    const QString savedName = Settings::instance().themeName();
+    Settings::instance().showThemeWithoutStoring(QStringLiteral("Default"));
     library.addTheme(QStringLiteral("Neon"));
     const QString package = packTheme(QStringLiteral("Neon")).packagePath;
     ASSERT_TRUE(QFileInfo(package).isFile());
-    QDir(Folders.themesFolder + QStringLiteral("Neon")).removeRecursively();
+    QDir(applicationFolders().themesFolder + QStringLiteral("Neon")).removeRecursively();
     QStringList messages;
 
     EXPECT_EQ(installThemePackage(package), QStringLiteral("Neon"));
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("Neon"));
-    EXPECT_TRUE(QFileInfo(Folders.themesFolder + QStringLiteral("Neon/theme.snt")).isFile());
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Neon"));
+    EXPECT_TRUE(
+        QFileInfo(applicationFolders().themesFolder + QStringLiteral("Neon/theme.snt")).isFile());
     closeSettingsFile();
     openSettingsFile(settingsPath);
-    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    EXPECT_EQ(readIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName), QString()),
               QStringLiteral("Neon"));
 
-    CurrentThemeName = QStringLiteral("Default");
+    Settings::instance().showThemeWithoutStoring(QStringLiteral("Default"));
     {
         ModalAnswers answers{press(QMessageBox::Cancel, &messages)};
         EXPECT_EQ(installThemePackage(package), QString());
     }
     EXPECT_EQ(messages,
-              QStringList{QStringLiteral("Replace Exists Theme?\n \"") + Folders.themesFolder
+              QStringList{QStringLiteral("Replace Exists Theme?\n \"")
+                          + applicationFolders().themesFolder
                           + QStringLiteral("Neon/theme.snt\"")});
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Default"));
 
     messages.clear();
     const QString junk = library.root + QStringLiteral("junk.snp");
@@ -473,12 +483,12 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
         EXPECT_EQ(installThemePackage(junk), QString());
     }
     EXPECT_EQ(messages, QStringList{QStringLiteral("UnCompress theme package failed")});
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
-    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Default"));
+    EXPECT_EQ(readIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName), QString()),
               QStringLiteral("Neon"));
 
     closeSettingsFile();
-    CurrentThemeName = savedName;
+    Settings::instance().showThemeWithoutStoring(savedName);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // The overlay window over a surface of its own (as a Wayland layer surface
 // is): what it asks of the surface, and how the layer surface is anchored.
 #include "common/TempTree.h"
-#include "foundation/Globals.h"
+#include "foundation/ApplicationFolders.h"
 #include "foundation/SettingsStore.h"
 #include "platform/test/TestOverlaySurface.h"
 #include "platform/wayland/LayerShellOverlaySurface.h"
@@ -21,8 +21,8 @@ protected:
     void SetUp() override
     {
         loadStartupSettings(tree.sources());
-        QDir().mkpath(Folders.themesFolder + QStringLiteral("Band"));
-        TempTree::write(Folders.themesFolder + QStringLiteral("Band/theme.snt"),
+        QDir().mkpath(applicationFolders().themesFolder + QStringLiteral("Band"));
+        TempTree::write(applicationFolders().themesFolder + QStringLiteral("Band/theme.snt"),
                         "<theme><spectrum itemCount='20' alignStyle='1' alignPercent='25' "
                         "excludeTaskBarArea='0'/>"
                         "</theme>");
@@ -78,7 +78,7 @@ TEST_F(OwnSurfaceOverlayTest, ASizeTheDesktopChoosesIsTheSizeDrawn)
 
 TEST_F(OwnSurfaceOverlayTest, ABandInTheWorkAreaFollowsThePanels)
 {
-    TempTree::write(Folders.themesFolder + QStringLiteral("Band/theme.snt"),
+    TempTree::write(applicationFolders().themesFolder + QStringLiteral("Band/theme.snt"),
                     "<theme><spectrum alignStyle='1' alignPercent='25'/></theme>");
     const QRect monitor = QGuiApplication::primaryScreen()->geometry();
     surface->reportedWorkArea = monitor.adjusted(0, 0, 0, -40);
@@ -97,7 +97,7 @@ TEST_F(OwnSurfaceOverlayTest, ABandInTheWorkAreaFollowsThePanels)
     EXPECT_EQ(log.places.size(), places);
 
     // A band over the whole monitor ignores the panels.
-    TempTree::write(Folders.themesFolder + QStringLiteral("Band/theme.snt"),
+    TempTree::write(applicationFolders().themesFolder + QStringLiteral("Band/theme.snt"),
                     "<theme><spectrum alignStyle='1' alignPercent='25' "
                     "excludeTaskBarArea='0'/></theme>");
     overlay.loadTheme(QStringLiteral("Band"), false);

@@ -3,7 +3,7 @@
 #include "common/QtPrinters.h"
 #include "common/TempTree.h"
 #include "common/UseLanguage.h"
-#include "foundation/Globals.h"
+#include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
 #include "ui/widgets/MessageBoxes.h"
@@ -109,10 +109,8 @@ protected:
 
     static void setHosts(const QString &international, const QString &mirror)
     {
-        writeIniString(SettingKey::Root, SettingKey::UpdateServerHost, international,
-                       DefaultUpdateServerHost, false);
-        writeIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, mirror,
-                       DefaultChineseMirrorHost, true);
+        Settings::instance().set(Setting::UpdateServerHost, international);
+        Settings::instance().set(Setting::ChineseMirrorHost, mirror);
     }
 
     void answerWith(const QByteArray &body, int status = 200)

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/MessageBoxes.h"
 #include "common/TempTree.h"
-#include "foundation/Globals.h"
 #include "foundation/Translation.h"
 
 #include <gtest/gtest.h>
@@ -93,8 +92,8 @@ TEST(ShowMessageBox, UnknownKindShowsNothing)
 TEST(ShowMessageBox, CaptionIsTheTranslatedProductNameAtEachCall)
 {
     TempTree tree;
-    LangFilePath = tree.path(QStringLiteral("xx.txt"));
-    TempTree::write(LangFilePath, "[Lang]\nSonalume=Sonalume X\n");
+    setLanguageFilePath(tree.path(QStringLiteral("xx.txt")));
+    TempTree::write(languageFilePath(), "[Lang]\nSonalume=Sonalume X\n");
     loadLanguageFile();
     QString boxCaption, noticeCaption;
     whenShown([&](QMessageBox *box) {
@@ -112,7 +111,7 @@ TEST(ShowMessageBox, CaptionIsTheTranslatedProductNameAtEachCall)
     EXPECT_EQ(boxCaption, QStringLiteral("Sonalume X"));
     EXPECT_EQ(noticeCaption, QStringLiteral("Sonalume")); // the notice is never translated
 
-    TempTree::write(LangFilePath, "[Lang]\nSonalume=Sonalume Y\n");
+    TempTree::write(languageFilePath(), "[Lang]\nSonalume=Sonalume Y\n");
     loadLanguageFile();
     whenShown([&](QMessageBox *box) {
         boxCaption = box->windowTitle();
@@ -121,7 +120,7 @@ TEST(ShowMessageBox, CaptionIsTheTranslatedProductNameAtEachCall)
     showMessageBox(QStringLiteral("x"), mbInformation);
     EXPECT_EQ(boxCaption, QStringLiteral("Sonalume Y"));
     unloadLanguageFile();
-    LangFilePath.clear();
+    setLanguageFilePath(QString());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/themes/PreviewImage.h"
-#include "themes/LibraryTree.h"
+#include "common/LibraryTree.h"
 
 #include <gtest/gtest.h>
 

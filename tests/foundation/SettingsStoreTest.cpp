@@ -3,7 +3,6 @@
 #include "common/FileSizeLimit.h"
 #include "common/TempTree.h"
 #include "foundation/ApplicationFolders.h"
-#include "foundation/Globals.h"
 #include "foundation/Settings.h"
 #include "foundation/Translation.h"
 
@@ -37,7 +36,7 @@ protected:
 TEST_F(SettingsStoreTest, FirstRunFlagIsTheOnlyLineOfANewFile)
 {
     startUp();
-    writeIniBool(SettingKey::Root, SettingKey::IsFirstRun, false, true, false);
+    writeIniBool(SettingKey::Root, Settings::storedName(Setting::FirstRun), false, true, false);
     ASSERT_TRUE(flushSettingsFile());
     EXPECT_EQ(TempTree::read(settingsFile()),
               utf16Le(QStringLiteral("[Root]\r\nisFirstRun=0\r\n\r\n")));
@@ -47,19 +46,21 @@ TEST_F(SettingsStoreTest, FoldersFollowTheDocumentsFolderOrThePortableLayout)
 {
     startUp();
     const QString appData = tree.path(QStringLiteral("Documents/Sonalume/"));
-    EXPECT_EQ(Folders.appDataFolder, appData);
-    EXPECT_EQ(Folders.packageRootFolder, appData);
+    EXPECT_EQ(applicationFolders().appDataFolder, appData);
+    EXPECT_EQ(applicationFolders().packageRootFolder, appData);
     for (const char *sub : {"Themes", "Data", "Cache", "Packaged", "Backup"})
         EXPECT_TRUE(QFileInfo(appData + QLatin1String(sub)).isDir()) << sub;
     EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("program/Res"))).isDir());
     EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("program/Lang"))).isDir());
     EXPECT_EQ(SettingsFilePath, appData + QStringLiteral("Settings.ini"));
-    EXPECT_EQ(CurrentThemeFile, appData + QStringLiteral("Themes/Default/theme.snt"));
+    EXPECT_EQ(Settings::instance().themeFile(),
+              appData + QStringLiteral("Themes/Default/theme.snt"));
 
     TempTree portable;
     QDir().mkpath(portable.path(QStringLiteral("program/AppData")));
     loadStartupSettings(portable.sources());
-    EXPECT_EQ(Folders.appDataFolder, portable.path(QStringLiteral("program/AppData/")));
+    EXPECT_EQ(applicationFolders().appDataFolder,
+              portable.path(QStringLiteral("program/AppData/")));
     EXPECT_TRUE(QFileInfo(portable.path(QStringLiteral("program/AppData/Themes"))).isDir());
     EXPECT_FALSE(QFileInfo::exists(portable.path(QStringLiteral("Documents/Sonalume"))));
 }
@@ -67,7 +68,7 @@ TEST_F(SettingsStoreTest, FoldersFollowTheDocumentsFolderOrThePortableLayout)
 TEST_F(SettingsStoreTest, MissingDocumentsFolderPutsEverythingUnderTemp)
 {
     startUp(false);
-    EXPECT_EQ(Folders.appDataFolder, tree.path(QStringLiteral("tmp/Sonalume/")));
+    EXPECT_EQ(applicationFolders().appDataFolder, tree.path(QStringLiteral("tmp/Sonalume/")));
     EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("tmp/Sonalume/Themes"))).isDir());
 }
 
@@ -94,8 +95,8 @@ TEST_F(SettingsStoreTest, OtherEncodingsAreReadAndRewrittenAsUtf16Le)
         closeSettingsFile();
         writeSettings(bytes);
         startUp();
-        EXPECT_EQ(CurrentThemeName, QStringLiteral("Blüte"));
-        EXPECT_EQ(MonitorIndex, 2);
+        EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Blüte"));
+        EXPECT_EQ(Settings::instance().integer(Setting::MonitorIndex), 2);
         ASSERT_TRUE(flushSettingsFile());
         EXPECT_EQ(TempTree::read(settingsFile()), utf16Le(body + QStringLiteral("\r\n")));
     }
@@ -108,10 +109,10 @@ TEST_F(SettingsStoreTest, DefaultsAndNonNumbersLeaveTheFileAtTheNextFlush)
         "EnabledHighPerformanceMode=7\r\n"));
     writeSettings(original);
     startUp();
-    EXPECT_EQ(AnimationSpeed, 0);
-    EXPECT_EQ(CurrentLangName, QStringLiteral("Default"));
-    EXPECT_TRUE(AutoStartEnabled);
-    EXPECT_TRUE(HighPerformanceMode);
+    EXPECT_EQ(Settings::instance().integer(Setting::AnimationSpeed), 0);
+    EXPECT_EQ(Settings::instance().text(Setting::Language), QStringLiteral("Default"));
+    EXPECT_TRUE(Settings::instance().flag(Setting::AutoStart));
+    EXPECT_TRUE(Settings::instance().flag(Setting::HighPerformanceMode));
     // Reading alone never rewrites the file.
     EXPECT_EQ(TempTree::read(settingsFile()), original);
     ASSERT_TRUE(flushSettingsFile());
@@ -123,19 +124,21 @@ TEST_F(SettingsStoreTest, DefaultsAndNonNumbersLeaveTheFileAtTheNextFlush)
 TEST_F(SettingsStoreTest, WritesElideDefaultsExceptForFlags)
 {
     startUp();
-    writeIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 1, 0, false);
-    writeIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Default"), QString(),
-                   false);
-    writeIniBool(SettingKey::Root, SettingKey::AutoStart, true, true, false);
-    writeIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 1, 0, false); // keeps its place
-    writeIniString(SettingKey::Root, SettingKey::LangName, QStringLiteral("Default"),
-                   QStringLiteral("Default"), true);
+    writeIniInteger(SettingKey::Root, Settings::storedName(Setting::MonitorIndex), 1, 0, false);
+    writeIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName),
+                   QStringLiteral("Default"), QString(), false);
+    writeIniBool(SettingKey::Root, Settings::storedName(Setting::AutoStart), true, true, false);
+    writeIniInteger(SettingKey::Root, Settings::storedName(Setting::MonitorIndex), 1, 0,
+                    false); // keeps its place
+    writeIniString(SettingKey::Root, Settings::storedName(Setting::Language),
+                   QStringLiteral("Default"), QStringLiteral("Default"), true);
     EXPECT_EQ(TempTree::read(settingsFile()),
               utf16Le(QStringLiteral(
                   "[Root]\r\nMoniterIndex=1\r\nThemeName=Default\r\nAutoStart=1\r\n\r\n")));
-    writeIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 0, 0, false);
-    writeIniString(SettingKey::Root, SettingKey::ThemeName, QString(), QString(), false);
-    writeIniBool(SettingKey::Root, SettingKey::AutoStart, false, true, true);
+    writeIniInteger(SettingKey::Root, Settings::storedName(Setting::MonitorIndex), 0, 0, false);
+    writeIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName), QString(), QString(),
+                   false);
+    writeIniBool(SettingKey::Root, Settings::storedName(Setting::AutoStart), false, true, true);
     // A section whose keys all went keeps its header and empty line.
     EXPECT_EQ(TempTree::read(settingsFile()),
               utf16Le(QStringLiteral("[Root]\r\nAutoStart=0\r\n\r\n")));
@@ -148,15 +151,15 @@ TEST_F(SettingsStoreTest, ARemovedKeyTakesItsDuplicatesAlong)
     writeSettings(utf16Le(QStringLiteral("[Root]\r\nAutoStart=\r\nLangName=zh_CN\r\nAutoStart=0\r\n"
                                          "langname=English\r\n")));
     startUp();
-    EXPECT_TRUE(AutoStartEnabled);
-    EXPECT_EQ(CurrentLangName, QStringLiteral("zh_CN"));
+    EXPECT_TRUE(Settings::instance().flag(Setting::AutoStart));
+    EXPECT_EQ(Settings::instance().text(Setting::Language), QStringLiteral("zh_CN"));
     // Choosing the default language must not bring back the second one.
-    writeIniString(SettingKey::Root, SettingKey::LangName, QStringLiteral("Default"),
-                   QStringLiteral("Default"), true);
+    writeIniString(SettingKey::Root, Settings::storedName(Setting::Language),
+                   QStringLiteral("Default"), QStringLiteral("Default"), true);
     EXPECT_EQ(TempTree::read(settingsFile()), utf16Le(QStringLiteral("[Root]\r\n\r\n")));
     startUp();
-    EXPECT_TRUE(AutoStartEnabled);
-    EXPECT_EQ(CurrentLangName, QStringLiteral("Default"));
+    EXPECT_TRUE(Settings::instance().flag(Setting::AutoStart));
+    EXPECT_EQ(Settings::instance().text(Setting::Language), QStringLiteral("Default"));
 }
 
 TEST_F(SettingsStoreTest, ForeignSectionsAndKeysSurviveCommentsAndPreambleDoNot)
@@ -165,7 +168,7 @@ TEST_F(SettingsStoreTest, ForeignSectionsAndKeysSurviveCommentsAndPreambleDoNot)
         "stray line\r\n; comment\r\n[Other]\r\n  b = 2 \r\nfree text\r\n[Root]\r\nZeta=9\r\n"
         "; another\r\nAlpha=1\r\n[Last]\r\n")));
     startUp();
-    writeIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 3, 0, true);
+    writeIniInteger(SettingKey::Root, Settings::storedName(Setting::MonitorIndex), 3, 0, true);
     EXPECT_EQ(
         TempTree::read(settingsFile()),
         utf16Le(QStringLiteral("[Other]\r\nb=2\r\nfree text\r\n\r\n[Root]\r\nZeta=9\r\nAlpha=1\r\n"
@@ -217,8 +220,8 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFileAndTheNewValue)
     startUp();
     {
         FileSizeLimit limit(1);
-        writeIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("New"), QString(),
-                       false);
+        writeIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName),
+                       QStringLiteral("New"), QString(), false);
         const FileWriteResult result = flushSettingsFile();
         EXPECT_FALSE(result);
         // The reason is there for a caller that reports it.
@@ -226,17 +229,17 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFileAndTheNewValue)
             << result.reason().toStdString();
     }
     EXPECT_EQ(TempTree::read(settingsFile()), old);
-    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    EXPECT_EQ(readIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName), QString()),
               QStringLiteral("New"));
     EXPECT_TRUE(QDir(tree.path(QStringLiteral("Documents/Sonalume"))).entryList(QDir::Files)
                 == QStringList{QStringLiteral("Settings.ini")});
 
     // A missing folder: nothing is written, the value stays in memory.
     QDir(tree.path(QStringLiteral("Documents/Sonalume"))).removeRecursively();
-    writeIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Newer"), QString(),
-                   false);
+    writeIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName),
+                   QStringLiteral("Newer"), QString(), false);
     EXPECT_FALSE(flushSettingsFile());
-    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    EXPECT_EQ(readIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName), QString()),
               QStringLiteral("Newer"));
 
     // Nobody shows these failures: each leaves one line that names the file.
@@ -255,8 +258,8 @@ TEST_F(SettingsStoreTest, BrokenFilesReadAsDefaults)
         closeSettingsFile();
         writeSettings(bytes);
         startUp();
-        EXPECT_EQ(MonitorIndex, 0);
-        EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
+        EXPECT_EQ(Settings::instance().integer(Setting::MonitorIndex), 0);
+        EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Default"));
         EXPECT_TRUE(flushSettingsFile());
     }
 }
@@ -266,15 +269,15 @@ class Announcements {
 public:
     explicit Announcements(QString file) : m_file(std::move(file))
     {
-        QObject::connect(&Settings::instance(), &Settings::settingChanged, &m_context,
-                         [this](const QString &key) {
+        QObject::connect(&Settings::instance(), &Settings::changed, &m_context,
+                         [this](Setting key) {
                              keys << key;
                              fileAtAnnouncement = TempTree::read(m_file);
                              translatedAtAnnouncement = translate(QStringLiteral("Settings"));
                          });
     }
 
-    QStringList keys;
+    QList<Setting> keys;
     QByteArray fileAtAnnouncement;
     QString translatedAtAnnouncement;
 
@@ -297,69 +300,71 @@ TEST_F(SettingsStoreTest, EachChangeSetsTheCopyWritesTheFileThenAnnounces)
     };
 
     EXPECT_TRUE(settings.setMonitor(1, QStringLiteral("RIGHT")));
-    EXPECT_EQ(MonitorIndex, 1);
-    EXPECT_EQ(MonitorName, QStringLiteral("RIGHT"));
+    EXPECT_EQ(Settings::instance().integer(Setting::MonitorIndex), 1);
+    EXPECT_EQ(Settings::instance().text(Setting::MonitorName), QStringLiteral("RIGHT"));
     expectFile("MoniterIndex=1\r\nMonitorName=RIGHT\r\n");
-    EXPECT_TRUE(settings.setAnimationSpeed(3));
-    EXPECT_EQ(AnimationSpeed, 3);
+    EXPECT_TRUE(settings.set(Setting::AnimationSpeed, 3));
+    EXPECT_EQ(Settings::instance().integer(Setting::AnimationSpeed), 3);
     expectFile("MoniterIndex=1\r\nMonitorName=RIGHT\r\nSpirituality=3\r\n");
     EXPECT_TRUE(settings.setMonitor(0, QStringLiteral("LEFT"))); // index 0 leaves the file
-    EXPECT_EQ(MonitorIndex, 0);
-    EXPECT_EQ(MonitorName, QStringLiteral("LEFT"));
+    EXPECT_EQ(Settings::instance().integer(Setting::MonitorIndex), 0);
+    EXPECT_EQ(Settings::instance().text(Setting::MonitorName), QStringLiteral("LEFT"));
     expectFile("MonitorName=LEFT\r\nSpirituality=3\r\n");
-    EXPECT_TRUE(settings.setAutoStart(true)); // flags are always kept
-    EXPECT_TRUE(AutoStartEnabled);
-    EXPECT_TRUE(settings.setHighPerformanceMode(true));
-    EXPECT_TRUE(HighPerformanceMode);
-    EXPECT_TRUE(settings.setFirstRunDone());
-    EXPECT_TRUE(settings.setSpectrumHidden(true));
+    EXPECT_TRUE(settings.set(Setting::AutoStart, true)); // flags are always kept
+    EXPECT_TRUE(Settings::instance().flag(Setting::AutoStart));
+    EXPECT_TRUE(settings.set(Setting::HighPerformanceMode, true));
+    EXPECT_TRUE(Settings::instance().flag(Setting::HighPerformanceMode));
+    EXPECT_TRUE(settings.set(Setting::FirstRun, false));
+    EXPECT_TRUE(settings.set(Setting::SpectrumHidden, true));
     expectFile("MonitorName=LEFT\r\nSpirituality=3\r\nAutoStart=1\r\n"
                "EnabledHighPerformanceMode=1\r\nisFirstRun=0\r\nSpectrumHidden=1\r\n");
-    EXPECT_TRUE(settings.setSensitivityGain(-6));
-    EXPECT_EQ(SensitivityGain, -6);
-    EXPECT_TRUE(settings.setAutoSensitivity(true));
-    EXPECT_TRUE(AutoSensitivity);
-    EXPECT_TRUE(settings.setSoundSource(QStringLiteral("second.monitor")));
-    EXPECT_EQ(SoundSource, QStringLiteral("second.monitor"));
-    EXPECT_TRUE(settings.setEveryMonitor(true));
-    EXPECT_TRUE(EveryMonitor);
+    EXPECT_TRUE(settings.set(Setting::SensitivityGain, -6));
+    EXPECT_EQ(Settings::instance().integer(Setting::SensitivityGain), -6);
+    EXPECT_TRUE(settings.set(Setting::AutoSensitivity, true));
+    EXPECT_TRUE(Settings::instance().flag(Setting::AutoSensitivity));
+    EXPECT_TRUE(settings.set(Setting::SoundSource, QStringLiteral("second.monitor")));
+    EXPECT_EQ(Settings::instance().text(Setting::SoundSource), QStringLiteral("second.monitor"));
+    EXPECT_TRUE(settings.set(Setting::EveryMonitor, true));
+    EXPECT_TRUE(Settings::instance().flag(Setting::EveryMonitor));
     expectFile("MonitorName=LEFT\r\nSpirituality=3\r\nAutoStart=1\r\n"
                "EnabledHighPerformanceMode=1\r\nisFirstRun=0\r\nSpectrumHidden=1\r\n"
                "SensitivityGain=-6\r\nAutoSensitivity=1\r\nSoundSource=second.monitor\r\n"
                "EveryMonitor=1\r\n");
     // Unlike the flags above, these leave the file at their defaults.
-    EXPECT_TRUE(settings.setSensitivityGain(0));
-    EXPECT_TRUE(settings.setAutoSensitivity(false));
-    EXPECT_FALSE(AutoSensitivity);
-    EXPECT_TRUE(settings.setSoundSource(QString()));
-    EXPECT_TRUE(settings.setEveryMonitor(false));
-    EXPECT_TRUE(settings.setAutoStart(false));
-    EXPECT_FALSE(AutoStartEnabled);
-    EXPECT_TRUE(settings.setHighPerformanceMode(false));
-    EXPECT_FALSE(HighPerformanceMode);
-    EXPECT_TRUE(settings.setAnimationSpeed(0));
-    EXPECT_TRUE(settings.setSpectrumHidden(false));
+    EXPECT_TRUE(settings.set(Setting::SensitivityGain, 0));
+    EXPECT_TRUE(settings.set(Setting::AutoSensitivity, false));
+    EXPECT_FALSE(Settings::instance().flag(Setting::AutoSensitivity));
+    EXPECT_TRUE(settings.set(Setting::SoundSource, QString()));
+    EXPECT_TRUE(settings.set(Setting::EveryMonitor, false));
+    EXPECT_TRUE(settings.set(Setting::AutoStart, false));
+    EXPECT_FALSE(Settings::instance().flag(Setting::AutoStart));
+    EXPECT_TRUE(settings.set(Setting::HighPerformanceMode, false));
+    EXPECT_FALSE(Settings::instance().flag(Setting::HighPerformanceMode));
+    EXPECT_TRUE(settings.set(Setting::AnimationSpeed, 0));
+    EXPECT_TRUE(settings.set(Setting::SpectrumHidden, false));
     expectFile("MonitorName=LEFT\r\nAutoStart=0\r\nEnabledHighPerformanceMode=0\r\n"
                "isFirstRun=0\r\nSpectrumHidden=0\r\n");
 
     // The theme's folder and file follow its name; "Default" is kept too.
-    EXPECT_TRUE(settings.setThemeName(QStringLiteral("Default")));
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
-    EXPECT_EQ(CurrentThemeFolder, Folders.themesFolder + QStringLiteral("Default/"));
-    EXPECT_EQ(CurrentThemeFile, Folders.themesFolder + QStringLiteral("Default/theme.snt"));
+    EXPECT_TRUE(settings.set(Setting::ThemeName, QStringLiteral("Default")));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Default"));
+    EXPECT_EQ(Settings::instance().themeFolder(),
+              applicationFolders().themesFolder + QStringLiteral("Default/"));
+    EXPECT_EQ(Settings::instance().themeFile(),
+              applicationFolders().themesFolder + QStringLiteral("Default/theme.snt"));
     expectFile("MonitorName=LEFT\r\nAutoStart=0\r\nEnabledHighPerformanceMode=0\r\n"
                "isFirstRun=0\r\nSpectrumHidden=0\r\nThemeName=Default\r\n");
 
-    EXPECT_EQ(heard.keys, (QStringList{SettingKey::MonitorIndex,        SettingKey::AnimationSpeed,
-                                       SettingKey::MonitorIndex,        SettingKey::AutoStart,
-                                       SettingKey::HighPerformanceMode, SettingKey::IsFirstRun,
-                                       SettingKey::SpectrumHidden,      SettingKey::SensitivityGain,
-                                       SettingKey::AutoSensitivity,     SettingKey::SoundSource,
-                                       SettingKey::EveryMonitor,        SettingKey::SensitivityGain,
-                                       SettingKey::AutoSensitivity,     SettingKey::SoundSource,
-                                       SettingKey::EveryMonitor,        SettingKey::AutoStart,
-                                       SettingKey::HighPerformanceMode, SettingKey::AnimationSpeed,
-                                       SettingKey::SpectrumHidden,      SettingKey::ThemeName}));
+    EXPECT_EQ(heard.keys, (QList<Setting>{Setting::MonitorIndex,        Setting::AnimationSpeed,
+                                          Setting::MonitorIndex,        Setting::AutoStart,
+                                          Setting::HighPerformanceMode, Setting::FirstRun,
+                                          Setting::SpectrumHidden,      Setting::SensitivityGain,
+                                          Setting::AutoSensitivity,     Setting::SoundSource,
+                                          Setting::EveryMonitor,        Setting::SensitivityGain,
+                                          Setting::AutoSensitivity,     Setting::SoundSource,
+                                          Setting::EveryMonitor,        Setting::AutoStart,
+                                          Setting::HighPerformanceMode, Setting::AnimationSpeed,
+                                          Setting::SpectrumHidden,      Setting::ThemeName}));
 }
 
 TEST_F(SettingsStoreTest, ALanguageIsLoadedBeforeItIsAnnounced)
@@ -372,22 +377,22 @@ TEST_F(SettingsStoreTest, ALanguageIsLoadedBeforeItIsAnnounced)
     unloadLanguageFile();
     Announcements heard(settingsFile());
 
-    EXPECT_TRUE(Settings::instance().setLanguage(QStringLiteral("zh_CN")));
-    EXPECT_EQ(CurrentLangName, QStringLiteral("zh_CN"));
-    EXPECT_EQ(LangFilePath, Folders.langFolder + QStringLiteral("zh_CN.txt"));
-    EXPECT_EQ(heard.keys, QStringList{SettingKey::LangName});
+    EXPECT_TRUE(Settings::instance().set(Setting::Language, QStringLiteral("zh_CN")));
+    EXPECT_EQ(Settings::instance().text(Setting::Language), QStringLiteral("zh_CN"));
+    EXPECT_EQ(languageFilePath(), applicationFolders().langFolder + QStringLiteral("zh_CN.txt"));
+    EXPECT_EQ(heard.keys, QList<Setting>{Setting::Language});
     EXPECT_EQ(heard.translatedAtAnnouncement, QStringLiteral("设置"));
     EXPECT_EQ(heard.fileAtAnnouncement,
               utf16Le(QStringLiteral("[Root]\r\nLangName=zh_CN\r\n\r\n")));
 
     // Back to the default language: the key leaves the file, English is back.
-    EXPECT_TRUE(Settings::instance().setLanguage(QStringLiteral("Default")));
+    EXPECT_TRUE(Settings::instance().set(Setting::Language, QStringLiteral("Default")));
     EXPECT_EQ(heard.translatedAtAnnouncement, QStringLiteral("Settings"));
     EXPECT_EQ(TempTree::read(settingsFile()), utf16Le(QStringLiteral("[Root]\r\n\r\n")));
 
     unloadLanguageFile();
-    LangFilePath.clear();
-    CurrentLangName = QStringLiteral("Default");
+    setLanguageFilePath(QString());
+    Settings::instance().setWithoutStoring(Setting::Language, QStringLiteral("Default"));
 }
 
 TEST_F(SettingsStoreTest, AThemeShownWithoutStoringWritesAndAnnouncesNothing)
@@ -396,9 +401,10 @@ TEST_F(SettingsStoreTest, AThemeShownWithoutStoringWritesAndAnnouncesNothing)
     startUp();
     const QByteArray before = TempTree::read(settingsFile());
     Announcements heard(settingsFile());
-    Settings::showThemeWithoutStoring(QStringLiteral("Plain"));
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("Plain"));
-    EXPECT_EQ(CurrentThemeFile, Folders.themesFolder + QStringLiteral("Plain/theme.snt"));
+    Settings::instance().showThemeWithoutStoring(QStringLiteral("Plain"));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Plain"));
+    EXPECT_EQ(Settings::instance().themeFile(),
+              applicationFolders().themesFolder + QStringLiteral("Plain/theme.snt"));
     EXPECT_EQ(TempTree::read(settingsFile()), before);
     EXPECT_TRUE(heard.keys.isEmpty());
 }
@@ -419,23 +425,23 @@ TEST_F(SettingsStoreTest, AFailedWriteKeepsTheNewValueAndAnnouncesIt)
         EXPECT_TRUE(result.reason().contains(QStringLiteral("Settings.ini")))
             << result.reason().toStdString();
     }
-    EXPECT_EQ(MonitorIndex, 2);
-    EXPECT_EQ(MonitorName, QStringLiteral("HDMI-2"));
+    EXPECT_EQ(Settings::instance().integer(Setting::MonitorIndex), 2);
+    EXPECT_EQ(Settings::instance().text(Setting::MonitorName), QStringLiteral("HDMI-2"));
     EXPECT_EQ(TempTree::read(settingsFile()), old);
-    EXPECT_EQ(heard.keys, QStringList{SettingKey::MonitorIndex}) << "the program goes on with it";
-    EXPECT_EQ(readIniInteger(SettingKey::Root, SettingKey::MonitorIndex, 0), 2);
+    EXPECT_EQ(heard.keys, QList<Setting>{Setting::MonitorIndex}) << "the program goes on with it";
+    EXPECT_EQ(readIniInteger(SettingKey::Root, Settings::storedName(Setting::MonitorIndex), 0), 2);
 
     // The next change that can be written brings the earlier one along.
-    EXPECT_TRUE(Settings::instance().setAnimationSpeed(1));
+    EXPECT_TRUE(Settings::instance().set(Setting::AnimationSpeed, 1));
     EXPECT_EQ(TempTree::read(settingsFile()),
               utf16Le(QStringLiteral(
                   "[Root]\r\nMoniterIndex=2\r\nMonitorName=HDMI-2\r\nSpirituality=1\r\n\r\n")));
 
     // A missing folder: nothing is written, the name stays in memory.
     QDir(tree.path(QStringLiteral("Documents/Sonalume"))).removeRecursively();
-    EXPECT_FALSE(Settings::instance().setThemeName(QStringLiteral("Neon")));
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("Neon"));
-    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    EXPECT_FALSE(Settings::instance().set(Setting::ThemeName, QStringLiteral("Neon")));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Neon"));
+    EXPECT_EQ(readIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName), QString()),
               QStringLiteral("Neon"));
     EXPECT_EQ(heard.keys.size(), 3);
 

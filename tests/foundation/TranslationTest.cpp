@@ -2,7 +2,8 @@
 #include "foundation/Translation.h"
 #include "common/TempTree.h"
 #include "core/settings/MonitorChoice.h"
-#include "foundation/Globals.h"
+#include "foundation/Product.h"
+#include "foundation/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,18 @@ protected:
     void SetUp() override
     {
         unloadLanguageFile();
-        CurrentLangName = QStringLiteral("Test");
-        LangFilePath = tree.path(QStringLiteral("Test.txt"));
+        Settings::instance().setWithoutStoring(Setting::Language, QStringLiteral("Test"));
+        setLanguageFilePath(tree.path(QStringLiteral("Test.txt")));
     }
     void TearDown() override
     {
         unloadLanguageFile();
-        LangFilePath.clear();
-        CurrentLangName = QStringLiteral("Default");
+        setLanguageFilePath(QString());
+        Settings::instance().setWithoutStoring(Setting::Language, QStringLiteral("Default"));
     }
     void useFile(const QByteArray &bytes)
     {
-        TempTree::write(LangFilePath, bytes);
+        TempTree::write(languageFilePath(), bytes);
         loadLanguageFile();
     }
 
@@ -99,10 +100,10 @@ TEST_F(TranslationTest, DeletedFileSwitchesToEnglishAtOnceAndBack)
 {
     useFile("[Lang]\nAbout=Info\n");
     EXPECT_EQ(translate(QStringLiteral("About")), QStringLiteral("Info"));
-    const QString moved = LangFilePath + QStringLiteral(".away");
-    QFile::rename(LangFilePath, moved);
+    const QString moved = languageFilePath() + QStringLiteral(".away");
+    QFile::rename(languageFilePath(), moved);
     EXPECT_EQ(translate(QStringLiteral("About")), QStringLiteral("About"));
-    QFile::rename(moved, LangFilePath);
+    QFile::rename(moved, languageFilePath());
     EXPECT_EQ(translate(QStringLiteral("About")), QStringLiteral("Info"));
 }
 
@@ -113,10 +114,10 @@ TEST_F(TranslationTest, ChineseByDisplayNameOrByFileName)
     useFile("[Lang]\nLangName=Deutsch\n");
     EXPECT_FALSE(isChineseUi());
     EXPECT_EQ(languageDisplayName(), QStringLiteral("Deutsch"));
-    CurrentLangName = QStringLiteral("ZH_CN");
+    Settings::instance().setWithoutStoring(Setting::Language, QStringLiteral("ZH_CN"));
     EXPECT_TRUE(isChineseUi());
 
-    CurrentLangName = QStringLiteral("Default");
+    Settings::instance().setWithoutStoring(Setting::Language, QStringLiteral("Default"));
     loadLanguageFile(tree.path(QStringLiteral("Default.txt"))); // no such file
     EXPECT_FALSE(isChineseUi());
     EXPECT_EQ(translate(QStringLiteral("About")), QStringLiteral("About"));
@@ -253,7 +254,7 @@ const char *const ProgramTexts[] = {
 
 TEST_F(TranslationTest, ShippedChineseFileTranslatesEveryProgramText)
 {
-    CurrentLangName = QStringLiteral("zh_CN");
+    Settings::instance().setWithoutStoring(Setting::Language, QStringLiteral("zh_CN"));
     loadLanguageFile(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     EXPECT_TRUE(isChineseUi());
     EXPECT_EQ(languageDisplayName(), QStringLiteral("简体中文"));
@@ -304,10 +305,10 @@ TEST(MonitorChoice, TheStoredMonitorWhileItIsThereElseTheFirst)
             << c.names.join(QLatin1Char(',')).toStdString();
 
     // The choice in memory stays as stored, for the monitor's return.
-    MonitorIndex = 3;
+    Settings::instance().setWithoutStoring(Setting::MonitorIndex, 3);
     EXPECT_EQ(currentMonitor(), QGuiApplication::screens().first());
-    EXPECT_EQ(MonitorIndex, 3);
-    MonitorIndex = 0;
+    EXPECT_EQ(Settings::instance().integer(Setting::MonitorIndex), 3);
+    Settings::instance().setWithoutStoring(Setting::MonitorIndex, 0);
 }
 
 TEST(MonitorChoice, LabelNamesTheOutputAndItsSize)

@@ -4,7 +4,7 @@
 #include "common/TempTree.h"
 #include "common/UseLanguage.h"
 #include "core/update/VersionNumber.h"
-#include "foundation/Globals.h"
+#include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
 #include "ui/update/AboutWindow.h"
@@ -28,10 +28,8 @@ protected:
     {
         closeSettingsFile();
         openSettingsFile(tree.path(QStringLiteral("Settings.ini")));
-        writeIniString(SettingKey::Root, SettingKey::UpdateServerHost, International,
-                       DefaultUpdateServerHost, false);
-        writeIniString(SettingKey::Root, SettingKey::ChineseMirrorHost, Mirror,
-                       DefaultChineseMirrorHost, false);
+        Settings::instance().set(Setting::UpdateServerHost, International);
+        Settings::instance().set(Setting::ChineseMirrorHost, Mirror);
         useLanguage(QStringLiteral("Default"), QString());
     }
     void TearDown() override

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A throw-away application data folder with a theme library and a program
-// Res folder holding the new-theme template; Folders point at it while it lives.
+// Res folder holding the new-theme template; the application folders point at it while it lives.
 #include "common/TempTree.h"
-#include "foundation/Globals.h"
+#include "foundation/ApplicationFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,22 +11,24 @@
 
 struct LibraryTree {
     TempTree tree;
-    ApplicationFolders saved = Folders;
+    ApplicationFolders saved = applicationFolders();
     QString root = tree.path(QStringLiteral("AppData/"));
 
     LibraryTree()
     {
-        Folders.appDataFolder = Folders.packageRootFolder = root;
-        Folders.themesFolder = root + QStringLiteral("Themes/");
-        Folders.packagedFolder = root + QStringLiteral("Packaged/");
-        Folders.backupFolder = root + QStringLiteral("Backup/");
-        Folders.resFolder = tree.path(QStringLiteral("program/Res/"));
+        ApplicationFolders folders = saved;
+        folders.appDataFolder = folders.packageRootFolder = root;
+        folders.themesFolder = root + QStringLiteral("Themes/");
+        folders.packagedFolder = root + QStringLiteral("Packaged/");
+        folders.backupFolder = root + QStringLiteral("Backup/");
+        folders.resFolder = tree.path(QStringLiteral("program/Res/"));
+        useApplicationFolders(folders);
         for (const QString &folder :
-             {Folders.themesFolder, Folders.packagedFolder, Folders.backupFolder,
-              Folders.resFolder + QStringLiteral("Template")})
+             {folders.themesFolder, folders.packagedFolder, folders.backupFolder,
+              folders.resFolder + QStringLiteral("Template")})
             QDir().mkpath(folder);
     }
-    ~LibraryTree() { Folders = saved; }
+    ~LibraryTree() { useApplicationFolders(saved); }
 
     // Eight wide opaque red bars up from a band along the bottom 30 %.
     static constexpr const char *ThemeText
@@ -38,7 +40,7 @@ struct LibraryTree {
     // ThemesFolder + name, with a theme file and, when given, a preview picture.
     QString addTheme(const QString &name, const QImage &preview = QImage()) const
     {
-        const QString folder = Folders.themesFolder + name + QLatin1Char('/');
+        const QString folder = applicationFolders().themesFolder + name + QLatin1Char('/');
         QDir().mkpath(folder);
         TempTree::write(folder + QStringLiteral("theme.snt"), ThemeText);
         if (!preview.isNull())

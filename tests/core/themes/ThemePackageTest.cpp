@@ -2,7 +2,7 @@
 #include "core/themes/ThemePackage.h"
 #include "common/FileSizeLimit.h"
 #include "common/TempTree.h"
-#include "foundation/Globals.h"
+#include "foundation/ApplicationFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -111,23 +111,25 @@ class ThemePackageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedFolders = Folders;
+        m_savedFolders = applicationFolders();
         m_savedMask = ::umask(022);
         useRoot(tree.path(QStringLiteral("AppData/")));
     }
     void TearDown() override
     {
-        Folders = m_savedFolders;
+        useApplicationFolders(m_savedFolders);
         ::umask(m_savedMask);
     }
 
     void useRoot(const QString &folder)
     {
         root = folder;
-        Folders.appDataFolder = Folders.packageRootFolder = root;
-        Folders.themesFolder = root + QStringLiteral("Themes/");
-        Folders.packagedFolder = root + QStringLiteral("Packaged/");
-        QDir().mkpath(Folders.themesFolder);
+        ApplicationFolders folders = applicationFolders();
+        folders.appDataFolder = folders.packageRootFolder = root;
+        folders.themesFolder = root + QStringLiteral("Themes/");
+        folders.packagedFolder = root + QStringLiteral("Packaged/");
+        useApplicationFolders(folders);
+        QDir().mkpath(folders.themesFolder);
     }
 
     // A file below the root, made with the given mode and a fixed, even time.
@@ -151,7 +153,7 @@ protected:
         const QString path = tree.path(name);
         const ToolRun run
             = runTool(Python(),
-                      {QStringLiteral(SONALUME_SOURCE_DIR "/tests/themes/zipfixture.py"), path,
+                      {QStringLiteral(SONALUME_SOURCE_DIR "/tests/core/themes/zipfixture.py"), path,
                        QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact))});
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
         return path;
@@ -268,7 +270,7 @@ TEST_F(ThemePackageTest, PackReportsAMissingFolderAndLeavesNoPartOfAFailedWrite)
     EXPECT_EQ(missing.result, PackResult::ThemeFolderMissing);
     EXPECT_EQ(themeFolderMissingMessage(missing.themeFolder),
               QStringLiteral("Theme path not exists: ") + root + QStringLiteral("Themes/Ghost/"));
-    EXPECT_FALSE(QFileInfo::exists(Folders.packagedFolder));
+    EXPECT_FALSE(QFileInfo::exists(applicationFolders().packagedFolder));
 
     put(QStringLiteral("Themes/Big/theme.snt"), "<theme/>");
     QByteArray noise(1 << 20, '\0');
@@ -283,7 +285,7 @@ TEST_F(ThemePackageTest, PackReportsAMissingFolderAndLeavesNoPartOfAFailedWrite)
     EXPECT_EQ(failed.result, PackResult::WriteFailed);
     EXPECT_EQ(failed.packagePath,
               root + QStringLiteral("Packaged/Big.snp")); // the browser still shows it
-    EXPECT_TRUE(filesBelow(Folders.packagedFolder).isEmpty());
+    EXPECT_TRUE(filesBelow(applicationFolders().packagedFolder).isEmpty());
 }
 
 // ---- importing ----

@@ -3,7 +3,7 @@
 // the user and what it leaves in place.
 #include "ui/spectrum/OverlayWindow.h"
 #include "common/TempTree.h"
-#include "foundation/Globals.h"
+#include "foundation/ApplicationFolders.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 
@@ -30,8 +30,9 @@ protected:
 
     void addTheme(const QString &name, const QByteArray &content)
     {
-        QDir().mkpath(Folders.themesFolder + name);
-        TempTree::write(Folders.themesFolder + name + QStringLiteral("/theme.snt"), content);
+        QDir().mkpath(applicationFolders().themesFolder + name);
+        TempTree::write(applicationFolders().themesFolder + name + QStringLiteral("/theme.snt"),
+                        content);
     }
 
     // Loads and answers any notice; returns its text.
@@ -57,7 +58,7 @@ TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)
 {
     ASSERT_EQ(load(QStringLiteral("Good")), QString());
     const QRect placed = overlay.geometry();
-    QDir().mkpath(Folders.themesFolder + QStringLiteral("Empty"));
+    QDir().mkpath(applicationFolders().themesFolder + QStringLiteral("Empty"));
     addTheme(QStringLiteral("Broken"), "<theme><spectrum></theme>");
     addTheme(QStringLiteral("Rootless"), "<?xml version='1.0'?>");
     addTheme(QStringLiteral("NoSpectrum"), "<theme><other/></theme>");
@@ -67,13 +68,13 @@ TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)
     };
     const Case cases[] = {
         {"Empty",
-         QStringLiteral("xul file not found: ") + Folders.themesFolder
+         QStringLiteral("xul file not found: ") + applicationFolders().themesFolder
              + QStringLiteral("Empty/theme.snt")},
         {"Missing",
-         QStringLiteral("xul file not found: ") + Folders.themesFolder
+         QStringLiteral("xul file not found: ") + applicationFolders().themesFolder
              + QStringLiteral("Missing/theme.snt")},
         {"Broken",
-         QStringLiteral("xml parse faild:") + Folders.themesFolder
+         QStringLiteral("xml parse faild:") + applicationFolders().themesFolder
              + QStringLiteral("Broken/theme.snt")},
         {"Rootless", QStringLiteral("xul root is null")},
         {"NoSpectrum", QStringLiteral("Invalide XML,Can not find spectrum node")},
@@ -84,7 +85,7 @@ TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)
         EXPECT_EQ(overlay.spectrum().style(), SpectrumStyle::RingOut) << c.theme;
         EXPECT_EQ(overlay.geometry(), placed) << c.theme;
         EXPECT_FALSE(overlay.spectrumElement()) << c.theme;
-        EXPECT_EQ(CurrentThemeName, QString::fromLatin1(c.theme));
+        EXPECT_EQ(Settings::instance().themeName(), QString::fromLatin1(c.theme));
     }
 }
 
@@ -92,10 +93,10 @@ TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)
 // loads; the notice says which, and the stored choice stays for its return.
 TEST_F(OverlayWindowTest, AtStartAFailedThemeGivesWayToOneThatLoads)
 {
-    writeIniString(SettingKey::Root, SettingKey::ThemeName, QStringLiteral("Gone"), QString(),
-                   true);
+    writeIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName),
+                   QStringLiteral("Gone"), QString(), true);
     addTheme(QStringLiteral("Default"), "<theme><spectrum itemCount='12' alignStyle='3'/></theme>");
-    const QString missing = Folders.themesFolder + QStringLiteral("Gone/theme.snt");
+    const QString missing = applicationFolders().themesFolder + QStringLiteral("Gone/theme.snt");
 
     EXPECT_EQ(overlay.loadThemeOrFallback(QStringLiteral("Gone")),
               QStringLiteral("xul file not found: ") + missing
@@ -103,20 +104,21 @@ TEST_F(OverlayWindowTest, AtStartAFailedThemeGivesWayToOneThatLoads)
     EXPECT_EQ(overlay.spectrum().itemCount(), 12);
     EXPECT_EQ(overlay.alignStyle, 3);
     EXPECT_TRUE(overlay.spectrumElement());
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("Default"));
-    EXPECT_EQ(CurrentThemeFile, Folders.themesFolder + QStringLiteral("Default/theme.snt"));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Default"));
+    EXPECT_EQ(Settings::instance().themeFile(),
+              applicationFolders().themesFolder + QStringLiteral("Default/theme.snt"));
     closeSettingsFile();
-    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    EXPECT_EQ(readIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName), QString()),
               QStringLiteral("Gone"));
 
     // A theme that loads needs no notice; with nothing to fall back on the
     // notice stays as it was.
     EXPECT_EQ(overlay.loadThemeOrFallback(QStringLiteral("Good")), QString());
-    EXPECT_EQ(CurrentThemeName, QStringLiteral("Good"));
-    QDir(Folders.themesFolder + QStringLiteral("Default")).removeRecursively();
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Good"));
+    QDir(applicationFolders().themesFolder + QStringLiteral("Default")).removeRecursively();
     addTheme(QStringLiteral("Good"), "<theme><spectrum></theme>");
     EXPECT_EQ(overlay.loadThemeOrFallback(QStringLiteral("Good")),
-              QStringLiteral("xml parse faild:") + Folders.themesFolder
+              QStringLiteral("xml parse faild:") + applicationFolders().themesFolder
                   + QStringLiteral("Good/theme.snt"));
     EXPECT_EQ(overlay.spectrum().itemCount(), 33);
 }
@@ -125,7 +127,7 @@ TEST_F(OverlayWindowTest, RememberStoresTheNameEvenWhenTheThemeFails)
 {
     load(QStringLiteral("Missing"), true);
     closeSettingsFile();
-    EXPECT_EQ(readIniString(SettingKey::Root, SettingKey::ThemeName, QString()),
+    EXPECT_EQ(readIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName), QString()),
               QStringLiteral("Missing"));
 }
 
@@ -145,7 +147,7 @@ TEST_F(OverlayWindowTest, SaveWritesTheDocumentBack)
     writeAttrInteger(overlay.spectrumElement(), "itemCount", 64, 20);
     ASSERT_TRUE(overlay.saveThemeFile());
     ThemeDocument reread;
-    ASSERT_EQ(reread.load(CurrentThemeFile), ThemeParseResult::Ok);
+    ASSERT_EQ(reread.load(Settings::instance().themeFile()), ThemeParseResult::Ok);
     EXPECT_EQ(readAttrInteger(reread.spectrumElement(), "itemCount", 20), 64);
 }
 
@@ -157,9 +159,9 @@ TEST_F(OverlayWindowTest, SensitivityFollowsTheSettingsAcrossThemeLoads)
     SpectrumItem &spectrum = overlay.spectrum();
     std::chrono::nanoseconds now{};
     spectrum.setClock([&now] { return now; });
-    Settings::instance().setSensitivityGain(12);
+    Settings::instance().set(Setting::SensitivityGain, 12);
     EXPECT_EQ(spectrum.gainDb(), 12);
-    Settings::instance().setAutoSensitivity(true);
+    Settings::instance().set(Setting::AutoSensitivity, true);
     load(QStringLiteral("Good"));
     FftFrame loud;
     loud.fill(1.0f);
@@ -170,8 +172,8 @@ TEST_F(OverlayWindowTest, SensitivityFollowsTheSettingsAcrossThemeLoads)
     }
     EXPECT_LT(spectrum.gainDb(), 0) << "automatic from 12 dB down to what loud sound needs";
 
-    Settings::instance().setAutoSensitivity(false);
-    Settings::instance().setSensitivityGain(0);
+    Settings::instance().set(Setting::AutoSensitivity, false);
+    Settings::instance().set(Setting::SensitivityGain, 0);
     EXPECT_EQ(spectrum.gainDb(), 0);
 }
 

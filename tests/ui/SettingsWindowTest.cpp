@@ -7,7 +7,6 @@
 #include "core/capture/LoopbackCapture.h"
 #include "core/capture/SpectrumPoll.h"
 #include "core/settings/MonitorChoice.h"
-#include "foundation/Globals.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/Translation.h"
@@ -43,13 +42,14 @@ protected:
         poll.setInterval(intervalForAnimationSpeed(0));
         poll.start();
         // As the tray window follows a change: the overlay follows by itself.
-        QObject::connect(&Settings::instance(), &Settings::settingChanged, &trayWindow,
-                         [this](const QString &key) {
-                             if (key == SettingKey::LangName) {
+        QObject::connect(&Settings::instance(), &Settings::changed, &trayWindow,
+                         [this](Setting key) {
+                             if (key == Setting::Language) {
                                  ++captionRefreshes;
                                  captionAtRefresh = translate(QStringLiteral("Settings"));
-                             } else if (key == SettingKey::AnimationSpeed) {
-                                 poll.setInterval(intervalForAnimationSpeed(AnimationSpeed));
+                             } else if (key == Setting::AnimationSpeed) {
+                                 poll.setInterval(intervalForAnimationSpeed(
+                                     Settings::instance().integer(Setting::AnimationSpeed)));
                              }
                          });
     }
@@ -59,8 +59,8 @@ protected:
         delete window.data();
         closeSettingsFile();
         unloadLanguageFile();
-        LangFilePath.clear();
-        CurrentLangName = QStringLiteral("Default");
+        setLanguageFilePath(QString());
+        Settings::instance().setWithoutStoring(Setting::Language, QStringLiteral("Default"));
     }
 
     QString settingsFile() const
@@ -194,7 +194,8 @@ TEST_F(SettingsWindowTest, LayoutAndEnglishTexts)
     // A first start stores no language: the shipped English file words the texts.
     EXPECT_EQ(window->autoStartCheck->text(), QStringLiteral("Start Sonalume when I log in"));
     EXPECT_EQ(window->speedLabel->text(), QStringLiteral("Animation speed"));
-    EXPECT_EQ(CurrentLangName, QStringLiteral("Default")) << "the stored choice stays";
+    EXPECT_EQ(Settings::instance().text(Setting::Language), QStringLiteral("Default"))
+        << "the stored choice stays";
     EXPECT_EQ(window->languageCombo->geometry(), QRect(198, 115, 348, 22));
     EXPECT_EQ(window->speedCombo->geometry(), QRect(198, 212, 348, 22));
     EXPECT_EQ(items(window->monitorCombo),
@@ -225,7 +226,7 @@ TEST_F(SettingsWindowTest, ChoosingALanguageTranslatesAtOnceAndKeepsTheOtherChoi
     open("AutoStart=0\nMoniterIndex=1\nSpirituality=2\n");
     window->languageCombo->setCurrentIndex(1);
 
-    EXPECT_EQ(CurrentLangName, QStringLiteral("zh_CN"));
+    EXPECT_EQ(Settings::instance().text(Setting::Language), QStringLiteral("zh_CN"));
     EXPECT_TRUE(isChineseUi());
     EXPECT_TRUE(settingsText().contains("LangName=zh_CN"));
     // The tray menu was re-translated once, with the new language in force.
@@ -290,7 +291,7 @@ TEST_F(SettingsWindowTest, ChoosingAMonitorMovesTheOverlayThere)
     EXPECT_TRUE(screens[0]->geometry().contains(overlay.geometry())) << overlay.geometry().x();
 
     window->monitorCombo->setCurrentIndex(1);
-    EXPECT_EQ(MonitorIndex, 1);
+    EXPECT_EQ(Settings::instance().integer(Setting::MonitorIndex), 1);
     EXPECT_TRUE(settingsText().contains("MoniterIndex=1"));
     // Its name too, so that it is found wherever the list puts it when it comes back.
     EXPECT_TRUE(settingsText().contains("MonitorName=RIGHT"));
@@ -327,10 +328,10 @@ TEST_F(SettingsWindowTest, SensitivityIsStoredAndAutomaticTakesTheGainOver)
     EXPECT_EQ(window->gainSpin->maximum(), 36);
 
     window->gainSpin->setValue(-6);
-    EXPECT_EQ(SensitivityGain, -6);
+    EXPECT_EQ(Settings::instance().integer(Setting::SensitivityGain), -6);
     EXPECT_TRUE(settingsText().contains("SensitivityGain=-6"));
     window->autoGainCheck->setChecked(true);
-    EXPECT_TRUE(AutoSensitivity);
+    EXPECT_TRUE(Settings::instance().flag(Setting::AutoSensitivity));
     EXPECT_TRUE(settingsText().contains("AutoSensitivity=1"));
     EXPECT_FALSE(window->gainSpin->isEnabled());
     window->autoGainCheck->setChecked(false);
@@ -352,7 +353,7 @@ TEST_F(SettingsWindowTest, EveryMonitorPutsACopyOfTheBandOnTheOthers)
     EXPECT_TRUE(mirrors.empty());
 
     window->showOnCombo->setCurrentIndex(1);
-    EXPECT_TRUE(EveryMonitor);
+    EXPECT_TRUE(Settings::instance().flag(Setting::EveryMonitor));
     EXPECT_TRUE(settingsText().contains("EveryMonitor=1"));
     ASSERT_EQ(mirrors.size(), 1u);
     OverlayCopyWindow *copy = mirrors.front().get();
@@ -400,14 +401,14 @@ TEST_F(SettingsWindowTest, SoundSourceListsDevicesAndKeepsAnAbsentChoice)
     EXPECT_FALSE(window->sourceCombo->geometry().intersects(window->sensitivityGroup->geometry()));
 
     window->sourceCombo->setCurrentIndex(3);
-    EXPECT_EQ(SoundSource, QStringLiteral("alsa_input.pci"));
+    EXPECT_EQ(Settings::instance().text(Setting::SoundSource), QStringLiteral("alsa_input.pci"));
     EXPECT_TRUE(settingsText().contains("SoundSource=alsa_input.pci"));
     // A language change keeps the choice while the texts change.
-    Settings::instance().setLanguage(QStringLiteral("zh_CN"));
+    Settings::instance().set(Setting::Language, QStringLiteral("zh_CN"));
     EXPECT_EQ(window->sourceLabel->text(), QStringLiteral("声音来源"));
     EXPECT_EQ(window->sourceCombo->currentText(), QStringLiteral("输入: Built-in Audio"));
     window->sourceCombo->setCurrentIndex(0);
-    EXPECT_TRUE(SoundSource.isEmpty());
+    EXPECT_TRUE(Settings::instance().text(Setting::SoundSource).isEmpty());
     EXPECT_FALSE(settingsText().contains("SoundSource")) << "the default leaves the file";
 }
 
@@ -415,7 +416,7 @@ TEST_F(SettingsWindowTest, AutorunBoxAddsAndRemovesTheLoginEntry)
 {
     open("");
     window->autoStartCheck->setChecked(false);
-    EXPECT_FALSE(AutoStartEnabled);
+    EXPECT_FALSE(Settings::instance().flag(Setting::AutoStart));
     EXPECT_TRUE(settingsText().contains("AutoStart=0"));
     EXPECT_FALSE(desktop.isAutoStartEnabled(QStringLiteral("Sonalume")));
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/themes/ThemeLibrary.h"
-#include "themes/LibraryTree.h"
+#include "common/LibraryTree.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +24,19 @@ QStringList below(const QString &folder)
 TEST(ThemeLibrary, ListsVisibleFoldersHoldingAThemeFile)
 {
     LibraryTree library;
-    EXPECT_TRUE(listThemes(Folders.themesFolder).isEmpty());
+    EXPECT_TRUE(listThemes(applicationFolders().themesFolder).isEmpty());
     EXPECT_TRUE(listThemes(library.root + QStringLiteral("Missing/")).isEmpty());
 
     library.addTheme(QStringLiteral("Neon"));
     library.addTheme(QStringLiteral("My Theme"));
     library.addTheme(QStringLiteral(".Hidden"));
-    QDir().mkpath(Folders.themesFolder + QStringLiteral("NoThemeFile"));
-    QDir().mkpath(Folders.themesFolder + QStringLiteral("FolderNamedLikeIt/theme.snt"));
-    TempTree::write(Folders.themesFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
+    QDir().mkpath(applicationFolders().themesFolder + QStringLiteral("NoThemeFile"));
+    QDir().mkpath(applicationFolders().themesFolder
+                  + QStringLiteral("FolderNamedLikeIt/theme.snt"));
+    TempTree::write(applicationFolders().themesFolder + QStringLiteral("theme.snt"),
+                    LibraryTree::ThemeText);
 
-    QStringList listed = listThemes(Folders.themesFolder);
+    QStringList listed = listThemes(applicationFolders().themesFolder);
     listed.sort();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("My Theme"), QStringLiteral("Neon")}));
 }
@@ -42,7 +44,7 @@ TEST(ThemeLibrary, ListsVisibleFoldersHoldingAThemeFile)
 TEST(ThemeLibrary, NewThemeCopiesTheTemplate)
 {
     LibraryTree library;
-    const QString templateFolder = Folders.resFolder + QStringLiteral("Template/");
+    const QString templateFolder = applicationFolders().resFolder + QStringLiteral("Template/");
     TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
     TempTree::write(templateFolder + QStringLiteral("preview.jpg"), "picture");
 
@@ -50,7 +52,7 @@ TEST(ThemeLibrary, NewThemeCopiesTheTemplate)
         = createThemeFromTemplate(QStringLiteral(" Spaced "), templateFolder);
     EXPECT_EQ(made.result, NewThemeResult::Created);
     // The answer is the folder's name as typed, blanks included.
-    EXPECT_EQ(made.folder, Folders.themesFolder + QStringLiteral(" Spaced /"));
+    EXPECT_EQ(made.folder, applicationFolders().themesFolder + QStringLiteral(" Spaced /"));
     EXPECT_EQ(TempTree::read(made.folder + QStringLiteral("theme.snt")), LibraryTree::ThemeText);
     EXPECT_EQ(TempTree::read(made.folder + QStringLiteral("preview.jpg")), "picture");
 
@@ -66,7 +68,7 @@ TEST(ThemeLibrary, NewThemeRefusesNamesThatAreNoPlainFolderName)
 {
     LibraryTree library;
     library.addTheme(QStringLiteral("Neon"));
-    const QString templateFolder = Folders.resFolder + QStringLiteral("Template/");
+    const QString templateFolder = applicationFolders().resFolder + QStringLiteral("Template/");
     TempTree::write(templateFolder + QStringLiteral("theme.snt"), LibraryTree::ThemeText);
     const QStringList before = below(library.tree.path(QString()));
 
@@ -91,7 +93,8 @@ TEST(ThemeLibrary, NewThemeRefusesNamesThatAreNoPlainFolderName)
         const NewThemeOutcome outcome = createThemeFromTemplate(c.name, templateFolder);
         EXPECT_EQ(outcome.result, c.result) << c.name.toStdString();
         if (c.result == NewThemeResult::CreateFailed) {
-            EXPECT_EQ(outcome.folder, Folders.themesFolder + c.name + QLatin1Char('/'));
+            EXPECT_EQ(outcome.folder,
+                      applicationFolders().themesFolder + c.name + QLatin1Char('/'));
         }
     }
     EXPECT_EQ(below(library.tree.path(QString())), before);
@@ -103,25 +106,26 @@ TEST(ThemeLibrary, DeleteSetsTheFolderAsideUnderAFreeName)
 {
     LibraryTree library;
     library.addTheme(QStringLiteral("Neon"));
-    TempTree::write(Folders.themesFolder + QStringLiteral("Neon/image.png"), "image");
+    TempTree::write(applicationFolders().themesFolder + QStringLiteral("Neon/image.png"), "image");
     ASSERT_TRUE(moveThemeToBackup(QStringLiteral("Neon")));
-    EXPECT_FALSE(QFileInfo::exists(Folders.themesFolder + QStringLiteral("Neon")));
-    EXPECT_EQ(below(Folders.backupFolder + QStringLiteral("Neon/")),
+    EXPECT_FALSE(QFileInfo::exists(applicationFolders().themesFolder + QStringLiteral("Neon")));
+    EXPECT_EQ(below(applicationFolders().backupFolder + QStringLiteral("Neon/")),
               (QStringList{QStringLiteral("image.png"), QStringLiteral("theme.snt")}));
 
     // An empty folder in the way is not replaced.
-    QDir().mkpath(Folders.backupFolder + QStringLiteral("Neon(1)"));
+    QDir().mkpath(applicationFolders().backupFolder + QStringLiteral("Neon(1)"));
     library.addTheme(QStringLiteral("Neon"));
     ASSERT_TRUE(moveThemeToBackup(QStringLiteral("Neon")));
-    EXPECT_TRUE(below(Folders.backupFolder + QStringLiteral("Neon(1)/")).isEmpty());
-    EXPECT_EQ(below(Folders.backupFolder + QStringLiteral("Neon(2)/")),
+    EXPECT_TRUE(below(applicationFolders().backupFolder + QStringLiteral("Neon(1)/")).isEmpty());
+    EXPECT_EQ(below(applicationFolders().backupFolder + QStringLiteral("Neon(2)/")),
               QStringList{QStringLiteral("theme.snt")});
 
     // A missing Backup folder is made first.
-    QDir(Folders.backupFolder).removeRecursively();
+    QDir(applicationFolders().backupFolder).removeRecursively();
     library.addTheme(QStringLiteral("Other"));
     EXPECT_TRUE(moveThemeToBackup(QStringLiteral("Other")));
-    EXPECT_TRUE(QFileInfo(Folders.backupFolder + QStringLiteral("Other/theme.snt")).isFile());
+    EXPECT_TRUE(
+        QFileInfo(applicationFolders().backupFolder + QStringLiteral("Other/theme.snt")).isFile());
 
     const QStringList before = below(library.tree.path(QString()));
     for (const char *name : {"Missing", "..", ".", "", "../Themes", "Neon/.."})
