@@ -21,9 +21,9 @@ AudioSession::AudioSession(std::unique_ptr<LoopbackCapture> capture,
     connect(m_capture.get(), &LoopbackCapture::captureLost, this, &AudioSession::captureLost);
 }
 
-void AudioSession::applySpectrumInterval(int sensitivity)
+void AudioSession::applySpectrumInterval(int animationSpeed)
 {
-    m_pollTimer.setInterval(intervalForAnimationSpeed(sensitivity));
+    m_pollTimer.setInterval(intervalForAnimationSpeed(animationSpeed));
 }
 
 void AudioSession::openAudio()

@@ -27,7 +27,7 @@ public:
                  QObject *parent = nullptr);
 
     // Poll interval for the speed setting; a running poll keeps running.
-    void applySpectrumInterval(int sensitivity);
+    void applySpectrumInterval(int animationSpeed);
     // The device recorded (empty: the default output); kept across reopens.
     void setSoundSource(const QString &device) { m_capture->setSource(device); }
     QList<SoundDevice> soundDevices() { return m_capture->listDevices(); }

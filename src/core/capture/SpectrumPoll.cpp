@@ -86,9 +86,9 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
     return PollOutcome::Silent;
 }
 
-int intervalForAnimationSpeed(int sensitivity)
+int intervalForAnimationSpeed(int speed)
 {
-    switch (sensitivity) {
+    switch (speed) {
     case 1:
         return 75; // "Low"
     case 2:

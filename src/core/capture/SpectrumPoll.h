@@ -56,4 +56,4 @@ private:
 };
 
 // Poll interval in ms for the "Spirituality" setting.
-int intervalForAnimationSpeed(int sensitivity);
+int intervalForAnimationSpeed(int speed);

@@ -34,9 +34,9 @@ struct Rig {
                          [this](CaptureStatus failure) { failures.push_back(failure); });
     }
     // As the program starts: interval, open, poll.
-    void start(int sensitivity = 0)
+    void start(int animationSpeed = 0)
     {
-        session->applySpectrumInterval(sensitivity);
+        session->applySpectrumInterval(animationSpeed);
         session->openAudio();
         session->startPoll();
     }

@@ -270,12 +270,12 @@ TEST_F(SpectrumPollTest, FailuresAreSwallowedAndTheNextTickGoesOn)
     EXPECT_FALSE(overlay.visible);
 }
 
-TEST(SpectrumIntervalTest, SensitivityPicksTheInterval)
+TEST(SpectrumIntervalTest, AnimationSpeedPicksTheInterval)
 {
     const std::pair<int, int> table[]
         = {{0, 50}, {1, 75}, {2, 35}, {3, 25}, {4, 16}, {7, 50}, {-1, 50}};
-    for (const auto &[sensitivity, interval] : table)
-        EXPECT_EQ(intervalForAnimationSpeed(sensitivity), interval) << sensitivity;
+    for (const auto &[speed, interval] : table)
+        EXPECT_EQ(intervalForAnimationSpeed(speed), interval) << speed;
 }
 
 } // namespace
