@@ -3,14 +3,21 @@
 # Style checks run by ctest (label style):
 #   check_style.sh format               clang-format over every C++ source
 #   check_style.sh tidy BUILD_DIR       clang-tidy (.clang-tidy) over the changed sources;
-#                                       SONALUME_TIDY_ALL=1: over every source of src/
+#                                       SONALUME_TIDY_ALL=1 (or no git): every source of src/
 # "Changed": differing from the last commit's parent, committed or not, so a
 # commit is checked where it is made and CI checks the commit it runs on.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-}
 
-sources() { git ls-files "$@" | grep -E '\.(cpp|h)$' | while read -r f; do [ -f "$f" ] && echo "$f"; done; }
+in_git=0
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 && in_git=1
+# The sources under the given folders: the repository's files, or every file
+# when the tree is a plain copy.
+sources() {
+  if [ $in_git = 1 ]; then git ls-files "$@"; else find "$@" -type f; fi \
+    | grep -E '\.(cpp|h)$' | while read -r f; do [ -f "$f" ] && echo "$f"; done
+}
 
 case $what in
 format)
@@ -25,7 +32,7 @@ tidy)
   build=${2:?build folder}
   command -v clang-tidy >/dev/null || { echo "SKIP_NO_TOOL: clang-tidy is not installed"; exit 77; }
   [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json"; exit 1; }
-  if [ "${SONALUME_TIDY_ALL:-0}" = 1 ]; then
+  if [ "${SONALUME_TIDY_ALL:-0}" = 1 ] || [ $in_git = 0 ]; then
     mapfile -t files < <(sources src | grep '\.cpp$')
   else
     base=$(git rev-parse -q --verify HEAD~1 || git hash-object -t tree /dev/null)
