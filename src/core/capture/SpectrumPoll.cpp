@@ -32,16 +32,14 @@ bool isSilence(const FftFrame &frame)
 PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overlay,
                                std::chrono::milliseconds now)
 {
-    // A failing fetch is ignored: the zeroed (or partly written) frame is
-    // compared as it is.
-    try {
-        if (!capture.isStarted())
-            return PollOutcome::NotStarted;
-        currentBins.fill(0);
+    if (!capture.isStarted())
+        return PollOutcome::NotStarted;
+    // A failing fetch leaves the zeroed (or partly written) frame, compared as it is.
+    currentBins.fill(0);
+    {
         CaptureLock locked(capture);
-        capture.fetchFft(currentBins.data());
-    } catch (...) {
-        qCWarning(lcCapture) << "fetching the spectrum failed; the frame is compared as it is";
+        if (!capture.fetchFft(currentBins.data()))
+            qCDebug(lcCapture) << "fetching the spectrum failed; the frame is compared as it is";
     }
 
     // Bytes, not floats: -0 differs from 0 and a repeated NaN repeats.
@@ -49,39 +47,27 @@ PollOutcome SpectrumPoll::tick(LoopbackCapture &capture, SpectrumOverlay &overla
     if (std::memcmp(currentBins.data(), previousBins.data(), sizeof currentBins) != 0) {
         previousBins = currentBins;
         m_lastChange = now;
-        try {
-            if (overlay.overlayExists()) {
-                if (!overlay.isVisible())
-                    overlay.setVisible(true);
-                overlay.updateLevels(currentBins.data(), FftBinCount - 1);
-            }
-        } catch (...) {
-            qCWarning(lcSpectrum) << "showing a changed frame failed";
+        if (overlay.overlayExists()) {
+            if (!overlay.isVisible())
+                overlay.setVisible(true);
+            overlay.updateLevels(currentBins.data(), FftBinCount - 1);
         }
         return PollOutcome::Changed;
     }
     // A repeat between two chunks of a sound that goes on must not blink the overlay.
     const bool silence = isSilence(currentBins);
     if (!silence && m_lastChange && now - *m_lastChange <= RepeatHoldTime) {
-        try {
-            if (overlay.overlayExists() && overlay.isVisible())
-                overlay.advanceLevels();
-        } catch (...) {
-            qCWarning(lcSpectrum) << "moving the lengths on failed";
-        }
+        if (overlay.overlayExists() && overlay.isVisible())
+            overlay.advanceLevels();
         return PollOutcome::Repeated;
     }
-    try {
-        if (overlay.overlayExists() && overlay.isVisible()) {
-            if (silence)
-                qCDebug(lcSpectrum) << "hiding the overlay: silence";
-            else
-                qCDebug(lcSpectrum) << "hiding the overlay: no new sound for"
-                                    << (m_lastChange ? (now - *m_lastChange).count() : -1) << "ms";
-            overlay.setVisible(false);
-        }
-    } catch (...) {
-        qCWarning(lcSpectrum) << "hiding the overlay after the sound stopped failed";
+    if (overlay.overlayExists() && overlay.isVisible()) {
+        if (silence)
+            qCDebug(lcSpectrum) << "hiding the overlay: silence";
+        else
+            qCDebug(lcSpectrum) << "hiding the overlay: no new sound for"
+                                << (m_lastChange ? (now - *m_lastChange).count() : -1) << "ms";
+        overlay.setVisible(false);
     }
     return PollOutcome::Silent;
 }

@@ -687,13 +687,8 @@ void ThemeDesignerWindow::edit(Work work)
     if (!ready())
         return;
     SpectrumItem &spectrum = m_overlay->spectrum();
-    try {
-        work(spectrum, m_overlay->spectrumElement());
-        m_unsavedEdits = true;
-    } catch (...) {
-        // What was applied stays; the overlay keeps running.
-        qCWarning(lcThemes) << "a designer edit failed part-way; what it applied stays";
-    }
+    work(spectrum, m_overlay->spectrumElement());
+    m_unsavedEdits = true;
     spectrum.repaint(); // shown now, not only with the next sound
 }
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -19,7 +18,6 @@ const int HoldMs = int(RepeatHoldTime.count());
 struct FakeOverlay : SpectrumOverlay {
     bool exists = true;
     bool visible = false;
-    bool updateThrows = false;
     int shows = 0;
     int hides = 0;
     mutable int visibilityQueries = 0;
@@ -44,8 +42,6 @@ struct FakeOverlay : SpectrumOverlay {
         ++updates;
         highIndex = lastIndex;
         std::memcpy(levels.data(), values, sizeof levels);
-        if (updateThrows)
-            throw std::runtime_error("widget failed");
     }
     void advanceLevels() override { ++advances; }
     int touches() const { return shows + hides + visibilityQueries + updates + advances; }
@@ -249,7 +245,7 @@ TEST_F(SpectrumPollTest, WithoutAnOverlayFramesAreStillFetchedAndCompared)
     EXPECT_EQ(overlay.touches(), 0);
 }
 
-TEST_F(SpectrumPollTest, FailuresAreSwallowedAndTheNextTickGoesOn)
+TEST_F(SpectrumPollTest, AFailedFetchIsComparedAsItIsAndTheNextTickGoesOn)
 {
     capture.queueFrame(Frame(1));
     tick();
@@ -261,13 +257,6 @@ TEST_F(SpectrumPollTest, FailuresAreSwallowedAndTheNextTickGoesOn)
     capture.queueFetchFailure();
     EXPECT_EQ(tick(), PollOutcome::Silent);
     EXPECT_EQ(capture.calls().lock, capture.calls().unlock);
-
-    overlay.updateThrows = true;
-    capture.queueFrame(Frame(2));
-    EXPECT_EQ(tick(), PollOutcome::Changed);
-    EXPECT_TRUE(sameBytes(poll.previousBins, Frame(2)));
-    EXPECT_EQ(tick(now.count() + HoldMs + 1), PollOutcome::Silent);
-    EXPECT_FALSE(overlay.visible);
 }
 
 TEST(SpectrumIntervalTest, AnimationSpeedPicksTheInterval)
