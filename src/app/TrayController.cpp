@@ -37,7 +37,7 @@
 
 namespace {
 
-// A m_tray host that starts with the session may come up a little after us.
+// A tray host that starts with the session may come up a little after us.
 constexpr int TrayHostGraceMs = 3000;
 // Long enough to read a theme's name or a package's path.
 constexpr int TrayMessageMs = 6000;
@@ -50,7 +50,7 @@ QIcon builtInTrayIcon()
     return icon;
 }
 
-// A user's own m_tray picture in Res/Images; an unreadable one keeps ours.
+// A user's own tray picture in Res/Images; an unreadable one keeps ours.
 QIcon trayIconOverride()
 {
     for (const char *name : {"tray.png", "tray.ico"}) {
@@ -117,7 +117,7 @@ TrayController::TrayController(PlatformServices &platform) : m_platform(platform
     connect(platform.fullScreen.get(), &FullScreenWatch::activeWindowChanged, this,
             &TrayController::checkFullScreen);
     createMenu();
-    // Before any other window listens: the m_tray menu is re-translated first.
+    // Before any other window listens: the tray menu is re-translated first.
     connect(&Settings::instance(), &Settings::changed, this, [this](Setting key) {
         if (key == Setting::Language)
             refreshCaptions();
@@ -206,7 +206,7 @@ void TrayController::start()
 
 void TrayController::offerWayInWithoutTray()
 {
-    // No m_tray host at all (a bare compositor, a kiosk): the settings window,
+    // No tray host at all (a bare compositor, a kiosk): the settings window,
     // with the menu's main commands, is then the user's way in.
     if (m_appClosing || QSystemTrayIcon::isSystemTrayAvailable())
         return;
@@ -312,7 +312,7 @@ void TrayController::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
         m_overlay->raiseOverlay();
     if (reason == QSystemTrayIcon::DoubleClick)
         m_editThemeAction->trigger();
-    // An XEmbed m_tray opens the menu itself on a right click and keeps a left
+    // An XEmbed tray opens the menu itself on a right click and keeps a left
     // click for raising and double clicks. A status-notifier host sends
     // Activate or ContextMenu and often draws no menu: show ours.
     else if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
@@ -364,7 +364,7 @@ void TrayController::openSettings()
         hooks.desktop = m_platform.desktop.get();
         hooks.soundDevices = [this] { return m_audio->soundDevices(); };
         if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-            // Without a m_tray the menu cannot be reached: its main commands
+            // Without a tray the menu cannot be reached: its main commands
             // come onto this window.
             hooks.themeConfig = [this] { editTheme(); };
             hooks.changeTheme = [this] { chooseTheme(); };
@@ -507,7 +507,7 @@ void TrayController::confirmThemePacked(const QString &packagePath, bool written
 
 void TrayController::showTrayMessage(const QString &title, const QString &text)
 {
-    // Without a m_tray there is nowhere to say it; the result shows elsewhere
+    // Without a tray there is nowhere to say it; the result shows elsewhere
     // (the overlay's new look, the file browser on the package).
     if (!m_tray || !m_tray->isVisible())
         return;

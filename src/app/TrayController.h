@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The hidden main window: m_tray icon and menu, the audio session, and the
+// The hidden main window: tray icon and menu, the audio session, and the
 // one reference to each of its other windows.
 #include "core/capture/AudioSession.h"
 #include "core/update/UpdateCheck.h"

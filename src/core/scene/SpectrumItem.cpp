@@ -555,7 +555,7 @@ void SpectrumItem::prepareFrame()
 
 void SpectrumItem::paint(Canvas &canvas)
 {
-    // Painted outside a owner's redraw (previews, tests): this frame has
+    // Painted outside a scene's redraw (previews, tests): this frame has
     // not been prepared yet.
     if (!m_prepared)
         prepareFrame();
