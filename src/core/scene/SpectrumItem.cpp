@@ -9,28 +9,11 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
 // Wide enough for any stroke that still shows something on a screen.
 constexpr float MaxLineSize = 100000.0f;
-
-bool isBarStyle(SpectrumStyle style)
-{
-    return style <= SpectrumStyle::BarsLeft || style == SpectrumStyle::BarsUpAndDown
-        || style == SpectrumStyle::BarsLeftAndRight;
-}
-
-bool isRingStyle(SpectrumStyle style)
-{
-    return style >= SpectrumStyle::RingOut && style <= SpectrumStyle::DottedRingIn;
-}
-
-bool isDottedRing(SpectrumStyle style)
-{
-    return style == SpectrumStyle::DottedRingOut || style == SpectrumStyle::DottedRingIn;
-}
 
 int clampToInt(double value)
 {
@@ -62,7 +45,7 @@ int spectBandCount(int itemCount, SpectrumStyle style)
 {
     if (itemCount < 1)
         return itemCount;
-    const unsigned hundredths = isBarStyle(style) ? 102 : isRingStyle(style) ? 105 : 101;
+    const unsigned hundredths = spectrumPainterFor(style).bandsPerHundredItems();
     // The factor as an 80-bit extended value holds it: one integer bit and
     // 63 fraction bits, the decimal value truncated.
     const unsigned __int128 factor = ((unsigned __int128)hundredths << 63) / 100;
@@ -85,6 +68,7 @@ void SpectrumItem::setStyle(SpectrumStyle value)
     if (m_style == value)
         return;
     m_style = value;
+    m_painter = &spectrumPainterFor(value);
     repaint();
 }
 
@@ -202,23 +186,7 @@ void SpectrumItem::updateLevels(std::span<const float> values)
 
 float SpectrumItem::computeMaxItemLength() const
 {
-    const float w = width();
-    const float h = height();
-    switch (m_style) {
-    case SpectrumStyle::BarsUp:
-    case SpectrumStyle::BarsDown:
-    case SpectrumStyle::BarsRight:
-    case SpectrumStyle::BarsLeft:
-        return h * float(m_itemHeight) / 100;
-    case SpectrumStyle::BarsUpAndDown:
-        return (h / 2) * float(m_itemHeight) / 100;
-    case SpectrumStyle::BarsLeftAndRight:
-        return (w / 2) * float(m_itemHeight) / 100;
-    default: {
-        const auto half = static_cast<long long>(std::min(w, h) / 2);
-        return float(half * (long long)m_itemHeight) / 100;
-    }
-    }
+    return m_painter->maxItemLength(width(), height(), m_itemHeight);
 }
 
 void SpectrumItem::updateLevels(const float *values, int highIndex)
@@ -335,55 +303,7 @@ bool SpectrumItem::updatePeak(size_t i, bool reset)
     return true;
 }
 
-size_t SpectrumItem::partsPerItem() const
-{
-    return m_style == SpectrumStyle::BarsUpAndDown || m_style == SpectrumStyle::BarsLeftAndRight
-        ? 2
-        : 1;
-}
-
-SpectrumItem::Layout SpectrumItem::computeLayout()
-{
-    Layout l;
-    l.width = width();
-    l.height = height();
-    const size_t n = m_itemLevels.size();
-    switch (m_style) {
-    case SpectrumStyle::BarsUp:
-    case SpectrumStyle::BarsDown:
-    case SpectrumStyle::BarsUpAndDown:
-        l.spacing = l.width / float(n);
-        break;
-    case SpectrumStyle::BarsRight:
-    case SpectrumStyle::BarsLeft:
-    case SpectrumStyle::BarsLeftAndRight:
-        l.spacing = l.height / float(n);
-        break;
-    default: {
-        const float m = std::min(l.width, l.height) / 2;
-        const bool out
-            = m_style == SpectrumStyle::RingOut || m_style == SpectrumStyle::DottedRingOut;
-        if (out && std::trunc(m) < m_maxItemLength)
-            m_maxItemLength = std::trunc(m);
-        const float radius = out ? m - m_maxItemLength : m - lineSize() / 2;
-        l.centre = m;
-        l.radius = radius;
-        l.degreesPerItem = 360.0 / double(n);
-        l.sign = out ? 1 : -1;
-        break;
-    }
-    }
-    return l;
-}
-
 namespace {
-
-// The spokes of the ring styles: item 0 straight up, the others clockwise.
-PointF ringPoint(double centre, double degreesPerItem, size_t i, double r)
-{
-    const double a = degreesPerItem * double(i) * std::numbers::pi / 180;
-    return {float(centre + r * std::sin(a)), float(centre - r * std::cos(a))};
-}
 
 QRectF boxOf(PointF a, PointF b)
 {
@@ -393,59 +313,12 @@ QRectF boxOf(PointF a, PointF b)
 
 } // namespace
 
-template<typename Stroke>
-void SpectrumItem::forEachSpan(size_t i, float d0, float d1, Stroke &&stroke) const
+void SpectrumItem::forEachLine(size_t i, bool block, LineSink sink) const
 {
-    // From distance d0 to d1 along bar item i, from its base.
-    const float along = float(i) * m_layout.spacing;
-    const float w = m_layout.width;
-    const float h = m_layout.height;
-    switch (m_style) {
-    case SpectrumStyle::BarsUp:
-        stroke(0, PointF{along, h - d0}, PointF{along, h - d1});
-        break;
-    case SpectrumStyle::BarsDown:
-        stroke(0, PointF{along, d0}, PointF{along, d1});
-        break;
-    case SpectrumStyle::BarsRight:
-        stroke(0, PointF{d0, along}, PointF{d1, along});
-        break;
-    case SpectrumStyle::BarsLeft:
-        stroke(0, PointF{w - d0, along}, PointF{w - d1, along});
-        break;
-    case SpectrumStyle::BarsUpAndDown:
-        stroke(0, PointF{along, h - d0}, PointF{along, h - d1});
-        stroke(1, PointF{along, d0}, PointF{along, d1});
-        break;
-    default: // SpectrumStyle::BarsLeftAndRight
-        stroke(0, PointF{w - d0, along}, PointF{w - d1, along});
-        stroke(1, PointF{d0, along}, PointF{d1, along});
-        break;
-    }
-}
-
-template<typename Stroke>
-void SpectrumItem::forEachStroke(size_t i, bool block, Stroke &&stroke) const
-{
-    const Layout &l = m_layout;
-    if (!isBarStyle(m_style) && !isRingStyle(m_style))
-        return; // an unknown style draws nothing
-    if (isBarStyle(m_style)) {
-        if (block)
-            forEachSpan(i, float(m_peakLevels[i]), float(m_peakLevels[i]) + m_blockSize, stroke);
-        else
-            forEachSpan(i, 0, float(m_itemLevels[i]), stroke);
-        return;
-    }
-    if (block) {
-        const double peak = m_peakLevels[i];
-        stroke(0, ringPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * peak),
-               ringPoint(l.centre, l.degreesPerItem, i,
-                         l.radius + l.sign * peak + l.sign * m_blockSize));
-        return;
-    }
-    stroke(0, ringPoint(l.centre, l.degreesPerItem, i, l.radius),
-           ringPoint(l.centre, l.degreesPerItem, i, l.radius + l.sign * m_itemLevels[i]));
+    if (block)
+        m_painter->span(m_layout, i, m_peakLevels[i], m_blockSize, sink);
+    else
+        m_painter->span(m_layout, i, 0, m_itemLevels[i], sink);
 }
 
 qreal SpectrumItem::strokeMargin() const
@@ -459,7 +332,7 @@ bool SpectrumItem::changesAtTipsOnly() const
 {
     // A solid, flat-ended, undashed bar covers the same pixels up to the
     // shorter of two lengths; gradients and patterns follow the length.
-    return isBarStyle(m_style) && m_linePen.style() == FillKind::Solid
+    return m_painter->growsAlongAxis() && m_linePen.style() == FillKind::Solid
         && m_linePen.cap() == LineCap::Flat && m_linePen.dash() == DashStyle::Solid
         && m_linePen.size() > 0;
 }
@@ -467,20 +340,19 @@ bool SpectrumItem::changesAtTipsOnly() const
 void SpectrumItem::itemExtents(size_t i, QRectF *parts) const
 {
     const qreal margin = strokeMargin();
-    const size_t count = partsPerItem();
+    const size_t count = m_painter->partsPerItem();
     for (size_t p = 0; p < count; ++p)
         parts[p] = QRectF();
     auto add = [&](int part, PointF a, PointF b) {
         parts[part] |= boxOf(a, b).adjusted(-margin, -margin, margin, margin);
     };
-    forEachStroke(i, false, add);
-    if (isDottedRing(m_style)) {
-        const PointF tip = ringPoint(m_layout.centre, m_layout.degreesPerItem, i,
-                                     m_layout.radius + m_layout.sign * m_itemLevels[i]);
+    forEachLine(i, false, add);
+    if (m_painter->endsInDots()) {
+        const PointF tip = m_painter->dotCentre(m_layout, i, m_itemLevels[i]);
         const qreal d = std::abs(m_dotSize) + 2;
         parts[0] |= QRectF(tip.x - d, tip.y - d, 2 * d, 2 * d);
     } else if (m_isDisplayBlock && m_blockShown[i]) {
-        forEachStroke(i, true, add);
+        forEachLine(i, true, add);
     }
 }
 
@@ -488,18 +360,18 @@ void SpectrumItem::prepareFrame()
 {
     const size_t n = m_itemLevels.size();
     m_prepared = true;
-    const Layout before = m_layout;
-    m_layout = computeLayout();
+    const SpectrumLayout before = m_layout;
+    m_layout = m_painter->layout(width(), height(), n, lineSize(), m_maxItemLength);
     // Peak blocks fall once per drawn frame; the dotted rings have none.
     m_blockShown.assign(n, 0);
-    if (!isDottedRing(m_style)) {
+    if (!m_painter->endsInDots()) {
         const bool reset = preparePeaks();
         if (m_isDisplayBlock)
             for (size_t i = 0; i < n; ++i)
                 m_blockShown[i] = updatePeak(i, reset);
     }
 
-    const size_t parts = partsPerItem();
+    const size_t parts = m_painter->partsPerItem();
     const QTransform toScene = absoluteMatrix();
     const QRectF bounds = absoluteRect();
     Scene *owner = scene();
@@ -534,12 +406,12 @@ void SpectrumItem::prepareFrame()
         if (tipsOnly) {
             // The bar between its two lengths, and the blocks that moved.
             if (was.level != look.level)
-                forEachSpan(i, float(std::min(was.level, look.level)),
-                            float(std::max(was.level, look.level)), damageSpan);
+                m_painter->span(m_layout, i, std::min(was.level, look.level),
+                                double(std::abs((long long)was.level - look.level)), damageSpan);
             if (was.block != look.block) {
                 for (const int block : {was.block, look.block})
                     if (block != INT_MIN)
-                        forEachSpan(i, float(block), float(block) + m_blockSize, damageSpan);
+                        m_painter->span(m_layout, i, block, m_blockSize, damageSpan);
             }
             std::copy_n(now, parts, m_extents.begin() + std::ptrdiff_t(i * parts));
             continue;
@@ -568,7 +440,7 @@ void SpectrumItem::paint(Canvas &canvas)
     m_blockPen.setSize(m_linePen.size());
 
     const size_t n = m_itemLevels.size();
-    const size_t parts = partsPerItem();
+    const size_t parts = m_painter->partsPerItem();
     const float opacity = absoluteOpacity();
     // Items wholly outside the clip would draw nothing.
     auto shows = [&](size_t i) {
@@ -579,7 +451,7 @@ void SpectrumItem::paint(Canvas &canvas)
     };
     auto draw = [&](int, PointF a, PointF b) { canvas.drawLine(a, b, opacity); };
 
-    if (isDottedRing(m_style)) {
+    if (m_painter->endsInDots()) {
         // Dots take the line pen's solid colour whatever its kind.
         canvas.fill().setStyle(FillKind::Solid);
         canvas.fill().setSolidColor(m_linePen.solidColor());
@@ -587,20 +459,19 @@ void SpectrumItem::paint(Canvas &canvas)
         for (size_t i = 0; i < n; ++i) {
             if (!shows(i))
                 continue;
-            forEachStroke(i, false, draw);
-            const PointF tip = ringPoint(m_layout.centre, m_layout.degreesPerItem, i,
-                                         m_layout.radius + m_layout.sign * m_itemLevels[i]);
+            forEachLine(i, false, draw);
+            const PointF tip = m_painter->dotCentre(m_layout, i, m_itemLevels[i]);
             canvas.fillEllipse({tip.x - d, tip.y - d, tip.x + d, tip.y + d}, opacity);
         }
         return;
     }
     for (size_t i = 0; i < n; ++i)
         if (shows(i))
-            forEachStroke(i, false, draw);
+            forEachLine(i, false, draw);
     if (!m_isDisplayBlock)
         return;
     canvas.applyPenToCanvas(m_blockPen);
     for (size_t i = 0; i < n; ++i)
         if (m_blockShown[i] && shows(i))
-            forEachStroke(i, true, draw);
+            forEachLine(i, true, draw);
 }

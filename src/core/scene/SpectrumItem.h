@@ -3,6 +3,7 @@
 // The spectrum widget: turns FFT frames into one length per item, draws the
 // items in one of ten styles with two pens, and lets peak blocks fall.
 #include "core/scene/SceneItem.h"
+#include "core/scene/SpectrumPainters.h"
 #include "core/spectrum/AutoGain.h"
 #include "core/spectrum/FftFrame.h"
 #include "core/spectrum/LevelMotion.h"
@@ -15,19 +16,6 @@
 #include <optional>
 #include <span>
 #include <vector>
-
-enum class SpectrumStyle : quint8 {
-    BarsUp = 0,
-    BarsDown = 1,
-    BarsRight = 2,
-    BarsLeft = 3,
-    RingOut = 4,
-    RingIn = 5,
-    DottedRingOut = 6,
-    DottedRingIn = 7,
-    BarsUpAndDown = 8,
-    BarsLeftAndRight = 9,
-};
 
 // How many bands the bins are split into for n items: n times 1.02 (bars),
 // 1.05 (rings) or 1.01 (unknown styles), in 64-bit-mantissa arithmetic.
@@ -109,17 +97,6 @@ protected:
     void paint(Canvas &canvas) override;
 
 private:
-    // Where this frame's items go, fixed before the frame is drawn.
-    struct Layout {
-        float width = 0;
-        float height = 0;
-        float spacing = 0; // bars: between two items
-        double centre = 0; // rings: centre (centre, centre) and the radius items start at
-        double radius = 0;
-        double degreesPerItem = 0;
-        double sign = 1; // rings: +1 outward, -1 inward
-        bool operator==(const Layout &) const = default;
-    };
     // What an item was drawn from: its length and its block's (INT_MIN for none).
     struct ItemLook {
         int level = 0;
@@ -140,16 +117,9 @@ private:
     bool preparePeaks();
     // Moves peak i; true when its block is to be drawn.
     bool updatePeak(size_t i, bool reset);
-    Layout computeLayout();
-    // Parts an item is drawn in: two for the mirrored styles, else one.
-    size_t partsPerItem() const;
-    // Calls stroke(part, from, to) for each line of item i (its peak block
-    // when block is true), in drawing order.
-    template<typename Stroke>
-    void forEachStroke(size_t i, bool block, Stroke &&stroke) const;
-    // The same for bar item i from distance d0 to d1 from its base.
-    template<typename Stroke>
-    void forEachSpan(size_t i, float d0, float d1, Stroke &&stroke) const;
+    // Calls sink for each line of item i (its peak block when block is
+    // true), in drawing order.
+    void forEachLine(size_t i, bool block, LineSink sink) const;
     qreal strokeMargin() const;
     // True when a changed length changes only the pixels between the two lengths.
     bool changesAtTipsOnly() const;
@@ -157,6 +127,7 @@ private:
     void itemExtents(size_t i, QRectF *parts) const;
 
     SpectrumStyle m_style = SpectrumStyle::BarsUp;
+    const SpectrumPainter *m_painter = &spectrumPainterFor(SpectrumStyle::BarsUp);
     int m_itemHeight = 100;
     float m_blockSize = 3.0f;
     Stroke m_linePen{FillKind::Solid, 0xFF00FF00};
@@ -182,7 +153,7 @@ private:
     float m_maxItemLength = 0;
     bool m_isSilent = true;
 
-    Layout m_layout;
+    SpectrumLayout m_layout;
     // Whether item i's peak block shows in this frame.
     std::vector<char> m_blockShown;
     // What each item part covered and each item looked like when last

@@ -601,8 +601,7 @@ void ThemeDesignerWindow::loadDesignerValues()
     m_gravitySlider->setValue(spectrum.gravity());
     m_lineWidthSpin->setValue(spectrum.lineSize());
     m_dotSizeSpin->setValue(spectrum.dotSize());
-    showDotSize(spectrum.style() == SpectrumStyle::DottedRingOut
-                || spectrum.style() == SpectrumStyle::DottedRingIn);
+    showDotSize(spectrumPainterFor(spectrum.style()).endsInDots());
 
     m_peakBlocksCheck->setChecked(spectrum.isDisplayBlock());
     m_blockSizeSpin->setValue(spectrum.blockSize());
@@ -732,13 +731,14 @@ void ThemeDesignerWindow::onStyleChosen()
             return;
         const auto style = SpectrumStyle(index);
         spectrum.setStyle(style);
-        if (style == SpectrumStyle::RingOut || style == SpectrumStyle::DottedRingOut) {
+        const SpectrumPainter &painter = spectrumPainterFor(style);
+        if (painter.growsOutward()) {
             // Rings outwards need room inside: half length is where they start.
             if (spectrum.itemHeight() <= 100)
                 spectrum.setItemHeight(50);
             m_itemHeightSlider->setValue(spectrum.itemHeight()); // records it when the slider moves
         }
-        showDotSize(style == SpectrumStyle::DottedRingOut || style == SpectrumStyle::DottedRingIn);
+        showDotSize(painter.endsInDots());
         writeThemeInteger(element, ThemeAttrs::Style, index);
     });
 }
