@@ -77,9 +77,9 @@ TEST_F(SavedFilesTest, ThemeLoadsWithEveryAttributeAndIsWrittenBackUnchanged)
     startUpWithSavedFiles();
     ThemeSession session;
     ASSERT_EQ(session.load(userFolder + QStringLiteral("Themes/Handmade/")), ThemeLoadOutcome::Ok);
-    EXPECT_EQ(session.alignStyle, 3);
-    EXPECT_EQ(session.alignPercent, 45);
-    EXPECT_FALSE(session.excludeTaskBarArea);
+    EXPECT_EQ(session.placement().alignStyle, 3);
+    EXPECT_EQ(session.placement().alignPercent, 45);
+    EXPECT_FALSE(session.placement().excludeTaskBarArea);
     const SpectrumItem &spectrum = session.spectrum();
     EXPECT_EQ(spectrum.style(), SpectrumStyle::BarsLeftAndRight);
     EXPECT_EQ(spectrum.itemCount(), 64);

@@ -74,9 +74,9 @@ PenLook penLookOf(const Stroke &pen)
 Look lookOf(ThemeSession &session)
 {
     SpectrumItem &spectrum = session.spectrum();
-    return {session.alignStyle,
-            session.alignPercent,
-            session.excludeTaskBarArea,
+    return {session.placement().alignStyle,
+            session.placement().alignPercent,
+            session.placement().excludeTaskBarArea,
             spectrum.itemCount(),
             spectrum.itemHeight(),
             spectrum.style(),

@@ -102,7 +102,7 @@ TEST_F(OverlayWindowTest, AtStartAFailedThemeGivesWayToOneThatLoads)
               QStringLiteral("xul file not found: ") + missing
                   + QStringLiteral("\nThe theme \"Default\" is shown instead."));
     EXPECT_EQ(overlay.spectrum().itemCount(), 12);
-    EXPECT_EQ(overlay.alignStyle, 3);
+    EXPECT_EQ(overlay.placement().alignStyle, 3);
     EXPECT_TRUE(overlay.spectrumElement());
     EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Default"));
     EXPECT_EQ(Settings::instance().themeFile(),
@@ -137,8 +137,8 @@ TEST_F(OverlayWindowTest, PlacementFollowsTheThemeOnTheCurrentMonitor)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(overlay.geometry(),
               QRect(area.left(), area.top(), area.width(), qRound(area.height() * 0.25)));
-    EXPECT_EQ(overlay.alignStyle, 2);
-    EXPECT_EQ(overlay.alignPercent, 25);
+    EXPECT_EQ(overlay.placement().alignStyle, 2);
+    EXPECT_EQ(overlay.placement().alignPercent, 25);
 }
 
 TEST_F(OverlayWindowTest, SaveWritesTheDocumentBack)

@@ -360,9 +360,9 @@ TEST_F(SettingsWindowTest, EveryMonitorPutsACopyOfTheBandOnTheOthers)
     EXPECT_EQ(copy->monitor(), screens[1]);
     EXPECT_EQ(copy->geometry().width(), screens[1]->geometry().width());
     EXPECT_EQ(copy->geometry().bottom(), screens[1]->availableGeometry().bottom());
-    EXPECT_EQ(copy->height() * 1000 / screens[1]->availableGeometry().height(),
-              overlay.height() * 1000 / screens[0]->availableGeometry().height())
-        << "the same share of its monitor";
+    // The same share of its monitor, to the pixel each band is rounded to.
+    EXPECT_NEAR(copy->height() * 1000 / screens[1]->availableGeometry().height(),
+                overlay.height() * 1000 / screens[0]->availableGeometry().height(), 1);
 
     overlay.show();
     EXPECT_TRUE(copy->isVisible());

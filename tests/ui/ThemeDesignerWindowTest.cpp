@@ -421,7 +421,7 @@ TEST_F(DesignerTest, PlacementMovesTheOverlayAtOnce)
     EXPECT_FALSE(hasAttr("alignPercent"));
 
     tick(control<QCheckBox>("keepClearOfPanelsCheck"));
-    EXPECT_FALSE(overlay->excludeTaskBarArea);
+    EXPECT_FALSE(overlay->placement().excludeTaskBarArea);
     EXPECT_EQ(attr("excludeTaskBarArea"), QStringLiteral("false"));
 }
 

@@ -183,9 +183,9 @@ int main(int argc, char *argv[])
     ThemeSession session;
     session.onPlacementRead = [&] {
         screen = onScreen ? parseSize(parser.value(screenOption)) : QSize();
-        band = onScreen
-            ? overlayBounds(QRect(QPoint(0, 0), screen), session.alignStyle, session.alignPercent)
-            : QRect(QPoint(0, 0), parseSize(parser.value(sizeOption)));
+        band = onScreen ? overlayBounds(QRect(QPoint(0, 0), screen), session.placement().alignStyle,
+                                        session.placement().alignPercent)
+                        : QRect(QPoint(0, 0), parseSize(parser.value(sizeOption)));
         const QSize size = band.size();
         if (size.width() < 1 || size.height() < 1 || size.width() > 16384 || size.height() > 16384)
             fail(QStringLiteral("the theme places a %1x%2 overlay, which cannot be drawn")

@@ -2,7 +2,6 @@
 #include "core/themes/ThemeSession.h"
 
 #include "core/themes/ThemeLibrary.h"
-#include "core/themes/ThemeReader.h"
 #include "foundation/ApplicationFolders.h"
 #include "foundation/Product.h"
 #include "foundation/Translation.h"
@@ -89,15 +88,19 @@ QString ThemeSession::loadFallback(const QString &themesFolder, const QString &f
 
 void ThemeSession::applyTheme()
 {
-    const OverlayPlacement placement = readPlacementAttributes(m_spectrumElement);
-    alignStyle = placement.alignStyle;
-    alignPercent = placement.alignPercent;
-    excludeTaskBarArea = placement.excludeTaskBarArea;
+    const ThemeLook read = readThemeLook(m_spectrumElement, m_folder);
+    m_placement = read.placement;
     if (onPlacementRead)
         onPlacementRead();
-    readSpectrumAttributes(m_spectrumElement, m_spectrum, m_folder);
+    applyThemeLook(read, m_spectrum);
     m_spectrum.setAlign(ItemAlign::FillParent);
     m_spectrum.repaint();
+}
+
+void ThemeSession::showLook(const ThemeLook &look)
+{
+    m_placement = look.placement;
+    applyThemeLook(look, m_spectrum);
 }
 
 FileWriteResult ThemeSession::save()

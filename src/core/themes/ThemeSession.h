@@ -5,6 +5,7 @@
 // window, the render tool and the fuzz target load themes through it.
 #include "core/scene/Scene.h"
 #include "core/scene/SpectrumItem.h"
+#include "core/themes/ThemeLook.h"
 #include "core/themes/ThemeXml.h"
 
 #include <QString>
@@ -32,6 +33,11 @@ public:
     QString loadFallback(const QString &themesFolder, const QString &failed);
     // Reads the placement and the spectrum again from the document, as a load does.
     void applyTheme();
+    // What is shown now: the placement and the look the spectrum took.
+    ThemeLook look() const { return shownLook(m_spectrum, m_placement); }
+    const OverlayPlacement &placement() const { return m_placement; }
+    // Shows look: the placement and the spectrum take it (nothing is written).
+    void showLook(const ThemeLook &look);
     // Written whole or not at all, to the file last loaded.
     FileWriteResult save();
     // The file no longer holds what was loaded or last saved: another program
@@ -52,10 +58,6 @@ public:
     ThemeDocument &theme() { return m_document; }
     pugi::xml_node spectrumElement() const { return m_spectrumElement; }
 
-    int alignPercent = 100;
-    int alignStyle = 0;
-    bool excludeTaskBarArea = true;
-
 private:
     ThemeLoadOutcome loaded(ThemeParseResult result);
 
@@ -63,6 +65,7 @@ private:
     SpectrumItem m_spectrum;
     ThemeDocument m_document;
     pugi::xml_node m_spectrumElement;
+    OverlayPlacement m_placement;
     QString m_folder;
     QString m_file;
     // Of the file's bytes as loaded or last saved.

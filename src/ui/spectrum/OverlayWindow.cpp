@@ -24,9 +24,7 @@ OverlayWindow::OverlayWindow(const OverlaySurfaceFactory &surfaceFactory)
                   | Qt::WindowDoesNotAcceptFocus
                   // A frame from the window manager would take the clicks and
                   // bring back a taskbar entry at every show.
-                  | Qt::X11BypassWindowManagerHint),
-      alignPercent(m_session.alignPercent), alignStyle(m_session.alignStyle),
-      excludeTaskBarArea(m_session.excludeTaskBarArea)
+                  | Qt::X11BypassWindowManagerHint)
 {
     setObjectName(QStringLiteral("OverlayWindow"));
     setWindowTitle(QStringLiteral("Sonalume Spectrum"));
@@ -181,9 +179,11 @@ std::optional<OverlayPlace> OverlayWindow::placeOnCurrentMonitor() const
 
 OverlayPlace OverlayWindow::placeOn(const QScreen &monitor, const QRect &workArea) const
 {
-    const QRect area = excludeTaskBarArea ? workArea : monitor.geometry();
-    return OverlayPlace{monitor.geometry(), area, overlayBounds(area, alignStyle, alignPercent),
-                        alignStyle, excludeTaskBarArea};
+    const OverlayPlacement &placement = m_session.placement();
+    const QRect area = placement.excludeTaskBarArea ? workArea : monitor.geometry();
+    return OverlayPlace{monitor.geometry(), area,
+                        overlayBounds(area, placement.alignStyle, placement.alignPercent),
+                        placement.alignStyle, placement.excludeTaskBarArea};
 }
 
 void OverlayWindow::followDesktop()

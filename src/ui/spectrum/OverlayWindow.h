@@ -16,7 +16,6 @@
 
 class OverlayWindow final : public QWidget, public LayerTarget {
     Q_OBJECT
-    // First: the placement fields below refer into it.
     ThemeSession m_session;
 
 public:
@@ -48,10 +47,11 @@ public:
     Scene &scene() { return m_session.scene(); }
     const OverlayMirrors &mirrors() const { return *m_mirrors; }
 
-    // The theme's placement, which the designer changes in place.
-    int &alignPercent;
-    int &alignStyle;
-    bool &excludeTaskBarArea;
+    // The theme's placement and look as shown; the designer shows its
+    // edits with showLook and then places the window.
+    const OverlayPlacement &placement() const { return m_session.placement(); }
+    ThemeLook look() const { return m_session.look(); }
+    void showLook(const ThemeLook &look) { m_session.showLook(look); }
 
     void pushLayer(const QImage &image, const QRegion &changed, QPoint offset,
                    quint8 constantAlpha) override;

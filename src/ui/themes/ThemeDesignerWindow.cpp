@@ -6,7 +6,7 @@
 #include "core/spectrum/ColorText.h"
 #include "core/themes/DesignerColors.h"
 #include "core/themes/ThemeAttributes.h"
-#include "core/themes/ThemeReader.h"
+#include "core/themes/ThemeLook.h"
 #include "core/themes/ThemeXml.h"
 #include "foundation/Logging.h"
 #include "foundation/Settings.h"
@@ -223,43 +223,44 @@ void keepPlaceWhenHidden(QWidget *widget)
 }
 
 // The colour the line pen shows now, by its fill kind.
-Argb shownLineColor(const Stroke &pen)
+Argb shownLineColor(const PenLook &pen)
 {
-    switch (pen.style()) {
+    switch (pen.fill) {
     case FillKind::Gradient:
-        return pen.gradient().startColor();
+        return pen.gradientStart;
     case FillKind::Pattern:
-        return pen.patternColor();
+        return pen.patternColor;
     default:
-        return pen.solidColor();
+        return pen.color;
     }
 }
 
 // A switch to a fill kind whose colours the theme never set starts from the
 // colour shown now, so the bars keep their colour instead of the kind's
 // default green. Colours the theme sets are kept as they are.
-void carryLineColor(Stroke &pen, FillKind kind, pugi::xml_node element)
+void carryLineColor(ThemeLook &look, FillKind kind, pugi::xml_node element)
 {
+    PenLook &pen = look.linePen;
     const auto unset
         = [element](const ThemeField &field) { return !findAttr(element, field.name()); };
-    if (kind == pen.style() || pen.style() == FillKind::None)
+    const auto record
+        = [&](const ThemeField &field) { writeThemeLookAttribute(element, look, field); };
+    if (kind == pen.fill || pen.fill == FillKind::None)
         return;
     const Argb color = shownLineColor(pen);
     if (kind == FillKind::Solid && unset({LinePen, PenColor})) {
-        pen.setSolidColor(color);
-        writeThemeText(element, {LinePen, PenColor}, colorToList(color));
+        pen.color = color;
+        record({LinePen, PenColor});
     } else if (kind == FillKind::Pattern && unset({LinePen, PenPatternColor})) {
-        pen.setPatternColor(color);
-        writeThemeText(element, {LinePen, PenPatternColor}, colorToList(color));
+        pen.patternColor = color;
+        record({LinePen, PenPatternColor});
     } else if (kind == FillKind::Gradient && unset({LinePen, PenGradientStartColor})
                && unset({LinePen, PenGradientStopColor})) {
         // Like the default gradient: the colour fading out along the direction.
-        Gradient &gradient = pen.gradient();
-        gradient.setStartColor(color);
-        gradient.setStopColor(color & 0x00FFFFFFu);
-        writeThemeText(element, {LinePen, PenGradientStartColor},
-                       colorToList(gradient.startColor()));
-        writeThemeText(element, {LinePen, PenGradientStopColor}, colorToList(gradient.stopColor()));
+        pen.gradientStart = color;
+        pen.gradientStop = color & 0x00FFFFFFu;
+        record({LinePen, PenGradientStartColor});
+        record({LinePen, PenGradientStopColor});
     }
 }
 
@@ -421,10 +422,6 @@ void ThemeDesignerWindow::addMotionRows(QGridLayout *grid)
     addRow(grid, "Rise Smoothing", m_smoothingSlider, QStringLiteral("(%)"));
     m_gravitySlider = makeTrackBar("gravitySlider", 0, 100);
     addRow(grid, "Fall Gravity", m_gravitySlider, QStringLiteral("(%)"));
-    connect(m_smoothingSlider, &TrackBarEdit::valueChanged, this,
-            &ThemeDesignerWindow::onSmoothingChanged);
-    connect(m_gravitySlider, &TrackBarEdit::valueChanged, this,
-            &ThemeDesignerWindow::onGravityChanged);
 }
 
 QWidget *ThemeDesignerWindow::createFillPage()
@@ -530,41 +527,32 @@ QWidget *ThemeDesignerWindow::createBottomStrip()
 
 void ThemeDesignerWindow::connectHandlers()
 {
-    using D = ThemeDesignerWindow;
-    connect(m_saveButton, &QPushButton::clicked, this, &D::saveAndClose);
-    connect(m_closeButton, &QPushButton::clicked, this, &D::closeWithoutSaving);
-    connect(m_styleCombo, &QComboBox::currentIndexChanged, this, &D::onStyleChosen);
-    connect(m_sizeCombo, &QComboBox::currentIndexChanged, this, &D::onSizeChosen);
-    connect(m_bandPercentSlider, &TrackBarEdit::valueChanged, this, &D::onBandPercentChanged);
-    connect(m_keepClearOfPanelsCheck, &QCheckBox::toggled, this, &D::onKeepClearOfPanelsToggled);
-    connect(m_itemCountSlider, &TrackBarEdit::valueChanged, this, &D::onItemCountChanged);
-    connect(m_itemHeightSlider, &TrackBarEdit::valueChanged, this, &D::onItemHeightChanged);
-    connect(m_lineWidthSpin, &QDoubleSpinBox::valueChanged, this, &D::onLineWidthChanged);
-    connect(m_dotSizeSpin, &QDoubleSpinBox::valueChanged, this, &D::onDotSizeChanged);
-    connect(m_peakBlocksCheck, &QCheckBox::toggled, this, &D::onPeakBlocksToggled);
-    connect(m_blockSizeSpin, &QDoubleSpinBox::valueChanged, this, &D::onBlockSizeChanged);
-    connect(m_blockSpeedSpin, &QSpinBox::valueChanged, this, &D::onBlockSpeedChanged);
-    connect(m_fillTabs, &QTabWidget::currentChanged, this, &D::onFillKindChosen);
-    connect(m_solidColorCombo, &ColorComboBox::colorChanged, this, &D::onSolidColorChosen);
-    connect(m_solidAlphaSlider, &TrackBarEdit::valueChanged, this, &D::onSolidColorChosen);
-    connect(m_dotColorCombo, &ColorComboBox::colorChanged, this, &D::onDotColorChosen);
-    connect(m_gradientStartCombo, &ColorComboBox::colorChanged, this, &D::onGradientStartChosen);
-    connect(m_gradientStartAlphaSlider, &TrackBarEdit::valueChanged, this,
-            &D::onGradientStartChosen);
-    connect(m_gradientStopCombo, &ColorComboBox::colorChanged, this, &D::onGradientStopChosen);
-    connect(m_gradientStopAlphaSlider, &TrackBarEdit::valueChanged, this, &D::onGradientStopChosen);
-    connect(m_gradientShapeCombo, &QComboBox::currentIndexChanged, this, &D::onGradientShapeChosen);
-    connect(m_gradientDirectionCombo, &QComboBox::currentIndexChanged, this,
-            &D::onGradientDirectionChosen);
-    connect(m_patternColorCombo, &ColorComboBox::colorChanged, this, &D::onPatternColorChosen);
-    connect(m_patternAlphaSlider, &TrackBarEdit::valueChanged, this, &D::onPatternColorChosen);
-    connect(m_patternStyleCombo, &QComboBox::currentIndexChanged, this, &D::onPatternStyleChosen);
-    connect(m_capCombo, &QComboBox::currentIndexChanged, this, &D::onCapChosen);
-    connect(m_joinCombo, &QComboBox::currentIndexChanged, this, &D::onJoinChosen);
-    connect(m_dashCombo, &QComboBox::currentIndexChanged, this, &D::onDashChosen);
-    connect(m_blockColorCombo, &ColorComboBox::colorChanged, this, &D::onBlockColorChosen);
-    connect(m_blockAlphaSlider, &TrackBarEdit::valueChanged, this, &D::onBlockColorChosen);
-    connect(m_blockCapCombo, &QComboBox::currentIndexChanged, this, &D::onBlockCapChosen);
+    connect(m_saveButton, &QPushButton::clicked, this, &ThemeDesignerWindow::saveAndClose);
+    connect(m_closeButton, &QPushButton::clicked, this, &ThemeDesignerWindow::closeWithoutSaving);
+    bindControls();
+    for (size_t i = 0; i < m_bindings.size(); ++i)
+        for (QWidget *control : m_bindings[i].controls)
+            whenChanged(control, [this, i] { editAttribute(m_bindings[i]); });
+}
+
+void ThemeDesignerWindow::whenChanged(QWidget *control, const std::function<void()> &edit)
+{
+    if (auto *colors = qobject_cast<ColorComboBox *>(control))
+        connect(colors, &ColorComboBox::colorChanged, this, edit);
+    else if (auto *list = qobject_cast<QComboBox *>(control))
+        connect(list, &QComboBox::currentIndexChanged, this, edit);
+    else if (auto *bar = qobject_cast<TrackBarEdit *>(control))
+        connect(bar, &TrackBarEdit::valueChanged, this, edit);
+    else if (auto *check = qobject_cast<QCheckBox *>(control))
+        connect(check, &QCheckBox::toggled, this, edit);
+    else if (auto *decimal = qobject_cast<QDoubleSpinBox *>(control))
+        connect(decimal, &QDoubleSpinBox::valueChanged, this, edit);
+    else if (auto *whole = qobject_cast<QSpinBox *>(control))
+        connect(whole, &QSpinBox::valueChanged, this, edit);
+    else if (auto *tabs = qobject_cast<QTabWidget *>(control))
+        connect(tabs, &QTabWidget::currentChanged, this, edit);
+    else
+        Q_ASSERT_X(false, "whenChanged", "a control of a kind no binding expects");
 }
 
 void ThemeDesignerWindow::showDotSize(bool shown)
@@ -587,51 +575,20 @@ void ThemeDesignerWindow::loadDesignerValues()
     const auto done = qScopeGuard([this] { m_loading = false; });
     if (!m_overlay || !m_overlay->spectrumElement())
         return;
-    SpectrumItem &spectrum = m_overlay->spectrum();
-
-    m_styleCombo->setCurrentIndex(int(spectrum.style()));
-    m_sizeCombo->setCurrentIndex(m_overlay->alignStyle);
-    showPercent(m_overlay->alignStyle != 0);
-    m_bandPercentSlider->setValue(m_overlay->alignPercent);
-    m_keepClearOfPanelsCheck->setChecked(m_overlay->excludeTaskBarArea);
-
-    m_itemHeightSlider->setValue(spectrum.itemHeight());
-    m_itemCountSlider->setValue(spectrum.itemCount());
-    m_smoothingSlider->setValue(spectrum.smoothing());
-    m_gravitySlider->setValue(spectrum.gravity());
-    m_lineWidthSpin->setValue(spectrum.lineSize());
-    m_dotSizeSpin->setValue(spectrum.dotSize());
-    showDotSize(spectrumPainterFor(spectrum.style()).endsInDots());
-
-    m_peakBlocksCheck->setChecked(spectrum.isDisplayBlock());
-    m_blockSizeSpin->setValue(spectrum.blockSize());
-    m_blockSpeedSpin->setValue(spectrum.blockSpeed());
-
-    const Stroke &linePen = spectrum.linePen();
-    const Stroke &blockPen = spectrum.blockPen();
-    if (const int page = fillPageOfKind(linePen.style()); page >= 0)
-        m_fillTabs->setCurrentIndex(page); // a bitmap fill has no page: the page stays
-    showLineColors();
-    showColor(m_blockColorCombo, m_blockAlphaSlider, blockPen.solidColor());
-
-    m_gradientShapeCombo->setCurrentIndex(int(linePen.gradient().style()));
-    m_gradientDirectionCombo->setCurrentIndex(int(linePen.gradient().direction()));
-    m_patternStyleCombo->setCurrentIndex(linePen.patternStyle());
-    m_capCombo->setCurrentIndex(int(linePen.cap()));
-    m_joinCombo->setCurrentIndex(int(linePen.join()));
-    m_dashCombo->setCurrentIndex(int(linePen.dash()));
-    m_blockCapCombo->setCurrentIndex(int(blockPen.cap()));
+    const ThemeLook look = m_overlay->look();
+    for (const Binding &binding : m_bindings)
+        binding.show(look);
+    showPercent(look.placement.alignStyle != 0);
+    showDotSize(spectrumPainterFor(look.style).endsInDots());
 }
 
 void ThemeDesignerWindow::showLineColors()
 {
     const bool wasLoading = std::exchange(m_loading, true);
-    const Stroke &linePen = m_overlay->spectrum().linePen();
-    showColor(m_solidColorCombo, m_solidAlphaSlider, linePen.solidColor());
-    m_dotColorCombo->setColor(linePen.solidColor() & 0x00FFFFFFu);
-    showColor(m_gradientStartCombo, m_gradientStartAlphaSlider, linePen.gradient().startColor());
-    showColor(m_gradientStopCombo, m_gradientStopAlphaSlider, linePen.gradient().stopColor());
-    showColor(m_patternColorCombo, m_patternAlphaSlider, linePen.patternColor());
+    const ThemeLook look = m_overlay->look();
+    for (const Binding &binding : m_bindings)
+        if (binding.showsLineColor)
+            binding.show(look);
     m_loading = wasLoading;
 }
 
@@ -680,15 +637,22 @@ bool ThemeDesignerWindow::ready() const
     return !m_loading && m_overlay && m_overlay->spectrumElement();
 }
 
-template<typename Work>
-void ThemeDesignerWindow::edit(Work work)
+void ThemeDesignerWindow::editAttribute(const Binding &binding)
 {
     if (!ready())
         return;
-    SpectrumItem &spectrum = m_overlay->spectrum();
-    work(spectrum, m_overlay->spectrumElement());
+    ThemeLook look = m_overlay->look();
+    // A list with nothing chosen changes nothing.
+    if (binding.take(look, m_overlay->spectrumElement())) {
+        m_overlay->showLook(look);
+        if (binding.after)
+            binding.after();
+        // What the spectrum took, which may be less than the control asked
+        // (whole pixels of a width, a count within bounds).
+        writeThemeLookAttribute(m_overlay->spectrumElement(), m_overlay->look(), binding.field);
+    }
     m_unsavedEdits = true;
-    spectrum.repaint(); // shown now, not only with the next sound
+    m_overlay->spectrum().repaint(); // shown now, not only with the next sound
 }
 
 void ThemeDesignerWindow::saveAndClose()
@@ -723,280 +687,207 @@ void ThemeDesignerWindow::closeWithoutSaving()
     close();
 }
 
-void ThemeDesignerWindow::onStyleChosen()
+namespace {
+
+// The list's choice as a value of E, or nothing when none is chosen.
+template<typename E>
+bool takeChoice(const QComboBox *list, E &into)
 {
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        const int index = m_styleCombo->currentIndex();
-        if (index < 0)
-            return;
-        const auto style = SpectrumStyle(index);
-        spectrum.setStyle(style);
-        const SpectrumPainter &painter = spectrumPainterFor(style);
-        if (painter.growsOutward()) {
-            // Rings outwards need room inside: half length is where they start.
-            if (spectrum.itemHeight() <= 100)
-                spectrum.setItemHeight(50);
-            m_itemHeightSlider->setValue(spectrum.itemHeight()); // records it when the slider moves
-        }
-        showDotSize(painter.endsInDots());
-        writeThemeInteger(element, ThemeAttrs::Style, index);
-    });
+    if (list->currentIndex() < 0)
+        return false;
+    into = E(list->currentIndex());
+    return true;
 }
 
-void ThemeDesignerWindow::onSizeChosen()
+} // namespace
+
+template<typename Control, typename Value>
+void ThemeDesignerWindow::bindNumber(const ThemeAttr &attr, Control *control,
+                                     Value ThemeLook::*member)
 {
-    edit([this](SpectrumItem &, pugi::xml_node element) {
-        const int alignStyle = m_sizeCombo->currentIndex();
-        if (alignStyle < 0)
-            return;
-        showPercent(alignStyle != 0);
-        m_overlay->alignStyle = alignStyle;
+    m_bindings.push_back(
+        {attr,
+         {control},
+         [control, member](ThemeLook &look, pugi::xml_node) {
+             look.*member = Value(control->value());
+             return true;
+         },
+         [control, member](const ThemeLook &look) { control->setValue(look.*member); }});
+}
+
+template<typename Access>
+void ThemeDesignerWindow::bindChoice(const ThemeField &field, QComboBox *list, Access access)
+{
+    m_bindings.push_back(
+        {field,
+         {list},
+         [list, access](ThemeLook &look, pugi::xml_node) { return takeChoice(list, access(look)); },
+         [list, access](const ThemeLook &look) {
+             ThemeLook shown = look;
+             list->setCurrentIndex(int(access(shown)));
+         }});
+}
+
+template<typename Access>
+void ThemeDesignerWindow::bindColor(const ThemeField &field, ColorComboBox *list,
+                                    TrackBarEdit *alpha, Access access, bool isLineColor)
+{
+    m_bindings.push_back({field,
+                          {list, alpha},
+                          [list, alpha, access](ThemeLook &look, pugi::xml_node) {
+                              access(look) = colorWithAlphaPercent(list->color(), alpha->value());
+                              return true;
+                          },
+                          [list, alpha, access](const ThemeLook &look) {
+                              ThemeLook shown = look;
+                              showColor(list, alpha, access(shown));
+                          },
+                          {},
+                          isLineColor});
+}
+
+void ThemeDesignerWindow::bindControls()
+{
+    // Every control edits one attribute: the table says which, how the
+    // controls' values go into the look and back, and what else changes.
+    const auto placed = [this] {
         m_overlay->placeWindow();
         m_overlay->raiseOverlay();
-        writeThemeInteger(element, ThemeAttrs::AlignStyle, alignStyle);
-    });
-}
+    };
+    std::vector<Binding> &b = m_bindings;
 
-void ThemeDesignerWindow::onBandPercentChanged()
-{
-    edit([this](SpectrumItem &, pugi::xml_node element) {
-        m_overlay->alignPercent = m_bandPercentSlider->value();
-        m_overlay->placeWindow();
-        m_overlay->raiseOverlay();
-        writeThemeInteger(element, ThemeAttrs::AlignPercent, m_overlay->alignPercent);
-    });
-}
+    // Tab "Spectrum".
+    b.push_back({ThemeAttrs::Style,
+                 {m_styleCombo},
+                 [this](ThemeLook &look, pugi::xml_node) {
+                     if (!takeChoice(m_styleCombo, look.style))
+                         return false;
+                     // Rings outwards need room inside: half length is where they start.
+                     if (spectrumPainterFor(look.style).growsOutward() && look.itemHeight <= 100)
+                         look.itemHeight = 50;
+                     return true;
+                 },
+                 [this](const ThemeLook &look) { m_styleCombo->setCurrentIndex(int(look.style)); },
+                 [this] {
+                     const SpectrumItem &spectrum = m_overlay->spectrum();
+                     const SpectrumPainter &painter = spectrumPainterFor(spectrum.style());
+                     if (painter.growsOutward()) // the slider records the new height
+                         m_itemHeightSlider->setValue(spectrum.itemHeight());
+                     showDotSize(painter.endsInDots());
+                 }});
+    b.push_back(
+        {ThemeAttrs::AlignStyle,
+         {m_sizeCombo},
+         [this](ThemeLook &look, pugi::xml_node) {
+             return takeChoice(m_sizeCombo, look.placement.alignStyle);
+         },
+         [this](const ThemeLook &look) { m_sizeCombo->setCurrentIndex(look.placement.alignStyle); },
+         [this, placed] {
+             showPercent(m_overlay->placement().alignStyle != 0);
+             placed();
+         }});
+    b.push_back({ThemeAttrs::AlignPercent,
+                 {m_bandPercentSlider},
+                 [this](ThemeLook &look, pugi::xml_node) {
+                     look.placement.alignPercent = m_bandPercentSlider->value();
+                     return true;
+                 },
+                 [this](const ThemeLook &look) {
+                     m_bandPercentSlider->setValue(look.placement.alignPercent);
+                 },
+                 placed});
+    b.push_back({ThemeAttrs::ExcludeTaskBarArea,
+                 {m_keepClearOfPanelsCheck},
+                 [this](ThemeLook &look, pugi::xml_node) {
+                     look.placement.excludeTaskBarArea = m_keepClearOfPanelsCheck->isChecked();
+                     return true;
+                 },
+                 [this](const ThemeLook &look) {
+                     m_keepClearOfPanelsCheck->setChecked(look.placement.excludeTaskBarArea);
+                 },
+                 placed});
+    bindNumber(ThemeAttrs::ItemHeight, m_itemHeightSlider, &ThemeLook::itemHeight);
+    bindNumber(ThemeAttrs::ItemCount, m_itemCountSlider, &ThemeLook::itemCount);
+    bindNumber(ThemeAttrs::Smoothing, m_smoothingSlider, &ThemeLook::smoothing);
+    bindNumber(ThemeAttrs::Gravity, m_gravitySlider, &ThemeLook::gravity);
+    bindNumber(ThemeAttrs::LineSize, m_lineWidthSpin, &ThemeLook::lineSize);
+    bindNumber(ThemeAttrs::DotSize, m_dotSizeSpin, &ThemeLook::dotSize);
+    b.push_back({{LinePen, PenColor},
+                 {m_dotColorCombo},
+                 [this](ThemeLook &look, pugi::xml_node) {
+                     Argb &line = look.linePen.color; // the dots keep their alpha
+                     line = (line & 0xFF000000u) | (m_dotColorCombo->color() & 0x00FFFFFFu);
+                     return true;
+                 },
+                 [this](const ThemeLook &look) {
+                     m_dotColorCombo->setColor(look.linePen.color & 0x00FFFFFFu);
+                 },
+                 [this] { showLineColors(); },
+                 true});
+    bindChoice(
+        {LinePen, PenCap}, m_capCombo, [](ThemeLook & l) -> auto & { return l.linePen.cap; });
+    bindChoice(
+        {LinePen, PenJoin}, m_joinCombo, [](ThemeLook & l) -> auto & { return l.linePen.join; });
+    bindChoice(
+        {LinePen, PenDash}, m_dashCombo, [](ThemeLook & l) -> auto & { return l.linePen.dash; });
 
-void ThemeDesignerWindow::onKeepClearOfPanelsToggled()
-{
-    edit([this](SpectrumItem &, pugi::xml_node element) {
-        m_overlay->excludeTaskBarArea = m_keepClearOfPanelsCheck->isChecked();
-        m_overlay->placeWindow();
-        m_overlay->raiseOverlay();
-        writeThemeBool(element, ThemeAttrs::ExcludeTaskBarArea, m_overlay->excludeTaskBarArea);
-    });
-}
-
-void ThemeDesignerWindow::onItemCountChanged()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.setItemCount(m_itemCountSlider->value());
-        writeThemeInteger(element, ThemeAttrs::ItemCount, spectrum.itemCount());
-    });
-}
-
-void ThemeDesignerWindow::onItemHeightChanged()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.setItemHeight(m_itemHeightSlider->value());
-        writeThemeInteger(element, ThemeAttrs::ItemHeight, spectrum.itemHeight());
-    });
-}
-
-void ThemeDesignerWindow::onSmoothingChanged()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.setSmoothing(m_smoothingSlider->value());
-        writeThemeInteger(element, ThemeAttrs::Smoothing, spectrum.smoothing());
-    });
-}
-
-void ThemeDesignerWindow::onGravityChanged()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.setGravity(m_gravitySlider->value());
-        writeThemeInteger(element, ThemeAttrs::Gravity, spectrum.gravity());
-    });
-}
-
-void ThemeDesignerWindow::onLineWidthChanged()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.setLineSize(float(m_lineWidthSpin->value())); // the pens keep the whole pixels
-        writeThemeFloat(element, ThemeAttrs::LineSize, spectrum.lineSize());
-    });
-}
-
-void ThemeDesignerWindow::onDotSizeChanged()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.setDotSize(float(m_dotSizeSpin->value()));
-        writeThemeFloat(element, ThemeAttrs::DotSize, spectrum.dotSize());
-    });
-}
-
-void ThemeDesignerWindow::onPeakBlocksToggled()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.setIsDisplayBlock(m_peakBlocksCheck->isChecked());
-        writeThemeBool(element, ThemeAttrs::IsDisplayBlock, spectrum.isDisplayBlock());
-    });
-}
-
-void ThemeDesignerWindow::onBlockSizeChanged()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.setBlockSize(float(m_blockSizeSpin->value()));
-        writeThemeFloat(element, ThemeAttrs::BlockSize, spectrum.blockSize());
-    });
-}
-
-void ThemeDesignerWindow::onBlockSpeedChanged()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        spectrum.setBlockSpeed(m_blockSpeedSpin->value());
-        writeThemeInteger(element, ThemeAttrs::BlockSpeed, spectrum.blockSpeed());
-    });
-}
-
-void ThemeDesignerWindow::onFillKindChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Stroke &pen = spectrum.linePen();
-        const FillKind kind = fillKindOfPage(m_fillTabs->currentIndex());
-        carryLineColor(pen, kind, element);
-        pen.setStyle(kind);
-        writeThemeInteger(element, {LinePen, PenStyle}, int(pen.style()));
-    });
-    if (ready())
-        showLineColors();
-}
-
-void ThemeDesignerWindow::onSolidColorChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Stroke &pen = spectrum.linePen();
-        pen.setSolidColor(
-            colorWithAlphaPercent(m_solidColorCombo->color(), m_solidAlphaSlider->value()));
-        writeThemeText(element, {LinePen, PenColor}, colorToList(pen.solidColor()));
-    });
-    if (ready())
+    // Tab "Fill Color".
+    b.push_back({{LinePen, PenStyle},
+                 {m_fillTabs},
+                 [this](ThemeLook &look, pugi::xml_node element) {
+                     const FillKind kind = fillKindOfPage(m_fillTabs->currentIndex());
+                     carryLineColor(look, kind, element);
+                     look.linePen.fill = kind;
+                     return true;
+                 },
+                 [this](const ThemeLook &look) {
+                     // A bitmap fill has no page: the page stays.
+                     if (const int page = fillPageOfKind(look.linePen.fill); page >= 0)
+                         m_fillTabs->setCurrentIndex(page);
+                 },
+                 [this] { showLineColors(); }});
+    bindColor(
+        {LinePen, PenColor}, m_solidColorCombo, m_solidAlphaSlider,
+        [](ThemeLook & l) -> auto & { return l.linePen.color; }, true);
+    // The dots show the solid colour too.
+    m_bindings.back().after = [this] {
         m_dotColorCombo->setColor(m_overlay->spectrum().linePen().solidColor() & 0x00FFFFFFu);
-}
+    };
+    bindColor(
+        {LinePen, PenGradientStartColor}, m_gradientStartCombo, m_gradientStartAlphaSlider,
+        [](ThemeLook & l) -> auto & { return l.linePen.gradientStart; }, true);
+    bindColor(
+        {LinePen, PenGradientStopColor}, m_gradientStopCombo, m_gradientStopAlphaSlider,
+        [](ThemeLook & l) -> auto & { return l.linePen.gradientStop; }, true);
+    bindChoice(
+        {LinePen, PenGradientStyle}, m_gradientShapeCombo,
+        [](ThemeLook & l) -> auto & { return l.linePen.gradientShape; });
+    // New start and stop positions come with the direction.
+    bindChoice(
+        {LinePen, PenGradientDirection}, m_gradientDirectionCombo,
+        [](ThemeLook & l) -> auto & { return l.linePen.gradientDirection; });
+    bindColor(
+        {LinePen, PenPatternColor}, m_patternColorCombo, m_patternAlphaSlider,
+        [](ThemeLook & l) -> auto & { return l.linePen.patternColor; }, true);
+    bindChoice(
+        {LinePen, PenPatternStyle}, m_patternStyleCombo,
+        [](ThemeLook & l) -> auto & { return l.linePen.patternStyle; });
 
-void ThemeDesignerWindow::onDotColorChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Stroke &pen = spectrum.linePen();
-        const Argb alpha = pen.solidColor() & 0xFF000000u; // the dots keep their alpha
-        pen.setSolidColor(alpha | (m_dotColorCombo->color() & 0x00FFFFFFu));
-        writeThemeText(element, {LinePen, PenColor}, colorToList(pen.solidColor()));
-    });
-    if (ready())
-        showLineColors();
-}
-
-void ThemeDesignerWindow::onGradientStartChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Gradient &gradient = spectrum.linePen().gradient();
-        gradient.setStartColor(colorWithAlphaPercent(m_gradientStartCombo->color(),
-                                                     m_gradientStartAlphaSlider->value()));
-        writeThemeText(element, {LinePen, PenGradientStartColor},
-                       colorToList(gradient.startColor()));
-    });
-}
-
-void ThemeDesignerWindow::onGradientStopChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Gradient &gradient = spectrum.linePen().gradient();
-        gradient.setStopColor(colorWithAlphaPercent(m_gradientStopCombo->color(),
-                                                    m_gradientStopAlphaSlider->value()));
-        writeThemeText(element, {LinePen, PenGradientStopColor}, colorToList(gradient.stopColor()));
-    });
-}
-
-void ThemeDesignerWindow::onGradientShapeChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        const int style = m_gradientShapeCombo->currentIndex();
-        if (style < 0)
-            return;
-        spectrum.linePen().gradient().setStyle(GradientShape(style));
-        writeThemeInteger(element, {LinePen, PenGradientStyle}, style);
-    });
-}
-
-void ThemeDesignerWindow::onGradientDirectionChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        const int direction = m_gradientDirectionCombo->currentIndex();
-        if (direction < 0)
-            return;
-        Gradient &gradient = spectrum.linePen().gradient();
-        applyGradientDirection(gradient, direction); // new start and stop positions too
-        writeThemeInteger(element, {LinePen, PenGradientDirection}, int(gradient.direction()));
-    });
-}
-
-void ThemeDesignerWindow::onPatternColorChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Stroke &pen = spectrum.linePen();
-        pen.setPatternColor(
-            colorWithAlphaPercent(m_patternColorCombo->color(), m_patternAlphaSlider->value()));
-        writeThemeText(element, {LinePen, PenPatternColor}, colorToList(pen.patternColor()));
-    });
-}
-
-void ThemeDesignerWindow::onPatternStyleChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        const int style = m_patternStyleCombo->currentIndex();
-        if (style < 0)
-            return;
-        spectrum.linePen().setPatternStyle(style);
-        writeThemeInteger(element, {LinePen, PenPatternStyle}, style);
-    });
-}
-
-void ThemeDesignerWindow::onCapChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        if (m_capCombo->currentIndex() < 0)
-            return;
-        spectrum.linePen().setCap(LineCap(m_capCombo->currentIndex()));
-        writeThemeInteger(element, {LinePen, PenCap}, int(spectrum.linePen().cap()));
-    });
-}
-
-void ThemeDesignerWindow::onJoinChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        if (m_joinCombo->currentIndex() < 0)
-            return;
-        spectrum.linePen().setJoin(LineJoin(m_joinCombo->currentIndex()));
-        writeThemeInteger(element, {LinePen, PenJoin}, int(spectrum.linePen().join()));
-    });
-}
-
-void ThemeDesignerWindow::onDashChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        if (m_dashCombo->currentIndex() < 0)
-            return;
-        spectrum.linePen().setDash(DashStyle(m_dashCombo->currentIndex()));
-        writeThemeInteger(element, {LinePen, PenDash}, int(spectrum.linePen().dash()));
-    });
-}
-
-void ThemeDesignerWindow::onBlockColorChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        Stroke &pen = spectrum.blockPen();
-        pen.setSolidColor(
-            colorWithAlphaPercent(m_blockColorCombo->color(), m_blockAlphaSlider->value()));
-        writeThemeText(element, {BlockPen, PenColor}, colorToList(pen.solidColor()));
-    });
-}
-
-void ThemeDesignerWindow::onBlockCapChosen()
-{
-    edit([this](SpectrumItem &spectrum, pugi::xml_node element) {
-        if (m_blockCapCombo->currentIndex() < 0)
-            return;
-        spectrum.blockPen().setCap(LineCap(m_blockCapCombo->currentIndex()));
-        writeThemeInteger(element, {BlockPen, PenCap}, int(spectrum.blockPen().cap()));
-    });
+    // Tab "Top Block".
+    b.push_back(
+        {ThemeAttrs::IsDisplayBlock,
+         {m_peakBlocksCheck},
+         [this](ThemeLook &look, pugi::xml_node) {
+             look.isDisplayBlock = m_peakBlocksCheck->isChecked();
+             return true;
+         },
+         [this](const ThemeLook &look) { m_peakBlocksCheck->setChecked(look.isDisplayBlock); }});
+    bindNumber(ThemeAttrs::BlockSize, m_blockSizeSpin, &ThemeLook::blockSize);
+    bindNumber(ThemeAttrs::BlockSpeed, m_blockSpeedSpin, &ThemeLook::blockSpeed);
+    bindChoice(
+        {BlockPen, PenCap}, m_blockCapCombo,
+        [](ThemeLook & l) -> auto & { return l.blockPen.cap; });
+    bindColor(
+        {BlockPen, PenColor}, m_blockColorCombo, m_blockAlphaSlider,
+        [](ThemeLook & l) -> auto & { return l.blockPen.color; }, false);
 }

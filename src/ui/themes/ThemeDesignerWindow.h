@@ -3,10 +3,15 @@
 // The theme designer: edits the current theme while the overlay shows it.
 // Every control acts at once on the overlay's widget, pens or placement and
 // records the value in the loaded theme document; "Save" writes the file.
+#include "core/themes/ThemeLook.h"
+
 #include <QPointer>
 #include <QWidget>
 
 #include <pugixml.hpp>
+
+#include <functional>
+#include <vector>
 
 class ColorComboBox;
 class QCheckBox;
@@ -62,40 +67,35 @@ private:
     bool ready() const;
     // Writes the edits; asks first when another program changed the file.
     bool saveEdits();
-    // Runs one edit on the widget and the spectrum element when ready; a
-    // failure inside is swallowed, and the overlay redraws with what was done.
-    template<typename Work>
-    void edit(Work work);
+    // One attribute the designer edits: its controls, how their values go
+    // into the look and back, and what else an edit changes on screen.
+    struct Binding {
+        ThemeField field;
+        std::vector<QWidget *> controls;
+        // False when the controls hold no value (a list with nothing chosen).
+        std::function<bool(ThemeLook &, pugi::xml_node element)> take;
+        std::function<void(const ThemeLook &)> show;
+        std::function<void()> after = {};
+        // Shown again when the line pen's colours change together.
+        bool showsLineColor = false;
+    };
+    void bindControls();
+    // A control whose value() is the attribute's.
+    template<typename Control, typename Value>
+    void bindNumber(const ThemeAttr &attr, Control *control, Value ThemeLook::*member);
+    // A list whose index is the value access gives, and one colour with its alpha.
+    template<typename Access>
+    void bindChoice(const ThemeField &field, QComboBox *list, Access access);
+    template<typename Access>
+    void bindColor(const ThemeField &field, ColorComboBox *list, TrackBarEdit *alpha, Access access,
+                   bool isLineColor);
+    void whenChanged(QWidget *control, const std::function<void()> &edit);
+    // One edit when ready: the look takes the controls' value, the overlay
+    // shows it, and the attribute is written into the spectrum element.
+    void editAttribute(const Binding &binding);
 
     void saveAndClose();
     void closeWithoutSaving();
-    void onStyleChosen();
-    void onSizeChosen();
-    void onBandPercentChanged();
-    void onKeepClearOfPanelsToggled();
-    void onItemCountChanged();
-    void onItemHeightChanged();
-    void onSmoothingChanged();
-    void onGravityChanged();
-    void onLineWidthChanged();
-    void onDotSizeChanged();
-    void onPeakBlocksToggled();
-    void onBlockSizeChanged();
-    void onBlockSpeedChanged();
-    void onFillKindChosen();
-    void onSolidColorChosen();
-    void onDotColorChosen();
-    void onGradientStartChosen();
-    void onGradientStopChosen();
-    void onGradientShapeChosen();
-    void onGradientDirectionChosen();
-    void onPatternColorChosen();
-    void onPatternStyleChosen();
-    void onCapChosen();
-    void onJoinChosen();
-    void onDashChosen();
-    void onBlockColorChosen();
-    void onBlockCapChosen();
 
     QPointer<OverlayWindow> m_overlay;
     bool m_loading = false;
@@ -147,4 +147,6 @@ private:
     // Bottom strip.
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_closeButton = nullptr;
+
+    std::vector<Binding> m_bindings;
 };

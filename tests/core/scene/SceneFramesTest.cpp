@@ -96,8 +96,8 @@ struct Shown {
     {
         session.onPlacementRead = [this] {
             session.scene().setLayerTarget(&keeper);
-            session.scene().setBounds(
-                overlayBounds(Screen, session.alignStyle, session.alignPercent));
+            session.scene().setBounds(overlayBounds(Screen, session.placement().alignStyle,
+                                                    session.placement().alignPercent));
         };
         EXPECT_EQ(session.load(ThemesFolder + theme + QLatin1Char('/')), ThemeLoadOutcome::Ok);
         session.spectrum().setStyle(style);

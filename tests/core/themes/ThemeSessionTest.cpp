@@ -104,9 +104,10 @@ TEST(ThemeSession, ShippedThemesDrawTheSameFramesAsBefore)
             ThemeSession session;
             QRect band;
             session.onPlacementRead = [&] {
-                band = mode.onScreen ? overlayBounds(QRect(QPoint(0, 0), mode.size),
-                                                     session.alignStyle, session.alignPercent)
-                                     : QRect(QPoint(0, 0), mode.size);
+                band = mode.onScreen
+                    ? overlayBounds(QRect(QPoint(0, 0), mode.size), session.placement().alignStyle,
+                                    session.placement().alignPercent)
+                    : QRect(QPoint(0, 0), mode.size);
                 session.scene().setLayerTarget(&keeper);
                 session.scene().setBounds(QRect(QPoint(0, 0), band.size()));
             };
@@ -244,8 +245,8 @@ TEST(ThemeSession, FailedLoadsSayWhyAndKeepTheLook)
         EXPECT_FALSE(session.spectrumElement()) << c.theme;
         EXPECT_EQ(session.spectrum().itemCount(), 33) << c.theme;
         EXPECT_EQ(session.spectrum().style(), SpectrumStyle::RingOut) << c.theme;
-        EXPECT_EQ(session.alignStyle, 2) << c.theme;
-        EXPECT_EQ(session.alignPercent, 25) << c.theme;
+        EXPECT_EQ(session.placement().alignStyle, 2) << c.theme;
+        EXPECT_EQ(session.placement().alignPercent, 25) << c.theme;
     }
     EXPECT_EQ(placements, 1);
 }
@@ -357,7 +358,7 @@ TEST(ThemeSession, AChangedFileReloadsOnlyWhenItMakesATheme)
         EXPECT_EQ(session.spectrum().itemCount(), step.itemCount);
         EXPECT_TRUE(session.spectrumElement()) << "the designer's document stays whole";
     }
-    EXPECT_EQ(session.alignStyle, 3);
+    EXPECT_EQ(session.placement().alignStyle, 3);
     EXPECT_EQ(placements, 2);
 
     // What the program saved itself is no change to reload.

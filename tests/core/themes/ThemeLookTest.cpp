@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/themes/ThemeReader.h"
+#include "core/themes/ThemeLook.h"
 #include "core/scene/SpectrumItem.h"
 #include "core/themes/ThemeXml.h"
 
@@ -16,8 +16,9 @@ struct LoadedTheme {
                          const QString &folder = QStringLiteral("/t/Themes/Neon/"))
     {
         EXPECT_EQ(doc.loadFromBytes(xml), ThemeParseResult::Ok);
-        placement = readPlacementAttributes(doc.spectrumElement());
-        readSpectrumAttributes(doc.spectrumElement(), spectrum, folder);
+        const ThemeLook look = readThemeLook(doc.spectrumElement(), folder);
+        placement = look.placement;
+        applyThemeLook(look, spectrum);
     }
 };
 
@@ -26,7 +27,7 @@ QByteArray spectrum(const char *attributes)
     return QByteArray("<theme><spectrum ") + attributes + "/></theme>";
 }
 
-TEST(ThemeReader, EmptyElementGivesTheDefaultLook)
+TEST(ThemeLook, EmptyElementGivesTheDefaultLook)
 {
     LoadedTheme t("<theme><spectrum/></theme>");
     EXPECT_EQ(t.spectrum.itemCount(), 20);
@@ -49,7 +50,7 @@ TEST(ThemeReader, EmptyElementGivesTheDefaultLook)
     EXPECT_EQ(t.spectrum.gravity(), 0);
 }
 
-TEST(ThemeReader, SmoothingAndGravityStayWithinZeroToHundred)
+TEST(ThemeLook, SmoothingAndGravityStayWithinZeroToHundred)
 {
     struct Case {
         const char *smoothing, *gravity;
@@ -65,7 +66,7 @@ TEST(ThemeReader, SmoothingAndGravityStayWithinZeroToHundred)
     }
 }
 
-TEST(ThemeReader, PlacementPercentBelowOneReadsAsOne)
+TEST(ThemeLook, PlacementPercentBelowOneReadsAsOne)
 {
     for (const char *percent : {"alignPercent='0'", "alignPercent='-5'"})
         EXPECT_EQ(LoadedTheme(spectrum(percent)).placement.alignPercent, 1) << percent;
@@ -73,7 +74,7 @@ TEST(ThemeReader, PlacementPercentBelowOneReadsAsOne)
                      .placement.excludeTaskBarArea);
 }
 
-TEST(ThemeReader, ColourTexts)
+TEST(ThemeLook, ColourTexts)
 {
     struct Case {
         const char *attributes;
@@ -95,7 +96,7 @@ TEST(ThemeReader, ColourTexts)
     }
 }
 
-TEST(ThemeReader, GradientDirection)
+TEST(ThemeLook, GradientDirection)
 {
     LoadedTheme seven(spectrum("linePen.gradient.direction='7'"));
     const Gradient &g = seven.spectrum.linePen().gradient();
@@ -123,7 +124,7 @@ TEST(ThemeReader, GradientDirection)
     }
 }
 
-TEST(ThemeReader, ValueSyntaxPerAttribute)
+TEST(ThemeLook, ValueSyntaxPerAttribute)
 {
     EXPECT_TRUE(LoadedTheme(spectrum("isDisplayBlock='1'")).spectrum.isDisplayBlock());
     EXPECT_TRUE(LoadedTheme(spectrum("isDisplayBlock='TRUE'")).spectrum.isDisplayBlock());
@@ -135,14 +136,14 @@ TEST(ThemeReader, ValueSyntaxPerAttribute)
               SpectrumStyle::RingOut); // low 8 bits
 }
 
-TEST(ThemeReader, NamesMatchInAnyCase)
+TEST(ThemeLook, NamesMatchInAnyCase)
 {
     LoadedTheme t("<Theme><Spectrum ItemCount='35' LINEPEN.COLOR='1,2,3,4'/></Theme>");
     EXPECT_EQ(t.spectrum.itemCount(), 35);
     EXPECT_EQ(t.spectrum.linePen().solidColor(), 0x04010203u);
 }
 
-TEST(ThemeReader, BitmapPathResolvesAgainstTheThemeFolder)
+TEST(ThemeLook, BitmapPathResolvesAgainstTheThemeFolder)
 {
     EXPECT_EQ(LoadedTheme(spectrum("linePen.bmp='img\\bars.png'")).spectrum.lineBmpSrc(),
               QStringLiteral("/t/Themes/Neon/img/bars.png"));
@@ -150,7 +151,7 @@ TEST(ThemeReader, BitmapPathResolvesAgainstTheThemeFolder)
               QStringLiteral("C:\\pics\\a.png"));
 }
 
-TEST(ThemeReader, DesignerOpenDropsDefaultsAndTheShortElementReadsBackTheSame)
+TEST(ThemeLook, DesignerOpenDropsDefaultsAndTheShortElementReadsBackTheSame)
 {
     const QByteArray xml
         = spectrum("itemCount='20' style='4' lineSize='10' linePen.color='0,255,0,180' "
@@ -166,6 +167,70 @@ TEST(ThemeReader, DesignerOpenDropsDefaultsAndTheShortElementReadsBackTheSame)
     EXPECT_EQ(again.spectrum.style(), open.spectrum.style());
     EXPECT_EQ(again.spectrum.itemCount(), open.spectrum.itemCount());
     EXPECT_EQ(again.spectrum.linePen().solidColor(), open.spectrum.linePen().solidColor());
+}
+
+// What the designer writes comes from the look: each attribute it edits,
+// written into an empty element from a look read off a theme, reads as the
+// theme has it, and the look written in full reads back as the same look.
+TEST(ThemeLook, EveryEditedAttributeWritesBackAsTheThemeHasIt)
+{
+    using namespace ThemeAttrs;
+    const QByteArray xml = spectrum(
+        "alignStyle='3' alignPercent='45' excludeTaskBarArea='false' itemCount='64' "
+        "itemHeight='80' lineSize='3' dotSize='3.5' isDisplayBlock='true' blockSize='2.5' "
+        "blockSpeed='9' style='9' smoothing='40' gravity='70' linePen.style='3' "
+        "linePen.color='72,196,255,215' linePen.patternStyle='5' "
+        "linePen.patternColor='1,2,3,4' linePen.gradient.startColor='255,0,0,255' "
+        "linePen.gradient.stopColor='0,0,255,40' linePen.gradient.style='1' "
+        "linePen.gradient.direction='2' linePen.cap='1' linePen.join='2' linePen.dash='2' "
+        "blockPen.color='255,255,0,200' blockPen.cap='1'");
+    const ThemeField edited[] = {
+        AlignStyle,
+        AlignPercent,
+        ExcludeTaskBarArea,
+        ItemCount,
+        ItemHeight,
+        LineSize,
+        DotSize,
+        IsDisplayBlock,
+        BlockSize,
+        BlockSpeed,
+        Style,
+        Smoothing,
+        Gravity,
+        {LinePen, PenStyle},
+        {LinePen, PenColor},
+        {LinePen, PenPatternStyle},
+        {LinePen, PenPatternColor},
+        {LinePen, PenGradientStartColor},
+        {LinePen, PenGradientStopColor},
+        {LinePen, PenGradientStyle},
+        {LinePen, PenGradientDirection},
+        {LinePen, PenCap},
+        {LinePen, PenJoin},
+        {LinePen, PenDash},
+        {BlockPen, PenColor},
+        {BlockPen, PenCap},
+    };
+    LoadedTheme theme(xml);
+    const ThemeLook look = shownLook(theme.spectrum, theme.placement);
+
+    ThemeDocument written;
+    ASSERT_EQ(written.loadFromBytes(spectrum("")), ThemeParseResult::Ok);
+    for (const ThemeField &field : edited) {
+        writeThemeLookAttribute(written.spectrumElement(), look, field);
+        EXPECT_STREQ(findAttr(written.spectrumElement(), field.name()).value(),
+                     findAttr(theme.doc.spectrumElement(), field.name()).value())
+            << field.name();
+    }
+    LoadedTheme again(written.serialize());
+    const ThemeLook back = shownLook(again.spectrum, again.placement);
+    EXPECT_EQ(back.placement, look.placement);
+    EXPECT_EQ(back.style, look.style);
+    EXPECT_EQ(back.itemCount, look.itemCount);
+    EXPECT_EQ(back.lineSize, look.lineSize);
+    EXPECT_EQ(back.linePen.gradientStop, look.linePen.gradientStop);
+    EXPECT_EQ(back.blockPen.color, look.blockPen.color);
 }
 
 } // namespace
