@@ -105,7 +105,7 @@ protected:
         folders.themesFolder = tree.path(QStringLiteral("Themes/"));
         useApplicationFolders(folders);
         QDir().mkpath(folders.themesFolder);
-        overlay = std::make_unique<OverlayWindow>();
+        overlay = std::make_unique<OverlayWindow>(Settings::instance());
         overlay->show();
     }
     void TearDown() override
