@@ -85,7 +85,8 @@ private:
 
 } // namespace
 
-TrayController::TrayController(PlatformServices &platform) : m_platform(platform)
+TrayController::TrayController(PlatformServices &platform, Settings &settings)
+    : m_platform(platform), m_settings(settings), m_updateCheck(settings)
 {
     setObjectName(QStringLiteral("TrayController"));
     // Listening first stands for registering the window class: a second
@@ -101,7 +102,7 @@ TrayController::TrayController(PlatformServices &platform) : m_platform(platform
 
     m_audio = std::make_unique<AudioSession>(std::move(platform.capture),
                                              std::make_unique<OverlayPollTarget>(m_overlay));
-    m_audio->setSoundSource(Settings::instance().text(Setting::SoundSource));
+    m_audio->setSoundSource(m_settings.text(Setting::SoundSource));
     connect(m_audio.get(), &AudioSession::openFailed, this, [](CaptureStatus failure) {
         if (failure == CaptureStatus::DeviceInitFailed)
             showNotice(translate(QStringLiteral("Can not initialize audio spectrum device")));
@@ -118,13 +119,13 @@ TrayController::TrayController(PlatformServices &platform) : m_platform(platform
             &TrayController::checkFullScreen);
     createMenu();
     // Before any other window listens: the tray menu is re-translated first.
-    connect(&Settings::instance(), &Settings::changed, this, [this](Setting key) {
+    connect(&m_settings, &Settings::changed, this, [this](Setting key) {
         if (key == Setting::Language)
             refreshCaptions();
         else if (key == Setting::AnimationSpeed)
             applySpectrumInterval();
         else if (key == Setting::SoundSource)
-            m_audio->setSoundSource(Settings::instance().text(Setting::SoundSource));
+            m_audio->setSoundSource(m_settings.text(Setting::SoundSource));
     });
     start();
 }
@@ -138,7 +139,7 @@ TrayController::~TrayController()
     releaseAudio();
     delete m_designer.data(); // it edits the overlay's document: goes first
     delete m_overlay.data();
-    delete m_settings.data();
+    delete m_settingsWindow.data();
     delete m_checkUpdate.data();
     delete m_about.data();
 }
@@ -189,8 +190,8 @@ void TrayController::start()
     hide();
     connectUpdateCheck();
     prepareTrayAndFirstRun();
-    m_spectrumHidden = Settings::instance().flag(Setting::SpectrumHidden);
-    m_hideForFullScreen = Settings::instance().flag(Setting::HideForFullScreen);
+    m_spectrumHidden = m_settings.flag(Setting::SpectrumHidden);
+    m_hideForFullScreen = m_settings.flag(Setting::HideForFullScreen);
     m_audio->setOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
     refreshCaptions();
     m_tray->show();
@@ -199,7 +200,7 @@ void TrayController::start()
     // A first start gets the shipped themes, so a spectrum shows at once.
     installBundledThemes(applicationFolders().resFolder + QStringLiteral("Themes"),
                          applicationFolders().themesFolder);
-    showThemeInOverlay(Settings::instance().themeName());
+    showThemeInOverlay(m_settings.themeName());
     m_updateCheckDelay.start();
     QTimer::singleShot(TrayHostGraceMs, this, &TrayController::offerWayInWithoutTray);
 }
@@ -215,7 +216,7 @@ void TrayController::offerWayInWithoutTray()
 
 void TrayController::applySpectrumInterval()
 {
-    m_audio->applySpectrumInterval(Settings::instance().integer(Setting::AnimationSpeed));
+    m_audio->applySpectrumInterval(m_settings.integer(Setting::AnimationSpeed));
 }
 
 void TrayController::openAudio()
@@ -243,17 +244,16 @@ void TrayController::prepareTrayAndFirstRun()
     const QIcon custom = trayIconOverride();
     if (!custom.isNull())
         m_tray->setIcon(custom);
-    m_isFirstRun = Settings::instance().flag(Setting::FirstRun);
+    m_isFirstRun = m_settings.flag(Setting::FirstRun);
     if (m_isFirstRun) {
-        Settings::instance().set(Setting::FirstRun, false);
+        m_settings.set(Setting::FirstRun, false);
         m_platform.desktop->registerPackageType(
             QStringLiteral(".snp"), QStringLiteral("SonalumeThemePackage"), ProductFolderName,
             applicationFolders().exeFolder,
             applicationFolders().exeFolder + QStringLiteral("Res/Images/ThemePackage.png"));
         // The box in the settings window shows AutoStart ticked from the start:
         // the desktop must follow it without the user touching the box.
-        m_platform.desktop->setAutoStart(Settings::instance().flag(Setting::AutoStart),
-                                         ProductDisplayName);
+        m_platform.desktop->setAutoStart(m_settings.flag(Setting::AutoStart), ProductDisplayName);
     }
 }
 
@@ -278,7 +278,7 @@ void TrayController::showThemeInOverlay(const QString &themeName)
 {
     m_audio->stopPoll();
     if (!m_overlay) {
-        m_overlay = new OverlayWindow;
+        m_overlay = new OverlayWindow(m_settings);
         // Another monitor may hold a full-screen window, or none may now.
         connect(m_overlay, &OverlayWindow::placed, this, &TrayController::checkFullScreen);
         // A theme file saved by an editor shows at once, unless the designer
@@ -304,8 +304,9 @@ void TrayController::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
     // The user's windows to the front, then the overlay back on top of the
     // others' windows, yet under ours (and the menu) where it would cover them.
     for (QWidget *window :
-         {static_cast<QWidget *>(m_designer.data()), static_cast<QWidget *>(m_settings.data()),
-          static_cast<QWidget *>(m_about.data()), static_cast<QWidget *>(m_themeManager.data())})
+         {static_cast<QWidget *>(m_designer.data()),
+          static_cast<QWidget *>(m_settingsWindow.data()), static_cast<QWidget *>(m_about.data()),
+          static_cast<QWidget *>(m_themeManager.data())})
         if (window && window->isVisible())
             window->raise();
     if (m_overlay)
@@ -338,7 +339,7 @@ void TrayController::editTheme()
     if (!m_overlay)
         return;
     if (!m_designer)
-        m_designer = new ThemeDesignerWindow(m_overlay, *m_platform.toolWindowHints);
+        m_designer = new ThemeDesignerWindow(m_settings, m_overlay, *m_platform.toolWindowHints);
     m_designer->loadDesignerValues(); // an open designer is filled again too
     m_designer->showNormal();         // also back from minimized: it has no taskbar entry
     m_designer->raise();
@@ -348,8 +349,8 @@ void TrayController::chooseTheme()
 {
     // Made once and kept: closing it only hides it. Owned by this window.
     if (!m_themeManager) {
-        m_themeManager
-            = new ThemeManagerWindow([this] { return m_overlay.data(); }, *m_platform.shell, this);
+        m_themeManager = new ThemeManagerWindow(
+            m_settings, [this] { return m_overlay.data(); }, *m_platform.shell, this);
         connect(m_themeManager, &ThemeManagerWindow::themePacked, this,
                 &TrayController::confirmThemePacked);
     }
@@ -359,7 +360,7 @@ void TrayController::chooseTheme()
 }
 void TrayController::openSettings()
 {
-    if (!m_settings) {
+    if (!m_settingsWindow) {
         SettingsWindowHooks hooks;
         hooks.desktop = m_platform.desktop.get();
         hooks.soundDevices = [this] { return m_audio->soundDevices(); };
@@ -370,11 +371,11 @@ void TrayController::openSettings()
             hooks.changeTheme = [this] { chooseTheme(); };
             hooks.exitProgram = [this] { quit(); };
         }
-        m_settings = new SettingsWindow(std::move(hooks));
+        m_settingsWindow = new SettingsWindow(m_settings, std::move(hooks));
     }
-    m_settings->show();
-    m_settings->raise();
-    m_settings->activateWindow();
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
 }
 
 void TrayController::checkForUpdate()
@@ -384,7 +385,7 @@ void TrayController::checkForUpdate()
 
 void TrayController::showAbout()
 {
-    m_about = new AboutWindow;
+    m_about = new AboutWindow(m_settings);
     m_about->show();
     m_about->raise();
     m_about->activateWindow();
@@ -394,7 +395,7 @@ void TrayController::toggleSpectrum()
 {
     // Paused, not ended: the choice outlives a restart.
     m_spectrumHidden = !m_spectrumHidden;
-    Settings::instance().set(Setting::SpectrumHidden, m_spectrumHidden);
+    m_settings.set(Setting::SpectrumHidden, m_spectrumHidden);
     m_audio->setOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
     refreshHideSpectrumCaption();
 }
@@ -409,7 +410,7 @@ void TrayController::checkFullScreen()
 {
     bool covered = false;
     if (m_hideForFullScreen && m_overlay)
-        if (const QScreen *monitor = currentMonitor())
+        if (const QScreen *monitor = currentMonitor(m_settings))
             covered = takesWholeMonitor(m_platform.fullScreen->activeWindow(), monitor->geometry());
     m_audio->setOverlayHeld(OverlayHold::FullScreen, covered);
 }
@@ -431,7 +432,7 @@ void TrayController::connectUpdateCheck()
         [](const QUrl &url) { QDesktopServices::openUrl(url); },
         [this] {
             if (!m_checkUpdate)
-                m_checkUpdate = new UpdateWindow;
+                m_checkUpdate = new UpdateWindow(m_settings);
             m_checkUpdate->show();
             m_checkUpdate->raise();
             m_checkUpdate->activateWindow();
@@ -483,7 +484,7 @@ void TrayController::openHandedOver(const QString &text)
         return;
     if (!isThemePackagePath(text))
         return;
-    const QString themeName = installThemePackage(text);
+    const QString themeName = installThemePackage(text, m_settings);
     if (themeName.isEmpty())
         return;
     showThemeInOverlay(themeName);

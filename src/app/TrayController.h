@@ -21,12 +21,14 @@ class SettingsWindow;
 class AboutWindow;
 class UpdateWindow;
 class ThemeManagerWindow;
+class Settings;
 
 class TrayController final : public QWidget {
     Q_OBJECT
 public:
-    // platform outlives the window; it hands each of its windows what they need.
-    explicit TrayController(PlatformServices &platform);
+    // platform and settings outlive the window; it hands each of its windows
+    // what they need.
+    TrayController(PlatformServices &platform, Settings &settings);
     ~TrayController() override;
 
     void refreshCaptions();
@@ -93,6 +95,7 @@ private:
     QTimer m_updateCheckDelay;
 
     PlatformServices &m_platform;
+    Settings &m_settings;
     QPointer<OverlayWindow> m_overlay;
     // Capture, spectrum poll and reopening; polls `overlay`, so comes after it.
     std::unique_ptr<AudioSession> m_audio;
@@ -105,7 +108,7 @@ private:
     bool m_spectrumHidden = false;
     bool m_hideForFullScreen = true;
 
-    QPointer<SettingsWindow> m_settings;
+    QPointer<SettingsWindow> m_settingsWindow;
     QPointer<AboutWindow> m_about; // the newest one; older ones stay open on their own
     QPointer<UpdateWindow> m_checkUpdate;
     UpdateCheck m_updateCheck;

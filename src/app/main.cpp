@@ -4,6 +4,7 @@
 #include "foundation/ApplicationFolders.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Product.h"
+#include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/StartupArgument.h"
 #include "foundation/Translation.h"
@@ -63,7 +64,9 @@ int main(int argc, char *argv[])
     applyProgramLook(app);
 
     loadStartupSettings();
-    followLanguageInQtDialogs();
+    // The one set of settings, handed from here to whatever needs it.
+    Settings &settings = Settings::instance();
+    followLanguageInQtDialogs(settings);
     const QStringList arguments = QCoreApplication::arguments();
     const QString argument = arguments.size() > 1 ? arguments.at(1) : QString();
 
@@ -107,10 +110,10 @@ int main(int argc, char *argv[])
         // began with the package would otherwise never receive them.
         installBundledThemes(applicationFolders().resFolder + QStringLiteral("Themes"),
                              applicationFolders().themesFolder);
-        installedTheme = installThemePackage(argument);
+        installedTheme = installThemePackage(argument, settings);
     }
 
-    TrayController mainWindow(platform);
+    TrayController mainWindow(platform, settings);
     running = &mainWindow;
     if (!installedTheme.isEmpty())
         mainWindow.confirmThemeInstalled(installedTheme);

@@ -306,7 +306,7 @@ TEST(MonitorChoice, TheStoredMonitorWhileItIsThereElseTheFirst)
 
     // The choice in memory stays as stored, for the monitor's return.
     Settings::instance().setWithoutStoring(Setting::MonitorIndex, 3);
-    EXPECT_EQ(currentMonitor(), QGuiApplication::screens().first());
+    EXPECT_EQ(currentMonitor(Settings::instance()), QGuiApplication::screens().first());
     EXPECT_EQ(Settings::instance().integer(Setting::MonitorIndex), 3);
     Settings::instance().setWithoutStoring(Setting::MonitorIndex, 0);
 }

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Settings::instance().set(Setting::UpdateServerHost, host);
     int boxes = 0;
     int opened = 0;
-    UpdateCheck checker;
+    UpdateCheck checker{Settings::instance()};
     checker.setHooks({
         [&](const QString &, int boxKind) {
             FUZZ_CHECK(boxKind == mbInformation || boxKind == mbConfirm);

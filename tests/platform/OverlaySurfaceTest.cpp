@@ -3,6 +3,7 @@
 // is): what it asks of the surface, and how the layer surface is anchored.
 #include "common/TempTree.h"
 #include "foundation/ApplicationFolders.h"
+#include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
 #include "platform/test/TestOverlaySurface.h"
 #include "platform/wayland/LayerShellOverlaySurface.h"
@@ -32,7 +33,7 @@ protected:
     TempTree tree;
     TestOverlaySurfaceLog log;
     TestOverlaySurface *surface = nullptr;
-    OverlayWindow overlay{testOverlaySurfaceFactory(log, &surface)};
+    OverlayWindow overlay{Settings::instance(), testOverlaySurfaceFactory(log, &surface)};
 };
 
 TEST_F(OwnSurfaceOverlayTest, TheSurfaceGetsThePlaceTheFramesAndTheVisibility)

@@ -51,7 +51,7 @@ protected:
     }
 
     TempTree tree;
-    OverlayWindow overlay;
+    OverlayWindow overlay{Settings::instance()};
 };
 
 TEST_F(OverlayWindowTest, FailedLoadsReportAndKeepThePreviousLook)

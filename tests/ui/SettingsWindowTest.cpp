@@ -95,7 +95,7 @@ protected:
             hooks.changeTheme = [this] { commandsRun << QStringLiteral("changeTheme"); };
             hooks.exitProgram = [this] { commandsRun << QStringLiteral("exit"); };
         }
-        window = new SettingsWindow(std::move(hooks));
+        window = new SettingsWindow(Settings::instance(), std::move(hooks));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
@@ -109,7 +109,7 @@ protected:
     }
 
     TempTree tree;
-    OverlayWindow overlay;
+    OverlayWindow overlay{Settings::instance()};
     QTimer poll;
     TestDesktopIntegration desktop;
     QList<SoundDevice> devices;

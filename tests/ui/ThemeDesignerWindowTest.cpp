@@ -105,7 +105,7 @@ protected:
         folders.themesFolder = tree.path(QStringLiteral("Themes/"));
         useApplicationFolders(folders);
         QDir().mkpath(folders.themesFolder);
-        overlay = std::make_unique<OverlayWindow>();
+        overlay = std::make_unique<OverlayWindow>(Settings::instance());
         overlay->show();
     }
     void TearDown() override
@@ -135,7 +135,7 @@ protected:
     void openDesigner()
     {
         if (!designer)
-            designer = new ThemeDesignerWindow(overlay.get(), hints);
+            designer = new ThemeDesignerWindow(Settings::instance(), overlay.get(), hints);
         designer->loadDesignerValues();
         designer->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
@@ -284,7 +284,7 @@ TEST_F(DesignerTest, ChineseTextsAreSetWhenCreated)
                   savedPath = languageFilePath();
     Settings::instance().setWithoutStoring(Setting::Language, QStringLiteral("zh_CN"));
     loadLanguageFile(QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
-    designer = new ThemeDesignerWindow(overlay.get(), hints);
+    designer = new ThemeDesignerWindow(Settings::instance(), overlay.get(), hints);
     unloadLanguageFile();
     Settings::instance().setWithoutStoring(Setting::Language, savedName);
     setLanguageFilePath(savedPath);

@@ -186,8 +186,8 @@ protected:
     QString settingsPath;
     QString savedThemeName;
     TestDesktopShell shell;
-    OverlayWindow overlay;
-    ThemeManagerWindow window{[this] { return &overlay; }, shell};
+    OverlayWindow overlay{Settings::instance()};
+    ThemeManagerWindow window{Settings::instance(), [this] { return &overlay; }, shell};
     QStringList messages;
 };
 
@@ -250,7 +250,8 @@ TEST_F(ThemeManagerTest, LeftClickMakesATileCurrentAndRemembersIt)
     EXPECT_EQ(storedThemeName(), QStringLiteral("Marker"));
 
     // Without an overlay a click changes nothing.
-    ThemeManagerWindow lonely([] { return nullptr; }, shell);
+    ThemeManagerWindow lonely(
+        Settings::instance(), [] { return nullptr; }, shell);
     lonely.fillThemeList();
     auto *list = lonely.findChild<QListWidget *>(QStringLiteral("tiles"));
     QTest::mouseClick(
@@ -431,7 +432,8 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
 
     // No overlay, no picture.
     QFile::remove(preview);
-    ThemeManagerWindow lonely([] { return nullptr; }, shell);
+    ThemeManagerWindow lonely(
+        Settings::instance(), [] { return nullptr; }, shell);
     lonely.findChild<QAction *>(QStringLiteral("makePreviewAction"))->trigger();
     EXPECT_FALSE(QFileInfo::exists(preview));
 }
@@ -455,7 +457,7 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
     QDir(applicationFolders().themesFolder + QStringLiteral("Neon")).removeRecursively();
     QStringList messages;
 
-    EXPECT_EQ(installThemePackage(package), QStringLiteral("Neon"));
+    EXPECT_EQ(installThemePackage(package, Settings::instance()), QStringLiteral("Neon"));
     EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Neon"));
     EXPECT_TRUE(
         QFileInfo(applicationFolders().themesFolder + QStringLiteral("Neon/theme.snt")).isFile());
@@ -467,7 +469,7 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
     Settings::instance().showThemeWithoutStoring(QStringLiteral("Default"));
     {
         ModalAnswers answers{press(QMessageBox::Cancel, &messages)};
-        EXPECT_EQ(installThemePackage(package), QString());
+        EXPECT_EQ(installThemePackage(package, Settings::instance()), QString());
     }
     EXPECT_EQ(messages,
               QStringList{QStringLiteral("Replace Exists Theme?\n \"")
@@ -480,7 +482,7 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
     TempTree::write(junk, "not a zip");
     {
         ModalAnswers answers{press(QMessageBox::Ok, &messages)};
-        EXPECT_EQ(installThemePackage(junk), QString());
+        EXPECT_EQ(installThemePackage(junk, Settings::instance()), QString());
     }
     EXPECT_EQ(messages, QStringList{QStringLiteral("UnCompress theme package failed")});
     EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Default"));

@@ -68,7 +68,7 @@ TEST_F(UpdateWindowsTest, AboutShowsNameVersionAndTheHomePageOfTheLanguage)
             useChinese();
         QList<QUrl> opened;
         QPointer<AboutWindow> about
-            = new AboutWindow([&opened](const QUrl &url) { opened << url; });
+            = new AboutWindow(Settings::instance(), [&opened](const QUrl &url) { opened << url; });
         about->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
         EXPECT_EQ(about->size(), QSize(391, 452));
@@ -103,7 +103,7 @@ TEST_F(UpdateWindowsTest, ProgressWindowAnimatesAndAClickOrEscapeClosesIt)
     for (bool chinese : {false, true}) {
         if (chinese)
             useChinese();
-        QPointer<UpdateWindow> progress = new UpdateWindow;
+        QPointer<UpdateWindow> progress = new UpdateWindow(Settings::instance());
         progress->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
         EXPECT_EQ(progress->size(), QSize(310, 150));
@@ -123,7 +123,7 @@ TEST_F(UpdateWindowsTest, ProgressWindowAnimatesAndAClickOrEscapeClosesIt)
         EXPECT_TRUE(progress.isNull());
 
         // It has no close button: Escape closes it too, other keys do not.
-        progress = new UpdateWindow;
+        progress = new UpdateWindow(Settings::instance());
         progress->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
         QTest::keyClick(progress, Qt::Key_Return);
@@ -139,7 +139,7 @@ TEST_F(UpdateWindowsTest, ProgressWindowAnimatesAndAClickOrEscapeClosesIt)
 
 TEST_F(UpdateWindowsTest, EscapeClosesTheAboutWindow)
 {
-    QPointer<AboutWindow> about = new AboutWindow([](const QUrl &) {});
+    QPointer<AboutWindow> about = new AboutWindow(Settings::instance(), [](const QUrl &) {});
     about->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
     QTest::keyClick(about.data(), Qt::Key_Escape);

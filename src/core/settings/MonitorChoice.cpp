@@ -32,21 +32,21 @@ int effectiveMonitorIndex(int storedIndex, const QString &storedName, const QStr
     return storedIndex > 0 && storedIndex < names.size() ? storedIndex : 0;
 }
 
-int currentMonitorIndex()
+int currentMonitorIndex(const Settings &settings)
 {
-    return effectiveMonitorIndex(Settings::instance().integer(Setting::MonitorIndex),
-                                 Settings::instance().text(Setting::MonitorName),
+    return effectiveMonitorIndex(settings.integer(Setting::MonitorIndex),
+                                 settings.text(Setting::MonitorName),
                                  monitorNames(QGuiApplication::screens()));
 }
 
-QScreen *currentMonitor()
+QScreen *currentMonitor(const Settings &settings)
 {
     // Asked afresh each time: monitors come and go while the program runs.
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return QGuiApplication::primaryScreen();
-    return screens.at(effectiveMonitorIndex(Settings::instance().integer(Setting::MonitorIndex),
-                                            Settings::instance().text(Setting::MonitorName),
+    return screens.at(effectiveMonitorIndex(settings.integer(Setting::MonitorIndex),
+                                            settings.text(Setting::MonitorName),
                                             monitorNames(screens)));
 }
 

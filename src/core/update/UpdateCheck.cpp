@@ -35,20 +35,20 @@ bool beginsAsWebAddress(const QString &text)
 
 } // namespace
 
-QString updateHost()
+QString updateHost(const Settings &settings)
 {
-    return isChineseUi() ? Settings::instance().text(Setting::ChineseMirrorHost).trimmed()
-                         : Settings::instance().text(Setting::UpdateServerHost).trimmed();
+    return isChineseUi() ? settings.text(Setting::ChineseMirrorHost).trimmed()
+                         : settings.text(Setting::UpdateServerHost).trimmed();
 }
 
-QString homePageUrl()
+QString homePageUrl(const Settings &settings)
 {
-    return QStringLiteral("http://") + updateHost();
+    return QStringLiteral("http://") + updateHost(settings);
 }
 
-QString versionFileUrl()
+QString versionFileUrl(const Settings &settings)
 {
-    return homePageUrl() + QStringLiteral("/slx_update/ver.txt");
+    return homePageUrl(settings) + QStringLiteral("/slx_update/ver.txt");
 }
 
 bool formatOneText(const QString &format, const QString &argument, QString *result)
@@ -75,7 +75,9 @@ bool formatOneText(const QString &format, const QString &argument, QString *resu
     return true;
 }
 
-UpdateCheck::UpdateCheck(QObject *owner) : QObject(owner) { }
+UpdateCheck::UpdateCheck(const Settings &settings, QObject *owner)
+    : QObject(owner), m_settings(settings)
+{ }
 
 UpdateCheck::~UpdateCheck() = default;
 
@@ -88,7 +90,7 @@ void UpdateCheck::checkForUpdate(bool automatic)
     const int kind = automatic ? ckAutomatic : ckManual;
     m_getter = std::make_unique<HttpGetter>(&m_network);
     m_getter->setTag(kind);
-    m_getter->setURL(versionFileUrl());
+    m_getter->setURL(versionFileUrl(m_settings));
     m_getter->setTimeout(m_timeout);
     // Queued, so that no getter is on the stack while a message box waits
     // (a new check may then replace it); the number drops an answer that
@@ -124,7 +126,7 @@ void UpdateCheck::handleVersionFile(int kind, const QString &body)
     const QString newest = s.mid(eq + 1).section(QLatin1Char('='), 0, 0);
     const QString page = beginsAsWebAddress(downloadPage) && !webAddress(downloadPage).isEmpty()
         ? downloadPage
-        : homePageUrl();
+        : homePageUrl(m_settings);
     const DottedVersion remote = versionNumber(newest);
 
     const QString localText = trimControlAndBlanks(programVersionText());
@@ -166,7 +168,7 @@ void UpdateCheck::offerHomePage(const QString &firstLine)
     const QString message = firstLine + QLatin1Char('\r')
         + translate(QStringLiteral("Visit the website to learn more?"));
     if (showMessage(message, mbConfirm) == mrOk)
-        openPage(homePageUrl());
+        openPage(homePageUrl(m_settings));
 }
 
 int UpdateCheck::showMessage(const QString &text, int kind) const

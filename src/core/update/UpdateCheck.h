@@ -14,10 +14,12 @@
 #include <functional>
 #include <memory>
 
+class Settings;
+
 // `homePageUrl` and `versionFileUrl` ask the settings and `isChineseUi` at each call.
-QString updateHost();
-QString homePageUrl();
-QString versionFileUrl();
+QString updateHost(const Settings &settings);
+QString homePageUrl(const Settings &settings);
+QString versionFileUrl(const Settings &settings);
 
 // The getter's Tag.
 enum UpdateCheckKind { ckAutomatic = 1, ckManual = 2 };
@@ -38,7 +40,8 @@ struct UpdateCheckHooks {
 class UpdateCheck final : public QObject {
     Q_OBJECT
 public:
-    explicit UpdateCheck(QObject *owner = nullptr);
+    // settings outlives the check: the server's host is read from it at each check.
+    explicit UpdateCheck(const Settings &settings, QObject *owner = nullptr);
     ~UpdateCheck() override;
 
     void setHooks(UpdateCheckHooks hooks) { m_hooks = std::move(hooks); }
@@ -61,6 +64,7 @@ private:
     void openPage(const QString &url) const;
     QString programVersionText() const;
 
+    const Settings &m_settings;
     UpdateCheckHooks m_hooks;
     QNetworkAccessManager m_network;
     std::unique_ptr<HttpGetter> m_getter;

@@ -83,8 +83,8 @@ static void initSpinArrowResources()
     Q_INIT_RESOURCE(Designer);
 }
 
-SettingsWindow::SettingsWindow(SettingsWindowHooks hooks, QWidget *parent)
-    : HudWindow(parent), m_hooks(std::move(hooks))
+SettingsWindow::SettingsWindow(Settings &settings, SettingsWindowHooks hooks, QWidget *parent)
+    : HudWindow(settings, parent), m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("SettingsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -167,10 +167,10 @@ void SettingsWindow::createSensitivityGroup()
 
 void SettingsWindow::fillSensitivityGroup()
 {
-    gainSpin->setValue(Settings::instance().integer(Setting::SensitivityGain));
-    autoGainCheck->setChecked(Settings::instance().flag(Setting::AutoSensitivity));
+    gainSpin->setValue(m_settings.integer(Setting::SensitivityGain));
+    autoGainCheck->setChecked(m_settings.flag(Setting::AutoSensitivity));
     // The automatic gain starts from the chosen one and then goes its own way.
-    gainSpin->setEnabled(!Settings::instance().flag(Setting::AutoSensitivity));
+    gainSpin->setEnabled(!m_settings.flag(Setting::AutoSensitivity));
 }
 
 void SettingsWindow::translateSensitivityGroup()
@@ -187,17 +187,17 @@ void SettingsWindow::loadValues()
     m_filling = true;
     const auto done = qScopeGuard([this, wasFilling] { m_filling = wasFilling; });
 
-    autoStartCheck->setChecked(Settings::instance().flag(Setting::AutoStart));
-    highPerformanceCheck->setChecked(Settings::instance().flag(Setting::HighPerformanceMode));
+    autoStartCheck->setChecked(m_settings.flag(Setting::AutoStart));
+    highPerformanceCheck->setChecked(m_settings.flag(Setting::HighPerformanceMode));
     fillLanguageList();
     fillMonitorList();
-    speedCombo->setCurrentIndex(Settings::instance().integer(Setting::AnimationSpeed) >= 0
-                                        && Settings::instance().integer(Setting::AnimationSpeed)
+    speedCombo->setCurrentIndex(m_settings.integer(Setting::AnimationSpeed) >= 0
+                                        && m_settings.integer(Setting::AnimationSpeed)
                                             < speedCombo->count()
-                                    ? Settings::instance().integer(Setting::AnimationSpeed)
+                                    ? m_settings.integer(Setting::AnimationSpeed)
                                     : 0);
     fillSensitivityGroup();
-    showOnCombo->setCurrentIndex(Settings::instance().flag(Setting::EveryMonitor) ? 1 : 0);
+    showOnCombo->setCurrentIndex(m_settings.flag(Setting::EveryMonitor) ? 1 : 0);
 }
 
 void SettingsWindow::refreshSettingsTexts()
@@ -247,7 +247,7 @@ void SettingsWindow::fillLanguageList()
     // the file in force when the stored name has none (English on a first start).
     languageCombo->setCurrentIndex(-1);
     const QString inForce = QFileInfo(languageFilePath()).completeBaseName();
-    for (const QString &name : {Settings::instance().text(Setting::Language).trimmed(), inForce}) {
+    for (const QString &name : {m_settings.text(Setting::Language).trimmed(), inForce}) {
         const int index = name.isEmpty()
             ? -1
             : languageCombo->findData(name, Qt::UserRole, Qt::MatchFixedString);
@@ -265,7 +265,7 @@ void SettingsWindow::fillMonitorList()
     for (qsizetype n = 1; n <= screens.size(); ++n)
         monitorCombo->addItem(monitorCaption(int(n), *screens[n - 1]));
     // The monitor the overlay is on, also while the stored one is away.
-    monitorCombo->setCurrentIndex(screens.isEmpty() ? -1 : currentMonitorIndex());
+    monitorCombo->setCurrentIndex(screens.isEmpty() ? -1 : currentMonitorIndex(m_settings));
 }
 
 void SettingsWindow::fillSourceList()
@@ -285,12 +285,12 @@ void SettingsWindow::fillSourceList()
         sourceCombo->addItem((device.input ? input : output) + QStringLiteral(": ")
                                  + device.description,
                              device.name);
-    int chosen = sourceCombo->findData(Settings::instance().text(Setting::SoundSource));
+    int chosen = sourceCombo->findData(m_settings.text(Setting::SoundSource));
     if (chosen < 0) {
         // Unplugged for now: the choice is kept and shown, the default plays meanwhile.
-        sourceCombo->addItem(Settings::instance().text(Setting::SoundSource) + QStringLiteral(" (")
+        sourceCombo->addItem(m_settings.text(Setting::SoundSource) + QStringLiteral(" (")
                                  + translate(QStringLiteral("not connected")) + QStringLiteral(")"),
-                             Settings::instance().text(Setting::SoundSource));
+                             m_settings.text(Setting::SoundSource));
         chosen = sourceCombo->count() - 1;
     }
     sourceCombo->setCurrentIndex(chosen);
@@ -308,14 +308,14 @@ void SettingsWindow::onAutoStartToggled()
     const bool enabled = autoStartCheck->isChecked();
     // The login entry first, then the settings file, as always.
     m_hooks.desktop->setAutoStart(enabled, ProductDisplayName);
-    Settings::instance().set(Setting::AutoStart, enabled);
+    m_settings.set(Setting::AutoStart, enabled);
 }
 
 void SettingsWindow::onHighPerformanceToggled()
 {
     if (ignoreChange())
         return;
-    Settings::instance().set(Setting::HighPerformanceMode, highPerformanceCheck->isChecked());
+    m_settings.set(Setting::HighPerformanceMode, highPerformanceCheck->isChecked());
 }
 
 void SettingsWindow::onLanguageChosen()
@@ -325,10 +325,10 @@ void SettingsWindow::onLanguageChosen()
     const QString name = languageCombo->currentIndex() < 0
         ? QStringLiteral("Default")
         : languageCombo->currentData().toString();
-    if (name == Settings::instance().text(Setting::Language))
+    if (name == m_settings.text(Setting::Language))
         return;
     // The tray menu and this window re-translate as they hear of it.
-    Settings::instance().set(Setting::Language, name);
+    m_settings.set(Setting::Language, name);
 }
 
 void SettingsWindow::onMonitorChosen()
@@ -338,7 +338,7 @@ void SettingsWindow::onMonitorChosen()
     const int index = monitorCombo->currentIndex();
     const QList<QScreen *> screens = QGuiApplication::screens();
     // The overlay moves there as it hears of it.
-    Settings::instance().setMonitor(
+    m_settings.setMonitor(
         index, index >= 0 && index < screens.size() ? screens[index]->name() : QString());
 }
 
@@ -347,7 +347,7 @@ void SettingsWindow::onSpeedChosen()
     if (ignoreChange())
         return;
     // The poll takes the new interval as it hears of it.
-    Settings::instance().set(Setting::AnimationSpeed, speedCombo->currentIndex());
+    m_settings.set(Setting::AnimationSpeed, speedCombo->currentIndex());
 }
 
 void SettingsWindow::onGainChanged()
@@ -355,7 +355,7 @@ void SettingsWindow::onGainChanged()
     if (ignoreChange())
         return;
     // The overlay takes the new gain as it hears of it.
-    Settings::instance().set(Setting::SensitivityGain, gainSpin->value());
+    m_settings.set(Setting::SensitivityGain, gainSpin->value());
 }
 
 void SettingsWindow::onAutoGainToggled()
@@ -363,7 +363,7 @@ void SettingsWindow::onAutoGainToggled()
     if (ignoreChange())
         return;
     gainSpin->setEnabled(!autoGainCheck->isChecked());
-    Settings::instance().set(Setting::AutoSensitivity, autoGainCheck->isChecked());
+    m_settings.set(Setting::AutoSensitivity, autoGainCheck->isChecked());
 }
 
 void SettingsWindow::onSourceChosen()
@@ -371,7 +371,7 @@ void SettingsWindow::onSourceChosen()
     if (ignoreChange())
         return;
     // The capture moves to the device as it hears of it.
-    Settings::instance().set(Setting::SoundSource, sourceCombo->currentData().toString());
+    m_settings.set(Setting::SoundSource, sourceCombo->currentData().toString());
 }
 
 void SettingsWindow::onShowOnChosen()
@@ -379,7 +379,7 @@ void SettingsWindow::onShowOnChosen()
     if (ignoreChange())
         return;
     // The overlay adds or drops its copies as it hears of it.
-    Settings::instance().set(Setting::EveryMonitor, showOnCombo->currentIndex() == 1);
+    m_settings.set(Setting::EveryMonitor, showOnCombo->currentIndex() == 1);
 }
 
 void SettingsWindow::closeEvent(QCloseEvent *event)

@@ -38,7 +38,8 @@ public:
     static constexpr int ClientWidth = 617;
     static constexpr int ClientHeight = 453;
 
-    explicit SettingsWindow(SettingsWindowHooks hooks, QWidget *parent = nullptr);
+    // Every change is written into settings, which outlives the window.
+    SettingsWindow(Settings &settings, SettingsWindowHooks hooks, QWidget *parent = nullptr);
 
     // Re-applies every translated text and rebuilds the monitor list.
     void refreshSettingsTexts();

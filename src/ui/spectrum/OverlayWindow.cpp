@@ -17,14 +17,15 @@
 #include <QScreen>
 #include <QWindow>
 
-OverlayWindow::OverlayWindow(const OverlaySurfaceFactory &surfaceFactory)
+OverlayWindow::OverlayWindow(Settings &settings, const OverlaySurfaceFactory &surfaceFactory)
     : QWidget(nullptr,
               Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
                   | Qt::WindowTransparentForInput
                   | Qt::WindowDoesNotAcceptFocus
                   // A frame from the window manager would take the clicks and
                   // bring back a taskbar entry at every show.
-                  | Qt::X11BypassWindowManagerHint)
+                  | Qt::X11BypassWindowManagerHint),
+      m_settings(settings)
 {
     setObjectName(QStringLiteral("OverlayWindow"));
     setWindowTitle(QStringLiteral("Sonalume Spectrum"));
@@ -44,7 +45,7 @@ OverlayWindow::OverlayWindow(const OverlaySurfaceFactory &surfaceFactory)
     // Another monitor chosen: the band moves there and stays on top. The
     // sensitivity is the program's, not the theme's: it outlives theme loads.
     applySensitivity();
-    connect(&Settings::instance(), &Settings::changed, this, [this](Setting key) {
+    connect(&m_settings, &Settings::changed, this, [this](Setting key) {
         if (key == Setting::MonitorIndex) {
             placeWindow();
             raiseOverlay();
@@ -85,8 +86,8 @@ OverlayWindow::~OverlayWindow()
 
 void OverlayWindow::applySensitivity()
 {
-    m_session.spectrum().setSensitivity(Settings::instance().integer(Setting::SensitivityGain),
-                                        Settings::instance().flag(Setting::AutoSensitivity));
+    m_session.spectrum().setSensitivity(m_settings.integer(Setting::SensitivityGain),
+                                        m_settings.flag(Setting::AutoSensitivity));
 }
 
 void OverlayWindow::loadTheme(const QString &themeName, bool remember)
@@ -105,7 +106,7 @@ QString OverlayWindow::loadThemeOrFallback(const QString &themeName)
     m_themeWatch.watch(m_session.file());
     if (shown.isEmpty())
         return notice;
-    Settings::instance().showThemeWithoutStoring(shown);
+    m_settings.showThemeWithoutStoring(shown);
     raiseOverlay();
     return notice + QLatin1Char('\n') + shownInsteadText(shown);
 }
@@ -114,15 +115,15 @@ QString OverlayWindow::loadThemeQuietly(const QString &themeName, bool remember)
 {
     // Stored before the theme is examined: a theme that fails is still the choice.
     if (remember)
-        Settings::instance().set(Setting::ThemeName, themeName);
+        m_settings.set(Setting::ThemeName, themeName);
     else
-        Settings::instance().showThemeWithoutStoring(themeName);
+        m_settings.showThemeWithoutStoring(themeName);
 
-    const ThemeLoadOutcome outcome = m_session.load(Settings::instance().themeFolder());
+    const ThemeLoadOutcome outcome = m_session.load(m_settings.themeFolder());
     // Also a theme that failed: fixed in an editor, it shows.
     m_themeWatch.watch(m_session.file());
     if (outcome != ThemeLoadOutcome::Ok)
-        return themeLoadFailureText(outcome, Settings::instance().themeFile());
+        return themeLoadFailureText(outcome, m_settings.themeFile());
     raiseOverlay();
     return {};
 }
@@ -165,13 +166,13 @@ void OverlayWindow::placeWindow()
     m_surface->place(*place);
     move(place->bounds.topLeft());
     sizeScene(place->bounds.size());
-    m_mirrors->follow(Settings::instance().flag(Setting::EveryMonitor), currentMonitor());
+    m_mirrors->follow(m_settings.flag(Setting::EveryMonitor), currentMonitor(m_settings));
     Q_EMIT placed();
 }
 
 std::optional<OverlayPlace> OverlayWindow::placeOnCurrentMonitor() const
 {
-    QScreen *monitor = currentMonitor();
+    QScreen *monitor = currentMonitor(m_settings);
     if (!monitor)
         return std::nullopt;
     return placeOn(*monitor, m_surface->workArea(*monitor));

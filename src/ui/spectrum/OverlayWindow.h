@@ -14,13 +14,18 @@
 #include <memory>
 #include <optional>
 
+class Settings;
+
 class OverlayWindow final : public QWidget, public LayerTarget {
     Q_OBJECT
     ThemeSession m_session;
+    Settings &m_settings;
 
 public:
     // Where the frames appear: by default the session's own kind of surface.
-    explicit OverlayWindow(const OverlaySurfaceFactory &surfaceFactory
+    // settings outlives the window: it holds the theme shown, the monitor and the gain.
+    explicit OverlayWindow(Settings &settings,
+                           const OverlaySurfaceFactory &surfaceFactory
                            = createSystemOverlaySurface);
     ~OverlayWindow() override;
 

@@ -5,7 +5,7 @@
 #include "foundation/Settings.h"
 #include "ui/widgets/MessageBoxes.h"
 
-QString installThemePackage(const QString &packagePath)
+QString installThemePackage(const QString &packagePath, Settings &settings)
 {
     PackageImportHooks hooks;
     hooks.confirmReplace
@@ -14,6 +14,6 @@ QString installThemePackage(const QString &packagePath)
     QString name = importedThemeName(importThemePackage(packagePath, hooks));
     if (name.isEmpty())
         return {};
-    Settings::instance().set(Setting::ThemeName, name);
+    settings.set(Setting::ThemeName, name);
     return name;
 }

@@ -304,11 +304,12 @@ static void initDesignerResources()
     Q_INIT_RESOURCE(Designer);
 }
 
-ThemeDesignerWindow::ThemeDesignerWindow(OverlayWindow *overlay, ToolWindowHints &toolWindowHints)
+ThemeDesignerWindow::ThemeDesignerWindow(Settings &settings, OverlayWindow *overlay,
+                                         ToolWindowHints &toolWindowHints)
     // A tool window of its own: no owner, no taskbar button, only the close box.
     : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_overlay(overlay)
+      m_settings(settings), m_overlay(overlay)
 {
     initDesignerResources();
     setObjectName(QStringLiteral("ThemeDesignerWindow"));
@@ -321,7 +322,7 @@ ThemeDesignerWindow::ThemeDesignerWindow(OverlayWindow *overlay, ToolWindowHints
     m_styleCombo->setFocus(); // the first control takes the keyboard when the window opens
     showTitle();
     // An open designer follows a language change and names the theme it edits.
-    connect(&Settings::instance(), &Settings::changed, this, [this](Setting key) {
+    connect(&m_settings, &Settings::changed, this, [this](Setting key) {
         if (key == Setting::Language)
             retranslateChildren(this);
         if (key == Setting::Language || key == Setting::ThemeName)
@@ -334,7 +335,7 @@ ThemeDesignerWindow::ThemeDesignerWindow(OverlayWindow *overlay, ToolWindowHints
 
 void ThemeDesignerWindow::showTitle()
 {
-    setWindowTitle(Tr("Designer") + QStringLiteral(" — ") + Settings::instance().themeName());
+    setWindowTitle(Tr("Designer") + QStringLiteral(" — ") + m_settings.themeName());
 }
 
 ThemeDesignerWindow::~ThemeDesignerWindow()
@@ -677,7 +678,7 @@ bool ThemeDesignerWindow::saveEdits()
     // The old file is still whole; the edits stay here for another try.
     qCWarning(lcThemes) << "theme not saved:" << saved.reason();
     showMessageBox(Tr("Can not save the theme file") + QStringLiteral(":\n")
-                       + Settings::instance().themeFile(),
+                       + m_settings.themeFile(),
                    mbError);
     return false;
 }

@@ -23,6 +23,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class Settings;
 class OverlayWindow;
 class ToolWindowHints;
 class TrackBarEdit;
@@ -35,7 +36,8 @@ public:
     static constexpr int ClientHeight = 482;
 
     // toolWindowHints keeps the window off the taskbar (asked once, before the first show).
-    ThemeDesignerWindow(OverlayWindow *overlay, ToolWindowHints &toolWindowHints);
+    ThemeDesignerWindow(Settings &settings, OverlayWindow *overlay,
+                        ToolWindowHints &toolWindowHints);
     ~ThemeDesignerWindow() override;
 
     // Fills every control from the overlay; the change handlers stay quiet meanwhile.
@@ -97,6 +99,7 @@ private:
     void saveAndClose();
     void closeWithoutSaving();
 
+    Settings &m_settings;
     QPointer<OverlayWindow> m_overlay;
     bool m_loading = false;
     // Edits made since the theme was loaded or saved.

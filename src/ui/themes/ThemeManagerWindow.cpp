@@ -141,9 +141,9 @@ QString dialogStyleSheet()
 
 } // namespace
 
-ThemeManagerWindow::ThemeManagerWindow(std::function<OverlayWindow *()> overlay,
+ThemeManagerWindow::ThemeManagerWindow(Settings &settings, std::function<OverlayWindow *()> overlay,
                                        DesktopShell &shell, QWidget *parent)
-    : HudWindow(parent), overlayWindow(std::move(overlay)), m_desktopShell(shell)
+    : HudWindow(settings, parent), overlayWindow(std::move(overlay)), m_desktopShell(shell)
 {
     setObjectName(QStringLiteral("ThemeManagerWindow"));
     setFixedSize(WindowWidth, WindowHeight);
@@ -220,8 +220,7 @@ void ThemeManagerWindow::fillThemeList()
     m_pressedTag.clear();
     for (const QString &name : listThemes(applicationFolders().themesFolder)) {
         QListWidgetItem *tile = addTile(name);
-        if (name.trimmed().compare(Settings::instance().themeName().trimmed(), Qt::CaseInsensitive)
-            == 0)
+        if (name.trimmed().compare(m_settings.themeName().trimmed(), Qt::CaseInsensitive) == 0)
             m_tiles->setCurrentItem(tile);
         tile->setData(Qt::DecorationRole, tilePicture(name));
     }
@@ -285,7 +284,7 @@ void ThemeManagerWindow::onTileClicked()
 {
     const QString name = selectedName();
     OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
-    if (name.isEmpty() || name == Settings::instance().themeName() || !overlay)
+    if (name.isEmpty() || name == m_settings.themeName() || !overlay)
         return;
     overlay->loadTheme(name, true);
 }
@@ -294,7 +293,7 @@ void ThemeManagerWindow::showTileMenu()
 {
     // With nothing selected the item keeps its last visibility.
     if (!m_tiles->selectedItems().isEmpty())
-        m_makePreviewAction->setVisible(selectedName() == Settings::instance().themeName());
+        m_makePreviewAction->setVisible(selectedName() == m_settings.themeName());
 }
 
 void ThemeManagerWindow::newTheme()
@@ -326,7 +325,7 @@ void ThemeManagerWindow::newTheme()
         break;
     }
     OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
-    if (name != Settings::instance().themeName() && overlay)
+    if (name != m_settings.themeName() && overlay)
         overlay->loadTheme(name, true);
     fillThemeList();
 }
@@ -350,13 +349,13 @@ void ThemeManagerWindow::makePreviewImage()
     if (!overlay)
         return;
     PreviewSource source;
-    if (QScreen *monitor = currentMonitor())
+    if (QScreen *monitor = currentMonitor(m_settings))
         source.monitor = monitor->geometry();
     source.wallpaperPath = m_desktopShell.wallpaperPath();
     source.overlayFrame = overlay->scene().image();
     source.overlayTopLeft = overlay->geometry().topLeft();
     // Silent either way; the list shows what is on disk now.
-    writePreviewImage(source, Settings::instance().themeFolder() + PreviewFileName);
+    writePreviewImage(source, m_settings.themeFolder() + PreviewFileName);
     fillThemeList();
 }
 

@@ -22,9 +22,10 @@ public:
     static constexpr int TileImageMargin = 2;
 
     // overlay gives the overlay window, or null while there is none; shell
-    // shows packed themes and gives the wallpaper for previews.
-    ThemeManagerWindow(std::function<OverlayWindow *()> overlay, DesktopShell &shell,
-                       QWidget *parent = nullptr);
+    // shows packed themes and gives the wallpaper for previews; settings
+    // names the current theme.
+    ThemeManagerWindow(Settings &settings, std::function<OverlayWindow *()> overlay,
+                       DesktopShell &shell, QWidget *parent = nullptr);
 
     void fillThemeList();
 

@@ -46,8 +46,8 @@ QPixmap logoPixmap(QWidget *window)
 
 } // namespace
 
-AboutWindow::AboutWindow(UrlOpener opener, QWidget *parent)
-    : HudWindow(parent), m_opener(std::move(opener))
+AboutWindow::AboutWindow(Settings &settings, UrlOpener opener, QWidget *parent)
+    : HudWindow(settings, parent), m_opener(std::move(opener))
 {
     setObjectName(QStringLiteral("AboutWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -81,7 +81,7 @@ void AboutWindow::fillTexts()
     versionLabel->setText(QStringLiteral("Ver ")
                           + getFileVersionText(QCoreApplication::applicationFilePath()));
     // The host follows the language, as the update check's does.
-    homeLabel->setText(homePageUrl());
+    homeLabel->setText(homePageUrl(m_settings));
 }
 
 void AboutWindow::openHomePage()

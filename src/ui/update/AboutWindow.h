@@ -18,7 +18,7 @@ public:
 
     using UrlOpener = std::function<void(const QUrl &url)>;
     // opener shows a page; the desktop's browser when unset.
-    explicit AboutWindow(UrlOpener opener = {}, QWidget *parent = nullptr);
+    explicit AboutWindow(Settings &settings, UrlOpener opener = {}, QWidget *parent = nullptr);
 
     QLabel *logoLabel = nullptr;
     QLabel *nameLabel = nullptr;

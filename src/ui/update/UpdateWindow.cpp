@@ -55,7 +55,7 @@ void BusyIndicator::paintEvent(QPaintEvent *)
     }
 }
 
-UpdateWindow::UpdateWindow(QWidget *parent) : HudWindow(parent)
+UpdateWindow::UpdateWindow(Settings &settings, QWidget *parent) : HudWindow(settings, parent)
 {
     setObjectName(QStringLiteral("UpdateWindow"));
     setAttribute(Qt::WA_DeleteOnClose);

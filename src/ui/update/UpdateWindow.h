@@ -30,7 +30,7 @@ public:
     static constexpr int ClientWidth = 310;
     static constexpr int ClientHeight = 150;
 
-    explicit UpdateWindow(QWidget *parent = nullptr);
+    explicit UpdateWindow(Settings &settings, QWidget *parent = nullptr);
 
     QLabel *checkingLabel = nullptr;
     BusyIndicator *busyIndicator = nullptr;

@@ -22,7 +22,8 @@ const QColor PanelBottom(20, 22, 34);
 const QColor Edge(255, 255, 255, 38);
 } // namespace
 
-HudWindow::HudWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+HudWindow::HudWindow(Settings &settings, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_settings(settings)
 {
     setAttribute(Qt::WA_TranslucentBackground); // the rounded corners only
 
@@ -35,7 +36,7 @@ HudWindow::HudWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFocusPolicy(Qt::NoFocus);
     connect(m_close, &QToolButton::clicked, this, &QWidget::close);
-    connect(&Settings::instance(), &Settings::changed, this, [this](Setting key) {
+    connect(&m_settings, &Settings::changed, this, [this](Setting key) {
         if (key == Setting::Language)
             retranslate();
     });

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+class Settings;
+
 // Centres a window in the work area of the screen under the mouse (or the
 // primary one).
 void centerOnScreenUnderPointer(QWidget *window);
@@ -17,7 +19,8 @@ class HudWindow : public QWidget {
 public:
     static constexpr int TitleHeight = 32;
 
-    explicit HudWindow(QWidget *parent = nullptr);
+    // settings outlives the window: its language changes retranslate it.
+    explicit HudWindow(Settings &settings, QWidget *parent = nullptr);
 
     // The caption in the title strip and the window title.
     void setCaption(const QString &text);
@@ -39,6 +42,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // Escape leaves the window as its close button does.
     void keyPressEvent(QKeyEvent *event) override;
+
+    // The program's settings, which the windows show and change.
+    Settings &m_settings;
 
 private:
     QLabel *m_title;

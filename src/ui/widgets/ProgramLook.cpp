@@ -93,10 +93,10 @@ QToolTip { background: #1d2131; color: #dfe6f5; border: 1px solid #3a4360; }
 
 // Language files are named by locale (zh_CN.txt); English, the default,
 // needs no translator.
-void loadQtTranslation(QTranslator &translator)
+void loadQtTranslation(QTranslator &translator, const Settings &settings)
 {
     QCoreApplication::removeTranslator(&translator);
-    const QLocale locale(Settings::instance().text(Setting::Language));
+    const QLocale locale(settings.text(Setting::Language));
     if (locale.language() == QLocale::C || locale.language() == QLocale::English)
         return;
     if (translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -138,13 +138,13 @@ public:
 
 } // namespace
 
-void followLanguageInQtDialogs()
+void followLanguageInQtDialogs(Settings &settings)
 {
     static QTranslator translator;
-    loadQtTranslation(translator);
-    QObject::connect(&Settings::instance(), &Settings::changed, qApp, [](Setting key) {
+    loadQtTranslation(translator, settings);
+    QObject::connect(&settings, &Settings::changed, qApp, [&settings](Setting key) {
         if (key == Setting::Language)
-            loadQtTranslation(translator);
+            loadQtTranslation(translator, settings);
     });
 }
 

@@ -134,7 +134,7 @@ protected:
 
     TempTree tree;
     TestServer server;
-    UpdateCheck checker;
+    UpdateCheck checker{Settings::instance()};
     QStringList calls;
     int progressShown = 0;
     int progressClosed = 0;
@@ -408,12 +408,12 @@ TEST_F(UpdateCheckTest, ChineseInterfaceAsksTheMirror)
                            QStringLiteral("open ") + mirrorHome}));
     EXPECT_EQ(mirror.requests.size(), 2);
     EXPECT_EQ(server.requests.size(), 0);
-    EXPECT_EQ(homePageUrl(), mirrorHome);
+    EXPECT_EQ(homePageUrl(Settings::instance()), mirrorHome);
 
     useLanguage(QStringLiteral("Default"), QString());
     check(true);
     EXPECT_EQ(server.requests.size(), 1);
-    EXPECT_EQ(homePageUrl(), home());
+    EXPECT_EQ(homePageUrl(Settings::instance()), home());
 }
 
 TEST_F(UpdateCheckTest, TranslationThatDoesNotFitItsArgumentShowsNothing)
