@@ -31,6 +31,11 @@ start_bench_session() {
 }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Times the process's threads have been woken so far (context switches of
+# all its threads, voluntary and not).
+wake_count() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n + 0}'; }
+# The state of a sink as pactl lists it (RUNNING, IDLE, SUSPENDED).
+sink_state() { pactl list sinks short | awk -v s="$1" '$2 == s {print $NF}'; }
 
 # seconds: a sweep in one ear, pink noise in the other, pulsing like a beat.
 music() {

@@ -5,7 +5,8 @@
 # the same music at the same time on one private 1920x1080 desktop. Over the
 # same window it prints each one's CPU, the X server's and the compositor's,
 # both programs' peak resident memory, the delay from a tone's start to the
-# visible overlay, and both programs' CPU in silence.
+# visible overlay, and both programs' CPU in silence; before cava starts, the
+# program alone in silence with the sink suspended: its CPU and wake-ups.
 #   bench/whole_program_cpu.sh [--no-compositor] [--smoke] [build-dir]
 #     --no-compositor  the compositor is ended first: the overlay is shaped
 #     --smoke          a few seconds in all, for CI: only that it runs
@@ -68,6 +69,17 @@ for _ in $(seq "$TONES"); do
   wait "$tone"
 done
 
+# The program alone in silence, the output device left to suspend as on a
+# desktop: what it costs to leave running, and how often it wakes.
+for _ in $(seq 120); do [ "$(sink_state ci_sink)" = SUSPENDED ] && break; sleep 0.1; done
+sink_before=$(sink_state ci_sink)
+ticks0=$(cpu_ticks "$APP_PID"); wakes0=$(wake_count "$APP_PID"); t0=$(date +%s%N)
+sleep "$SILENCE_SECONDS"
+ticks1=$(cpu_ticks "$APP_PID"); wakes1=$(wake_count "$APP_PID"); t1=$(date +%s%N)
+alone_cpu=$(python3 -c "print(f'{($ticks1 - $ticks0) / $(getconf CLK_TCK) / (($t1 - $t0) / 1e9) * 100:.2f}')")
+alone_wakes=$(python3 -c "print(f'{($wakes1 - $wakes0) / (($t1 - $t0) / 1e9):.1f}')")
+sink_after=$(sink_state ci_sink)
+
 cat > "$STATE/cava.conf" <<CONF
 [general]
 framerate = 40
@@ -122,7 +134,8 @@ echo "X server CPU:         ${busy[2]} %"
 [ -n "$PICOM" ] && echo "compositor CPU:       ${busy[3]} %"
 echo "X + compositor CPU:   $desktop_busy % (in silence: $desktop_quiet %)"
 echo "X + compositor / cava: $(ratio "$desktop_busy" "${busy[1]}")"
-echo "sonalume silence CPU: ${quiet[0]} %"
+echo "sonalume alone, silence, sink $sink_before → $sink_after: ${alone_cpu} % CPU, ${alone_wakes} wake-ups/s"
+echo "sonalume silence CPU: ${quiet[0]} % (cava keeps the sink awake: zeros arrive)"
 echo "cava silence CPU:     ${quiet[1]} %"
 echo "sonalume peak RSS:    $((rss / 1024)) MiB"
 echo "cava peak RSS:        $((cava_rss / 1024)) MiB"

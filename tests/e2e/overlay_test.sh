@@ -94,9 +94,13 @@ echo "picom $!" >> "$E2E_STATE/pids"
 check "the compositor is back" wait_until 10 compositing
 sleep 1
 
-# Silence hides it, a new tone shows it again.
+# Silence hides it and lets the output device sleep with the program
+# listening; a new tone wakes both and shows it again.
 kill "$TONE_PID" 2>/dev/null
 check "silence hides the overlay" wait_until 5 overlay_hidden
+sink_suspended() { pactl list sinks short | grep -q "^[0-9]*[[:space:]]ci_sink[[:space:]].*SUSPENDED"; }
+check "the sink suspends while the program runs" wait_until 12 sink_suspended
+check "the program still runs" running "$APP_PID"
 play_tone 20
 check "a new tone shows it again" wait_until 8 overlay_shown
 kill "$TONE_PID" 2>/dev/null

@@ -100,11 +100,13 @@ start_session() {
 }
 
 # PulseAudio with a null sink as default sink and its monitor as default
-# source, in $state/pulse (PULSE_RUNTIME_PATH must name it).
+# source, in $state/pulse (PULSE_RUNTIME_PATH must name it). Idle sinks
+# suspend after 5 s, as on desktops.
 start_pulse() {
   cat > "$state/pulse/ci.pa" <<PA
 load-module module-native-protocol-unix auth-anonymous=1
 load-module module-null-sink sink_name=ci_sink rate=48000 channels=2
+load-module module-suspend-on-idle
 set-default-sink ci_sink
 set-default-source ci_sink.monitor
 PA

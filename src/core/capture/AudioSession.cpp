@@ -19,6 +19,7 @@ AudioSession::AudioSession(std::unique_ptr<LoopbackCapture> capture,
     connect(&m_pollTimer, &QTimer::timeout, this, &AudioSession::pollSpectrum);
     connect(&m_reopenTimer, &QTimer::timeout, this, &AudioSession::retryReopen);
     connect(m_capture.get(), &LoopbackCapture::captureLost, this, &AudioSession::captureLost);
+    connect(m_capture.get(), &LoopbackCapture::soundArrived, this, &AudioSession::wakeOnSound);
 }
 
 void AudioSession::applySpectrumInterval(int animationSpeed)
@@ -72,8 +73,17 @@ void AudioSession::stopPoll()
 
 void AudioSession::resumePoll()
 {
+    m_sleeping = false;
     if (m_pollWanted && m_holds == 0)
         m_pollTimer.start();
+}
+
+void AudioSession::wakeOnSound()
+{
+    if (!m_sleeping || !m_pollWanted || m_holds != 0)
+        return;
+    resumePoll();
+    pollSpectrum(); // shown now, not a poll interval later
 }
 
 void AudioSession::setOverlayHeld(OverlayHold reason, bool held)
@@ -104,7 +114,15 @@ void AudioSession::shutdown()
 
 void AudioSession::pollSpectrum()
 {
-    m_poll.tick(*m_capture, *m_overlay, std::chrono::milliseconds(m_pollClock.elapsed()));
+    const PollOutcome outcome
+        = m_poll.tick(*m_capture, *m_overlay, std::chrono::milliseconds(m_pollClock.elapsed()));
+    if (outcome != PollOutcome::Silent || !m_pollTimer.isActive())
+        return;
+    // Hidden for silence: nothing to show until sound comes, and the capture
+    // says when. Armed before the timer stops, so no sound falls between.
+    m_capture->wakeOnSound();
+    m_pollTimer.stop();
+    m_sleeping = true;
 }
 
 void AudioSession::retryReopen()

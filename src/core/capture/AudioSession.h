@@ -47,8 +47,11 @@ public:
     // Close, and no retry either.
     void shutdown();
 
-    // The poll tick and the reopen retry's tick, also for tests.
+    // The poll tick and the reopen retry's tick, also for tests. Once the
+    // overlay has hidden for silence the poll sleeps (no timer runs) until
+    // the capture reports sound again.
     void pollSpectrum();
+    bool pollSleeping() const { return m_sleeping; }
     void retryReopen();
     // The machine went to sleep or woke up: reopen now and once more 10 s later.
     void reopenAfterPowerEvent();
@@ -65,6 +68,8 @@ Q_SIGNALS:
 private:
     // Starts the poll timer when it is wanted and nothing holds the overlay.
     void resumePoll();
+    // Sound after a quiet spell: the poll runs again, from a tick at once.
+    void wakeOnSound();
 
     std::unique_ptr<LoopbackCapture> m_capture;
     std::unique_ptr<SpectrumOverlay> m_overlay;
@@ -77,5 +82,6 @@ private:
     bool m_recoveringFromLoss = false;
     bool m_closing = false;
     bool m_pollWanted = false;
+    bool m_sleeping = false;
     unsigned m_holds = 0;
 };

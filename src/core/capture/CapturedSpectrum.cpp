@@ -61,9 +61,9 @@ qint64 steadyNowNs()
 }
 } // namespace
 
-void CapturedSpectrum::push(const float *interleaved, std::size_t frames, int channels)
+bool CapturedSpectrum::push(const float *interleaved, std::size_t frames, int channels)
 {
-    push(interleaved, frames, channels, steadyNowNs());
+    return push(interleaved, frames, channels, steadyNowNs());
 }
 
 void CapturedSpectrum::fetch(float *bins)
@@ -71,11 +71,12 @@ void CapturedSpectrum::fetch(float *bins)
     fetch(bins, steadyNowNs());
 }
 
-void CapturedSpectrum::push(const float *interleaved, std::size_t frames, int channels,
+bool CapturedSpectrum::push(const float *interleaved, std::size_t frames, int channels,
                             qint64 nowNs)
 {
     if (channels <= 0 || !interleaved || frames == 0)
-        return;
+        return false;
+    const quint64 soundEndBefore = m_soundEnd;
     m_lastChunk = frames;
     m_lastPushNs = nowNs;
     const float share = 1.0f / float(channels);
@@ -90,6 +91,7 @@ void CapturedSpectrum::push(const float *interleaved, std::size_t frames, int ch
         if (mono != 0)
             m_soundEnd = m_written;
     }
+    return m_soundEnd != soundEndBefore;
 }
 
 quint64 CapturedSpectrum::windowEnd(qint64 nowNs) const

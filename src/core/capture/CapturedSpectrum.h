@@ -42,8 +42,9 @@ public:
 
     // Interleaved frames of `channels` floats each, averaged to mono. `nowNs`
     // is a steady-clock time; the overloads without it take the clock's.
-    void push(const float *interleaved, std::size_t frames, int channels, qint64 nowNs);
-    void push(const float *interleaved, std::size_t frames, int channels);
+    // True when any of the frames is not silence.
+    bool push(const float *interleaved, std::size_t frames, int channels, qint64 nowNs);
+    bool push(const float *interleaved, std::size_t frames, int channels);
     // The last frame again when the window has not moved since the previous
     // fetch; zeros, without an FFT, when the window holds only zeros.
     void fetch(float *bins, qint64 nowNs);

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 // What init and open report; the two failures get different notices.
@@ -61,9 +62,24 @@ public:
     // Releases the device; initDevice may follow again.
     virtual void freeDevice() = 0;
 
+    // Asks for one soundArrived at the next samples that are not silence,
+    // so the poll can sleep until then. Safe from any thread.
+    void wakeOnSound() { m_wakeOnSound.store(true); }
+
+protected:
+    // For backends, from their capture thread, at each chunk received:
+    // `sound` when any sample is not zero. Costs nothing for silence.
+    void samplesArrived(bool sound);
+
 Q_SIGNALS:
+    // Samples that are not silence arrived after wakeOnSound; delivered on
+    // this object's thread.
+    void soundArrived();
     // The sound system went away or stopped delivering without being asked,
     // e.g. the server died. Always delivered on this object's thread, at most
     // once per initDevice; the owner reopens.
     void captureLost();
+
+private:
+    std::atomic<bool> m_wakeOnSound{false};
 };

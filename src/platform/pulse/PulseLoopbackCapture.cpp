@@ -203,9 +203,10 @@ struct PulseCallbacks {
             size_t bytes = 0;
             if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
                 return;
-            if (data) // null data is a hole in the stream: nothing to keep
-                self->m_spectrum.push(static_cast<const float *>(data), bytes / frameBytes,
-                                      channels);
+            // Null data is a hole in the stream: nothing to keep.
+            if (data)
+                self->samplesArrived(self->m_spectrum.push(static_cast<const float *>(data),
+                                                           bytes / frameBytes, channels));
             pa_stream_drop(stream);
         }
     }

@@ -32,6 +32,8 @@ public:
     void queueFrame(const FftFrame &frame) { m_script.push_back({frame, false}); }
     // The next fetch fails without writing.
     void queueFetchFailure() { m_script.push_back({{}, true}); }
+    // Samples reach the capture thread: sound wakes a sleeping poll.
+    void simulateSamples(bool sound) { samplesArrived(sound); }
     // Stops "capturing" and queues captureLost, as a dying server would.
     void simulateCaptureLost();
 

@@ -206,6 +206,56 @@ TEST(AudioSessionTest, AHeldOverlayStaysHiddenUntilItsLastHoldGoes)
     EXPECT_FALSE(rig.session->pollTimer().isActive());
 }
 
+// In silence nothing runs: the poll sleeps once the overlay hides and the
+// first sound from the capture thread wakes it with a tick at once.
+TEST(AudioSessionTest, ThePollSleepsInSilenceAndWakesAtTheFirstSound)
+{
+    Rig rig;
+    rig.start();
+    FftFrame sound{};
+    sound[5] = 1;
+    rig.capture->queueFrame(sound);
+    rig.session->pollSpectrum();
+    EXPECT_TRUE(rig.overlay->visible);
+    EXPECT_TRUE(rig.session->pollTimer().isActive()) << "sound: the poll keeps running";
+
+    rig.capture->queueFrame(FftFrame{}); // silence, repeated, hides the overlay...
+    rig.session->pollSpectrum();
+    rig.session->pollSpectrum();
+    EXPECT_FALSE(rig.overlay->visible);
+    EXPECT_FALSE(rig.session->pollTimer().isActive()) << "...and the poll stops";
+    EXPECT_TRUE(rig.session->pollSleeping());
+
+    // Zeros from an awake sink wake nothing.
+    const int fetches = rig.capture->calls().fetch;
+    rig.capture->simulateSamples(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rig.session->pollTimer().isActive());
+    EXPECT_EQ(rig.capture->calls().fetch, fetches);
+
+    // Sound: one wake, a tick at once, the poll running again.
+    rig.capture->queueFrame(sound);
+    rig.capture->simulateSamples(true);
+    rig.capture->simulateSamples(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.capture->calls().fetch, fetches + 1);
+    EXPECT_TRUE(rig.overlay->visible);
+    EXPECT_TRUE(rig.session->pollTimer().isActive());
+    EXPECT_FALSE(rig.session->pollSleeping());
+
+    // While held, sound does not restart it; released, it runs.
+    rig.capture->queueFrame(FftFrame{});
+    rig.session->pollSpectrum();
+    rig.session->pollSpectrum();
+    ASSERT_TRUE(rig.session->pollSleeping());
+    rig.session->setOverlayHeld(OverlayHold::UserHidden, true);
+    rig.capture->simulateSamples(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rig.session->pollTimer().isActive());
+    rig.session->setOverlayHeld(OverlayHold::UserHidden, false);
+    EXPECT_TRUE(rig.session->pollTimer().isActive());
+}
+
 TEST(AudioSessionTest, AfterCloseNothingPollsOrReopens)
 {
     Rig rig;

@@ -92,8 +92,8 @@ TEST(CapturedSpectrumTest, NothingNewGivesThePreviousFrameAgain)
 
     const std::vector<float> sine = binSine(200, 0.8, 3000, 2);
     spectrum.push(sine.data(), 3000, 2);
-    spectrum.push(nullptr, 10, 2); // bad input changes nothing
-    spectrum.push(sine.data(), 10, 0);
+    EXPECT_FALSE(spectrum.push(nullptr, 10, 2)); // bad input changes nothing
+    EXPECT_FALSE(spectrum.push(sine.data(), 10, 0));
     FftFrame a{}, b{};
     spectrum.fetch(a.data());
     spectrum.fetch(b.data());
@@ -119,8 +119,9 @@ TEST(CapturedSpectrumTest, SoundUntilTheWindowsOldestSampleStillCounts)
     CapturedSpectrum spectrum;
     const float click = 1.0f;
     const std::vector<float> zeros(FftSize, 0.0f);
-    spectrum.push(&click, 1, 1);
-    spectrum.push(zeros.data(), FftSize - 2, 1);
+    // Each push tells whether it brought sound: what wakes a sleeping poll.
+    EXPECT_TRUE(spectrum.push(&click, 1, 1));
+    EXPECT_FALSE(spectrum.push(zeros.data(), FftSize - 2, 1));
     FftFrame bins{};
     spectrum.fetch(bins.data());
     EXPECT_GT(bins[1], 0.0f);
