@@ -22,7 +22,6 @@ PULSEAUDIO_SERVER=$PULSE_SERVER
 overlay() { xdotool search --name '^Sonalume Spectrum$' 2>/dev/null | head -n 1; }
 shown() { xwininfo -id "$OVERLAY" 2>/dev/null | grep -q IsViewable; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-sink_state() { pactl list sinks short | awk -v s="$1" '$2 == s { print $NF }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 # One sound server: the program records it; TONES tones of 1 s, each from a

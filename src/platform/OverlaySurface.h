@@ -38,6 +38,12 @@ public:
     // never be mapped.
     virtual bool usesWidgetWindow() const = 0;
 
+    // True when the surface puts the frames into the widget's window
+    // itself: the widget then paints nothing through Qt (no backing store)
+    // and hands the parts the server exposes to repaintExposed.
+    virtual bool paintsWidgetWindow() const { return false; }
+    virtual void repaintExposed(const QRegion &) { }
+
     virtual void place(const OverlayPlace &place) = 0;
     virtual void setShown(bool shown) = 0;
     // The scene's newest frame, premultiplied ARGB, the part of it that

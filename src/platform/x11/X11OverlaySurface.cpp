@@ -3,8 +3,10 @@
 
 #include "core/settings/MonitorWorkArea.h"
 #include "core/spectrum/OverlayYield.h"
+#include "foundation/Logging.h"
 #include "foundation/ReleaseFreeMemory.h"
 #include "platform/x11/CompositorWatch.h"
+#include "platform/x11/XcbImagePresenter.h"
 #include "platform/x11/XcbSupport.h"
 
 #include <QCoreApplication>
@@ -158,6 +160,13 @@ X11OverlaySurface::X11OverlaySurface(QWidget *window)
     });
     if (!m_connection)
         return;
+    if (XcbImagePresenter::serverTakesOurPixels(m_connection) && qGuiApp->devicePixelRatio() == 1)
+        m_presenter = std::make_unique<XcbImagePresenter>(m_connection);
+    qCDebug(lcDesktop) << "overlay frames go"
+                       << (!m_presenter ? "through Qt's backing store"
+                               : m_presenter->usesSharedMemory()
+                               ? "to the window through shared memory"
+                               : "to the window as plain requests");
     m_root = xcbRoot(m_connection);
     m_stackingAtom = xcbAtom(m_connection, "_NET_CLIENT_LIST_STACKING");
     m_workAreaAtom = xcbAtom(m_connection, "_NET_WORKAREA");
@@ -183,8 +192,16 @@ void X11OverlaySurface::present(const QImage &frame, const QRegion &changed, qui
         m_window->setWindowOpacity(opacity);
     if (!m_compositor->isCompositing())
         updateShape(frame, changed);
-    // Only the changed pixels go through the backing store to the server.
-    m_window->update(changed);
+    if (m_presenter)
+        m_presenter->present(xcb_window_t(m_window->winId()), frame, changed);
+    else
+        m_window->update(changed); // only the changed pixels, through Qt's backing store
+}
+
+void X11OverlaySurface::repaintExposed(const QRegion &exposed)
+{
+    if (m_presenter && m_lastFrame)
+        m_presenter->present(xcb_window_t(m_window->winId()), *m_lastFrame, exposed);
 }
 
 void X11OverlaySurface::raise()

@@ -15,9 +15,12 @@
 #include <QRegion>
 #include <QTimer>
 
+#include <memory>
+
 #include <xcb/xcb.h>
 
 class CompositorWatch;
+class XcbImagePresenter;
 
 class X11OverlaySurface final : public QObject,
                                 public OverlaySurface,
@@ -28,6 +31,8 @@ public:
     ~X11OverlaySurface() override;
 
     bool usesWidgetWindow() const override { return true; }
+    bool paintsWidgetWindow() const override { return m_presenter != nullptr; }
+    void repaintExposed(const QRegion &exposed) override;
     void place(const OverlayPlace &) override { } // the widget's geometry is the window's
     void setShown(bool) override { }              // the widget maps itself
     void present(const QImage &frame, const QRegion &changed, quint8 constantAlpha) override;
@@ -43,6 +48,9 @@ private:
 
     QWidget *m_window;
     CompositorWatch *m_compositor;
+    // Frames straight to the window; none where Qt must scale them (a
+    // device pixel ratio other than 1) or the server takes other pixels.
+    std::unique_ptr<XcbImagePresenter> m_presenter;
     // The scene's own image (not a copy, which would make the scene copy
     // its pixels at its next paint): shaped again when a compositor comes or goes.
     const QImage *m_lastFrame = nullptr;

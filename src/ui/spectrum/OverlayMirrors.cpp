@@ -23,6 +23,7 @@ OverlayCopyWindow::OverlayCopyWindow(QScreen *monitor, const OverlaySurfaceFacto
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(monitor->geometry().x(), monitor->geometry().y(), 1, 1);
     m_surface = surfaceFactory(this);
+    setAttribute(Qt::WA_PaintOnScreen, m_surface->paintsWidgetWindow());
     if (!m_surface->usesWidgetWindow())
         setAttribute(Qt::WA_DontShowOnScreen);
     // A layer surface stretched between two edges: frames are stretched to what it got.
@@ -58,10 +59,19 @@ void OverlayCopyWindow::present(const QImage &frame, quint8 constantAlpha)
     m_surface->present(*m_shown, QRegion(m_shown->rect()), constantAlpha);
 }
 
+QPaintEngine *OverlayCopyWindow::paintEngine() const
+{
+    return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
+
 void OverlayCopyWindow::paintEvent(QPaintEvent *event)
 {
     if (!m_shown)
         return;
+    if (m_surface->paintsWidgetWindow()) {
+        m_surface->repaintExposed(event->region());
+        return;
+    }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect &rect : event->region())

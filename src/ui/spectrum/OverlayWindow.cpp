@@ -61,6 +61,8 @@ OverlayWindow::OverlayWindow(Settings &settings, const OverlaySurfaceFactory &su
     // state, geometry and visibility for the rest of the program, unmapped.
     if (!m_surface->usesWidgetWindow())
         setAttribute(Qt::WA_DontShowOnScreen);
+    // Frames go to the window without Qt's backing store.
+    setAttribute(Qt::WA_PaintOnScreen, m_surface->paintsWidgetWindow());
     m_surface->onSizeChosen = [this](QSize size) { surfaceSizeChosen(size); };
     // A panel that starts after us (both at login) or goes away: a band
     // inside the work area follows it.
@@ -231,8 +233,17 @@ void OverlayWindow::pushLayer(const QImage &image, const QRegion &changed, QPoin
     m_mirrors->present(image, constantAlpha);
 }
 
+QPaintEngine *OverlayWindow::paintEngine() const
+{
+    return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
+
 void OverlayWindow::paintEvent(QPaintEvent *event)
 {
+    if (m_surface->paintsWidgetWindow()) {
+        m_surface->repaintExposed(event->region());
+        return;
+    }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage &frame = m_session.scene().image();

@@ -76,6 +76,8 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // None where the surface paints the window itself.
+    QPaintEngine *paintEngine() const override;
     void closeEvent(QCloseEvent *event) override; // the user cannot close it
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
