@@ -54,7 +54,9 @@ BAND_Y=$((UY + UH - BAND_H))
 echo "usable area ${UW}x$UH+$UX+$UY, band ${UW}x$BAND_H+$UX+$BAND_Y"
 
 park_pointer
-start_app
+# Every request on the overlay's own Wayland connection goes to the log,
+# damage included (the program's windows are on XWayland).
+WAYLAND_DEBUG=client start_app
 
 # The tray icon: the only thing swaybar draws at its right end (no status line).
 icon_found() {
@@ -78,6 +80,14 @@ bars_shown() {  # a screenshot (TONE_SHOT) with at least 1000 bar pixels on the 
     && [ $((UW * BAND_H - n)) -gt 1000 ]
 }
 check "a tone shows bars on the band" wait_until 10 bars_shown
+# After the first frame, each commit damages only what changed: bars, not the band.
+sleep 1
+damage_sizes=$(grep -o 'damage_buffer([0-9]*, [0-9]*, [0-9]*, [0-9]*)' "$T/app.log" \
+  | sed 's/.*(\(.*\))/\1/; s/,//g' | awk '{print $3 * $4}')
+whole=$(grep -c . <<<"$damage_sizes")
+partial=$(awk -v band=$((UW * BAND_H)) '$1 < band / 2' <<<"$damage_sizes" | grep -c .)
+check "commits damage only what changed ($partial of $whole damage rectangles under half the band)" \
+  test "$partial" -gt $((whole / 2))
 read -r _ top _ _ < <($IMG extent "$TONE_SHOT" "$UX" "$UY" "$UW" "$UH" "$DESKTOP" 6)
 check "nothing drawn above the band (topmost bar pixel at y=$((UY + ${top:-0})), band from $BAND_Y)" \
   test "$((UY + ${top:-0}))" -ge "$BAND_Y"

@@ -291,8 +291,11 @@ void LayerShellOverlaySurface::setShown(bool shown)
     }
 }
 
-void LayerShellOverlaySurface::present(const QImage &frame, const QRegion &, quint8 constantAlpha)
+void LayerShellOverlaySurface::present(const QImage &frame, const QRegion &changed,
+                                       quint8 constantAlpha)
 {
+    // Frames that wait for a free buffer add up.
+    m_damage |= changed;
     m_frame = &frame;
     m_alpha = constantAlpha;
     m_frameWaiting = true;
@@ -355,6 +358,7 @@ void LayerShellOverlaySurface::destroyLayerSurface()
     m_surfaceOutput = nullptr;
     m_configured = false;
     m_configuredSize = {};
+    m_damageWhole = true;
 }
 
 LayerShellOverlaySurface::Buffer *LayerShellOverlaySurface::freeBuffer(QSize size)
@@ -423,22 +427,51 @@ void LayerShellOverlaySurface::draw()
     if (!buffer)
         return; // drawn when the compositor lets one go
     m_frameWaiting = false;
-    const size_t rowBytes = size_t(frame.width()) * 4;
-    for (int y = 0; y < frame.height(); ++y) {
-        uchar *to = buffer->pixels + rowBytes * y;
-        if (m_alpha == 255)
-            std::memcpy(to, frame.constScanLine(y), rowBytes);
-        else
-            copyScaled(frame.constScanLine(y), to, rowBytes, m_alpha);
-    }
+    if (m_alpha != m_drawnAlpha || frame.size() != m_drawnSize)
+        m_damageWhole = true; // every pixel is scaled anew, or the size changed
+    const QRect whole = frame.rect();
+    const QRegion damage = m_damageWhole ? QRegion(whole) : m_damage & whole;
+    // The buffers not drawn now fall behind by this frame's damage.
+    for (const auto &entry : m_buffers)
+        if (entry.get() != buffer)
+            entry->behind |= damage;
+    const QRegion copy = buffer->drawn ? (buffer->behind | damage) & whole : QRegion(whole);
+    for (const QRect &rect : copy)
+        copyInto(*buffer, rect);
+    buffer->behind = QRegion();
+    buffer->drawn = true;
     buffer->busy = true;
+    m_damage = QRegion();
+    m_damageWhole = false;
+    m_drawnAlpha = m_alpha;
+    m_drawnSize = frame.size();
+
     wl_surface_attach(m_surface, buffer->buffer, 0, 0);
-    if (m_compositorVersion >= 4)
-        wl_surface_damage_buffer(m_surface, 0, 0, frame.width(), frame.height());
-    else
-        wl_surface_damage(m_surface, 0, 0, frame.width(), frame.height());
+    // Buffer and surface coordinates are the same at scale 1.
+    for (const QRect &rect : damage) {
+        if (m_compositorVersion >= 4)
+            wl_surface_damage_buffer(m_surface, rect.x(), rect.y(), rect.width(), rect.height());
+        else
+            wl_surface_damage(m_surface, rect.x(), rect.y(), rect.width(), rect.height());
+    }
     wl_surface_commit(m_surface);
     flush();
+}
+
+void LayerShellOverlaySurface::copyInto(Buffer &buffer, const QRect &rect) const
+{
+    const QImage &frame = *m_frame;
+    const size_t stride = size_t(frame.width()) * 4;
+    const size_t offset = size_t(rect.left()) * 4;
+    const size_t bytes = size_t(rect.width()) * 4;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        uchar *to = buffer.pixels + stride * size_t(y) + offset;
+        const uchar *from = frame.constScanLine(y) + offset;
+        if (m_alpha == 255)
+            std::memcpy(to, from, bytes);
+        else
+            copyScaled(from, to, bytes, m_alpha);
+    }
 }
 
 void LayerShellOverlaySurface::dispatch()

@@ -59,6 +59,10 @@ private:
         uchar *pixels = nullptr;
         QSize size;
         bool busy = false;
+        // What changed since this buffer was last drawn: a reused buffer is
+        // brought up to date by copying only that. A new one copies everything.
+        QRegion behind;
+        bool drawn = false;
     };
 
     explicit LayerShellOverlaySurface(wl_display *display);
@@ -70,6 +74,8 @@ private:
     Buffer *freeBuffer(QSize size);
     void destroyBuffers();
     void draw();
+    // Copies the frame's rect into buffer, applying the overlay's alpha.
+    void copyInto(Buffer &buffer, const QRect &rect) const;
     void dispatch();
     void flush();
 
@@ -99,5 +105,11 @@ private:
     const QImage *m_frame = nullptr;
     quint8 m_alpha = 255;
     bool m_frameWaiting = false;
+    // What changed on screen since the last commit; everything after a new
+    // surface, a new size or another alpha.
+    QRegion m_damage;
+    bool m_damageWhole = true;
+    quint8 m_drawnAlpha = 255;
+    QSize m_drawnSize;
     std::vector<std::unique_ptr<Buffer>> m_buffers;
 };
