@@ -73,13 +73,16 @@ void XcbImagePresenter::present(xcb_window_t window, const QImage &frame, const 
         }
     }
     waitForServer();
-    if (m_sharedMemoryUsable && prepareSegment(frame.sizeInBytes()))
+    if (m_sharedMemoryUsable && prepareSegment(frame.sizeInBytes())) {
         putThroughSegment(window, frame, area);
-    else
+        // Answered once the server has handled every request before it.
+        m_lastFrameRead = xcb_get_input_focus(m_connection);
+    } else {
+        // The pixels travel in the requests: nothing to wait for (a remote
+        // display would make each frame wait a round trip).
         for (const QRect &rect : area)
             putPlain(window, frame, rect);
-    // Answered once the server has handled every request before it.
-    m_lastFrameRead = xcb_get_input_focus(m_connection);
+    }
     xcb_flush(m_connection);
 }
 
