@@ -41,3 +41,23 @@ sink_state() { pactl list sinks short | awk -v s="$1" '$2 == s {print $NF}'; }
 music() {
   sox -n -c 2 -r 48000 -t wav - synth "$1" sine 80-4000 pinknoise tremolo 2.2 70 vol 0.5 2>/dev/null | paplay
 }
+
+# Milliseconds from a 1 s tone's start to the map of window $1, from the
+# server's own map event, watched from before the tone (polling with
+# xwininfo would add its start-up to every figure); empty when it did not
+# map within 5 s. Returns once the tone has ended.
+tone_to_map_ms() {  # window
+  local watch tone start mapped log=$STATE/map-watch.log
+  python3 "$HERE/../tests/e2e/map_watch.py" "$1" 5 >"$log" &
+  watch=$!
+  until grep -q '^ready' "$log" || ! kill -0 "$watch" 2>/dev/null; do sleep 0.01; done
+  start=$(date +%s.%N)
+  sox -n -c 2 -r 48000 -t wav - synth 1 sine 1000 vol 0.5 2>/dev/null | paplay &
+  tone=$!
+  until grep -q ' map event' "$log" || ! kill -0 "$watch" 2>/dev/null; do sleep 0.01; done
+  mapped=$(awk '$2 == "map" && $3 == "event" {print $1; exit}' "$log")
+  kill "$watch" 2>/dev/null
+  wait "$watch" 2>/dev/null
+  wait "$tone"
+  [ -n "$mapped" ] && python3 -c "print(round(($mapped - $start) * 1000))"
+}

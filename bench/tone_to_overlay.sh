@@ -21,13 +21,12 @@ PULSEAUDIO_SERVER=$PULSE_SERVER
 # poll is one xwininfo (a few ms) and not a window search.
 overlay() { xdotool search --name '^Sonalume Spectrum$' 2>/dev/null | head -n 1; }
 shown() { xwininfo -id "$OVERLAY" 2>/dev/null | grep -q IsViewable; }
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 # One sound server: the program records it; TONES tones of 1 s, each from a
-# silent, hidden overlay, polled every 10 ms.
+# silent, hidden overlay, timed to the overlay's map event.
 measure() {  # label, default sink
-  local label=$1 sink=$2 delays=() i start tone app quiet_state playing_state=""
+  local label=$1 sink=$2 delays=() i delay app quiet_state playing_state=""
   "$APP" >"$STATE/app-$label.log" 2>&1 &
   app=$!
   bench_started "$app"
@@ -40,14 +39,11 @@ measure() {  # label, default sink
     local deadline=$((SECONDS + 5))
     while shown && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
     sleep 1
-    start=$(now_ms)
-    sox -n -c 2 -r 48000 -t wav - synth 1 sine 1000 vol 0.5 2>/dev/null | paplay &
-    tone=$!
-    until shown || [ $(($(now_ms) - start)) -gt 5000 ]; do sleep 0.01; done
-    shown || { echo "$label: the overlay did not show within 5 s of tone $i"; kill -TERM "$app"; return 1; }
-    delays+=($(($(now_ms) - start)))
-    [ "$i" = 1 ] && playing_state=$(sink_state "$sink")
-    wait "$tone"
+    [ "$i" = 1 ] && (sleep 0.8; sink_state "$sink" >"$STATE/playing-state") &
+    delay=$(tone_to_map_ms "$OVERLAY")
+    [ -n "$delay" ] || { echo "$label: the overlay did not show within 5 s of tone $i"; kill -TERM "$app"; return 1; }
+    delays+=("$delay")
+    [ "$i" = 1 ] && playing_state=$(cat "$STATE/playing-state")
   done
   kill -TERM "$app"; wait "$app" 2>/dev/null
   sleep 1

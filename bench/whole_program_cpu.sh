@@ -51,22 +51,18 @@ bench_started "$APP_PID"
 sleep 3
 kill -0 "$APP_PID" 2>/dev/null || { echo "the program did not start"; cat "$STATE/app.log"; exit 1; }
 
-# Delay from a tone's start to the mapped overlay, each from a hidden overlay.
+# Delay from a tone's start to the overlay's map, each from a hidden
+# overlay; a first tone makes the window.
 overlay() { xdotool search --name '^Sonalume Spectrum$' 2>/dev/null | head -n 1; }
+sox -n -c 2 -r 48000 -t wav - synth 1 sine 1000 vol 0.5 2>/dev/null | paplay
+W=$(overlay)
+[ -n "$W" ] || { echo "no overlay window after a tone"; cat "$STATE/app.log"; exit 1; }
 delays=()
 for _ in $(seq "$TONES"); do
   sleep 1.5
-  start=$(date +%s%N)
-  sox -n -c 2 -r 48000 -t wav - synth 1 sine 1000 vol 0.5 2>/dev/null | paplay &
-  tone=$!
-  shown=0
-  while :; do
-    w=$(overlay); [ -n "$w" ] && xwininfo -id "$w" | grep -q IsViewable && { shown=1; break; }
-    [ $(( ($(date +%s%N) - start) / 1000000 )) -gt 5000 ] && break
-  done
-  [ $shown = 1 ] || { echo "the overlay did not show within 5 s of a tone"; cat "$STATE/app.log"; exit 1; }
-  delays+=($(( ($(date +%s%N) - start) / 1000000 )))
-  wait "$tone"
+  delay=$(tone_to_map_ms "$W")
+  [ -n "$delay" ] || { echo "the overlay did not show within 5 s of a tone"; cat "$STATE/app.log"; exit 1; }
+  delays+=("$delay")
 done
 
 # The program alone in silence, the output device left to suspend as on a
