@@ -31,16 +31,6 @@ bool isVertical(BarDirection direction)
     return direction == BarDirection::Up || direction == BarDirection::Down;
 }
 
-// Bars side by side along the box's width (vertical bars) or height.
-SpectrumLayout barLayout(float width, float height, size_t itemCount, bool vertical)
-{
-    SpectrumLayout l;
-    l.width = width;
-    l.height = height;
-    l.spacing = (vertical ? width : height) / float(itemCount);
-    return l;
-}
-
 // One bar per item, side by side across the box, all growing one way.
 class BarsPainter : public SpectrumPainter {
 public:
@@ -54,53 +44,55 @@ public:
     SpectrumLayout layout(float width, float height, size_t itemCount, float,
                           float &) const override
     {
-        return barLayout(width, height, itemCount, isVertical(m_direction));
+        SpectrumLayout l;
+        l.width = width;
+        l.height = height;
+        l.spacing = (isVertical(m_direction) ? width : height) / float(itemCount);
+        return l;
     }
     void span(const SpectrumLayout &l, size_t i, double from, double length,
               LineSink sink) const override
     {
-        const float along = float(i) * l.spacing;
-        const float d0 = float(from);
-        const float d1 = d0 + float(length);
-        sink(0, barPoint(m_direction, l, along, d0), barPoint(m_direction, l, along, d1));
+        bar(m_direction, 0, l, i, from, length, sink);
     }
     bool growsAlongAxis() const override { return true; }
 
-private:
+protected:
+    // Part `part` of item i, growing in `direction`.
+    static void bar(BarDirection direction, int part, const SpectrumLayout &l, size_t i,
+                    double from, double length, LineSink sink)
+    {
+        const float along = float(i) * l.spacing;
+        const float d0 = float(from);
+        const float d1 = d0 + float(length);
+        sink(part, barPoint(direction, l, along, d0), barPoint(direction, l, along, d1));
+    }
+
     BarDirection m_direction;
 };
 
-// Two bars per item, from the middle toward both edges of the box.
-class MirroredBarsPainter : public SpectrumPainter {
+// Two bars per item, from the middle toward both edges of the box: laid out
+// as the first direction's bars, each half as long.
+class MirroredBarsPainter : public BarsPainter {
 public:
     // first and second are the directions of each item's two parts, in drawing order.
-    MirroredBarsPainter(BarDirection first, BarDirection second) : m_first(first), m_second(second)
+    MirroredBarsPainter(BarDirection first, BarDirection second)
+        : BarsPainter(first), m_second(second)
     { }
 
-    unsigned bandsPerHundredItems() const override { return 102; }
     float maxItemLength(float width, float height, int itemHeight) const override
     {
-        return ((isVertical(m_first) ? height : width) / 2) * float(itemHeight) / 100;
-    }
-    SpectrumLayout layout(float width, float height, size_t itemCount, float,
-                          float &) const override
-    {
-        return barLayout(width, height, itemCount, isVertical(m_first));
+        return ((isVertical(m_direction) ? height : width) / 2) * float(itemHeight) / 100;
     }
     size_t partsPerItem() const override { return 2; }
     void span(const SpectrumLayout &l, size_t i, double from, double length,
               LineSink sink) const override
     {
-        const float along = float(i) * l.spacing;
-        const float d0 = float(from);
-        const float d1 = d0 + float(length);
-        sink(0, barPoint(m_first, l, along, d0), barPoint(m_first, l, along, d1));
-        sink(1, barPoint(m_second, l, along, d0), barPoint(m_second, l, along, d1));
+        bar(m_direction, 0, l, i, from, length, sink);
+        bar(m_second, 1, l, i, from, length, sink);
     }
-    bool growsAlongAxis() const override { return true; }
 
 private:
-    BarDirection m_first;
     BarDirection m_second;
 };
 

@@ -186,7 +186,6 @@ void applyThemeLook(const ThemeLook &look, SpectrumItem &spectrum)
     spectrum.setLineSize(look.lineSize);
     spectrum.setDotSize(look.dotSize);
     applyPen(look.blockPen, spectrum.blockPen());
-    spectrum.setLineSize(look.lineSize); // the block pen's width too
     spectrum.setIsDisplayBlock(look.isDisplayBlock);
     spectrum.setBlockSize(look.blockSize);
     spectrum.setBlockSpeed(look.blockSpeed);
