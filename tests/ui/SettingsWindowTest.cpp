@@ -151,19 +151,20 @@ TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)
         bool autorun;
         int language; // into English, 简体中文
         int monitor;
-        int speed;
+        int speed; // the list's row: slowest first
     };
     const Case cases[] = {
         // No file for the stored name: the shipped English words are in force.
-        {"", true, 0, 0, 0},
+        {"", true, 0, 0, 1},
         {"AutoStart=0\nLangName=zh_cn\nMoniterIndex=1\nSpirituality=3\n", false, 1, 1, 3},
         {"LangName= English \nSpirituality=2\n", true, 0, 0, 2},
-        {"LangName=Klingon\nSpirituality=7\nMoniterIndex=-1\n", true, 0, 0, 0},
+        {"Spirituality=1\n", true, 0, 0, 0},
+        {"LangName=Klingon\nSpirituality=7\nMoniterIndex=-1\n", true, 0, 0, 1},
         // The chosen monitor, listed at another place now.
-        {"MonitorName=RIGHT\n", true, 0, 1, 0},
-        {"MoniterIndex=1\nMonitorName=HDMI-9\n", true, 0, 1, 0},
+        {"MonitorName=RIGHT\n", true, 0, 1, 1},
+        {"MoniterIndex=1\nMonitorName=HDMI-9\n", true, 0, 1, 1},
         // The overlay went to the first monitor; the stored choice stays.
-        {"MoniterIndex=5\n", true, 0, 0, 0},
+        {"MoniterIndex=5\n", true, 0, 0, 1},
     };
     for (const Case &c : cases) {
         open(c.settings);
@@ -202,7 +203,7 @@ TEST_F(SettingsWindowTest, LayoutAndEnglishTexts)
               (QStringList{QStringLiteral("Monitor 1 — LEFT, 1920×1080"),
                            QStringLiteral("Monitor 2 — RIGHT, 1280×1024")}));
     EXPECT_EQ(items(window->speedCombo),
-              (QStringList{QStringLiteral("Normal"), QStringLiteral("Low"), QStringLiteral("High"),
+              (QStringList{QStringLiteral("Low"), QStringLiteral("Normal"), QStringLiteral("High"),
                            QStringLiteral("Very High"), QStringLiteral("Smooth (60 fps)")}));
     EXPECT_EQ(window->sensitivityGroup->title(), QStringLiteral("Sensitivity"));
     EXPECT_EQ(window->autoGainCheck->text(), QStringLiteral("Automatic sensitivity"));
@@ -239,7 +240,7 @@ TEST_F(SettingsWindowTest, ChoosingALanguageTranslatesAtOnceAndKeepsTheOtherChoi
               (QStringList{QStringLiteral("显示器 1 — LEFT, 1920×1080"),
                            QStringLiteral("显示器 2 — RIGHT, 1280×1024")}));
     EXPECT_EQ(items(window->speedCombo),
-              (QStringList{QStringLiteral("普通"), QStringLiteral("低"), QStringLiteral("高"),
+              (QStringList{QStringLiteral("低"), QStringLiteral("普通"), QStringLiteral("高"),
                            QStringLiteral("很高"), QStringLiteral("流畅（60 帧/秒）")}));
     EXPECT_EQ(window->sensitivityGroup->title(), QStringLiteral("灵敏度"));
     EXPECT_EQ(window->autoGainCheck->text(), QStringLiteral("自动调节灵敏度"));
@@ -311,8 +312,13 @@ TEST_F(SettingsWindowTest, SpeedChangesThePollIntervalWithoutStoppingIt)
     EXPECT_EQ(poll.interval(), 25);
     EXPECT_TRUE(poll.isActive());
     EXPECT_TRUE(settingsText().contains("Spirituality=3"));
-    window->speedCombo->setCurrentIndex(1);
+    // The stored numbers stay those of older files: the first row, Low, is 1.
+    window->speedCombo->setCurrentIndex(0);
     EXPECT_EQ(poll.interval(), 75);
+    EXPECT_TRUE(settingsText().contains("Spirituality=1"));
+    window->speedCombo->setCurrentIndex(1);
+    EXPECT_EQ(poll.interval(), 50);
+    EXPECT_FALSE(settingsText().contains("Spirituality")) << "the default is not kept";
     window->speedCombo->setCurrentIndex(4);
     EXPECT_EQ(poll.interval(), 16);
     EXPECT_TRUE(settingsText().contains("Spirituality=4"));

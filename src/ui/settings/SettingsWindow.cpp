@@ -26,6 +26,15 @@ namespace {
 
 constexpr int ListItemHeight = 19;
 
+struct SpeedChoice {
+    int stored; // Spirituality
+    const char *text;
+};
+constexpr int NormalSpeed = 0;
+constexpr SpeedChoice SpeedChoices[] = {
+    {1, "Low"}, {NormalSpeed, "Normal"}, {2, "High"}, {3, "Very High"}, {4, "Smooth (60 fps)"},
+};
+
 // The lists drop below their box, as every HUD list does, with rows of one height.
 const QString ListStyle
     = QStringLiteral("QComboBox { combobox-popup: 0; }"
@@ -107,9 +116,10 @@ void SettingsWindow::createControls()
     monitorCombo = createList(content(), "monitorCombo", QRect(198, 164, 348, 22));
     speedLabel = createLabel(content(), "speedLabel", QRect(58, 215, 140, 15));
     speedCombo = createList(content(), "speedCombo", QRect(198, 212, 348, 22));
-    // Item index = stored value: the texts are replaced in place, never reordered.
-    speedCombo->addItems({QStringLiteral("Normal"), QStringLiteral("Low"), QStringLiteral("High"),
-                          QStringLiteral("Very High"), QStringLiteral("Smooth (60 fps)")});
+    // Slowest to fastest; each item carries the number stored for it, which
+    // older settings files already hold.
+    for (const SpeedChoice &speed : SpeedChoices)
+        speedCombo->addItem(QLatin1String(speed.text), speed.stored);
     createSensitivityGroup();
     sourceLabel = createLabel(content(), "sourceLabel", QRect(58, 329, 140, 15));
     sourceCombo = createList(content(), "sourceCombo", QRect(198, 326, 348, 22));
@@ -191,11 +201,9 @@ void SettingsWindow::loadValues()
     highPerformanceCheck->setChecked(m_settings.flag(Setting::HighPerformanceMode));
     fillLanguageList();
     fillMonitorList();
-    speedCombo->setCurrentIndex(m_settings.integer(Setting::AnimationSpeed) >= 0
-                                        && m_settings.integer(Setting::AnimationSpeed)
-                                            < speedCombo->count()
-                                    ? m_settings.integer(Setting::AnimationSpeed)
-                                    : 0);
+    // An unknown number runs at the normal speed, which the list then shows.
+    const int speed = speedCombo->findData(m_settings.integer(Setting::AnimationSpeed));
+    speedCombo->setCurrentIndex(speed >= 0 ? speed : speedCombo->findData(NormalSpeed));
     fillSensitivityGroup();
     showOnCombo->setCurrentIndex(m_settings.flag(Setting::EveryMonitor) ? 1 : 0);
 }
@@ -225,9 +233,8 @@ void SettingsWindow::refreshSettingsTexts()
                                    + QStringLiteral("..."));
         quitButton->setText(translate(QStringLiteral("Exit")));
     }
-    const char *const speeds[] = {"Normal", "Low", "High", "Very High", "Smooth (60 fps)"};
-    for (int i = 0; i < speedCombo->count() && i < int(std::size(speeds)); ++i)
-        speedCombo->setItemText(i, translate(QLatin1String(speeds[i])));
+    for (int i = 0; i < speedCombo->count(); ++i)
+        speedCombo->setItemText(i, translate(QLatin1String(SpeedChoices[i].text)));
     translateSensitivityGroup();
 }
 
@@ -347,7 +354,7 @@ void SettingsWindow::onSpeedChosen()
     if (ignoreChange())
         return;
     // The poll takes the new interval as it hears of it.
-    m_settings.set(Setting::AnimationSpeed, speedCombo->currentIndex());
+    m_settings.set(Setting::AnimationSpeed, speedCombo->currentData().toInt());
 }
 
 void SettingsWindow::onGainChanged()
