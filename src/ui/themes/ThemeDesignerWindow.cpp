@@ -15,6 +15,7 @@
 #include "platform/ToolWindowHints.h"
 #include "ui/spectrum/OverlayWindow.h"
 #include "ui/themes/DesignerControls.h"
+#include "ui/themes/PlaceClearOfOverlay.h"
 #include "ui/widgets/HudWindow.h"
 #include "ui/widgets/MessageBoxes.h"
 #include "ui/widgets/TranslatedTexts.h"
@@ -329,7 +330,7 @@ ThemeDesignerWindow::ThemeDesignerWindow(Settings &settings, OverlayWindow *over
             showTitle();
     });
 
-    centerOnScreenUnderPointer(this); // fixed at ClientWidth x ClientHeight above
+    placeClearOfOverlay(this, overlay); // fixed at ClientWidth x ClientHeight above
     toolWindowHints.apply(this);
 }
 

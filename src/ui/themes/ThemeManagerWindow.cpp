@@ -12,6 +12,7 @@
 #include "foundation/Translation.h"
 #include "platform/DesktopShell.h"
 #include "ui/spectrum/OverlayWindow.h"
+#include "ui/themes/PlaceClearOfOverlay.h"
 #include "ui/widgets/MessageBoxes.h"
 
 #include <QFileInfo>
@@ -207,6 +208,9 @@ void ThemeManagerWindow::retranslate()
 
 void ThemeManagerWindow::showEvent(QShowEvent *event)
 {
+    // Opened from hidden: beside the band, whichever theme it now shows.
+    if (!event->spontaneous())
+        placeClearOfOverlay(this, overlayWindow ? overlayWindow() : nullptr);
     HudWindow::showEvent(event);
     m_tiles->setFocus();
     // After what is pending, so the window is drawn before the pictures load.
