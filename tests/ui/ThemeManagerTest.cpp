@@ -149,6 +149,14 @@ protected:
         const QList<QListWidgetItem *> items = tileList()->selectedItems();
         return items.size() == 1 ? items.first()->text() : QString();
     }
+    QStringList tilesShownCurrent() const
+    {
+        QStringList names;
+        for (int i = 0; i < tileList()->count(); ++i)
+            if (tileList()->item(i)->data(ThemeManagerWindow::CurrentThemeRole).toBool())
+                names << tileList()->item(i)->text();
+        return names;
+    }
     QListWidgetItem *tile(const QString &name) const
     {
         const QList<QListWidgetItem *> found = tileList()->findItems(name, Qt::MatchExactly);
@@ -238,10 +246,15 @@ TEST_F(ThemeManagerTest, LeftClickMakesATileCurrentAndRemembersIt)
               applicationFolders().themesFolder + QStringLiteral("Plain/theme.snt"));
     EXPECT_TRUE(overlay.spectrumElement());
 
-    // A right click only selects.
+    // A right click only chooses what the menu acts on: the theme shown
+    // stays the one tile that looks current.
     click(QStringLiteral("Neon"), Qt::RightButton);
-    EXPECT_EQ(selected(), QStringLiteral("Neon"));
     EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Plain"));
+    EXPECT_EQ(selected(), QStringLiteral("Plain"));
+    EXPECT_EQ(tilesShownCurrent(), QStringList{QStringLiteral("Plain")});
+    ASSERT_TRUE(openMenuOn(QStringLiteral("Neon")));
+    EXPECT_EQ(tilesShownCurrent(), QStringList{QStringLiteral("Plain")});
+    EXPECT_FALSE(item("makePreviewAction")->isVisible()) << "the menu is Neon's";
 
     // Clicking the current theme loads nothing.
     writeIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName),
@@ -412,7 +425,7 @@ TEST_F(ThemeManagerTest, PreviewShowsTheOverlaysFrameOverTheWallpaper)
         item("makePreviewAction")->trigger();
         const QImage picture(preview);
         ASSERT_EQ(picture.size(), c.size) << "monitor " << c.monitor;
-        EXPECT_EQ(picture.pixelColor(300, 5), QColor(Qt::white));
+        EXPECT_EQ(picture.pixelColor(300, 5), QColor(128, 128, 128));
         // Red bars rise from the bottom edge.
         int red = 0;
         for (int x = 0; x < picture.width(); ++x) {

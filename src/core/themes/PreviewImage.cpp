@@ -47,7 +47,7 @@ QImage composePreview(const QRect &monitor, const QImage &wallpaper, const QImag
         return {};
     QImage canvas(monitor.size(), QImage::Format_RGB32);
     if (wallpaper.isNull()) {
-        canvas.fill(Qt::white);
+        canvas.fill(QColor::fromRgb(PreviewBackdrop));
     } else {
         // A wallpaper with see-through parts shows the desktop's black there.
         canvas.fill(Qt::black);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRgb>
 #include <QString>
 
 inline constexpr int PreviewWidth = 600;
@@ -15,8 +16,12 @@ inline constexpr int PreviewJpegQuality = 100;
 // to the nearest integer, halves to the even neighbour. 0 for an empty canvas.
 int previewHeight(int width, int height);
 
-// The monitor-sized canvas: the wallpaper stretched to the monitor (white
-// when it is null) with the overlay's premultiplied frame drawn unscaled over
+// Behind the bars when there is no wallpaper: a mid grey, on which light
+// and dark themes both show (white would swallow the light ones).
+constexpr QRgb PreviewBackdrop = 0xFF808080;
+
+// The monitor-sized canvas: the wallpaper stretched to the monitor
+// (PreviewBackdrop when it is null) with the overlay's premultiplied frame drawn unscaled over
 // it at overlayTopLeft - monitor's top-left, blended by its alpha; then
 // scaled to PreviewWidth x previewHeight. Null for an empty monitor.
 QImage composePreview(const QRect &monitor, const QImage &wallpaper, const QImage &overlayFrame,
@@ -28,7 +33,7 @@ bool saveImageAsJpeg(const QImage &image, const QString &path, int quality);
 
 struct PreviewSource {
     QRect monitor;         // the overlay's monitor, screen coordinates
-    QString wallpaperPath; // empty: white
+    QString wallpaperPath; // empty: PreviewBackdrop
     QImage overlayFrame;   // premultiplied ARGB, the overlay's client size
     QPoint overlayTopLeft; // screen coordinates
 };

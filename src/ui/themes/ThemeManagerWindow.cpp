@@ -43,6 +43,7 @@ constexpr int TileGap = 8;
 // damaged or hostile and is not decoded.
 constexpr qint64 MaxPreviewPixels = 64LL * 1024 * 1024;
 constexpr int TagRole = Qt::UserRole;
+constexpr int CurrentRole = ThemeManagerWindow::CurrentThemeRole;
 
 QSize imageArea()
 {
@@ -70,7 +71,9 @@ QPixmap tilePicture(const QString &themeName)
 }
 
 // A tile: the preview over the whole tile but its margin, the name on a
-// band along the bottom, an accent frame when selected.
+// band along the bottom, in bold with an accent frame for the current theme.
+// The keyboard's tile and the one under the mouse get a faint frame: only
+// the theme shown looks current.
 class TileDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -83,8 +86,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
-        const bool selected = option.state & QStyle::State_Selected;
-        const bool hovered = option.state & QStyle::State_MouseOver;
+        const bool selected = index.data(CurrentRole).toBool();
+        const bool hovered = option.state & (QStyle::State_MouseOver | QStyle::State_Selected);
         const QRectF tile = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -170,6 +173,8 @@ ThemeManagerWindow::ThemeManagerWindow(Settings &settings, std::function<Overlay
     m_tiles->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tiles->viewport()->installEventFilter(this);
     connect(m_tiles, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        if (QListWidgetItem *tile = m_tiles->itemAt(position))
+            m_menuTag = tile->data(TagRole).toString();
         showTileMenu();
         m_tileMenu->popup(m_tiles->viewport()->mapToGlobal(position));
     });
@@ -189,6 +194,10 @@ ThemeManagerWindow::ThemeManagerWindow(Settings &settings, std::function<Overlay
 
     resetTiles();
     centerOnScreen();
+    connect(&m_settings, &Settings::changed, this, [this](Setting key) {
+        if (key == Setting::ThemeName)
+            markCurrentTile();
+    });
 }
 
 void ThemeManagerWindow::resetTiles()
@@ -222,13 +231,24 @@ void ThemeManagerWindow::fillThemeList()
     m_tiles->setUpdatesEnabled(false);
     m_tiles->clear();
     m_pressedTag.clear();
-    for (const QString &name : listThemes(applicationFolders().themesFolder)) {
-        QListWidgetItem *tile = addTile(name);
-        if (name.trimmed().compare(m_settings.themeName().trimmed(), Qt::CaseInsensitive) == 0)
-            m_tiles->setCurrentItem(tile);
-        tile->setData(Qt::DecorationRole, tilePicture(name));
-    }
+    m_menuTag.clear();
+    for (const QString &name : listThemes(applicationFolders().themesFolder))
+        addTile(name)->setData(Qt::DecorationRole, tilePicture(name));
+    markCurrentTile();
     m_tiles->setUpdatesEnabled(true);
+}
+
+void ThemeManagerWindow::markCurrentTile()
+{
+    const QString current = m_settings.themeName().trimmed();
+    for (int i = 0; i < m_tiles->count(); ++i) {
+        QListWidgetItem *tile = m_tiles->item(i);
+        const bool isCurrent
+            = tile->data(TagRole).toString().trimmed().compare(current, Qt::CaseInsensitive) == 0;
+        tile->setData(CurrentRole, isCurrent);
+        if (isCurrent)
+            m_tiles->setCurrentItem(tile);
+    }
 }
 
 QListWidgetItem *ThemeManagerWindow::addTile(const QString &name)
@@ -245,6 +265,11 @@ QString ThemeManagerWindow::selectedName() const
     return selected.isEmpty() ? QString() : selected.first()->data(TagRole).toString().trimmed();
 }
 
+QString ThemeManagerWindow::menuTargetName() const
+{
+    return m_menuTag.trimmed();
+}
+
 bool ThemeManagerWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_tiles && event->type() == QEvent::KeyPress) {
@@ -258,8 +283,8 @@ bool ThemeManagerWindow::eventFilter(QObject *watched, QEvent *event)
         return HudWindow::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        onTilePressed(mouse->position().toPoint());
         QListWidgetItem *tile = m_tiles->itemAt(mouse->position().toPoint());
+        onTilePressed(tile, mouse->button());
         m_pressedTag = mouse->button() == Qt::LeftButton && tile ? tile->data(TagRole).toString()
                                                                  : QString();
         return true; // the tiles neither drag nor start a rubber band
@@ -277,10 +302,15 @@ bool ThemeManagerWindow::eventFilter(QObject *watched, QEvent *event)
     return HudWindow::eventFilter(watched, event);
 }
 
-void ThemeManagerWindow::onTilePressed(const QPoint &position)
+void ThemeManagerWindow::onTilePressed(QListWidgetItem *tile, Qt::MouseButton button)
 {
-    // Any button: a right click selects the tile the menu then acts on.
-    if (QListWidgetItem *tile = m_tiles->itemAt(position))
+    // A right click chooses the tile the menu acts on, and leaves the
+    // selection with the theme shown: only a left click changes the theme.
+    if (button == Qt::RightButton) {
+        m_menuTag = tile ? tile->data(TagRole).toString() : QString();
+        return;
+    }
+    if (tile)
         m_tiles->setCurrentItem(tile);
 }
 
@@ -295,9 +325,9 @@ void ThemeManagerWindow::onTileClicked()
 
 void ThemeManagerWindow::showTileMenu()
 {
-    // With nothing selected the item keeps its last visibility.
-    if (!m_tiles->selectedItems().isEmpty())
-        m_makePreviewAction->setVisible(selectedName() == m_settings.themeName());
+    // With no tile under the menu the item keeps its last visibility.
+    if (!menuTargetName().isEmpty())
+        m_makePreviewAction->setVisible(menuTargetName() == m_settings.themeName());
 }
 
 void ThemeManagerWindow::newTheme()
@@ -336,7 +366,7 @@ void ThemeManagerWindow::newTheme()
 
 void ThemeManagerWindow::deleteTheme()
 {
-    const QString name = selectedName();
+    const QString name = menuTargetName();
     if (name.isEmpty())
         return;
     if (showMessageBox(deleteThemeQuestion(name), mbCautiousConfirm) != mrOk)
@@ -365,7 +395,7 @@ void ThemeManagerWindow::makePreviewImage()
 
 void ThemeManagerWindow::packTheme()
 {
-    const PackOutcome outcome = ::packTheme(selectedName());
+    const PackOutcome outcome = ::packTheme(menuTargetName());
     switch (outcome.result) {
     case PackResult::NoTheme:
         return;

@@ -20,6 +20,8 @@ public:
     static constexpr int TileWidth = 200;
     static constexpr int TileHeight = 160;
     static constexpr int TileImageMargin = 2;
+    // True on the tile of the theme shown.
+    static constexpr int CurrentThemeRole = Qt::UserRole + 1;
 
     // overlay gives the overlay window, or null while there is none; shell
     // shows packed themes and gives the wallpaper for previews; settings
@@ -40,7 +42,8 @@ protected:
 
 private:
     void resetTiles();
-    void onTilePressed(const QPoint &position);
+    void onTilePressed(QListWidgetItem *tile, Qt::MouseButton button);
+    void markCurrentTile();
     void onTileClicked();
     void showTileMenu();
     void newTheme();
@@ -50,6 +53,8 @@ private:
 
     // The selected tile's tag, trimmed; empty with no selection.
     QString selectedName() const;
+    // The tile the context menu was opened on, trimmed; empty with none.
+    QString menuTargetName() const;
     QListWidgetItem *addTile(const QString &name);
 
     std::function<OverlayWindow *()> overlayWindow;
@@ -61,4 +66,5 @@ private:
     QAction *m_makePreviewAction = nullptr;
     QAction *m_packAction = nullptr;
     QString m_pressedTag; // the tile under a left press, for the click on release
+    QString m_menuTag;    // the tile under the last right press or menu request
 };

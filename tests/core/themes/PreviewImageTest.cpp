@@ -10,6 +10,8 @@
 
 namespace {
 
+const QColor Backdrop = QColor::fromRgb(PreviewBackdrop);
+
 // The overlay's frame: premultiplied, transparent but for a band of colour.
 QImage Frame(QSize size, QRect band, QColor colour)
 {
@@ -47,14 +49,14 @@ TEST(PreviewImage, HeightIsInProportionRoundedHalfToEven)
         EXPECT_EQ(previewHeight(c.width, c.height), c.expected) << c.width << "x" << c.height;
 }
 
-TEST(PreviewImage, OverlayOverWhiteWithoutAWallpaper)
+TEST(PreviewImage, OverlayOverMidGreyWithoutAWallpaper)
 {
-    // A half-transparent band: premultiplied (128, 0, 0, 128) over white.
+    // A half-transparent band: premultiplied (128, 0, 0, 128) over the grey.
     const QImage frame = Frame({1200, 120}, {0, 0, 1200, 120}, QColor(255, 0, 0, 128));
     const QImage preview = composePreview({0, 0, 1200, 600}, QImage(), frame, {0, 480});
     ASSERT_EQ(preview.size(), QSize(600, 300));
-    EXPECT_TRUE(near(preview.pixel(300, 10), Qt::white));
-    EXPECT_TRUE(near(preview.pixel(300, 280), QColor(255, 127, 127)));
+    EXPECT_TRUE(near(preview.pixel(300, 10), Backdrop));
+    EXPECT_TRUE(near(preview.pixel(300, 280), QColor(192, 64, 64)));
 }
 
 TEST(PreviewImage, PositionsAreTakenRelativeToTheOverlaysMonitor)
@@ -64,14 +66,14 @@ TEST(PreviewImage, PositionsAreTakenRelativeToTheOverlaysMonitor)
     const QImage band = Frame({1920, 216}, {0, 0, 1920, 216}, Qt::blue);
     const QImage onSecond = composePreview(second, QImage(), band, {1920, 864});
     ASSERT_EQ(onSecond.size(), QSize(600, 338));
-    EXPECT_TRUE(near(onSecond.pixel(300, 5), Qt::white));
-    EXPECT_TRUE(near(onSecond.pixel(300, 260), Qt::white));
+    EXPECT_TRUE(near(onSecond.pixel(300, 5), Backdrop));
+    EXPECT_TRUE(near(onSecond.pixel(300, 260), Backdrop));
     EXPECT_TRUE(near(onSecond.pixel(300, 280), Qt::blue));
     EXPECT_TRUE(near(onSecond.pixel(5, 337), Qt::blue));
 
     // The same band on the first monitor is not on the second one's picture.
     const QImage elsewhere = composePreview(second, QImage(), band, {0, 864});
-    EXPECT_TRUE(near(elsewhere.pixel(300, 300), Qt::white));
+    EXPECT_TRUE(near(elsewhere.pixel(300, 300), Backdrop));
 
     // A second monitor below the first, 1280 x 1024.
     const QImage lower
@@ -79,7 +81,7 @@ TEST(PreviewImage, PositionsAreTakenRelativeToTheOverlaysMonitor)
                          Frame({1280, 100}, {0, 0, 1280, 100}, Qt::green), {0, 1080 + 924});
     ASSERT_EQ(lower.size(), QSize(600, 480));
     EXPECT_TRUE(near(lower.pixel(300, 470), Qt::green));
-    EXPECT_TRUE(near(lower.pixel(300, 400), Qt::white));
+    EXPECT_TRUE(near(lower.pixel(300, 400), Backdrop));
 }
 
 TEST(PreviewImage, TheWallpaperIsStretchedToTheMonitor)
@@ -137,7 +139,7 @@ TEST(PreviewImage, WritingTakesTheWallpaperFileAndFailsOnABrokenOne)
     ASSERT_TRUE(writePreviewImage(source, output));
     QImage written(output);
     ASSERT_EQ(written.size(), QSize(600, 480));
-    EXPECT_TRUE(near(written.pixel(300, 100), Qt::white));
+    EXPECT_TRUE(near(written.pixel(300, 100), Backdrop));
     EXPECT_TRUE(near(written.pixel(300, 475), Qt::red, 12));
 
     source.wallpaperPath = library.root + QStringLiteral("wallpaper.png");
