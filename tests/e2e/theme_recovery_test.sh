@@ -50,8 +50,9 @@ check "a notice at start" test -n "$box"
 check "the spectrum runs while the notice is up" wait_until 10 overlay_visible "$APP_PID"
 check "the overlay shows Default ($(overlay_geometry))" wait_until 5 overlay_at "$DEFAULT_BAND"
 text=$(notice_text gone-at-start)
-check "the notice says the file is missing" contains "$text" "xulfilenotfound:"
-check "names the file" contains "$text" "Themes/Gone/"
+check "the notice says in plain words that the theme is missing" contains "$text" "wasnotfoundinthethemesfolder"
+check "names the theme" contains "$text" Gone
+check "no file-format jargon" test "${text/xul/}" = "$text"
 check "and which theme is shown instead" contains "$text" "isshowninstead"
 check "by name" contains "$text" "Default"
 bars=$(bar_pixels default-instead)
@@ -108,8 +109,8 @@ hand_theme "Bad C" 2 20 '<theme><spectrum alignStyle="2"></theme>'
 (cd "$T/hand" && zip -qr "../Bad C.snp" "Bad C")
 hand_over "$T/Bad C.snp"
 text=$(notice_text bad-package)
-check "the notice says the file did not parse" contains "$text" "xmlparsefaild:"
-check "names the file" contains "$text" "Themes/BadC/"
+check "the notice says in plain words that the theme is damaged" contains "$text" "isdamaged"
+check "names the theme" contains "$text" "BadC"
 check "and which theme is shown instead" contains "$text" "isshowninstead"
 check "by name" contains "$text" "Default"
 check "the hand-over ends once answered" wait_exit "$HANDOVER" 10

@@ -3,6 +3,7 @@
 // the user and what it leaves in place.
 #include "ui/spectrum/OverlayWindow.h"
 #include "common/TempTree.h"
+#include "common/UseLanguage.h"
 #include "foundation/ApplicationFolders.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
@@ -96,11 +97,10 @@ TEST_F(OverlayWindowTest, AtStartAFailedThemeGivesWayToOneThatLoads)
     writeIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName),
                    QStringLiteral("Gone"), QString(), true);
     addTheme(QStringLiteral("Default"), "<theme><spectrum itemCount='12' alignStyle='3'/></theme>");
-    const QString missing = applicationFolders().themesFolder + QStringLiteral("Gone/theme.snt");
 
     EXPECT_EQ(overlay.loadThemeOrFallback(QStringLiteral("Gone")),
-              QStringLiteral("xul file not found: ") + missing
-                  + QStringLiteral("\nThe theme \"Default\" is shown instead."));
+              QStringLiteral("The theme \"Gone\" was not found in the themes folder.\n"
+                             "The theme \"Default\" is shown instead."));
     EXPECT_EQ(overlay.spectrum().itemCount(), 12);
     EXPECT_EQ(overlay.placement().alignStyle, 3);
     EXPECT_TRUE(overlay.spectrumElement());
@@ -118,8 +118,12 @@ TEST_F(OverlayWindowTest, AtStartAFailedThemeGivesWayToOneThatLoads)
     QDir(applicationFolders().themesFolder + QStringLiteral("Default")).removeRecursively();
     addTheme(QStringLiteral("Good"), "<theme><spectrum></theme>");
     EXPECT_EQ(overlay.loadThemeOrFallback(QStringLiteral("Good")),
-              QStringLiteral("xml parse faild:") + applicationFolders().themesFolder
-                  + QStringLiteral("Good/theme.snt"));
+              QStringLiteral("The theme \"Good\" is damaged and cannot be shown."));
+    // In Chinese too.
+    useLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
+    const QString chinese = overlay.loadThemeOrFallback(QStringLiteral("Gone"));
+    useLanguage(QStringLiteral("Default"), QString());
+    EXPECT_EQ(chinese, QStringLiteral("在主题文件夹中找不到主题“Gone”。"));
     EXPECT_EQ(overlay.spectrum().itemCount(), 33);
 }
 

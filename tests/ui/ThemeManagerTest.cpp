@@ -362,7 +362,10 @@ TEST_F(ThemeManagerTest, DeleteAsksThenSetsTheThemeAsideInBackup)
     EXPECT_TRUE(
         QFileInfo(applicationFolders().themesFolder + QStringLiteral("Plain/theme.snt")).isFile());
 
-    // The current theme, with an earlier copy already in Backup: it goes, the overlay keeps it.
+    // The current theme, with an earlier copy already in Backup: it goes, and
+    // Default takes its place on screen, in the settings file and in the list.
+    library.addTheme(QStringLiteral("Default"));
+    window.fillThemeList();
     QDir().mkpath(applicationFolders().backupFolder + QStringLiteral("Neon"));
     click(QStringLiteral("Neon"), Qt::RightButton);
     {
@@ -373,7 +376,23 @@ TEST_F(ThemeManagerTest, DeleteAsksThenSetsTheThemeAsideInBackup)
     EXPECT_FALSE(QFileInfo::exists(applicationFolders().themesFolder + QStringLiteral("Neon")));
     EXPECT_TRUE(QFileInfo(applicationFolders().backupFolder + QStringLiteral("Neon(1)/preview.jpg"))
                     .isFile());
-    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("neon"));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Default"));
+    EXPECT_EQ(storedThemeName(), QStringLiteral("Default"));
+    EXPECT_EQ(Settings::instance().themeFile(),
+              applicationFolders().themesFolder + QStringLiteral("Default/theme.snt"));
+    EXPECT_TRUE(overlay.spectrumElement());
+    EXPECT_EQ(tilesShownCurrent(), QStringList{QStringLiteral("Default")});
+
+    // Default itself, in use: the first other theme of the list takes over.
+    click(QStringLiteral("Default"), Qt::RightButton);
+    {
+        ModalAnswers answers{press(QMessageBox::Ok, &messages)};
+        item("deleteAction")->trigger();
+    }
+    EXPECT_FALSE(tile(QStringLiteral("Default")));
+    EXPECT_NE(Settings::instance().themeName(), QStringLiteral("Default"));
+    EXPECT_TRUE(tile(Settings::instance().themeName()));
+    EXPECT_EQ(storedThemeName(), Settings::instance().themeName());
     EXPECT_TRUE(overlay.spectrumElement());
 }
 

@@ -109,3 +109,16 @@ QString deleteThemeQuestion(const QString &name)
     return formatPercentS(
         translate(QStringLiteral("Delete theme \"%s\"? It is moved to the Backup folder.")), name);
 }
+
+QString themeShownAfterDeleting(const QString &deleted, const QStringList &library)
+{
+    const auto isDeleted = [&deleted](const QString &name) {
+        return name.trimmed().compare(deleted.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    if (library.contains(DefaultThemeName) && !isDeleted(DefaultThemeName))
+        return DefaultThemeName;
+    for (const QString &name : library)
+        if (!isDeleted(name))
+            return name;
+    return {};
+}

@@ -41,3 +41,8 @@ QString createFolderFailedMessage(const QString &folder);
 bool moveThemeToBackup(const QString &name);
 
 QString deleteThemeQuestion(const QString &name);
+
+// The theme to show instead of the current one when it is deleted: Default,
+// or when that is the one going, the first other theme of the library; empty
+// when no other is left.
+QString themeShownAfterDeleting(const QString &deleted, const QStringList &library);

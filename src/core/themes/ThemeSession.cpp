@@ -161,3 +161,16 @@ QString shownInsteadText(const QString &themeName)
     return formatPercentS(translate(QStringLiteral("The theme \"%s\" is shown instead.")),
                           themeName);
 }
+
+QString themeNotShownText(const QString &themeName, ThemeLoadOutcome outcome,
+                          const QString &shownInstead)
+{
+    QString text = formatPercentS(
+        outcome == ThemeLoadOutcome::MissingFile
+            ? translate(QStringLiteral("The theme \"%s\" was not found in the themes folder."))
+            : translate(QStringLiteral("The theme \"%s\" is damaged and cannot be shown.")),
+        themeName);
+    if (!shownInstead.isEmpty())
+        text += QLatin1Char('\n') + shownInsteadText(shownInstead);
+    return text;
+}

@@ -77,3 +77,8 @@ private:
 QString themeLoadFailureText(ThemeLoadOutcome outcome, const QString &themeFile);
 // The translated line added to that notice when another theme is shown instead.
 QString shownInsteadText(const QString &themeName);
+// The notice at start when the chosen theme does not load, in plain words:
+// whether its file was missing or could not be used, and, when not empty,
+// the theme shown instead.
+QString themeNotShownText(const QString &themeName, ThemeLoadOutcome outcome,
+                          const QString &shownInstead);

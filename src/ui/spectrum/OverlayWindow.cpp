@@ -101,16 +101,19 @@ void OverlayWindow::loadTheme(const QString &themeName, bool remember)
 
 QString OverlayWindow::loadThemeOrFallback(const QString &themeName)
 {
-    QString notice = loadThemeQuietly(themeName, false);
-    if (notice.isEmpty())
+    if (loadThemeQuietly(themeName, false).isEmpty())
         return {};
+    // Said in plain words: the theme file's own wording means nothing to a user.
+    const ThemeLoadOutcome failure = QFileInfo(m_settings.themeFile()).isFile()
+        ? ThemeLoadOutcome::Unreadable
+        : ThemeLoadOutcome::MissingFile;
     const QString shown = m_session.loadFallback(applicationFolders().themesFolder, themeName);
     m_themeWatch.watch(m_session.file());
-    if (shown.isEmpty())
-        return notice;
-    m_settings.showThemeWithoutStoring(shown);
-    raiseOverlay();
-    return notice + QLatin1Char('\n') + shownInsteadText(shown);
+    if (!shown.isEmpty()) {
+        m_settings.showThemeWithoutStoring(shown);
+        raiseOverlay();
+    }
+    return themeNotShownText(themeName, failure, shown);
 }
 
 QString OverlayWindow::loadThemeQuietly(const QString &themeName, bool remember)

@@ -371,9 +371,19 @@ void ThemeManagerWindow::deleteTheme()
         return;
     if (showMessageBox(deleteThemeQuestion(name), mbCautiousConfirm) != mrOk)
         return;
-    // The overlay, the settings and the current name stay as they are, also
-    // for the current theme. A theme that could not be moved keeps its tile.
-    moveThemeToBackup(name);
+    // The theme in use gives way first, and the choice is stored: otherwise
+    // its look would stay on screen and every start would look for it.
+    const QString current = m_settings.themeName();
+    OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
+    const bool inUse = overlay && name.compare(current.trimmed(), Qt::CaseInsensitive) == 0;
+    const QString instead = inUse ? themeShownAfterDeleting(
+                                        name, listThemes(applicationFolders().themesFolder))
+                                  : QString();
+    if (!instead.isEmpty())
+        overlay->loadTheme(instead, true);
+    // A theme that could not be moved keeps its tile, and stays in use.
+    if (!moveThemeToBackup(name) && !instead.isEmpty())
+        overlay->loadTheme(current, true);
     fillThemeList();
 }
 
