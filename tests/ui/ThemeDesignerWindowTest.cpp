@@ -859,3 +859,65 @@ TEST_F(DesignerTest, EditsGoToTheThemeLoadedLast)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesignerTest, CtrlTabSwitchesTheWindowsTabsAndNeverTheFillKind)
+{
+    writeTheme(QStringLiteral("Hand"), handMadeTheme()); // a gradient fill
+    overlay->loadTheme(QStringLiteral("Hand"), false);
+    openDesigner();
+    auto *pages = control<QTabWidget>("pageTabs");
+    auto *fills = control<QTabWidget>("fillTabs");
+    struct Case {
+        const char *focus;
+        QWidget *widget;
+    };
+    const Case cases[] = {
+        {"the fill kind's tabs", fills->tabBar()},
+        {"a colour on the gradient page", control("gradientStartCombo")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.focus);
+        clickTab(pages, 1);
+        ASSERT_EQ(fills->currentIndex(), 2);
+        c.widget->setFocus();
+        QTest::keyClick(c.widget, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(pages->currentIndex(), 2);
+        clickTab(pages, 1);
+        c.widget->setFocus();
+        QTest::keyClick(c.widget, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(pages->currentIndex(), 0);
+        clickTab(pages, 1);
+        c.widget->setFocus();
+        QTest::keyClick(c.widget, Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(pages->currentIndex(), 2);
+        EXPECT_EQ(fills->currentIndex(), 2);
+    }
+    EXPECT_EQ(attr("linePen.style"), QStringLiteral("2"));
+    EXPECT_FALSE(designer->hasUnsavedEdits());
+    // Elsewhere the window's tabs keep Qt's own Ctrl+Tab.
+    QTest::keyClick(control("peakBlocksCheck"), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+TEST_F(DesignerTest, AfterAQuestionTheDesignerHasTheKeyboardAgain)
+{
+    writeTheme(QStringLiteral("Hand"), handMadeTheme());
+    overlay->loadTheme(QStringLiteral("Hand"), false);
+    openDesigner();
+    type(control<TrackBarEdit>("itemCountSlider")->numberBox(), QStringLiteral("12"));
+    whenShown<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Cancel)->click(); });
+    closeDesigner();
+    ASSERT_FALSE(designer.isNull());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), designer.data());
+
+    // So Escape reaches it: the question again, and this time the edits go.
+    whenShown<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Discard)->click(); });
+    QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(designer.isNull());
+}
+
+} // namespace

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -321,6 +322,17 @@ ThemeDesignerWindow::ThemeDesignerWindow(Settings &settings, OverlayWindow *over
     createPages();
     connectHandlers();
     m_styleCombo->setFocus(); // the first control takes the keyboard when the window opens
+    // Ahead of the focused control: the fill kind's tabs would cycle the
+    // fill (changing the theme), and a list would take the Tab as typing.
+    const std::pair<QKeySequence, int> pageKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), +1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), +1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto &[keys, step] : pageKeys)
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                [this, step = step] { stepPage(step); });
     showTitle();
     // An open designer follows a language change and names the theme it edits.
     connect(&m_settings, &Settings::changed, this, [this](Setting key) {
@@ -603,7 +615,7 @@ void ThemeDesignerWindow::showEvent(QShowEvent *event)
 void ThemeDesignerWindow::closeEvent(QCloseEvent *event)
 {
     if (m_unsavedEdits && ready()) {
-        switch (showMessageBox(Tr("Save the changes to this theme?"), mbSaveDiscardCancel)) {
+        switch (ask(Tr("Save the changes to this theme?"), mbSaveDiscardCancel)) {
         case mrSave:
             if (saveEdits())
                 break;
@@ -666,9 +678,9 @@ void ThemeDesignerWindow::saveAndClose()
 bool ThemeDesignerWindow::saveEdits()
 {
     if (m_overlay->themeFileChangedOnDisk()
-        && showMessageBox(Tr("The theme file was changed by another program since it was opened. "
-                             "Replace it with the designer's edits?"),
-                          mbCautiousConfirm)
+        && ask(Tr("The theme file was changed by another program since it was opened. "
+                  "Replace it with the designer's edits?"),
+               mbCautiousConfirm)
             != mrOk)
         return false;
     const FileWriteResult saved = m_overlay->saveThemeFile();
@@ -678,10 +690,25 @@ bool ThemeDesignerWindow::saveEdits()
     }
     // The old file is still whole; the edits stay here for another try.
     qCWarning(lcThemes) << "theme not saved:" << saved.reason();
-    showMessageBox(Tr("Can not save the theme file") + QStringLiteral(":\n")
-                       + m_settings.themeFile(),
-                   mbError);
+    ask(Tr("Can not save the theme file") + QStringLiteral(":\n") + m_settings.themeFile(),
+        mbError);
     return false;
+}
+
+int ThemeDesignerWindow::ask(const QString &text, int kind)
+{
+    const int answer = showMessageBox(text, kind);
+    // The box has no owner: the desktop would leave the keyboard elsewhere,
+    // and Escape or a shortcut would reach nothing.
+    raise();
+    activateWindow();
+    return answer;
+}
+
+void ThemeDesignerWindow::stepPage(int step)
+{
+    const int count = m_pageTabs->count();
+    m_pageTabs->setCurrentIndex((m_pageTabs->currentIndex() + step + count) % count);
 }
 
 void ThemeDesignerWindow::closeWithoutSaving()

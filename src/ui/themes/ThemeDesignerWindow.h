@@ -69,6 +69,10 @@ private:
     bool ready() const;
     // Writes the edits; asks first when another program changed the file.
     bool saveEdits();
+    // A message box, after which the designer has the keyboard again.
+    int ask(const QString &text, int kind);
+    // The next (+1) or previous (-1) tab of the window, round.
+    void stepPage(int step);
     // One attribute the designer edits: its controls, how their values go
     // into the look and back, and what else an edit changes on screen.
     struct Binding {
