@@ -296,7 +296,9 @@ TEST_F(DesignerTest, ChineseTextsAreSetWhenCreated)
     EXPECT_EQ(control<QComboBox>("solidColorCombo")
                   ->itemText(control<QComboBox>("solidColorCombo")->count() - 1),
               QStringLiteral("自定义..."));
-    EXPECT_EQ(control<QComboBox>("patternStyleCombo")->itemText(0), QStringLiteral("Horizontal"));
+    EXPECT_EQ(control<QComboBox>("patternStyleCombo")->itemText(0), QStringLiteral("水平"));
+    EXPECT_EQ(control<QComboBox>("patternStyleCombo")->itemText(52), QStringLiteral("实心菱形"));
+    EXPECT_EQ(control<QComboBox>("solidColorCombo")->itemText(9), QStringLiteral("红色"));
     bool percentLabel = false;
     for (QLabel *label : designer->findChildren<QLabel *>())
         percentLabel |= label->text() == QStringLiteral("线条长度百分比(%)");
@@ -607,7 +609,7 @@ TEST_F(DesignerTest, ColourAndAlphaPairs)
     // A colour without a name shows as its numbers; "Custom..." picks any.
     clickTab(control<QTabWidget>("pageTabs"), 2);
     auto *block = control<ColorComboBox>("blockColorCombo");
-    EXPECT_EQ(block->currentText(), QStringLiteral("1,2,3"));
+    EXPECT_EQ(block->currentText(), QStringLiteral("#010203"));
     QColor opensAt;
     whenShown<QColorDialog>([&opensAt](QColorDialog *dialog) {
         opensAt = dialog->currentColor();
@@ -617,10 +619,10 @@ TEST_F(DesignerTest, ColourAndAlphaPairs)
     QTest::keyClick(block, Qt::Key_End);
     EXPECT_EQ(opensAt, QColor(1, 2, 3)); // at the colour in use, not white
     EXPECT_EQ(attr("blockPen.color"), QStringLiteral("10,20,30,255"));
-    EXPECT_EQ(block->currentText(), QStringLiteral("10,20,30"));
+    EXPECT_EQ(block->currentText(), QStringLiteral("#0A141E"));
     whenShown<QColorDialog>([](QColorDialog *dialog) { dialog->reject(); });
     QTest::keyClick(block, Qt::Key_End);
-    EXPECT_EQ(block->currentText(), QStringLiteral("10,20,30"));
+    EXPECT_EQ(block->currentText(), QStringLiteral("#0A141E"));
     EXPECT_EQ(overlay->spectrum().blockPen().solidColor(), 0xFF0A141Eu);
 }
 
@@ -899,6 +901,29 @@ TEST_F(DesignerTest, CtrlTabSwitchesTheWindowsTabsAndNeverTheFillKind)
     // Elsewhere the window's tabs keep Qt's own Ctrl+Tab.
     QTest::keyClick(control("peakBlocksCheck"), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+TEST_F(DesignerTest, ColourListsNameColoursOnlyAndKeepTheAlphaOfANewColour)
+{
+    writeTheme(QStringLiteral("T"), themeWithAttributes("linePen.color=\"0,255,0,215\""));
+    overlay->loadTheme(QStringLiteral("T"), false);
+    openDesigner();
+    auto *solid = control<ColorComboBox>("solidColorCombo");
+    QStringList names;
+    for (int i = 0; i < solid->count(); ++i)
+        names << solid->itemText(i);
+    EXPECT_EQ(names,
+              (QStringList{"Black", "Maroon", "Green", "Olive", "Navy", "Purple", "Teal",
+                           "Gray", "Silver", "Red", "Lime", "Yellow", "Blue", "Fuchsia", "Aqua",
+                           "White", "Money Green", "Sky Blue", "Cream", "Med Gray", "Custom..."}))
+        << "no names of the desktop's palette roles";
+
+    // Only the colour changes: 215 stays 215, though the slider shows 84 %.
+    EXPECT_EQ(control<TrackBarEdit>("solidAlphaSlider")->value(), 84);
+    solid->setCurrentIndex(solid->findText(QStringLiteral("Blue")));
+    Q_EMIT solid->activated(solid->currentIndex());
+    EXPECT_EQ(attr("linePen.color"), QStringLiteral("0,0,255,215"));
+    EXPECT_EQ(overlay->spectrum().linePen().solidColor(), 0xD70000FFu);
 }
 
 TEST_F(DesignerTest, AfterAQuestionTheDesignerHasTheKeyboardAgain)

@@ -35,3 +35,12 @@ Argb colorWithAlphaPercent(QRgb rgb, int percent)
 {
     return (Argb(alphaFromPercent(percent)) << 24) | (rgb & 0x00FFFFFFu);
 }
+
+Argb colorFromControls(Argb current, QRgb rgb, int percent)
+{
+    const int alpha = int(current >> 24);
+    // Below 1 % the slider shows its minimum instead, which is what it then gives.
+    if (percent >= 1 && percent == percentFromAlpha(alpha))
+        return (current & 0xFF000000u) | (rgb & 0x00FFFFFFu);
+    return colorWithAlphaPercent(rgb, percent);
+}

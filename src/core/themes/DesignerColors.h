@@ -13,3 +13,8 @@ int alphaFromPercent(int percent);
 int percentFromAlpha(int alpha);
 // The colour's red, green and blue with the alpha of the percentage.
 Argb colorWithAlphaPercent(QRgb rgb, int percent);
+// The pen colour a colour control and its alpha percentage give, for a
+// colour now `current`: a percentage that shows current's alpha keeps that
+// alpha to the unit (215 shows as 84 %, which alone would give 214), so
+// changing only the colour leaves the transparency exactly as it was.
+Argb colorFromControls(Argb current, QRgb rgb, int percent);

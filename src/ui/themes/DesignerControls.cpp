@@ -2,12 +2,11 @@
 #include "ui/themes/DesignerControls.h"
 
 #include "foundation/Translation.h"
+#include "ui/widgets/TranslatedTexts.h"
 
 #include <QColorDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPalette>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -18,7 +17,7 @@
 
 namespace {
 
-enum EntryKind { FixedColor, SystemColor, CustomColor, CustomDialog };
+enum EntryKind { FixedColor, CustomColor, CustomDialog };
 constexpr int KindRole = Qt::UserRole;
 constexpr int ValueRole = Qt::UserRole + 1;
 // Slider positions of a logarithmic scale: fine enough that a pixel of drag
@@ -30,7 +29,8 @@ struct NamedColor {
     QRgb rgb;
 };
 
-// The sixteen standard colours and the four extended ones, by name.
+// The sixteen standard colours and the four extended ones, by name; any
+// other colour comes through "Custom...", which takes a hex value too.
 constexpr NamedColor StandardColors[] = {
     {"Black", 0x000000},       {"Maroon", 0x800000},   {"Green", 0x008000}, {"Olive", 0x808000},
     {"Navy", 0x000080},        {"Purple", 0x800080},   {"Teal", 0x008080},  {"Gray", 0x808080},
@@ -38,40 +38,6 @@ constexpr NamedColor StandardColors[] = {
     {"Blue", 0x0000FF},        {"Fuchsia", 0xFF00FF},  {"Aqua", 0x00FFFF},  {"White", 0xFFFFFF},
     {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xA6CAF0}, {"Cream", 0xFFFBF0}, {"Med Gray", 0xA0A0A4},
 };
-
-struct SystemEntry {
-    const char *name;
-    QPalette::ColorRole role;
-};
-
-// The desktop's own colours; their values are taken when chosen.
-constexpr SystemEntry SystemColors[] = {
-    {"Window", QPalette::Window},
-    {"Window Text", QPalette::WindowText},
-    {"Base", QPalette::Base},
-    {"Alternate Base", QPalette::AlternateBase},
-    {"Text", QPalette::Text},
-    {"Button", QPalette::Button},
-    {"Button Text", QPalette::ButtonText},
-    {"Bright Text", QPalette::BrightText},
-    {"Light", QPalette::Light},
-    {"Midlight", QPalette::Midlight},
-    {"Mid", QPalette::Mid},
-    {"Dark", QPalette::Dark},
-    {"Shadow", QPalette::Shadow},
-    {"Highlight", QPalette::Highlight},
-    {"Highlighted Text", QPalette::HighlightedText},
-    {"Link", QPalette::Link},
-    {"Link Visited", QPalette::LinkVisited},
-    {"Tool Tip Base", QPalette::ToolTipBase},
-    {"Tool Tip Text", QPalette::ToolTipText},
-    {"Placeholder Text", QPalette::PlaceholderText},
-};
-
-QRgb resolveSystemColor(int role)
-{
-    return QGuiApplication::palette().color(QPalette::ColorRole(role)).rgb() & 0x00FFFFFFu;
-}
 
 QIcon swatch(QRgb rgb)
 {
@@ -87,7 +53,7 @@ QIcon swatch(QRgb rgb)
 
 QString customText(QRgb rgb)
 {
-    return QStringLiteral("%1,%2,%3").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb));
+    return QColor::fromRgb(rgb).name(QColor::HexRgb).toUpper();
 }
 
 } // namespace
@@ -163,14 +129,10 @@ ColorComboBox::ColorComboBox(QWidget *parent) : QComboBox(parent)
 {
     setMaxVisibleItems(16);
     for (const NamedColor &entry : StandardColors) {
-        addItem(swatch(entry.rgb), QLatin1String(entry.name));
+        addTranslatedItem(this, QLatin1String(entry.name));
+        setItemIcon(count() - 1, swatch(entry.rgb));
         setItemData(count() - 1, FixedColor, KindRole);
         setItemData(count() - 1, entry.rgb, ValueRole);
-    }
-    for (const SystemEntry &entry : SystemColors) {
-        addItem(swatch(resolveSystemColor(entry.role)), QLatin1String(entry.name));
-        setItemData(count() - 1, SystemColor, KindRole);
-        setItemData(count() - 1, int(entry.role), ValueRole);
     }
     addItem(translate(QStringLiteral("Custom")) + QStringLiteral("..."));
     setItemData(count() - 1, CustomDialog, KindRole);
@@ -181,10 +143,7 @@ ColorComboBox::ColorComboBox(QWidget *parent) : QComboBox(parent)
 QRgb ColorComboBox::color() const
 {
     const int index = std::max(currentIndex(), 0);
-    const int value = itemData(index, ValueRole).toInt();
     switch (itemData(index, KindRole).toInt()) {
-    case SystemColor:
-        return resolveSystemColor(value);
     case FixedColor:
     case CustomColor:
         return QRgb(itemData(index, ValueRole).toUInt()) & 0x00FFFFFFu;
@@ -248,6 +207,7 @@ void ColorComboBox::pickCustomColor()
     const QRgb previous = m_lastIndex >= 0 ? color() : 0xFFFFFF;
     QColorDialog dialog(QColor::fromRgb(previous), this);
     dialog.setObjectName(QStringLiteral("customColorDialog"));
+    // Qt's own dialog everywhere: it has the field for a hex value (#RRGGBB).
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return;

@@ -45,7 +45,7 @@ class ColorComboBox final : public QComboBox {
 public:
     explicit ColorComboBox(QWidget *parent = nullptr);
 
-    // The chosen colour; a system colour is resolved to its current value.
+    // The chosen colour.
     QRgb color() const;
     // Selects the first named colour of that value, or shows it as a custom
     // entry. Emits nothing.

@@ -64,7 +64,7 @@ const char *const PlacementTexts[] = {
     "Full Screen",  "Screen Bottom", "Screen Top",         "Screen Left",
     "Screen Right", "Screen Center", "Screen Horz Center", "Screen Vert Center",
 };
-// Numbered as the hatch styles of theme files; shown untranslated.
+// Numbered as the hatch styles of theme files; the names are translation keys.
 const char *const HatchNames[HatchStyleCount] = {
     "Horizontal",
     "Vertical",
@@ -489,8 +489,10 @@ QWidget *ThemeDesignerWindow::createFillPage()
     m_patternStyleCombo = new QComboBox;
     m_patternStyleCombo->setObjectName(QStringLiteral("patternStyleCombo"));
     m_patternStyleCombo->setMaxVisibleItems(16);
-    for (int style = 0; style < HatchStyleCount; ++style)
-        m_patternStyleCombo->addItem(hatchIcon(style), QLatin1String(HatchNames[style]));
+    for (int style = 0; style < HatchStyleCount; ++style) {
+        addTranslatedItem(m_patternStyleCombo, QLatin1String(HatchNames[style]));
+        m_patternStyleCombo->setItemIcon(style, hatchIcon(style));
+    }
     addRow(patternGrid, "Style", m_patternStyleCombo);
     patternGrid->setRowStretch(patternGrid->rowCount(), 1);
     addTranslatedTab(m_fillTabs, pattern, QStringLiteral("Pattern"));
@@ -764,7 +766,8 @@ void ThemeDesignerWindow::bindColor(const ThemeField &field, ColorComboBox *list
     m_bindings.push_back({field,
                           {list, alpha},
                           [list, alpha, access](ThemeLook &look, pugi::xml_node) {
-                              access(look) = colorWithAlphaPercent(list->color(), alpha->value());
+                              access(look) = colorFromControls(access(look), list->color(),
+                                                               alpha->value());
                               return true;
                           },
                           [list, alpha, access](const ThemeLook &look) {

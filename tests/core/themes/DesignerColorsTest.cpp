@@ -28,4 +28,23 @@ TEST(DesignerColors, PercentAndAlphaRoundToNearestWithHalvesToEven)
     EXPECT_EQ(colorWithAlphaPercent(0x00FFFFFF, 100), 0xFFFFFFFFu);
 }
 
+TEST(DesignerColors, ANewColourKeepsTheAlphaItsPercentageShows)
+{
+    struct Case {
+        Argb current;
+        int percent;
+        Argb expected;
+    };
+    const Case cases[] = {
+        {0xD700FF00, 84, 0xD70000FF}, // 215 shows as 84 %: it stays 215, not 214
+        {0xB400FF00, 71, 0xB40000FF}, // 180
+        {0xD700FF00, 85, 0xD90000FF}, // the slider moved: 85 % is 217
+        {0x0000FF00, 1, 0x030000FF},  // 0 shows as the slider's 1 %, which it then gives
+        {0xFF00FF00, 100, 0xFF0000FF},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(colorFromControls(c.current, 0x0000FF, c.percent), c.expected)
+            << std::hex << c.current << " at " << std::dec << c.percent;
+}
+
 } // namespace
