@@ -17,6 +17,9 @@ public:
     // (the folder alone when the file is missing). Returns at once; failures
     // are not reported.
     virtual void showFileInFolder(const QString &filePath) = 0;
+    // Opens a file-browser window on the folder. Returns at once; failures
+    // are not reported.
+    virtual void openFolder(const QString &folder) = 0;
     // The wallpaper picture's file, or empty when none is set, it cannot be
     // read, or it names no existing file.
     virtual QString wallpaperPath() = 0;

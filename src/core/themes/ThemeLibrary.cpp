@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -41,10 +42,10 @@ bool isPlainFolderName(const QString &name)
 QStringList listThemes(const QString &themesFolder)
 {
     QStringList names;
-    // No QDir::Hidden, no QDir::System; Unsorted keeps the file system's order.
+    // No QDir::Hidden, no QDir::System.
     const QDir library(themesFolder);
     for (const QString &name :
-         library.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+         library.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
         if (QFileInfo(library.filePath(name) + QLatin1Char('/') + ThemeFileName).isFile())
             names.append(name);
     }
@@ -121,4 +122,97 @@ QString themeShownAfterDeleting(const QString &deleted, const QStringList &libra
         if (!isDeleted(name))
             return name;
     return {};
+}
+
+namespace {
+
+// Regular files and folders only: a link could reach outside the library.
+bool copyFolderContents(const QString &from, const QString &to)
+{
+    const QDir source(from);
+    const QFileInfoList entries = source.entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir()) {
+            if (!QDir().mkdir(target) || !copyFolderContents(entry.filePath(), target))
+                return false;
+        } else if (!QFile::copy(entry.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+ThemeCopyResult checkCopy(const QString &from, const QString &to)
+{
+    if (!isPlainFolderName(to) || to.trimmed().isEmpty())
+        return ThemeCopyResult::BadName;
+    if (!isPlainFolderName(from)
+        || !QFileInfo(applicationFolders().themesFolder + from + QLatin1Char('/') + ThemeFileName)
+                .isFile())
+        return ThemeCopyResult::NoTheme;
+    if (pathTaken(applicationFolders().themesFolder + to))
+        return ThemeCopyResult::Exists;
+    return ThemeCopyResult::Done;
+}
+
+} // namespace
+
+ThemeCopyResult duplicateTheme(const QString &from, const QString &to)
+{
+    if (const ThemeCopyResult refused = checkCopy(from, to); refused != ThemeCopyResult::Done)
+        return refused;
+    // Made under a hidden name, which the list skips, and moved into place whole.
+    QTemporaryDir aside(applicationFolders().themesFolder + QStringLiteral(".copy-XXXXXX"));
+    // A temporary folder is private to its owner; the theme gets the source's modes.
+    if (!aside.isValid()
+        || !QFile::setPermissions(aside.path(),
+                                  QFileInfo(applicationFolders().themesFolder + from).permissions())
+        || !copyFolderContents(applicationFolders().themesFolder + from, aside.path())
+        || !moveWithoutReplacing(aside.path(), applicationFolders().themesFolder + to))
+        return pathTaken(applicationFolders().themesFolder + to) ? ThemeCopyResult::Exists
+                                                                 : ThemeCopyResult::Failed;
+    aside.setAutoRemove(false); // it is the new theme now
+    return ThemeCopyResult::Done;
+}
+
+ThemeCopyResult renameTheme(const QString &from, const QString &to)
+{
+    if (const ThemeCopyResult refused = checkCopy(from, to); refused != ThemeCopyResult::Done)
+        return refused;
+    return moveWithoutReplacing(applicationFolders().themesFolder + from,
+                                applicationFolders().themesFolder + to)
+        ? ThemeCopyResult::Done
+        : ThemeCopyResult::Failed;
+}
+
+QString themeCopyFailedMessage(ThemeCopyResult result, const QString &name)
+{
+    switch (result) {
+    case ThemeCopyResult::BadName:
+        return formatPercentS(translate(QStringLiteral("\"%s\" cannot be a theme name: it may "
+                                                       "not contain \"/\" or begin with a dot.")),
+                              name);
+    case ThemeCopyResult::Exists:
+        return themeExistsMessage();
+    case ThemeCopyResult::NoTheme:
+        return formatPercentS(
+            translate(QStringLiteral("The theme \"%s\" is no longer in the themes folder.")), name);
+    case ThemeCopyResult::Failed:
+        return formatPercentS(translate(QStringLiteral("The theme \"%s\" could not be made.")),
+                              name);
+    case ThemeCopyResult::Done:
+        break;
+    }
+    return {};
+}
+
+QString freeCopyName(const QString &name)
+{
+    const QString base = name + QLatin1Char(' ') + translate(QStringLiteral("copy"));
+    QString candidate = base;
+    for (int n = 2; pathTaken(applicationFolders().themesFolder + candidate); ++n)
+        candidate = base + QLatin1Char(' ') + QString::number(n);
+    return candidate;
 }

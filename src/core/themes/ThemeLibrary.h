@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // Names of the entries below themesFolder that are neither hidden nor special
-// files and hold a file "theme.snt", in the order the file system lists them.
+// files and hold a file "theme.snt", by name (letter case aside), so the list
+// reads the same each time and a new theme lands where its name puts it.
 QStringList listThemes(const QString &themesFolder);
 
 // One visible entry directly below a folder: anything else would lead out of
@@ -41,6 +42,24 @@ QString createFolderFailedMessage(const QString &folder);
 bool moveThemeToBackup(const QString &name);
 
 QString deleteThemeQuestion(const QString &name);
+
+enum class ThemeCopyResult {
+    Done,
+    BadName,      // no single visible folder name: nothing happens
+    Exists,       // the name is taken; nothing is replaced
+    NoTheme,      // the source is no theme of the library
+    Failed,       // the file system refused; nothing is left half made
+};
+
+// Copies the theme folder `from` (its files and folders) as the new theme
+// `to`, made aside first and moved into place whole.
+ThemeCopyResult duplicateTheme(const QString &from, const QString &to);
+// Renames the theme folder; the name `to` must be free.
+ThemeCopyResult renameTheme(const QString &from, const QString &to);
+// The message for a result other than Done, naming the theme.
+QString themeCopyFailedMessage(ThemeCopyResult result, const QString &name);
+// "Neon copy", "Neon copy 2", ...: the first that is free in the library.
+QString freeCopyName(const QString &name);
 
 // The theme to show instead of the current one when it is deleted: Default,
 // or when that is the one going, the first other theme of the library; empty

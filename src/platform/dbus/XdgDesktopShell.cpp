@@ -16,7 +16,7 @@ namespace {
 // The file manager may need to start first; past this it is taken as absent.
 constexpr int ShowItemsTimeoutMs = 5000;
 
-void openFolder(const QString &folder)
+void openFolderWithDesktopHandler(const QString &folder)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
@@ -29,7 +29,7 @@ void XdgDesktopShell::showFileInFolder(const QString &filePath)
     const QString folder = file.absolutePath();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!file.exists() || !bus.isConnected()) {
-        openFolder(folder);
+        openFolderWithDesktopHandler(folder);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -42,9 +42,14 @@ void XdgDesktopShell::showFileInFolder(const QString &filePath)
                                                 QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folder] {
         if (watcher->isError())
-            openFolder(folder);
+            openFolderWithDesktopHandler(folder);
         watcher->deleteLater();
     });
+}
+
+void XdgDesktopShell::openFolder(const QString &folder)
+{
+    openFolderWithDesktopHandler(folder);
 }
 
 QString XdgDesktopShell::wallpaperPath()

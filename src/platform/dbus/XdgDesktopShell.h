@@ -7,5 +7,6 @@
 class XdgDesktopShell final : public DesktopShell {
 public:
     void showFileInFolder(const QString &filePath) override;
+    void openFolder(const QString &folder) override;
     QString wallpaperPath() override;
 };

@@ -9,8 +9,10 @@
 class TestDesktopShell : public DesktopShell {
 public:
     void showFileInFolder(const QString &filePath) override { shown << filePath; }
+    void openFolder(const QString &folder) override { opened << folder; }
     QString wallpaperPath() override { return wallpaper; }
 
     QStringList shown;
+    QStringList opened;
     QString wallpaper;
 };

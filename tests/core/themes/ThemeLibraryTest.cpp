@@ -36,9 +36,12 @@ TEST(ThemeLibrary, ListsVisibleFoldersHoldingAThemeFile)
     TempTree::write(applicationFolders().themesFolder + QStringLiteral("theme.snt"),
                     LibraryTree::ThemeText);
 
-    QStringList listed = listThemes(applicationFolders().themesFolder);
-    listed.sort();
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("My Theme"), QStringLiteral("Neon")}));
+    library.addTheme(QStringLiteral("aurora"));
+    library.addTheme(QStringLiteral("Zebra"));
+    // By name, letter case aside, whatever order the folders were made in.
+    EXPECT_EQ(listThemes(applicationFolders().themesFolder),
+              (QStringList{QStringLiteral("aurora"), QStringLiteral("My Theme"),
+                           QStringLiteral("Neon"), QStringLiteral("Zebra")}));
 }
 
 TEST(ThemeLibrary, NewThemeCopiesTheTemplate)
@@ -131,6 +134,60 @@ TEST(ThemeLibrary, DeleteSetsTheFolderAsideUnderAFreeName)
     for (const char *name : {"Missing", "..", ".", "", "../Themes", "Neon/.."})
         EXPECT_FALSE(moveThemeToBackup(QLatin1String(name))) << name;
     EXPECT_EQ(below(library.tree.path(QString())), before);
+}
+
+TEST(ThemeLibrary, DuplicateAndRenameTakeOnlyFreePlainNames)
+{
+    LibraryTree library;
+    library.addTheme(QStringLiteral("Neon"));
+    QDir().mkpath(applicationFolders().themesFolder + QStringLiteral("Neon/art"));
+    TempTree::write(applicationFolders().themesFolder + QStringLiteral("Neon/art/glow.png"), "png");
+    library.addTheme(QStringLiteral("Plain"));
+    const QString themes = applicationFolders().themesFolder;
+
+    EXPECT_EQ(freeCopyName(QStringLiteral("Neon")), QStringLiteral("Neon copy"));
+    ASSERT_EQ(duplicateTheme(QStringLiteral("Neon"), QStringLiteral("Neon copy")),
+              ThemeCopyResult::Done);
+    EXPECT_EQ(below(themes + QStringLiteral("Neon copy/")),
+              (QStringList{QStringLiteral("art"), QStringLiteral("art/glow.png"),
+                           QStringLiteral("theme.snt")}));
+    EXPECT_EQ(QFileInfo(themes + QStringLiteral("Neon copy")).permissions(),
+              QFileInfo(themes + QStringLiteral("Neon")).permissions());
+    EXPECT_EQ(freeCopyName(QStringLiteral("Neon")), QStringLiteral("Neon copy 2"));
+
+    ASSERT_EQ(renameTheme(QStringLiteral("Neon copy"), QStringLiteral("Glow")),
+              ThemeCopyResult::Done);
+    EXPECT_EQ(listThemes(themes), (QStringList{QStringLiteral("Glow"), QStringLiteral("Neon"),
+                                               QStringLiteral("Plain")}));
+
+    // Refused, and nothing on disk changes: no way out of the library, no
+    // theme replaced, no empty folder taken over.
+    QDir().mkpath(themes + QStringLiteral("Empty"));
+    const QStringList before = below(library.tree.path(QString()));
+    struct Case {
+        const char *from, *to;
+        ThemeCopyResult expected;
+    };
+    const Case cases[] = {
+        {"Neon", "../Escape", ThemeCopyResult::BadName},
+        {"Neon", "..", ThemeCopyResult::BadName},
+        {"Neon", ".Hidden", ThemeCopyResult::BadName},
+        {"Neon", "  ", ThemeCopyResult::BadName},
+        {"Neon", "a/b", ThemeCopyResult::BadName},
+        {"Neon", "Plain", ThemeCopyResult::Exists},
+        {"Neon", "Empty", ThemeCopyResult::Exists},
+        {"Missing", "Other", ThemeCopyResult::NoTheme},
+        {"../Themes/Neon", "Other", ThemeCopyResult::NoTheme},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(duplicateTheme(QLatin1String(c.from), QLatin1String(c.to)), c.expected)
+            << c.from << " to " << c.to;
+        EXPECT_EQ(renameTheme(QLatin1String(c.from), QLatin1String(c.to)), c.expected)
+            << c.from << " to " << c.to;
+    }
+    EXPECT_EQ(below(library.tree.path(QString())), before);
+    EXPECT_EQ(themeCopyFailedMessage(ThemeCopyResult::Exists, QStringLiteral("Plain")),
+              QStringLiteral("The theme name already exists"));
 }
 
 } // namespace
