@@ -353,6 +353,8 @@ void TrayController::chooseTheme()
             m_settings, [this] { return m_overlay.data(); }, *m_platform.shell, this);
         connect(m_themeManager, &ThemeManagerWindow::themePacked, this,
                 &TrayController::confirmThemePacked);
+        connect(m_themeManager, &ThemeManagerWindow::themeInstalled, this,
+                &TrayController::confirmThemeInstalled);
     }
     m_themeManager->show();
     m_themeManager->raise();

@@ -18,8 +18,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -394,6 +396,106 @@ TEST_F(ThemeManagerTest, DeleteAsksThenSetsTheThemeAsideInBackup)
     EXPECT_TRUE(tile(Settings::instance().themeName()));
     EXPECT_EQ(storedThemeName(), Settings::instance().themeName());
     EXPECT_TRUE(overlay.spectrumElement());
+}
+
+TEST_F(ThemeManagerTest, TilesAreInNameOrderAlsoAfterANewTheme)
+{
+    const auto order = [this] {
+        QStringList names;
+        for (int i = 0; i < tileList()->count(); ++i)
+            names << tileList()->item(i)->text();
+        return names;
+    };
+    EXPECT_EQ(order(), (QStringList{"Broken", "Neon", "Plain"}));
+    {
+        ModalAnswers answers{type(QStringLiteral("Amber"))};
+        item("newThemeAction")->trigger();
+    }
+    EXPECT_EQ(order(), (QStringList{"Amber", "Broken", "Neon", "Plain"}));
+}
+
+TEST_F(ThemeManagerTest, DuplicateAndRenameAskForAFreeName)
+{
+    click(QStringLiteral("Plain"), Qt::RightButton);
+    QString proposed;
+    const auto keep = [&proposed](QWidget *window) {
+        auto *dialog = qobject_cast<QInputDialog *>(window);
+        ASSERT_NE(dialog, nullptr);
+        proposed = dialog->textValue();
+        dialog->accept();
+    };
+    {
+        ModalAnswers answers{keep};
+        item("duplicateAction")->trigger();
+    }
+    EXPECT_EQ(proposed, QStringLiteral("Plain copy"));
+    EXPECT_TRUE(tile(QStringLiteral("Plain copy")));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("neon")) << "the theme shown stays";
+
+    // A taken or unsafe name is refused with a message, and nothing moves.
+    for (const char *name : {"Plain", "../Out"}) {
+        click(QStringLiteral("Plain copy"), Qt::RightButton);
+        ModalAnswers answers{type(QLatin1String(name)), press(QMessageBox::Ok, &messages)};
+        item("renameAction")->trigger();
+    }
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.first(), QStringLiteral("The theme name already exists"));
+    EXPECT_FALSE(QFileInfo::exists(library.root + QStringLiteral("Out")));
+    EXPECT_TRUE(tile(QStringLiteral("Plain copy")));
+
+    // Renaming the theme in use: it goes on under its new name, stored.
+    click(QStringLiteral("Neon"), Qt::RightButton);
+    {
+        ModalAnswers answers{type(QStringLiteral("Neon Night"))};
+        item("renameAction")->trigger();
+    }
+    EXPECT_FALSE(tile(QStringLiteral("Neon")));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Neon Night"));
+    EXPECT_EQ(storedThemeName(), QStringLiteral("Neon Night"));
+    EXPECT_TRUE(overlay.spectrumElement());
+    EXPECT_EQ(tilesShownCurrent(), QStringList{QStringLiteral("Neon Night")});
+}
+
+TEST_F(ThemeManagerTest, InstallTakesAPackageFromAFileDialogAndOpenFolderShowsTheLibrary)
+{
+    library.addTheme(QStringLiteral("Gift"));
+    const PackOutcome packed = ::packTheme(QStringLiteral("Gift"));
+    ASSERT_EQ(packed.result, PackResult::Written);
+    QDir(applicationFolders().themesFolder + QStringLiteral("Gift")).removeRecursively();
+    window.fillThemeList();
+
+    QStringList installed;
+    QObject::connect(&window, &ThemeManagerWindow::themeInstalled,
+            [&installed](const QString &name) { installed << name; });
+    QString filter;
+    {
+        ModalAnswers answers{[&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            filter = dialog->selectedNameFilter();
+            // Typed in as a user may: the whole path.
+            auto *typed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(typed, nullptr);
+            typed->setText(packed.packagePath);
+            static_cast<QDialog *>(dialog)->accept();
+        }};
+        item("installAction")->trigger();
+    }
+    EXPECT_TRUE(filter.endsWith(QStringLiteral("(*.snp)"))) << filter.toStdString();
+    EXPECT_EQ(installed, QStringList{QStringLiteral("Gift")});
+    EXPECT_EQ(storedThemeName(), QStringLiteral("Gift"));
+    EXPECT_EQ(tilesShownCurrent(), QStringList{QStringLiteral("Gift")});
+    EXPECT_EQ(Settings::instance().themeFile(),
+              applicationFolders().themesFolder + QStringLiteral("Gift/theme.snt"));
+
+    {
+        ModalAnswers answers{dismiss()};
+        item("installAction")->trigger();
+    }
+    EXPECT_EQ(installed.size(), 1) << "a cancelled dialog installs nothing";
+
+    item("openFolderAction")->trigger();
+    EXPECT_EQ(shell.opened, QStringList{applicationFolders().themesFolder});
 }
 
 TEST_F(ThemeManagerTest, PackWritesAPackageAndShowsItInTheFileBrowser)

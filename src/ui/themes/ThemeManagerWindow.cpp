@@ -12,9 +12,12 @@
 #include "foundation/Translation.h"
 #include "platform/DesktopShell.h"
 #include "ui/spectrum/OverlayWindow.h"
+#include "ui/themes/PackageInstall.h"
 #include "ui/themes/PlaceClearOfOverlay.h"
 #include "ui/widgets/MessageBoxes.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QInputDialog>
@@ -188,9 +191,14 @@ ThemeManagerWindow::ThemeManagerWindow(Settings &settings, std::function<Overlay
         return action;
     };
     m_newThemeAction = addItem("newThemeAction", &ThemeManagerWindow::newTheme);
+    m_duplicateAction = addItem("duplicateAction", &ThemeManagerWindow::duplicateTheme);
+    m_renameAction = addItem("renameAction", &ThemeManagerWindow::renameTheme);
     m_deleteAction = addItem("deleteAction", &ThemeManagerWindow::deleteTheme);
     m_makePreviewAction = addItem("makePreviewAction", &ThemeManagerWindow::makePreviewImage);
     m_packAction = addItem("packAction", &ThemeManagerWindow::packTheme);
+    m_tileMenu->addSeparator();
+    m_installAction = addItem("installAction", &ThemeManagerWindow::installTheme);
+    m_openFolderAction = addItem("openFolderAction", &ThemeManagerWindow::openThemesFolder);
 
     resetTiles();
     centerOnScreen();
@@ -213,6 +221,10 @@ void ThemeManagerWindow::retranslate()
     m_deleteAction->setText(translate(QStringLiteral("Delete Theme")));
     m_newThemeAction->setText(translate(QStringLiteral("New Theme")));
     m_packAction->setText(translate(QStringLiteral("Pack the Theme")));
+    m_duplicateAction->setText(translate(QStringLiteral("Duplicate Theme")) + QStringLiteral("..."));
+    m_renameAction->setText(translate(QStringLiteral("Rename Theme")) + QStringLiteral("..."));
+    m_installAction->setText(translate(QStringLiteral("Install Theme")) + QStringLiteral("..."));
+    m_openFolderAction->setText(translate(QStringLiteral("Open Themes Folder")));
 }
 
 void ThemeManagerWindow::showEvent(QShowEvent *event)
@@ -328,22 +340,32 @@ void ThemeManagerWindow::showTileMenu()
     // With no tile under the menu the item keeps its last visibility.
     if (!menuTargetName().isEmpty())
         m_makePreviewAction->setVisible(menuTargetName() == m_settings.themeName());
+    m_duplicateAction->setEnabled(!menuTargetName().isEmpty());
+    m_renameAction->setEnabled(!menuTargetName().isEmpty());
 }
 
-void ThemeManagerWindow::newTheme()
+std::optional<QString> ThemeManagerWindow::askThemeName(const QString &proposed)
 {
     QInputDialog dialog(this);
     dialog.setStyleSheet(dialogStyleSheet());
     dialog.setWindowTitle(ProductDisplayName);
     dialog.setLabelText(translate(QStringLiteral("Theme Name")));
-    dialog.setTextValue(translate(QStringLiteral("NewTheme")));
+    dialog.setTextValue(proposed);
     // The dialog sizes itself to its layout: widen the field for longer names.
     if (auto *edit = dialog.findChild<QLineEdit *>())
         edit->setMinimumWidth(300);
     // Cancel is a refusal: nothing is made.
     if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+void ThemeManagerWindow::newTheme()
+{
+    const std::optional<QString> answer = askThemeName(translate(QStringLiteral("NewTheme")));
+    if (!answer)
         return;
-    const QString name = dialog.textValue();
+    const QString &name = *answer;
     const NewThemeOutcome outcome = createThemeFromTemplate(
         name, applicationFolders().resFolder + QStringLiteral("Template"));
     switch (outcome.result) {
@@ -385,6 +407,60 @@ void ThemeManagerWindow::deleteTheme()
     if (!moveThemeToBackup(name) && !instead.isEmpty())
         overlay->loadTheme(current, true);
     fillThemeList();
+}
+
+void ThemeManagerWindow::duplicateTheme()
+{
+    const QString from = menuTargetName();
+    if (from.isEmpty())
+        return;
+    const std::optional<QString> to = askThemeName(freeCopyName(from));
+    if (!to || to->trimmed().isEmpty())
+        return;
+    if (const ThemeCopyResult result = ::duplicateTheme(from, *to); result != ThemeCopyResult::Done)
+        showNotice(themeCopyFailedMessage(result, *to));
+    fillThemeList();
+}
+
+void ThemeManagerWindow::renameTheme()
+{
+    const QString from = menuTargetName();
+    if (from.isEmpty())
+        return;
+    const std::optional<QString> to = askThemeName(from);
+    if (!to || to->trimmed().isEmpty() || *to == from)
+        return;
+    const bool inUse = from.compare(m_settings.themeName().trimmed(), Qt::CaseInsensitive) == 0;
+    if (const ThemeCopyResult result = ::renameTheme(from, *to); result != ThemeCopyResult::Done) {
+        showNotice(themeCopyFailedMessage(result, *to));
+        return;
+    }
+    // The theme in use goes on under its new name, which is stored.
+    OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
+    if (inUse && overlay)
+        overlay->loadTheme(*to, true);
+    fillThemeList();
+}
+
+void ThemeManagerWindow::installTheme()
+{
+    const QString package = QFileDialog::getOpenFileName(
+        this, translate(QStringLiteral("Install Theme")), QDir::homePath(),
+        translate(QStringLiteral("Sonalume theme package")) + QStringLiteral(" (*.snp)"));
+    if (package.isEmpty())
+        return;
+    const QString name = installThemePackage(package, m_settings);
+    if (name.isEmpty())
+        return;
+    if (OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr)
+        overlay->loadTheme(name, false); // stored already
+    fillThemeList();
+    Q_EMIT themeInstalled(name);
+}
+
+void ThemeManagerWindow::openThemesFolder()
+{
+    m_desktopShell.openFolder(applicationFolders().themesFolder);
 }
 
 void ThemeManagerWindow::makePreviewImage()

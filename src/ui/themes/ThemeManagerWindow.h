@@ -10,6 +10,7 @@
 #include <QMenu>
 
 #include <functional>
+#include <optional>
 
 class DesktopShell;
 class OverlayWindow;
@@ -34,6 +35,8 @@ public:
 Q_SIGNALS:
     // A package was written (or failed to be) at packagePath; the tray says so.
     void themePacked(const QString &packagePath, bool written);
+    // A package chosen here installed the theme, which is now current.
+    void themeInstalled(const QString &themeName);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -47,7 +50,13 @@ private:
     void onTileClicked();
     void showTileMenu();
     void newTheme();
+    void duplicateTheme();
+    void renameTheme();
     void deleteTheme();
+    void installTheme();
+    void openThemesFolder();
+    // A name for a theme about to be made; nothing on Cancel.
+    std::optional<QString> askThemeName(const QString &proposed);
     void makePreviewImage();
     void packTheme();
 
@@ -65,6 +74,10 @@ private:
     QAction *m_deleteAction = nullptr;
     QAction *m_makePreviewAction = nullptr;
     QAction *m_packAction = nullptr;
+    QAction *m_duplicateAction = nullptr;
+    QAction *m_renameAction = nullptr;
+    QAction *m_installAction = nullptr;
+    QAction *m_openFolderAction = nullptr;
     QString m_pressedTag; // the tile under a left press, for the click on release
     QString m_menuTag;    // the tile under the last right press or menu request
 };
