@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -407,10 +408,19 @@ TEST_F(DesignerTest, PlacementMovesTheOverlayAtOnce)
     ASSERT_EQ(overlay->geometry(),
               QRect(0, screen.height() * 6 / 10, screen.width(), screen.height() * 4 / 10));
 
+    // The row under the list, one row's height down.
+    const auto gapBelowList = [this, size] {
+        designer->layout()->activate();
+        control<QTabWidget>("pageTabs")->widget(0)->layout()->activate();
+        return control<QCheckBox>("keepClearOfPanelsCheck")->geometry().top()
+            - size->geometry().bottom();
+    };
+    const int rowGap = gapBelowList();
     choose(size, 0); // "Full Screen"
     EXPECT_TRUE(percent->isHidden());
     EXPECT_EQ(attr("alignStyle"), QStringLiteral("0"));
     EXPECT_EQ(overlay->geometry(), screen);
+    EXPECT_LT(gapBelowList(), rowGap - percent->height()) << "no empty row where the percent was";
 
     choose(size, 1); // "Screen Bottom", the default
     EXPECT_FALSE(percent->isHidden());

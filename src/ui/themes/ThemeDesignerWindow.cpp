@@ -388,9 +388,9 @@ QWidget *ThemeDesignerWindow::createSpectrumPage()
         addTranslatedItem(m_sizeCombo, QString::fromUtf8(text));
     addRow(grid, "Size", m_sizeCombo);
     m_bandPercentSlider = makeTrackBar("bandPercentSlider", 0, 100);
+    // Hidden for Full Screen, and its row closes up: the list right above it
+    // is what hides it, so nothing moves away from under the pointer.
     m_bandPercentLabel = addRow(grid, "Size Percent", m_bandPercentSlider, QStringLiteral("(%)"));
-    keepPlaceWhenHidden(m_bandPercentSlider);
-    keepPlaceWhenHidden(m_bandPercentLabel);
     m_keepClearOfPanelsCheck = withTranslatedText(new QCheckBox, "Exclude the taskBar area");
     m_keepClearOfPanelsCheck->setObjectName(QStringLiteral("keepClearOfPanelsCheck"));
     grid->addWidget(m_keepClearOfPanelsCheck, grid->rowCount(), 0, 1, 2);
