@@ -338,13 +338,26 @@ void TrayController::editTheme()
 {
     if (!m_overlay)
         return;
-    if (!m_designer)
+    if (!m_designer) {
         m_designer = new ThemeDesignerWindow(m_settings, m_overlay, *m_platform.toolWindowHints);
+        connect(m_designer, &ThemeDesignerWindow::themeSaved, this,
+                &TrayController::refreshThemePreview);
+    }
     m_designer->loadDesignerValues(); // an open designer is filled again too
     m_designer->showNormal();         // also back from minimized: it has no taskbar entry
     m_designer->raise();
     m_designer->activateWindow();
 }
+void TrayController::refreshThemePreview()
+{
+    // Only from a spectrum on screen: a silent overlay would make an empty picture.
+    if (!m_overlay || !m_overlay->isVisible())
+        return;
+    writeCurrentThemePreview(m_settings, *m_overlay, *m_platform.shell);
+    if (m_themeManager && m_themeManager->isVisible())
+        m_themeManager->fillThemeList();
+}
+
 void TrayController::chooseTheme()
 {
     // Made once and kept: closing it only hides it. Owned by this window.

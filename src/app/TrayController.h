@@ -37,6 +37,8 @@ public:
     void showThemeInOverlay(const QString &themeName);
     // Tray notifications that confirm what happened out of sight.
     void confirmThemeInstalled(const QString &themeName);
+    // After a designer save the theme's preview shows the saved look.
+    void refreshThemePreview();
     void confirmThemePacked(const QString &packagePath, bool written);
     void showTrayMessage(const QString &title, const QString &text);
     void applySpectrumInterval();

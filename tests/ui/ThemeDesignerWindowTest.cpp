@@ -798,6 +798,8 @@ TEST_F(DesignerTest, FailedSaveKeepsTheWindowAndTheOldFile)
     overlay->loadTheme(QStringLiteral("Hand"), false);
     openDesigner();
     choose(control<QComboBox>("styleCombo"), 3);
+    int saves = 0; // each makes the theme's preview again
+    QObject::connect(designer.data(), &ThemeDesignerWindow::themeSaved, [&saves] { ++saves; });
     QString message;
     whenShown<QMessageBox>([&](QMessageBox *box) {
         message = box->text();
@@ -818,8 +820,11 @@ TEST_F(DesignerTest, FailedSaveKeepsTheWindowAndTheOldFile)
         QDir(applicationFolders().themesFolder + QStringLiteral("Hand")).entryList(QDir::Files),
         QStringList{QStringLiteral("theme.snt")});
 
+    EXPECT_EQ(saves, 0);
+
     QTest::mouseClick(control<QPushButton>("saveButton"), Qt::LeftButton); // the next try succeeds
     EXPECT_TRUE(TempTree::read(themeFile(QStringLiteral("Hand"))).contains("style=\"3\""));
+    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(DesignerTest, NothingChangesWhileTheLastLoadFailed)

@@ -688,6 +688,7 @@ bool ThemeDesignerWindow::saveEdits()
     const FileWriteResult saved = m_overlay->saveThemeFile();
     if (saved) {
         m_unsavedEdits = false;
+        Q_EMIT themeSaved();
         return true;
     }
     // The old file is still whole; the edits stay here for another try.

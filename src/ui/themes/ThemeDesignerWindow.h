@@ -45,6 +45,10 @@ public:
     // Edits made and not saved yet.
     bool hasUnsavedEdits() const { return m_unsavedEdits; }
 
+Q_SIGNALS:
+    // The edits are in the theme file now.
+    void themeSaved();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -463,19 +463,24 @@ void ThemeManagerWindow::openThemesFolder()
     m_desktopShell.openFolder(applicationFolders().themesFolder);
 }
 
+bool writeCurrentThemePreview(const Settings &settings, OverlayWindow &overlay, DesktopShell &shell)
+{
+    PreviewSource source;
+    if (QScreen *monitor = currentMonitor(settings))
+        source.monitor = monitor->geometry();
+    source.wallpaperPath = shell.wallpaperPath();
+    source.overlayFrame = overlay.scene().image();
+    source.overlayTopLeft = overlay.geometry().topLeft();
+    return writePreviewImage(source, settings.themeFolder() + PreviewFileName);
+}
+
 void ThemeManagerWindow::makePreviewImage()
 {
     OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
     if (!overlay)
         return;
-    PreviewSource source;
-    if (QScreen *monitor = currentMonitor(m_settings))
-        source.monitor = monitor->geometry();
-    source.wallpaperPath = m_desktopShell.wallpaperPath();
-    source.overlayFrame = overlay->scene().image();
-    source.overlayTopLeft = overlay->geometry().topLeft();
     // Silent either way; the list shows what is on disk now.
-    writePreviewImage(source, m_settings.themeFolder() + PreviewFileName);
+    writeCurrentThemePreview(m_settings, *overlay, m_desktopShell);
     fillThemeList();
 }
 
