@@ -235,7 +235,8 @@ TEST_F(SettingsWindowTest, ChoosingALanguageTranslatesAtOnceAndKeepsTheOtherChoi
     EXPECT_EQ(captionAtRefresh, QStringLiteral("设置"));
     EXPECT_EQ(window->caption(), QStringLiteral("设置"));
     EXPECT_EQ(window->languageLabel->text(), QStringLiteral("选择语言"));
-    EXPECT_EQ(window->speedLabel->text(), QStringLiteral("动画速度")) << "not the sensitivity's words";
+    EXPECT_EQ(window->speedLabel->text(), QStringLiteral("动画速度"))
+        << "not the sensitivity's words";
     EXPECT_EQ(window->autoStartCheck->text(), QStringLiteral("登录桌面时自动运行"));
     EXPECT_EQ(items(window->monitorCombo),
               (QStringList{QStringLiteral("显示器 1 — LEFT, 1920×1080"),

@@ -928,9 +928,10 @@ TEST_F(DesignerTest, ColourListsNameColoursOnlyAndKeepTheAlphaOfANewColour)
     for (int i = 0; i < solid->count(); ++i)
         names << solid->itemText(i);
     EXPECT_EQ(names,
-              (QStringList{"Black", "Maroon", "Green", "Olive", "Navy", "Purple", "Teal",
-                           "Gray", "Silver", "Red", "Lime", "Yellow", "Blue", "Fuchsia", "Aqua",
-                           "White", "Money Green", "Sky Blue", "Cream", "Med Gray", "Custom..."}))
+              (QStringList{"Black", "Maroon",   "Green",    "Olive", "Navy",        "Purple",
+                           "Teal",  "Gray",     "Silver",   "Red",   "Lime",        "Yellow",
+                           "Blue",  "Fuchsia",  "Aqua",     "White", "Money Green", "Sky Blue",
+                           "Cream", "Med Gray", "Custom..."}))
         << "no names of the desktop's palette roles";
 
     // Only the colour changes: 215 stays 215, though the slider shows 84 %.

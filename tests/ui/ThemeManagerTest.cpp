@@ -466,7 +466,7 @@ TEST_F(ThemeManagerTest, InstallTakesAPackageFromAFileDialogAndOpenFolderShowsTh
 
     QStringList installed;
     QObject::connect(&window, &ThemeManagerWindow::themeInstalled,
-            [&installed](const QString &name) { installed << name; });
+                     [&installed](const QString &name) { installed << name; });
     QString filter;
     {
         ModalAnswers answers{[&](QWidget *modal) {

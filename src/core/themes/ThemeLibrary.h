@@ -45,10 +45,10 @@ QString deleteThemeQuestion(const QString &name);
 
 enum class ThemeCopyResult {
     Done,
-    BadName,      // no single visible folder name: nothing happens
-    Exists,       // the name is taken; nothing is replaced
-    NoTheme,      // the source is no theme of the library
-    Failed,       // the file system refused; nothing is left half made
+    BadName, // no single visible folder name: nothing happens
+    Exists,  // the name is taken; nothing is replaced
+    NoTheme, // the source is no theme of the library
+    Failed,  // the file system refused; nothing is left half made
 };
 
 // Copies the theme folder `from` (its files and folders) as the new theme

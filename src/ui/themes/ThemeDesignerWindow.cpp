@@ -767,8 +767,8 @@ void ThemeDesignerWindow::bindColor(const ThemeField &field, ColorComboBox *list
     m_bindings.push_back({field,
                           {list, alpha},
                           [list, alpha, access](ThemeLook &look, pugi::xml_node) {
-                              access(look) = colorFromControls(access(look), list->color(),
-                                                               alpha->value());
+                              access(look)
+                                  = colorFromControls(access(look), list->color(), alpha->value());
                               return true;
                           },
                           [list, alpha, access](const ThemeLook &look) {

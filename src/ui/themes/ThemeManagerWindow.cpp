@@ -221,7 +221,8 @@ void ThemeManagerWindow::retranslate()
     m_deleteAction->setText(translate(QStringLiteral("Delete Theme")));
     m_newThemeAction->setText(translate(QStringLiteral("New Theme")));
     m_packAction->setText(translate(QStringLiteral("Pack the Theme")));
-    m_duplicateAction->setText(translate(QStringLiteral("Duplicate Theme")) + QStringLiteral("..."));
+    m_duplicateAction->setText(translate(QStringLiteral("Duplicate Theme"))
+                               + QStringLiteral("..."));
     m_renameAction->setText(translate(QStringLiteral("Rename Theme")) + QStringLiteral("..."));
     m_installAction->setText(translate(QStringLiteral("Install Theme")) + QStringLiteral("..."));
     m_openFolderAction->setText(translate(QStringLiteral("Open Themes Folder")));
@@ -398,9 +399,9 @@ void ThemeManagerWindow::deleteTheme()
     const QString current = m_settings.themeName();
     OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
     const bool inUse = overlay && name.compare(current.trimmed(), Qt::CaseInsensitive) == 0;
-    const QString instead = inUse ? themeShownAfterDeleting(
-                                        name, listThemes(applicationFolders().themesFolder))
-                                  : QString();
+    const QString instead = inUse
+        ? themeShownAfterDeleting(name, listThemes(applicationFolders().themesFolder))
+        : QString();
     if (!instead.isEmpty())
         overlay->loadTheme(instead, true);
     // A theme that could not be moved keeps its tile, and stays in use.

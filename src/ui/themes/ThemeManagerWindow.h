@@ -17,7 +17,8 @@ class OverlayWindow;
 
 // Writes the current theme's preview.jpg from what the overlay shows now,
 // over the wallpaper. False when nothing was written.
-bool writeCurrentThemePreview(const Settings &settings, OverlayWindow &overlay, DesktopShell &shell);
+bool writeCurrentThemePreview(const Settings &settings, OverlayWindow &overlay,
+                              DesktopShell &shell);
 
 class ThemeManagerWindow final : public HudWindow {
     Q_OBJECT

@@ -54,11 +54,9 @@ TEST(WindowPlacement, WithoutRoomItCoversTheLeastOfTheBand)
     const QRect rings = overlayBounds(Area, 5, 36);
     EXPECT_EQ(windowPositionClearOfBand(Area, rings, Manager), QPoint(1920 - 682, 271));
     // A band over the whole height of the middle: the same.
-    EXPECT_EQ(windowPositionClearOfBand(Area, overlayBounds(Area, 7, 30), Manager),
-              QPoint(0, 271));
+    EXPECT_EQ(windowPositionClearOfBand(Area, overlayBounds(Area, 7, 30), Manager), QPoint(0, 271));
     // Bottom 60 %: as high as the area goes.
-    EXPECT_EQ(windowPositionClearOfBand(Area, overlayBounds(Area, 1, 60), Manager),
-              QPoint(619, 0));
+    EXPECT_EQ(windowPositionClearOfBand(Area, overlayBounds(Area, 1, 60), Manager), QPoint(619, 0));
     // Full screen: moving covers as much, so it stays in the middle.
     EXPECT_EQ(windowPositionClearOfBand(Area, Area, Manager), Centred);
 }

@@ -157,8 +157,9 @@ TEST(ThemeLibrary, DuplicateAndRenameTakeOnlyFreePlainNames)
 
     ASSERT_EQ(renameTheme(QStringLiteral("Neon copy"), QStringLiteral("Glow")),
               ThemeCopyResult::Done);
-    EXPECT_EQ(listThemes(themes), (QStringList{QStringLiteral("Glow"), QStringLiteral("Neon"),
-                                               QStringLiteral("Plain")}));
+    EXPECT_EQ(
+        listThemes(themes),
+        (QStringList{QStringLiteral("Glow"), QStringLiteral("Neon"), QStringLiteral("Plain")}));
 
     // Refused, and nothing on disk changes: no way out of the library, no
     // theme replaced, no empty folder taken over.
