@@ -28,6 +28,7 @@ designer_gone() { test -z "$(designer_windows)"; }
 
 check "double click on the tray icon opens the designer" open_designer
 check "client area 438 x 482" test "$WIDTH x $HEIGHT" = "438 x 482"
+check "opens clear of the band ($(overlay_geometry))" clear_of_band "$DESIGNER"
 check "titled with the theme it edits" test "$(xdotool getwindowname "$DESIGNER")" = "Designer — Default"
 check "no taskbar entry" contains "$(xprop -id "$DESIGNER" _NET_WM_STATE)" _NET_WM_STATE_SKIP_TASKBAR
 check "a tool window" contains "$(xprop -id "$DESIGNER" _NET_WM_WINDOW_TYPE)" _NET_WM_WINDOW_TYPE_UTILITY

@@ -450,8 +450,16 @@ open_manager() {
   MANAGER=$(manager_window)
   window_geometry "$MANAGER"; WX=$X; WY=$Y
 }
-# Theme names in the order the library lists them (the file system's order).
-library() { local d; ls -U "$THEMES" | while IFS= read -r d; do [ -f "$THEMES/$d/theme.snt" ] && echo "$d"; done; }
+# The window (from window_geometry) and the overlay's band do not meet.
+clear_of_band() {  # window
+  local wx wy ww wh ox oy ow oh
+  window_geometry "$1" || return 1
+  wx=$X; wy=$Y; ww=$WIDTH; wh=$HEIGHT
+  read -r ox oy ow oh < <(overlay_geometry) || return 1
+  [ $((wx + ww)) -le "$ox" ] || [ $((ox + ow)) -le "$wx" ] || [ $((wy + wh)) -le "$oy" ] || [ $((oy + oh)) -le "$wy" ]
+}
+# Theme names in the order the library lists them: by name, letter case aside.
+library() { local d; ls -U "$THEMES" | LC_ALL=C sort -f | while IFS= read -r d; do [ -f "$THEMES/$d/theme.snt" ] && echo "$d"; done; }
 index_of() { library | grep -nxF -- "$1" | cut -d: -f1 | awk '{print $1 - 1}'; }
 # Tiles of 200 x 160 in cells of 208 x 168, three to a row, from (20, 45) of
 # the window; the list is scrolled to the top first.

@@ -52,6 +52,8 @@ check "overlay shows" wait_until 10 sh -c "xdotool search --all --onlyvisible --
 check "Change Theme opens the manager" open_manager
 [ -n "${MANAGER:-}" ] || exit 1
 check "manager is 682 x 507" test "${WIDTH}x${HEIGHT}" = 682x507
+check "manager opens clear of the band ($(overlay_geometry))" clear_of_band "$MANAGER"
+window_geometry "$MANAGER"
 sleep 0.5
 screenshot manager-bundled "$MANAGER" >/dev/null
 text=$(ocr_window "$MANAGER" eng)
@@ -109,7 +111,7 @@ check "the tile shows the new preview ($r $g $b)" test $((b > 120 && g > 60)) -e
 screenshot manager-new-theme "$MANAGER" >/dev/null
 
 # Pack it: the package lands in Packaged and its folder is opened.
-tile_menu "E2E Neon" Up Return   # Pack is last
+tile_menu "E2E Neon" Down Down Down Down Return   # New, Delete, Make Preview, Pack
 PACKAGE=$APP_DATA/Packaged/E2E_Neon.snp
 check "package written" wait_until 5 test -s "$PACKAGE"
 check "package holds the theme" test "$(unzip -Z1 "$PACKAGE" | sort | tr '\n' ' ')" = "Themes/E2E Neon/preview.jpg Themes/E2E Neon/theme.snt "

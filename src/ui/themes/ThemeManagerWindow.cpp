@@ -191,11 +191,11 @@ ThemeManagerWindow::ThemeManagerWindow(Settings &settings, std::function<Overlay
         return action;
     };
     m_newThemeAction = addItem("newThemeAction", &ThemeManagerWindow::newTheme);
-    m_duplicateAction = addItem("duplicateAction", &ThemeManagerWindow::duplicateTheme);
-    m_renameAction = addItem("renameAction", &ThemeManagerWindow::renameTheme);
     m_deleteAction = addItem("deleteAction", &ThemeManagerWindow::deleteTheme);
     m_makePreviewAction = addItem("makePreviewAction", &ThemeManagerWindow::makePreviewImage);
     m_packAction = addItem("packAction", &ThemeManagerWindow::packTheme);
+    m_duplicateAction = addItem("duplicateAction", &ThemeManagerWindow::duplicateTheme);
+    m_renameAction = addItem("renameAction", &ThemeManagerWindow::renameTheme);
     m_tileMenu->addSeparator();
     m_installAction = addItem("installAction", &ThemeManagerWindow::installTheme);
     m_openFolderAction = addItem("openFolderAction", &ThemeManagerWindow::openThemesFolder);
