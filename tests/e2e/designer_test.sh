@@ -15,6 +15,9 @@ check "overlay window exists" test -n "$overlay"
 cp "$THEME" "$T/original.snt"
 
 open_designer() {
+  # Looked up each time: Qt may replace its first icon window while it starts.
+  local settled
+  settled=$(wait_until 5 icon_settled "$APP_PID" && icon_settled "$APP_PID") && icon=$settled
   # shellcheck disable=SC2046
   xdotool mousemove $(window_center "$icon") click --repeat 2 --delay 80 1
   DESIGNER=$(titled_window "$APP_PID" "Designer .*")

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 
 void placeClearOfOverlay(QWidget *window, const OverlayWindow *overlay)
 {
@@ -17,5 +18,10 @@ void placeClearOfOverlay(QWidget *window, const OverlayWindow *overlay)
         centerOnScreenUnderPointer(window);
         return;
     }
-    window->move(windowPositionClearOfBand(monitor->availableGeometry(), band, window->size()));
+    // move() places the frame, which the desktop adds only once the window
+    // shows: a title bar's height is kept for it on windows that get one.
+    QSize outer = window->size();
+    if (!(window->windowFlags() & Qt::FramelessWindowHint))
+        outer.rheight() += window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    window->move(windowPositionClearOfBand(monitor->availableGeometry(), band, outer));
 }
