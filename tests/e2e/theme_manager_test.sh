@@ -76,8 +76,18 @@ scroll_top
 read -r r g b < <(tile_color 0)
 check "tile of '$first' shows its picture ($r $g $b)" test "$b" -gt 90
 
-# Click: the overlay switches and the settings name the theme.
+# A right click only opens the menu on that tile.
 target=$(library | grep -vxF Default | head -n 1)
+before=$(setting ThemeName)
+scroll_top
+# shellcheck disable=SC2046
+xdotool mousemove $(tile_center "$(index_of "$target")") click 3
+sleep 0.5
+screenshot manager-menu >/dev/null
+xdotool key Escape
+check "a right click changes no theme" test "$(setting ThemeName)" = "$before"
+
+# Click: the overlay switches and the settings name the theme.
 click_tile "$(index_of "$target")"
 check "click stores ThemeName=$target" wait_until 5 setting_is ThemeName "$target"
 check "overlay moved to the theme's place ($(theme_place "$THEMES/$target/theme.snt"))" \

@@ -22,6 +22,13 @@ check "manager beside the rings, at the screen's edge (x $WX, rings $ox+$ow)" \
   test $((WX + 682)) -eq 1920 -o "$WX" -eq 0
 screenshot manager-chinese >/dev/null
 screenshot manager-chinese-window "$MANAGER" >/dev/null
+scroll_top
+# shellcheck disable=SC2046
+xdotool mousemove $(tile_center "$(index_of Firefly)") click 3
+sleep 0.5
+screenshot manager-chinese-menu >/dev/null
+xdotool key Escape
+check "a right click makes no theme current" setting_is ThemeName "Neon Rings"
 close_hud_window "$MANAGER"
 
 open_tray_menu "$APP_PID" >/dev/null
