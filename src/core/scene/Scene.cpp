@@ -296,9 +296,7 @@ void Scene::paintObjects()
         return;
     m_canvas.resetClip();
     m_canvas.setMatrix(QTransform());
-    m_changed = QRegion();
-    for (const QRect &r : m_updateList)
-        m_changed += r;
+    setRegionFromPieces(m_changed, m_updateList, m_regionScratch);
     m_canvas.setClipRegion(m_changed);
     m_canvas.resetStrokeState();
     for (SceneItem *object : m_objects) {

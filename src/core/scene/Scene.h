@@ -4,6 +4,7 @@
 // event per batch redraws them into a premultiplied ARGB image that starts
 // fully transparent, and the window that shows it is told which pixels changed.
 #include "core/scene/PainterCanvas.h"
+#include "core/scene/RegionBands.h"
 #include "core/scene/SceneItem.h"
 
 #include <QEvent>
@@ -106,6 +107,7 @@ private:
     std::vector<SceneItem *> m_objects;
     std::vector<QRect> m_updateList;
     QRegion m_changed;
+    RegionBandsScratch m_regionScratch;
     quint64 m_frameNumber = 0;
     LayerTarget *m_target = nullptr;
     float m_opacity = 1;
