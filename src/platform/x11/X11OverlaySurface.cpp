@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr int MaxExposedPieces = 8;
+
 // The child of the root window that holds `window`: the window manager's
 // frame, or the window itself when nothing reparented it.
 xcb_window_t topLevelOf(xcb_connection_t *connection, xcb_window_t window, xcb_window_t root)
@@ -193,15 +195,44 @@ void X11OverlaySurface::present(const QImage &frame, const QRegion &changed, qui
     if (!m_compositor->isCompositing())
         updateShape(frame, changed);
     if (m_presenter)
-        m_presenter->present(xcb_window_t(m_window->winId()), frame, changed);
+        upload(frame, changed);
     else
         m_window->update(changed); // only the changed pixels, through Qt's backing store
 }
 
 void X11OverlaySurface::repaintExposed(const QRegion &exposed)
 {
-    if (m_presenter && m_lastFrame)
-        m_presenter->present(xcb_window_t(m_window->winId()), *m_lastFrame, exposed);
+    if (!m_presenter || !m_lastFrame)
+        return;
+    // Qt cuts an exposure to the window's shape, into a hundred pieces or
+    // more: one request for the box costs the server less than one each,
+    // and what lies outside the shape does not show.
+    if (exposed.rectCount() > MaxExposedPieces)
+        upload(*m_lastFrame, QRegion(exposed.boundingRect()));
+    else
+        upload(*m_lastFrame, exposed);
+}
+
+void X11OverlaySurface::upload(const QImage &frame, const QRegion &region)
+{
+    if (auto first = m_presenter->present(xcb_window_t(m_window->winId()), frame, region))
+        m_repairedExposures.uploaded(*first, region);
+}
+
+bool X11OverlaySurface::exposureRepaired(const xcb_expose_event_t &expose)
+{
+    if (!m_presenter || expose.window != xcb_window_t(m_window->internalWinId()))
+        return false;
+    const QRect rect(expose.x, expose.y, expose.width, expose.height);
+    // Qt gathers a burst of exposures until the one numbered 0: once it holds
+    // part of one, the rest must reach it.
+    const QRegion shows
+        = m_compositor->isCompositing() || m_shape.isEmpty() ? QRegion(m_window->rect()) : m_shape;
+    const bool repaired
+        = !m_exposureBurstOpen && m_repairedExposures.repaired(expose.sequence, rect, shows);
+    if (!repaired)
+        m_exposureBurstOpen = expose.count != 0;
+    return repaired;
 }
 
 void X11OverlaySurface::raise()
@@ -237,6 +268,8 @@ bool X11OverlaySurface::nativeEventFilter(const QByteArray &eventType, void *mes
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) == XCB_EXPOSE)
+        return exposureRepaired(*reinterpret_cast<const xcb_expose_event_t *>(event));
     if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
         return false;
     const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
