@@ -219,20 +219,23 @@ void X11OverlaySurface::upload(const QImage &frame, const QRegion &region)
         m_repairedExposures.uploaded(*first, region);
 }
 
-bool X11OverlaySurface::exposureRepaired(const xcb_expose_event_t &expose)
+bool X11OverlaySurface::answerExposure(const xcb_expose_event_t &expose)
 {
-    if (!m_presenter || expose.window != xcb_window_t(m_window->internalWinId()))
+    if (!m_presenter || !m_lastFrame || expose.window != xcb_window_t(m_window->internalWinId()))
         return false;
+    // Qt learns from the exposures that the window shows; until then they
+    // are its own, and so is the rest of a burst it has begun to gather.
+    const QWindow *window = m_window->windowHandle();
+    if (!window || !window->isExposed() || m_exposureBurstOpen) {
+        m_exposureBurstOpen = expose.count != 0;
+        return false;
+    }
     const QRect rect(expose.x, expose.y, expose.width, expose.height);
-    // Qt gathers a burst of exposures until the one numbered 0: once it holds
-    // part of one, the rest must reach it.
     const QRegion shows
         = m_compositor->isCompositing() || m_shape.isEmpty() ? QRegion(m_window->rect()) : m_shape;
-    const bool repaired
-        = !m_exposureBurstOpen && m_repairedExposures.repaired(expose.sequence, rect, shows);
-    if (!repaired)
-        m_exposureBurstOpen = expose.count != 0;
-    return repaired;
+    if (!m_repairedExposures.repaired(expose.sequence, rect, shows))
+        upload(*m_lastFrame, QRegion(rect));
+    return true;
 }
 
 void X11OverlaySurface::raise()
@@ -269,7 +272,7 @@ bool X11OverlaySurface::nativeEventFilter(const QByteArray &eventType, void *mes
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     if ((event->response_type & ~0x80) == XCB_EXPOSE)
-        return exposureRepaired(*reinterpret_cast<const xcb_expose_event_t *>(event));
+        return answerExposure(*reinterpret_cast<const xcb_expose_event_t *>(event));
     if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
         return false;
     const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);

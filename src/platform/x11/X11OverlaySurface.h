@@ -46,9 +46,10 @@ public:
 private:
     void updateShape(const QImage &frame, const QRegion &changed);
     void upload(const QImage &frame, const QRegion &region);
-    // True for an exposure of the overlay that the uploads have repaired:
-    // Qt is then not told of it.
-    bool exposureRepaired(const xcb_expose_event_t &expose);
+    // Answers an exposure of the shown overlay here, without Qt's paint
+    // events: nothing when the uploads have already repaired it, else the
+    // exposed box from the last frame. True when it was answered.
+    bool answerExposure(const xcb_expose_event_t &expose);
     void restack();
 
     QWidget *m_window;
