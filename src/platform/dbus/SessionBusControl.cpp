@@ -17,6 +17,8 @@ namespace {
 
 const QString ObjectPath = QStringLiteral("/");
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString IntrospectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
+const QString PeerInterface = QStringLiteral("org.freedesktop.DBus.Peer");
 const QString InvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 const QString UnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
 const QString UnknownProperty = QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty");
@@ -51,8 +53,14 @@ static QString readInterfaceDescription()
     QFile file(QStringLiteral(":/dbus/org.sonalume.Sonalume1.xml"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QString document = QString::fromUtf8(file.readAll());
-    // Callers are shown the interface; the bus library adds the node around it.
+    return QString::fromUtf8(file.readAll());
+}
+
+namespace {
+
+// The interface elements of the description, for the bus library to wrap.
+QString interfaceElements(const QString &document)
+{
     const qsizetype start = document.indexOf(QLatin1String("<interface"));
     const qsizetype end = document.lastIndexOf(QLatin1String("</interface>"));
     if (start < 0 || end < start)
@@ -60,6 +68,8 @@ static QString readInterfaceDescription()
     return document.mid(start, end - start + qsizetype(sizeof("</interface>") - 1))
         + QLatin1Char('\n');
 }
+
+} // namespace
 
 // Answers every message to "/" itself: the interface's methods and its
 // properties, read from and written to the remote control.
@@ -74,7 +84,7 @@ public:
 
     QString introspect(const QString &path) const override
     {
-        return path == ObjectPath ? m_description : QString();
+        return path == ObjectPath ? interfaceElements(m_description) : QString();
     }
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
@@ -84,18 +94,25 @@ public:
         // The bus may deliver on a thread of its own; the program's windows
         // answer only on theirs. Dropped when this object has gone.
         QMetaObject::invokeMethod(
-            this,
-            [this, message, connection] {
-                const QDBusMessage reply = message.interface() == PropertiesInterface
-                    ? answerProperties(message)
-                    : answerMethod(message);
-                connection.send(reply);
-            },
+            this, [this, message, connection] { connection.send(answer(message)); },
             Qt::AutoConnection);
         return true;
     }
 
 private:
+    QDBusMessage answer(const QDBusMessage &message)
+    {
+        if (message.interface() == PropertiesInterface)
+            return answerProperties(message);
+        // Every call to "/" comes here, the standard interfaces' too.
+        if (message.interface() == IntrospectableInterface
+            && message.member() == QLatin1String("Introspect"))
+            return message.createReply(m_description);
+        if (message.interface() == PeerInterface && message.member() == QLatin1String("Ping"))
+            return message.createReply();
+        return answerMethod(message);
+    }
+
     QDBusMessage answerMethod(const QDBusMessage &message)
     {
         if (!message.interface().isEmpty()
