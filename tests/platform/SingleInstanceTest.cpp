@@ -152,6 +152,51 @@ TEST(LocalSocketSingleInstance, NobodyListeningTakesNothing)
     TempTree tree;
     LocalSocketSingleInstance lone(tree.path(QString()));
     EXPECT_FALSE(lone.handOver(QStringLiteral("x.snp")));
+    EXPECT_FALSE(lone.request(QStringLiteral("x")).has_value());
+}
+
+std::optional<QString> requestFromSecondStart(SingleInstance &second, const QString &text)
+{
+    std::optional<QString> reply;
+    QThread *sender = QThread::create([&] { reply = second.request(text); });
+    sender->start();
+    while (!sender->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender->wait();
+    delete sender;
+    return reply;
+}
+
+TEST(LocalSocketSingleInstance, ARequestGetsTheRunningInstancesReply)
+{
+    TempTree tree;
+    const QString folder = tree.path(QString());
+    LocalSocketSingleInstance running(folder);
+    ASSERT_TRUE(running.claim());
+    ASSERT_TRUE(running.listenAndReply(
+        [](const QString &text) { return QStringLiteral("réponse à ") + text; }));
+    LocalSocketSingleInstance second(folder);
+    EXPECT_EQ(requestFromSecondStart(second, QStringLiteral("hide")),
+              QStringLiteral("réponse à hide"));
+    // A long reply arrives whole.
+    const QString name(20000, QLatin1Char('n'));
+    EXPECT_EQ(requestFromSecondStart(second, name), QStringLiteral("réponse à ") + name);
+    // A plain hand-over still ends at the first byte of the answer.
+    EXPECT_TRUE(handOverFromSecondStart(second, QStringLiteral("x.snp")));
+}
+
+// An instance that only listens, as one that predates replies: an empty reply.
+TEST(LocalSocketSingleInstance, AnInstanceWithoutRepliesAnswersEmpty)
+{
+    TempTree tree;
+    const QString folder = tree.path(QString());
+    LocalSocketSingleInstance running(folder);
+    ASSERT_TRUE(running.claim());
+    QStringList received;
+    ASSERT_TRUE(running.listen([&](const QString &text) { received << text; }));
+    LocalSocketSingleInstance second(folder);
+    EXPECT_EQ(requestFromSecondStart(second, QStringLiteral("hide")), QString());
+    EXPECT_EQ(received, QStringList{QStringLiteral("hide")});
 }
 
 } // namespace

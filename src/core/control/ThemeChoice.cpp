@@ -83,7 +83,7 @@ QStringList closeThemeNames(const QString &name, const QStringList &installed)
         const bool part
             = wanted.size() >= 3 && (folded.contains(wanted) || wanted.contains(folded));
         if (part || distance <= std::max<qsizetype>(2, wanted.size() / 3))
-            close.emplace_back(part ? 0 : distance, candidate);
+            close.emplace_back(distance, candidate);
     }
     std::stable_sort(close.begin(), close.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
