@@ -6,12 +6,17 @@
 
 namespace {
 
-std::optional<CommandLineAnswer> Answer(std::initializer_list<const char *> arguments)
+QStringList programArguments(std::initializer_list<const char *> arguments)
 {
     QStringList list{QStringLiteral("sonalume")};
     for (const char *a : arguments)
         list.append(QString::fromUtf8(a));
-    return answerCommandLine(list);
+    return list;
+}
+
+std::optional<CommandLineAnswer> Answer(std::initializer_list<const char *> arguments)
+{
+    return answerCommandLine(programArguments(arguments));
 }
 
 } // namespace
@@ -75,10 +80,7 @@ namespace {
 
 std::optional<ControlCommand> Command(std::initializer_list<const char *> arguments)
 {
-    QStringList list{QStringLiteral("sonalume")};
-    for (const char *a : arguments)
-        list.append(QString::fromUtf8(a));
-    return controlCommandIn(list);
+    return controlCommandIn(programArguments(arguments));
 }
 
 } // namespace

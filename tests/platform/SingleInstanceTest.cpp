@@ -95,18 +95,29 @@ TEST(HandOver, OversizedMessageWithoutEndIsDropped)
 
 namespace {
 
-// Runs a second start's hand-over on a thread of its own, as a second process
+// Runs a second start's call on a thread of its own, as a second process
 // would, while this thread's event loop serves the running instance.
-bool handOverFromSecondStart(SingleInstance &second, const QString &text)
+template<typename Call>
+auto fromSecondStart(Call call)
 {
-    bool sent = false;
-    QThread *sender = QThread::create([&] { sent = second.handOver(text); });
+    decltype(call()) result{};
+    QThread *sender = QThread::create([&] { result = call(); });
     sender->start();
     while (!sender->isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     sender->wait();
     delete sender;
-    return sent;
+    return result;
+}
+
+bool handOverFromSecondStart(SingleInstance &second, const QString &text)
+{
+    return fromSecondStart([&] { return second.handOver(text); });
+}
+
+std::optional<QString> requestFromSecondStart(SingleInstance &second, const QString &text)
+{
+    return fromSecondStart([&] { return second.request(text); });
 }
 
 TEST(LocalSocketSingleInstance, SecondStartHandsOverToTheRunningInstance)
@@ -153,18 +164,6 @@ TEST(LocalSocketSingleInstance, NobodyListeningTakesNothing)
     LocalSocketSingleInstance lone(tree.path(QString()));
     EXPECT_FALSE(lone.handOver(QStringLiteral("x.snp")));
     EXPECT_FALSE(lone.request(QStringLiteral("x")).has_value());
-}
-
-std::optional<QString> requestFromSecondStart(SingleInstance &second, const QString &text)
-{
-    std::optional<QString> reply;
-    QThread *sender = QThread::create([&] { reply = second.request(text); });
-    sender->start();
-    while (!sender->isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    sender->wait();
-    delete sender;
-    return reply;
 }
 
 TEST(LocalSocketSingleInstance, ARequestGetsTheRunningInstancesReply)

@@ -69,8 +69,9 @@ TEST(ThemeChoice, NamesResolveExactlyThenByLetterCase)
 
 TEST(ThemeChoice, AnUnknownNameIsOneLineWithCloseNames)
 {
-    EXPECT_EQ(errorOf(resolveThemeName(QStringLiteral("Neon Ringz"), Library)),
-              QStringLiteral("no theme named 'Neon Ringz' is installed; close names: Neon Rings, neon"));
+    EXPECT_EQ(
+        errorOf(resolveThemeName(QStringLiteral("Neon Ringz"), Library)),
+        QStringLiteral("no theme named 'Neon Ringz' is installed; close names: Neon Rings, neon"));
     EXPECT_EQ(errorOf(resolveThemeName(QStringLiteral("Ember"), Library)),
               QStringLiteral("no theme named 'Ember' is installed; close names: Ember Ring"));
     EXPECT_EQ(
