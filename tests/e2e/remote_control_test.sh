@@ -12,7 +12,10 @@ run_command() {  # arguments...
   STATUS=$?
   ERR=$(cat "$T/stderr")
 }
-one_line() { [ -n "$1" ] && [ "$(printf '%s\n' "$1" | wc -l)" -eq 1 ]; }
+# One line holding the fragment (and at most 200 characters, however long the input).
+one_line_with() {  # text, fragment
+  [ "$(printf '%s\n' "$1" | wc -l)" -eq 1 ] && [ ${#1} -lt 200 ] && contains "$1" "$2"
+}
 hidden() { ! overlay_visible "$APP_PID"; }
 # Pixels (of 1920 x 1080) that differ between two screenshots.
 differing_pixels() { compare -metric AE -fuzz 12% "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
@@ -23,8 +26,7 @@ sorted_library() { library | LC_ALL=C sort -f; }
 for verb in --hide --toggle --next-theme --previous-theme --settings --edit-theme --quit; do
   run_command "$verb"
   check "$verb with none running exits 1" test "$STATUS" -eq 1
-  check "$verb with none running says so in one line ($ERR)" \
-    sh -c 'test "$(printf "%s\n" "$1" | wc -l)" -eq 1 && printf "%s" "$1" | grep -q "is not running"' _ "$ERR"
+  check "$verb with none running says so in one line ($ERR)" one_line_with "$ERR" "is not running"
 done
 check "none of them started the program" test -z "$(app_pids)"
 
@@ -71,13 +73,11 @@ settings_sum=$(md5sum < "$APP_DATA/Settings.ini")
 long_name=$(head -c 10240 /dev/zero | tr '\0' x)
 run_command --theme "Neon Ringz"
 check "an unknown theme exits 1" test "$STATUS" -eq 1
-check "in one line naming close names ($ERR)" \
-  sh -c 'test "$(printf "%s\n" "$1" | wc -l)" -eq 1 && printf "%s" "$1" | grep -q "close names: Neon Rings"' _ "$ERR"
+check "in one line naming close names ($ERR)" one_line_with "$ERR" "close names: Neon Rings"
 for name in "$long_name" "../Default" "Default/../Firefly" "a/b" ".hidden"; do
   run_command --theme "$name"
   check "--theme '${name:0:20}' exits 1" test "$STATUS" -eq 1
-  check "with one short line (${#ERR} characters)" \
-    sh -c 'test "$(printf "%s\n" "$1" | wc -l)" -eq 1 && test ${#1} -lt 200' _ "$ERR"
+  check "with one short line (${#ERR} characters)" one_line_with "$ERR" "cannot be a theme name"
 done
 run_command --theme ""
 check "an empty theme name is a usage error" test "$STATUS" -eq 2
