@@ -7,6 +7,7 @@
 #include "foundation/ApplicationFolders.h"
 #include "foundation/Settings.h"
 #include "foundation/SettingsStore.h"
+#include "platform/PlatformServices.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,21 @@ int handOverControlCommand(SingleInstance &instance, const ControlCommand &comma
         return failWith(QStringLiteral("Sonalume was told to end but still runs after %1 s")
                             .arg(QuitWaitMs / 1000));
     return 0;
+}
+
+int handOverWithoutDisplay(int argc, char *argv[], const ControlCommand &command)
+{
+    const QCoreApplication application(argc, argv);
+    const PlatformServices platform = createSystemPlatformServices();
+    if (!platform.instance->claim())
+        return handOverControlCommand(*platform.instance, command);
+    const bool wouldStart
+        = command.verb == ControlVerb::Show || command.verb == ControlVerb::SetTheme;
+    return failWith(wouldStart
+                        ? QStringLiteral("Sonalume is not running, and it cannot start "
+                                         "without a graphical display")
+                        : QStringLiteral("Sonalume is not running, so %1 was not carried out")
+                              .arg(optionForControlVerb(command.verb)));
 }
 
 std::optional<int> prepareStartForCommand(const ControlCommand &command, Settings &settings)

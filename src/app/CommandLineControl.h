@@ -16,6 +16,10 @@ int printThemeList(int argc, char *argv[]);
 // program has ended).
 int handOverControlCommand(SingleInstance &instance, const ControlCommand &command);
 
+// Without a display: hands the command over all the same (a key daemon or a
+// remote shell); a program cannot start from here.
+int handOverWithoutDisplay(int argc, char *argv[], const ControlCommand &command);
+
 // No program runs: --show and --theme start it (shown, with that theme),
 // any other command fails. The exit status when the start should not go on.
 std::optional<int> prepareStartForCommand(const ControlCommand &command, Settings &settings);

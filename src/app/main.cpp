@@ -58,6 +58,8 @@ int main(int argc, char *argv[])
     // Read before Qt takes its own options out of the arguments.
     const std::optional<ControlCommand> command = controlCommandIn(rawArguments);
     if (!displayAvailable()) {
+        if (command)
+            return handOverWithoutDisplay(argc, argv, *command);
         std::fprintf(
             stderr,
             "sonalume: no graphical display found (DISPLAY and WAYLAND_DISPLAY are unset)\n");

@@ -50,6 +50,12 @@ run_command --toggle
 check "--toggle exits 0" test "$STATUS" -eq 0
 check "--toggle brings the overlay back" wait_until 5 overlay_visible "$APP_PID"
 check "and stores it" test "$(setting SpectrumHidden)" = 0
+# A key daemon or a remote shell may have no display: the command goes over all the same.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$APP" --hide 2>"$T/stderr"
+check "--hide without a display exits 0 ($(cat "$T/stderr"))" test $? -eq 0
+check "and hides the overlay" wait_until 5 hidden
+run_command --show
+check "--show brings it back" wait_until 5 overlay_visible "$APP_PID"
 
 # --theme: another look drawn, and the choice stored.
 sleep 1
