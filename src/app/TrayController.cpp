@@ -97,7 +97,13 @@ TrayController::TrayController(PlatformServices &platform, Settings &settings)
             [this](const QString &themeName) {
                 if (!m_overlay)
                     return QStringLiteral("there is no spectrum to show it");
+                // A script must not drop what the user is editing unseen.
+                if (m_designer && m_designer->hasUnsavedEdits())
+                    return QStringLiteral("the theme designer holds unsaved edits; save or "
+                                          "discard them first");
                 QString failure = m_overlay->loadThemeQuietly(themeName, true);
+                if (m_designer)
+                    m_designer->loadDesignerValues();
                 if (m_themeManager && m_themeManager->isVisible())
                     m_themeManager->fillThemeList();
                 return failure;

@@ -124,6 +124,31 @@ check "--settings exits 0" test "$STATUS" -eq 0
 check "--settings opens a window" wait_until 5 sh -c "[ -n \"\$(xdotool search --onlyvisible --pid $APP_PID --name '^(Settings|设置)' 2>/dev/null)\" ]"
 screenshot settings-window >/dev/null
 
+# --edit-theme opens the designer; while it holds edits, no command switches
+# the theme under it.
+run_command --edit-theme
+check "--edit-theme exits 0" test "$STATUS" -eq 0
+DESIGNER=$(titled_window "$APP_PID" "Designer .*")
+check "--edit-theme opens the designer on the current theme" \
+  test "$(xdotool getwindowname "${DESIGNER:-0}" 2>/dev/null)" = "Designer — Neon Rings"
+if [ -n "$DESIGNER" ]; then
+  window_geometry "$DESIGNER"
+  theme_sum=$(md5sum < "$THEMES/Neon Rings/theme.snt")
+  xdotool mousemove $((X + 300)) $((Y + 58)) click 1; sleep 0.3   # Style
+  xdotool key Down Return; sleep 0.3
+  screenshot designer-edited >/dev/null
+  run_command --next-theme
+  check "--next-theme with unsaved designer edits exits 1" test "$STATUS" -eq 1
+  check "saying why ($ERR)" one_line_with "$ERR" "unsaved edits"
+  check "the theme stays" setting_is ThemeName "Neon Rings"
+  check "and its file too" test "$(md5sum < "$THEMES/Neon Rings/theme.snt")" = "$theme_sum"
+  xdotool mousemove $((X + 377)) $((Y + 458)) click 1   # Close
+  question=$(program_dialog)
+  check "closing asks about the edits" test -n "$question"
+  xdotool key Tab space   # Discard
+  check "the designer closes" wait_until 5 sh -c "[ -z \"\$(xdotool search --all --onlyvisible --pid $APP_PID --name '^Designer ' 2>/dev/null)\" ]"
+fi
+
 # --quit returns once the program has ended, and nothing is lost.
 first=$APP_PID
 run_command --quit

@@ -70,7 +70,7 @@ ControlReply RemoteControl::switchTheme(const QString &name)
     const QString failure = m_hooks.showTheme(installed);
     if (!failure.isEmpty())
         return {false,
-                QStringLiteral("theme '%1' did not load: %2").arg(installed, failure.simplified())};
+                QStringLiteral("theme '%1' not shown: %2").arg(installed, failure.simplified())};
     return Done;
 }
 

@@ -96,7 +96,7 @@ TEST_F(RemoteControlTest, AThemeThatDoesNotLoadIsAFailureOnOneLine)
     const ControlReply reply = perform(ControlVerb::SetTheme, QStringLiteral("Neon Rings"));
     EXPECT_FALSE(reply.done);
     EXPECT_EQ(reply.error,
-              QStringLiteral("theme 'Neon Rings' did not load: xul file not found: /x/theme.snt"));
+              QStringLiteral("theme 'Neon Rings' not shown: xul file not found: /x/theme.snt"));
 }
 
 TEST_F(RemoteControlTest, NextAndPreviousWalkTheSortedLibrary)
