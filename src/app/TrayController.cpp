@@ -90,29 +90,7 @@ TrayController::TrayController(PlatformServices &platform, Settings &settings)
     : m_platform(platform), m_settings(settings), m_updateCheck(settings)
 {
     setObjectName(QStringLiteral("TrayController"));
-    m_remoteControl = std::make_unique<RemoteControl>(
-        settings, applicationFolders().themesFolder,
-        RemoteControlHooks{
-            [this](bool hidden) { setSpectrumHidden(hidden); },
-            [this](const QString &themeName) {
-                if (!m_overlay)
-                    return QStringLiteral("there is no spectrum to show it");
-                // A script must not drop what the user is editing unseen.
-                if (m_designer && m_designer->hasUnsavedEdits())
-                    return QStringLiteral("the theme designer holds unsaved edits; save or "
-                                          "discard them first");
-                QString failure = m_overlay->loadThemeQuietly(themeName, true);
-                if (m_designer)
-                    m_designer->loadDesignerValues();
-                if (m_themeManager && m_themeManager->isVisible())
-                    m_themeManager->fillThemeList();
-                return failure;
-            },
-            [this] { openSettings(); },
-            [this] { editTheme(); },
-            // After the caller's answer has gone out.
-            [this] { QTimer::singleShot(0, this, &TrayController::quit); },
-        });
+    m_remoteControl = createRemoteControl();
     // Listening first stands for registering the window class: a second
     // instance that connects while we load waits until we answer.
     platform.instance->listenAndReply(
@@ -523,6 +501,35 @@ void TrayController::openHandedOver(const QString &text)
     // An open manager shows the installed theme as the current one.
     if (m_themeManager && m_themeManager->isVisible())
         m_themeManager->fillThemeList();
+}
+
+std::unique_ptr<RemoteControl> TrayController::createRemoteControl()
+{
+    return std::make_unique<RemoteControl>(
+        m_settings, applicationFolders().themesFolder,
+        RemoteControlHooks{
+            [this](bool hidden) { setSpectrumHidden(hidden); },
+            [this](const QString &themeName) { return showThemeForCommand(themeName); },
+            [this] { openSettings(); },
+            [this] { editTheme(); },
+            // After the caller's answer has gone out.
+            [this] { QTimer::singleShot(0, this, &TrayController::quit); },
+        });
+}
+
+QString TrayController::showThemeForCommand(const QString &themeName)
+{
+    if (!m_overlay)
+        return QStringLiteral("there is no spectrum to show it");
+    // A script must not drop what the user is editing unseen.
+    if (m_designer && m_designer->hasUnsavedEdits())
+        return QStringLiteral("the theme designer holds unsaved edits; save or discard them first");
+    QString failure = m_overlay->loadThemeQuietly(themeName, true);
+    if (m_designer)
+        m_designer->loadDesignerValues();
+    if (m_themeManager && m_themeManager->isVisible())
+        m_themeManager->fillThemeList();
+    return failure;
 }
 
 QString TrayController::answerHandOver(const QString &text)

@@ -84,6 +84,9 @@ private:
     void refreshHideSpectrumCaption();
 
     void createMenu();
+    std::unique_ptr<RemoteControl> createRemoteControl();
+    // A command's theme switch: the failure's text, or empty when shown.
+    QString showThemeForCommand(const QString &themeName);
     QAction *addMenuItem(const char *name, const QString &caption,
                          void (TrayController::*handler)());
 

@@ -50,9 +50,7 @@ int main(int argc, char *argv[])
 {
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
-    QStringList rawArguments;
-    for (int i = 0; i < argc; ++i)
-        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    const QStringList rawArguments = commandLineArguments(argc, argv);
     if (asksForThemeList(rawArguments))
         return printThemeList(argc, argv);
     // Read before Qt takes its own options out of the arguments.

@@ -182,12 +182,18 @@ std::optional<CommandLineAnswer> answerCommandLine(const QStringList &arguments)
                              QStringLiteral("sonalume: unknown option '%1'\n").arg(first) + Usage};
 }
 
-std::optional<int> answerCommandLine(int argc, char *argv[])
+QStringList commandLineArguments(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const std::optional<CommandLineAnswer> answer = answerCommandLine(arguments);
+    return arguments;
+}
+
+std::optional<int> answerCommandLine(int argc, char *argv[])
+{
+    const std::optional<CommandLineAnswer> answer
+        = answerCommandLine(commandLineArguments(argc, argv));
     if (!answer)
         return std::nullopt;
     std::fputs(answer->standardOutput.toLocal8Bit().constData(), stdout);

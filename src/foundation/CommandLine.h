@@ -22,6 +22,9 @@ struct CommandLineAnswer {
 // also nothing for a whole command or --list-themes, which main answers.
 std::optional<CommandLineAnswer> answerCommandLine(const QStringList &arguments);
 
+// main's arguments as text, before Qt takes its own options out.
+QStringList commandLineArguments(int argc, char *argv[]);
+
 // Prints the answer and gives its exit status; nothing when the program starts.
 std::optional<int> answerCommandLine(int argc, char *argv[]);
 

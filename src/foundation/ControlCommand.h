@@ -41,6 +41,8 @@ std::optional<ControlCommand> readControlHandOver(const QString &text);
 struct ControlReply {
     bool done = false;
     QString error; // one line, when not done
+    // The command's argument was at fault (no such theme), not the program's state.
+    bool badArgument = false;
 
     bool operator==(const ControlReply &) const = default;
 };

@@ -63,7 +63,7 @@ ControlReply RemoteControl::switchTheme(const QString &name)
 {
     const auto resolved = resolveThemeName(name, listThemes(m_themesFolder));
     if (const auto *error = std::get_if<ThemeNameError>(&resolved))
-        return {false, error->line};
+        return {false, error->line, true};
     const QString &installed = std::get<QString>(resolved);
     if (installed == m_settings.themeName())
         return Done; // as a click on the current tile: nothing to load

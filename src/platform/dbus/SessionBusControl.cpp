@@ -132,8 +132,8 @@ private:
             const ControlReply done = m_control.perform(command);
             if (done.done)
                 return message.createReply();
-            return message.createErrorReply(
-                verb == ControlVerb::SetTheme ? InvalidArgs : CommandFailed, done.error);
+            return message.createErrorReply(done.badArgument ? InvalidArgs : CommandFailed,
+                                            done.error);
         }
         return message.createErrorReply(UnknownMethod,
                                         QStringLiteral("No method %1").arg(message.member()));

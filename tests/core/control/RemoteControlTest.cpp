@@ -84,6 +84,7 @@ TEST_F(RemoteControlTest, ThemesSwitchOnlyToInstalledOnes)
          {QStringLiteral("Neon Ringz"), QStringLiteral("../Default"), QString()}) {
         const ControlReply reply = perform(ControlVerb::SetTheme, name);
         EXPECT_FALSE(reply.done) << name.toStdString();
+        EXPECT_TRUE(reply.badArgument);
         EXPECT_FALSE(reply.error.isEmpty());
     }
     EXPECT_EQ(calls, QStringList{QStringLiteral("theme Neon Rings")});
@@ -95,6 +96,7 @@ TEST_F(RemoteControlTest, AThemeThatDoesNotLoadIsAFailureOnOneLine)
     themeFails = true;
     const ControlReply reply = perform(ControlVerb::SetTheme, QStringLiteral("Neon Rings"));
     EXPECT_FALSE(reply.done);
+    EXPECT_FALSE(reply.badArgument);
     EXPECT_EQ(reply.error,
               QStringLiteral("theme 'Neon Rings' not shown: xul file not found: /x/theme.snt"));
 }
