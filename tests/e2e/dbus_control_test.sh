@@ -77,6 +77,8 @@ check "clamped to 36 and stored" wait_until 5 setting_is SensitivityGain 36
 check "PropertiesChanged told the gain" wait_until 5 monitor_saw "'SensitivityGain': <36>"
 check "AutoSensitivity can be set" busctl --user set-property "$SERVICE" / "$IFACE" AutoSensitivity b true
 check "AutoSensitivity reads back" test "$(property AutoSensitivity)" = "b true"
+check "a gain of the wrong type is refused" not busctl --user set-property "$SERVICE" / "$IFACE" SensitivityGain s 10
+check "and leaves the gain" setting_is SensitivityGain 36
 check "Visible cannot be set" not busctl --user set-property "$SERVICE" / "$IFACE" Visible b false
 
 # A second start finds the program by its lock, hands its command over and

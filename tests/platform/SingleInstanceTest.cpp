@@ -133,6 +133,10 @@ TEST(LocalSocketSingleInstance, SecondStartHandsOverToTheRunningInstance)
     EXPECT_FALSE(second.claim());
     EXPECT_TRUE(handOverFromSecondStart(second, QStringLiteral("/tmp/a theme.snp")));
     EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/a theme.snp")});
+    // An instance that only listens, as one that predates replies, answers
+    // a request with an empty reply.
+    EXPECT_EQ(requestFromSecondStart(second, QStringLiteral("hide")), QString());
+    EXPECT_EQ(received.last(), QStringLiteral("hide"));
 }
 
 TEST(LocalSocketSingleInstance, ASuccessorTakesOverOnceThePredecessorLetsGo)
@@ -182,20 +186,6 @@ TEST(LocalSocketSingleInstance, ARequestGetsTheRunningInstancesReply)
     EXPECT_EQ(requestFromSecondStart(second, name), QStringLiteral("réponse à ") + name);
     // A plain hand-over still ends at the first byte of the answer.
     EXPECT_TRUE(handOverFromSecondStart(second, QStringLiteral("x.snp")));
-}
-
-// An instance that only listens, as one that predates replies: an empty reply.
-TEST(LocalSocketSingleInstance, AnInstanceWithoutRepliesAnswersEmpty)
-{
-    TempTree tree;
-    const QString folder = tree.path(QString());
-    LocalSocketSingleInstance running(folder);
-    ASSERT_TRUE(running.claim());
-    QStringList received;
-    ASSERT_TRUE(running.listen([&](const QString &text) { received << text; }));
-    LocalSocketSingleInstance second(folder);
-    EXPECT_EQ(requestFromSecondStart(second, QStringLiteral("hide")), QString());
-    EXPECT_EQ(received, QStringList{QStringLiteral("hide")});
 }
 
 } // namespace

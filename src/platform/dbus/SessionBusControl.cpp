@@ -165,18 +165,17 @@ private:
     QDBusMessage setProperty(const QDBusMessage &message, const QString &name,
                              const QVariant &value)
     {
-        if (name == QLatin1String("SensitivityGain")) {
-            if (value.typeId() != QMetaType::Int)
-                return message.createErrorReply(InvalidArgs,
-                                                QStringLiteral("SensitivityGain is i"));
-            m_control.setSensitivityGain(value.toInt());
-            return message.createReply();
-        }
-        if (name == QLatin1String("AutoSensitivity")) {
-            if (value.typeId() != QMetaType::Bool)
-                return message.createErrorReply(InvalidArgs,
-                                                QStringLiteral("AutoSensitivity is b"));
-            m_control.setAutoSensitivity(value.toBool());
+        const bool gain = name == QLatin1String("SensitivityGain");
+        if (gain || name == QLatin1String("AutoSensitivity")) {
+            // A caller's type is not converted: "true" is no gain.
+            if (value.typeId() != (gain ? QMetaType::Int : QMetaType::Bool))
+                return message.createErrorReply(
+                    InvalidArgs,
+                    QStringLiteral("%1 is %2").arg(name, QLatin1String(gain ? "i" : "b")));
+            if (gain)
+                m_control.setSensitivityGain(value.toInt());
+            else
+                m_control.setAutoSensitivity(value.toBool());
             return message.createReply();
         }
         if (allProperties().contains(name))
