@@ -2,6 +2,7 @@
 #include "app/TrayController.h"
 
 #include "core/art/BuiltInIcon.h"
+#include "core/control/RemoteControl.h"
 #include "core/settings/MonitorChoice.h"
 #include "core/spectrum/OverlayYield.h"
 #include "core/themes/BundledThemes.h"
@@ -89,12 +90,13 @@ TrayController::TrayController(PlatformServices &platform, Settings &settings)
     : m_platform(platform), m_settings(settings), m_updateCheck(settings)
 {
     setObjectName(QStringLiteral("TrayController"));
+    m_remoteControl = createRemoteControl();
     // Listening first stands for registering the window class: a second
     // instance that connects while we load waits until we answer.
-    platform.instance->listen([window = QPointer<TrayController>(this)](const QString &text) {
-        if (window)
-            window->openHandedOver(text);
-    });
+    platform.instance->listenAndReply(
+        [window = QPointer<TrayController>(this)](const QString &text) {
+            return window ? window->answerHandOver(text) : QString();
+        });
 
     m_updateCheckDelay.setInterval(3000);
     m_updateCheckDelay.setSingleShot(true);
@@ -128,10 +130,12 @@ TrayController::TrayController(PlatformServices &platform, Settings &settings)
             m_audio->setSoundSource(m_settings.text(Setting::SoundSource));
     });
     start();
+    platform.controlBus->publish(*m_remoteControl);
 }
 
 TrayController::~TrayController()
 {
+    m_platform.controlBus->withdraw();
     m_appClosing = true;
     m_audio->shutdown();
     if (m_tray)
@@ -393,8 +397,13 @@ void TrayController::showAbout()
 
 void TrayController::toggleSpectrum()
 {
+    setSpectrumHidden(!m_spectrumHidden);
+}
+
+void TrayController::setSpectrumHidden(bool hidden)
+{
     // Paused, not ended: the choice outlives a restart.
-    m_spectrumHidden = !m_spectrumHidden;
+    m_spectrumHidden = hidden;
     m_settings.set(Setting::SpectrumHidden, m_spectrumHidden);
     m_audio->setOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
     refreshHideSpectrumCaption();
@@ -492,6 +501,47 @@ void TrayController::openHandedOver(const QString &text)
     // An open manager shows the installed theme as the current one.
     if (m_themeManager && m_themeManager->isVisible())
         m_themeManager->fillThemeList();
+}
+
+std::unique_ptr<RemoteControl> TrayController::createRemoteControl()
+{
+    return std::make_unique<RemoteControl>(
+        m_settings, applicationFolders().themesFolder,
+        RemoteControlHooks{
+            [this](bool hidden) { setSpectrumHidden(hidden); },
+            [this](const QString &themeName) { return showThemeForCommand(themeName); },
+            [this] { openSettings(); },
+            [this] { editTheme(); },
+            // After the caller's answer has gone out.
+            [this] { QTimer::singleShot(0, this, &TrayController::quit); },
+        });
+}
+
+QString TrayController::showThemeForCommand(const QString &themeName)
+{
+    if (!m_overlay)
+        return QStringLiteral("there is no spectrum to show it");
+    // A script must not drop what the user is editing unseen.
+    if (m_designer && m_designer->hasUnsavedEdits())
+        return QStringLiteral("the theme designer holds unsaved edits; save or discard them first");
+    QString failure = m_overlay->loadThemeQuietly(themeName, true);
+    if (m_designer)
+        m_designer->loadDesignerValues();
+    if (m_themeManager && m_themeManager->isVisible())
+        m_themeManager->fillThemeList();
+    return failure;
+}
+
+QString TrayController::answerHandOver(const QString &text)
+{
+    const std::optional<ControlCommand> command = readControlHandOver(text);
+    if (!command) {
+        openHandedOver(text);
+        return {};
+    }
+    if (m_appClosing)
+        return controlReplyText({false, QStringLiteral("Sonalume is ending")});
+    return controlReplyText(m_remoteControl->perform(*command));
 }
 
 void TrayController::confirmThemeInstalled(const QString &themeName)

@@ -22,6 +22,7 @@ class AboutWindow;
 class UpdateWindow;
 class ThemeManagerWindow;
 class Settings;
+class RemoteControl;
 
 class TrayController final : public QWidget {
     Q_OBJECT
@@ -45,6 +46,11 @@ public:
     OverlayWindow *overlay() const;
     // A second instance's argument, handed over through the single instance.
     void openHandedOver(const QString &text);
+    // The same for any hand-over: a command gets its reply, anything else
+    // an empty one.
+    QString answerHandOver(const QString &text);
+    // Hidden as by the tray menu's Hide Spectrum, and stored.
+    void setSpectrumHidden(bool hidden);
 
     bool appClosing() const { return m_appClosing; }
     bool isFirstRun() const { return m_isFirstRun; }
@@ -78,6 +84,9 @@ private:
     void refreshHideSpectrumCaption();
 
     void createMenu();
+    std::unique_ptr<RemoteControl> createRemoteControl();
+    // A command's theme switch: the failure's text, or empty when shown.
+    QString showThemeForCommand(const QString &themeName);
     QAction *addMenuItem(const char *name, const QString &caption,
                          void (TrayController::*handler)());
 
@@ -112,4 +121,6 @@ private:
     QPointer<AboutWindow> m_about; // the newest one; older ones stay open on their own
     QPointer<UpdateWindow> m_checkUpdate;
     UpdateCheck m_updateCheck;
+    // Commands from scripts and keys, handed over or through the bus.
+    std::unique_ptr<RemoteControl> m_remoteControl;
 };

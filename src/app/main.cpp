@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/CommandLineControl.h"
 #include "app/TrayController.h"
 #include "core/themes/BundledThemes.h"
 #include "foundation/ApplicationFolders.h"
@@ -49,7 +50,14 @@ int main(int argc, char *argv[])
 {
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
+    const QStringList rawArguments = commandLineArguments(argc, argv);
+    if (asksForThemeList(rawArguments))
+        return printThemeList(argc, argv);
+    // Read before Qt takes its own options out of the arguments.
+    const std::optional<ControlCommand> command = controlCommandIn(rawArguments);
     if (!displayAvailable()) {
+        if (command)
+            return handOverWithoutDisplay(argc, argv, *command);
         std::fprintf(
             stderr,
             "sonalume: no graphical display found (DISPLAY and WAYLAND_DISPLAY are unset)\n");
@@ -74,6 +82,8 @@ int main(int argc, char *argv[])
     // instance lasts as long as the program.
     PlatformServices platform = createSystemPlatformServices();
     if (!platform.instance->claim()) {
+        if (command)
+            return handOverControlCommand(*platform.instance, *command);
         if (argument.isEmpty()) {
             showNotice(formatPercentS(translate(QStringLiteral("%s is running")),
                                       translate(ProductDisplayName)));
@@ -85,6 +95,9 @@ int main(int argc, char *argv[])
         }
         // The successor of a restart: the old instance is on its way out.
         platform.instance->claimWithin(10000);
+    } else if (command) {
+        if (const std::optional<int> refused = prepareStartForCommand(*command, settings))
+            return *refused;
     }
     // Watched from here on, while start-up may still wait in a notice's own
     // loop: a logout then must end the program cleanly too. (A second start

@@ -3,6 +3,7 @@
 #include "platform/PlatformServices.h"
 
 #include "platform/dbus/LogindPowerEvents.h"
+#include "platform/dbus/SessionBusControl.h"
 #include "platform/dbus/StatusNotifierTrayHost.h"
 #include "platform/dbus/XdgDesktopShell.h"
 #include "platform/linux/SingleInstance.h"
@@ -31,5 +32,6 @@ PlatformServices createSystemPlatformServices()
         services.fullScreen = std::make_unique<FullScreenWatch>();
     services.tray = std::make_unique<StatusNotifierTrayHost>();
     services.capture = std::make_unique<PulseLoopbackCapture>();
+    services.controlBus = std::make_unique<SessionBusControl>();
     return services;
 }

@@ -5,6 +5,7 @@
 // window what it needs; a test makes its own from the test backends. Making
 // the set asks nothing of the desktop: each service starts when told to.
 #include "core/capture/LoopbackCapture.h"
+#include "platform/ControlBus.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/DesktopShell.h"
 #include "platform/FullScreenWatch.h"
@@ -28,6 +29,7 @@ struct PlatformServices {
     std::unique_ptr<TrayHost> tray;
     // Taken over by the audio session that records with it.
     std::unique_ptr<LoopbackCapture> capture;
+    std::unique_ptr<ControlBus> controlBus;
 };
 
 // The backends of the desktop the program runs on.

@@ -3,6 +3,7 @@
 // A whole set of platform services made of test backends, with a typed
 // handle on each so that a test can play the desktop's part.
 #include "platform/PlatformServices.h"
+#include "platform/test/TestControlBus.h"
 #include "platform/test/TestDesktopIntegration.h"
 #include "platform/test/TestDesktopShell.h"
 #include "platform/test/TestLoopbackCapture.h"
@@ -25,6 +26,7 @@ struct TestPlatform {
         services.fullScreen = std::make_unique<FullScreenWatch>();
         services.tray.reset(tray = new TestTrayHost);
         services.capture.reset(capture = new TestLoopbackCapture);
+        services.controlBus.reset(controlBus = new TestControlBus);
     }
 
     PlatformServices services;
@@ -36,4 +38,5 @@ struct TestPlatform {
     TestPowerEvents *power = nullptr;
     TestTrayHost *tray = nullptr;
     TestLoopbackCapture *capture = nullptr;
+    TestControlBus *controlBus = nullptr;
 };

@@ -30,6 +30,8 @@ public:
     ~OverlayWindow() override;
 
     void loadTheme(const QString &themeName, bool remember);
+    // loadTheme without the notice: its text, or empty when the theme loaded.
+    QString loadThemeQuietly(const QString &themeName, bool remember);
     // At start-up and for an installed package: when the theme does not
     // load, the first theme of the library that does is shown and becomes
     // CurrentThemeName; the stored choice stays, to come back with its theme.
@@ -88,8 +90,6 @@ private:
     OverlayPlace placeOn(const QScreen &monitor, const QRect &workArea) const;
     // Places the band again when a monitor or panel change moved it.
     void followDesktop();
-    // loadTheme without the notice: its text, or empty when the theme loaded.
-    QString loadThemeQuietly(const QString &themeName, bool remember);
     void sizeScene(QSize size);
     void surfaceSizeChosen(QSize size);
 
