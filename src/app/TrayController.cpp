@@ -127,6 +127,7 @@ TrayController::TrayController(PlatformServices &platform, Settings &settings)
         else if (key == Setting::SoundSource)
             m_audio->setSoundSource(m_settings.text(Setting::SoundSource));
     });
+    connect(&m_settings, &Settings::notSaved, this, &TrayController::tellSettingsNotSaved);
     start();
 }
 
@@ -413,6 +414,20 @@ void TrayController::checkFullScreen()
         if (const QScreen *monitor = currentMonitor(m_settings))
             covered = takesWholeMonitor(m_platform.fullScreen->activeWindow(), monitor->geometry());
     m_audio->setOverlayHeld(OverlayHold::FullScreen, covered);
+}
+
+void TrayController::tellSettingsNotSaved(const FileWriteResult &failure)
+{
+    // Once: every later change fails the same way, and the changes still apply.
+    if (m_toldSettingsNotSaved)
+        return;
+    m_toldSettingsNotSaved = true;
+    const QString text = formatPercentS(translate(QStringLiteral("Settings cannot be saved in %s")),
+                                        QDir::toNativeSeparators(applicationFolders().appDataFolder))
+        + QStringLiteral(":\n") + failure.systemError() + QStringLiteral("\n\n")
+        + translate(QStringLiteral("Your changes apply until Sonalume ends."));
+    // After the change has run its course: the box waits in a loop of its own.
+    QTimer::singleShot(0, this, [text] { showMessageBox(text, mbError); });
 }
 
 void TrayController::reopenCapture()

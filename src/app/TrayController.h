@@ -4,6 +4,7 @@
 // one reference to each of its other windows.
 #include "core/capture/AudioSession.h"
 #include "core/update/UpdateCheck.h"
+#include "foundation/AtomicFile.h"
 #include "platform/PlatformServices.h"
 
 #include <QAction>
@@ -76,6 +77,7 @@ private:
     // Holds the overlay while the active window takes its whole monitor.
     void checkFullScreen();
     void refreshHideSpectrumCaption();
+    void tellSettingsNotSaved(const FileWriteResult &failure);
 
     void createMenu();
     QAction *addMenuItem(const char *name, const QString &caption,
@@ -104,6 +106,7 @@ private:
 
     bool m_appClosing = false;
     bool m_isFirstRun = false;
+    bool m_toldSettingsNotSaved = false;
     // Settings "SpectrumHidden" and "HideForFullScreen", read at start.
     bool m_spectrumHidden = false;
     bool m_hideForFullScreen = true;

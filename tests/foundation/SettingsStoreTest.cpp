@@ -478,6 +478,10 @@ TEST_F(SettingsStoreTest, AFailedWriteKeepsTheNewValueAndAnnouncesIt)
     writeSettings(old);
     startUp();
     Announcements heard(settingsFile());
+    QStringList failures; // what the user is told: the system's words
+    const QMetaObject::Connection told = QObject::connect(
+        &Settings::instance(), &Settings::notSaved,
+        [&](const FileWriteResult &failure) { failures << failure.systemError(); });
     {
         FileSizeLimit limit(1);
         const FileWriteResult result = Settings::instance().setMonitor(2, QStringLiteral("HDMI-2"));
@@ -485,6 +489,10 @@ TEST_F(SettingsStoreTest, AFailedWriteKeepsTheNewValueAndAnnouncesIt)
         EXPECT_TRUE(result.reason().contains(QStringLiteral("Settings.ini")))
             << result.reason().toStdString();
     }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_FALSE(failures.first().isEmpty());
+    EXPECT_FALSE(failures.first().contains(QStringLiteral("Settings.ini"))) << "no path, no prose";
+    QObject::disconnect(told);
     EXPECT_EQ(Settings::instance().integer(Setting::MonitorIndex), 2);
     EXPECT_EQ(Settings::instance().text(Setting::MonitorName), QStringLiteral("HDMI-2"));
     EXPECT_EQ(TempTree::read(settingsFile()), old);

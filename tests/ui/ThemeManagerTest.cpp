@@ -299,6 +299,8 @@ TEST_F(ThemeManagerTest, NewThemeMakesTheTemplateTheCurrentTheme)
 TEST_F(ThemeManagerTest, NewThemeThatCannotBeMadeChangesNothing)
 {
     const QStringList before = tiles();
+    static const QString NotOneFolderName
+        = QStringLiteral("\nA theme name is one folder name: no \"/\", and no dot at the start");
     struct Case {
         std::function<Answer()> answer;
         QString message;
@@ -310,13 +312,13 @@ TEST_F(ThemeManagerTest, NewThemeThatCannotBeMadeChangesNothing)
          QStringLiteral("The theme name already exists")},
         {[] { return type(QStringLiteral("../Escape")); },
          QStringLiteral("Create folder faild : ") + applicationFolders().themesFolder
-             + QStringLiteral("../Escape/")},
+             + QStringLiteral("../Escape/") + NotOneFolderName},
         {[] { return type(QStringLiteral("a/b")); },
          QStringLiteral("Create folder faild : ") + applicationFolders().themesFolder
-             + QStringLiteral("a/b/")},
+             + QStringLiteral("a/b/") + NotOneFolderName},
         {[] { return type(QStringLiteral("..")); },
          QStringLiteral("Create folder faild : ") + applicationFolders().themesFolder
-             + QStringLiteral("../")},
+             + QStringLiteral("../") + NotOneFolderName},
     };
     for (const Case &c : cases) {
         messages.clear();

@@ -678,7 +678,7 @@ bool ThemeDesignerWindow::saveEdits()
     // The old file is still whole; the edits stay here for another try.
     qCWarning(lcThemes) << "theme not saved:" << saved.reason();
     showMessageBox(Tr("Can not save the theme file") + QStringLiteral(":\n")
-                       + m_settings.themeFile(),
+                       + m_settings.themeFile() + QLatin1Char('\n') + saved.systemError(),
                    mbError);
     return false;
 }
