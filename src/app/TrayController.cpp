@@ -370,11 +370,14 @@ void TrayController::openSettings()
             // come onto this window.
             hooks.themeConfig = [this] { editTheme(); };
             hooks.changeTheme = [this] { chooseTheme(); };
+            hooks.toggleSpectrum = [this] { toggleSpectrum(); };
+            hooks.spectrumHidden = [this] { return m_spectrumHidden; };
+            hooks.about = [this] { showAbout(); };
             hooks.exitProgram = [this] { quit(); };
         }
         m_settingsWindow = new SettingsWindow(m_settings, std::move(hooks));
     }
-    m_settingsWindow->show();
+    m_settingsWindow->showNormal(); // also back from minimized: it has no taskbar entry
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
 }
@@ -497,6 +500,13 @@ void TrayController::openHandedOver(const QString &text)
 {
     if (m_appClosing)
         return;
+    // A start without an argument: without a tray this window is the only way
+    // back in, so it comes up, also when closed with Escape long ago.
+    if (text.isEmpty()) {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            openSettings();
+        return;
+    }
     if (!isThemePackagePath(text))
         return;
     const QString themeName = installThemePackage(text, m_settings);

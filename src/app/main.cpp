@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 
@@ -74,13 +75,13 @@ int main(int argc, char *argv[])
     // instance lasts as long as the program.
     PlatformServices platform = createSystemPlatformServices();
     if (!platform.instance->claim()) {
-        if (argument.isEmpty()) {
-            showNotice(formatPercentS(translate(QStringLiteral("%s is running")),
-                                      translate(ProductDisplayName)));
-            return 0;
-        }
         if (argument != NeedRestartArgument) {
-            platform.instance->handOver(argument);
+            // Also no argument: a running program without a tray answers by
+            // showing its window, which then says enough.
+            const bool answered = platform.instance->handOver(argument);
+            if (argument.isEmpty() && !(answered && !QSystemTrayIcon::isSystemTrayAvailable()))
+                showNotice(formatPercentS(translate(QStringLiteral("%s is running")),
+                                          translate(ProductDisplayName)));
             return 0;
         }
         // The successor of a restart: the old instance is on its way out.
