@@ -20,6 +20,7 @@
 #include "ui/update/AboutWindow.h"
 #include "ui/update/UpdateWindow.h"
 #include "ui/widgets/MessageBoxes.h"
+#include "ui/widgets/NotificationBalloon.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -533,11 +534,11 @@ void TrayController::confirmThemePacked(const QString &packagePath, bool written
 
 void TrayController::showTrayMessage(const QString &title, const QString &text)
 {
-    // Without a tray there is nowhere to say it; the result shows elsewhere
-    // (the overlay's new look, the file browser on the package).
-    if (!m_tray || !m_tray->isVisible())
-        return;
-    m_tray->showMessage(title, text, QSystemTrayIcon::Information, TrayMessageMs);
+    // Qt's own balloon took the palette's pale colours; the desktop's service
+    // draws in its own look, and where none runs ours is dark and legible.
+    m_platform.notifications->notify(title, text, TrayMessageMs, [title, text] {
+        NotificationBalloon::showNote(title, text, TrayMessageMs);
+    });
 }
 
 OverlayWindow *TrayController::overlay() const
