@@ -667,8 +667,8 @@ bool ThemeDesignerWindow::saveEdits()
     if (m_overlay->themeFileChangedOnDisk()
         && showMessageBox(Tr("The theme file was changed by another program since it was opened. "
                              "Replace it with the designer's edits?"),
-                          mbCautiousConfirm)
-            != mrOk)
+                          mbReplaceKeep)
+            != mrReplace)
         return false;
     const FileWriteResult saved = m_overlay->saveThemeFile();
     if (saved) {
