@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TrayController.h"
 #include "core/themes/BundledThemes.h"
+#include "core/themes/ThemePackage.h"
 #include "foundation/ApplicationFolders.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Product.h"
@@ -14,6 +15,7 @@
 #include "ui/widgets/ProgramLook.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -75,10 +77,24 @@ int main(int argc, char *argv[])
     // instance lasts as long as the program.
     PlatformServices platform = createSystemPlatformServices();
     if (!platform.instance->claim()) {
+        if (isThemePackagePath(argument)) {
+            // Told here, by the start that was asked: the running program
+            // could only say "could not be unpacked", and this start would end well.
+            const PackageFileProblem problem = packageFileProblem(argument);
+            if (problem != PackageFileProblem::None) {
+                const QString message = packageFileProblemMessage(problem, argument);
+                std::fprintf(stderr, "sonalume: %s\n",
+                             qPrintable(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+                showMessageBox(message, mbError);
+                return 1;
+            }
+        }
         if (argument != NeedRestartArgument) {
             // Also no argument: a running program without a tray answers by
             // showing its window, which then says enough.
-            const bool answered = platform.instance->handOver(argument);
+            // A path as the running program reads it: its working folder is not ours.
+            const bool answered = platform.instance->handOver(
+                isThemePackagePath(argument) ? QFileInfo(argument).absoluteFilePath() : argument);
             if (argument.isEmpty() && !(answered && !QSystemTrayIcon::isSystemTrayAvailable()))
                 showNotice(formatPercentS(translate(QStringLiteral("%s is running")),
                                           translate(ProductDisplayName)));

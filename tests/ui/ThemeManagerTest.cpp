@@ -473,10 +473,7 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
         ModalAnswers answers{press(QMessageBox::Cancel, &messages)};
         EXPECT_EQ(installThemePackage(package, Settings::instance()), QString());
     }
-    EXPECT_EQ(messages,
-              QStringList{QStringLiteral("Replace Exists Theme?\n \"")
-                          + applicationFolders().themesFolder
-                          + QStringLiteral("Neon/theme.snt\"")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Replace Exists Theme?\n \"Neon\"")});
     EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Default"));
 
     messages.clear();
@@ -486,7 +483,7 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
         ModalAnswers answers{press(QMessageBox::Ok, &messages)};
         EXPECT_EQ(installThemePackage(junk, Settings::instance()), QString());
     }
-    EXPECT_EQ(messages, QStringList{QStringLiteral("UnCompress theme package failed")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("This file is no theme package (not a zip archive):\n") + junk});
     EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Default"));
     EXPECT_EQ(readIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName), QString()),
               QStringLiteral("Neon"));
