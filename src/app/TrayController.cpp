@@ -67,6 +67,27 @@ QIcon trayIconOverride()
     return {};
 }
 
+// The same picture at a third of its strength, for every size the tray may ask.
+QIcon dimmedIcon(const QIcon &icon)
+{
+    QIcon dimmed;
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {QSize(22, 22), QSize(48, 48)};
+    for (const QSize &size : sizes) {
+        QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int grey = qGray(line[x]);
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
+            }
+        }
+        dimmed.addPixmap(QPixmap::fromImage(image));
+    }
+    return dimmed;
+}
+
 // The overlay and its widget as the poll tick sees them.
 class OverlayPollTarget : public SpectrumOverlay {
 public:
@@ -172,7 +193,10 @@ void TrayController::createMenu()
     m_reopenCaptureAction->setVisible(false);
     m_trayMenu->setDefaultAction(m_editThemeAction); // shown bold; a double click runs it
 
-    m_tray = new QSystemTrayIcon(builtInTrayIcon(), this);
+    m_singleClick.setSingleShot(true);
+    connect(&m_singleClick, &QTimer::timeout, this, &TrayController::toggleSpectrum);
+    m_trayIcon = builtInTrayIcon();
+    m_tray = new QSystemTrayIcon(m_trayIcon, this);
     m_tray->setContextMenu(m_trayMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this, &TrayController::onTrayActivated);
     m_platform.tray->watchClicks();
@@ -245,7 +269,7 @@ void TrayController::prepareTrayAndFirstRun()
 {
     const QIcon custom = trayIconOverride();
     if (!custom.isNull())
-        m_tray->setIcon(custom);
+        m_trayIcon = custom;
     m_isFirstRun = m_settings.flag(Setting::FirstRun);
     if (m_isFirstRun) {
         m_settings.set(Setting::FirstRun, false);
@@ -313,13 +337,18 @@ void TrayController::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
             window->raise();
     if (m_overlay)
         m_overlay->raiseOverlay();
-    if (reason == QSystemTrayIcon::DoubleClick)
+    // A double click comes as a click, then the double click: the click
+    // waits to see whether a second one follows, so a double click opens the
+    // designer without hiding the spectrum on the way.
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        m_singleClick.stop();
         m_editThemeAction->trigger();
-    // An XEmbed tray opens the menu itself on a right click and keeps a left
-    // click for raising and double clicks. A status-notifier host sends
-    // Activate or ContextMenu and often draws no menu: show ours.
-    else if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
-             && m_platform.tray->leavesMenuToProgram())
+    } else if (reason == QSystemTrayIcon::Trigger) {
+        m_singleClick.start(QApplication::doubleClickInterval());
+    }
+    // An XEmbed tray opens the menu itself on a right click. A
+    // status-notifier host sends ContextMenu and often draws no menu: show ours.
+    else if (reason == QSystemTrayIcon::Context && m_platform.tray->leavesMenuToProgram())
         showMenuAtPointer();
 }
 
@@ -409,6 +438,8 @@ void TrayController::refreshHideSpectrumCaption()
 {
     m_hideSpectrumAction->setText(translate(m_spectrumHidden ? QStringLiteral("Show Spectrum")
                                                              : QStringLiteral("Hide Spectrum")));
+    // Dimmed while hidden: the icon tells why no spectrum shows with the sound.
+    m_tray->setIcon(m_spectrumHidden ? dimmedIcon(m_trayIcon) : m_trayIcon);
 }
 
 void TrayController::checkFullScreen()

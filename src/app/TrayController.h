@@ -95,6 +95,9 @@ private:
     QAction *m_quitAction = nullptr;
     QAction *m_reopenCaptureAction = nullptr;
     QTimer m_updateCheckDelay;
+    // A left click on the icon, held for the double-click time.
+    QTimer m_singleClick;
+    QIcon m_trayIcon; // undimmed
 
     PlatformServices &m_platform;
     Settings &m_settings;
