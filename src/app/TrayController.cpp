@@ -233,11 +233,20 @@ void TrayController::start()
 
 void TrayController::offerWayInWithoutTray()
 {
+    if (m_appClosing)
+        return;
     // No tray host at all (a bare compositor, a kiosk): the settings window,
     // with the menu's main commands, is then the user's way in.
-    if (m_appClosing || QSystemTrayIcon::isSystemTrayAvailable())
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        openSettings();
         return;
-    openSettings();
+    }
+    // A program that opens no window on its first start says once where it went.
+    if (m_isFirstRun)
+        showTrayMessage(translate(QStringLiteral("Sonalume runs in the tray")),
+                        translate(QStringLiteral("The spectrum shows whenever sound plays. Sonalume "
+                                                 "also starts when you log in: change that under "
+                                                 "Settings in the tray icon's menu.")));
 }
 
 void TrayController::applySpectrumInterval()

@@ -259,6 +259,9 @@ const char *const ProgramTexts[] = {
     "Keep",
     "The theme package was not found:",
     "This file is no theme package (not a zip archive):",
+    "Sonalume runs in the tray",
+    "The spectrum shows whenever sound plays. Sonalume also starts when you log in: change that "
+    "under Settings in the tray icon's menu.",
 };
 
 TEST_F(TranslationTest, ShippedChineseFileTranslatesEveryProgramText)
