@@ -243,10 +243,11 @@ void TrayController::offerWayInWithoutTray()
     }
     // A program that opens no window on its first start says once where it went.
     if (m_isFirstRun)
-        showTrayMessage(translate(QStringLiteral("Sonalume runs in the tray")),
-                        translate(QStringLiteral("The spectrum shows whenever sound plays. Sonalume "
-                                                 "also starts when you log in: change that under "
-                                                 "Settings in the tray icon's menu.")));
+        showTrayMessage(
+            translate(QStringLiteral("Sonalume runs in the tray")),
+            translate(QStringLiteral("The spectrum shows whenever sound plays. Sonalume "
+                                     "also starts when you log in: change that under "
+                                     "Settings in the tray icon's menu.")));
 }
 
 void TrayController::applySpectrumInterval()
@@ -466,8 +467,9 @@ void TrayController::tellSettingsNotSaved(const FileWriteResult &failure)
     if (m_toldSettingsNotSaved)
         return;
     m_toldSettingsNotSaved = true;
-    const QString text = formatPercentS(translate(QStringLiteral("Settings cannot be saved in %s")),
-                                        QDir::toNativeSeparators(applicationFolders().appDataFolder))
+    const QString text
+        = formatPercentS(translate(QStringLiteral("Settings cannot be saved in %s")),
+                         QDir::toNativeSeparators(applicationFolders().appDataFolder))
         + QStringLiteral(":\n") + failure.systemError() + QStringLiteral("\n\n")
         + translate(QStringLiteral("Your changes apply until Sonalume ends."));
     // After the change has run its course: the box waits in a loop of its own.

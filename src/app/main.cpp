@@ -83,8 +83,9 @@ int main(int argc, char *argv[])
             const PackageFileProblem problem = packageFileProblem(argument);
             if (problem != PackageFileProblem::None) {
                 const QString message = packageFileProblemMessage(problem, argument);
-                std::fprintf(stderr, "sonalume: %s\n",
-                             qPrintable(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+                std::fprintf(
+                    stderr, "sonalume: %s\n",
+                    qPrintable(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
                 showMessageBox(message, mbError);
                 return 1;
             }

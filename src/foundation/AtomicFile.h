@@ -18,7 +18,10 @@ public:
     explicit operator bool() const { return ok(); }
     const QString &reason() const { return m_reason; }
     // The system's own words ("Read-only file system"); the reason when there are none.
-    const QString &systemError() const { return m_systemError.isEmpty() ? m_reason : m_systemError; }
+    const QString &systemError() const
+    {
+        return m_systemError.isEmpty() ? m_reason : m_systemError;
+    }
 
 private:
     FileWriteResult() = default;

@@ -78,8 +78,8 @@ TEST_F(SettingsStoreTest, UserFolderStaysInTheHome)
     const Case cases[] = {
         {"a missing documents folder is made", [](TempTree &, FolderSources &) {},
          "Documents/Sonalume/"},
-        {"unknown documents folder", [](TempTree &, FolderSources &s) { s.documentsFolder.clear(); },
-         ".local/share/Sonalume/"},
+        {"unknown documents folder",
+         [](TempTree &, FolderSources &s) { s.documentsFolder.clear(); }, ".local/share/Sonalume/"},
         {"documents folder outside the home",
          [&](TempTree &, FolderSources &s) { s.documentsFolder = elsewhere.path(); },
          ".local/share/Sonalume/"},
@@ -127,7 +127,8 @@ TEST_F(SettingsStoreTest, SettingsMadeWithoutDocumentsSurviveItsComingBack)
     QFile::remove(tree.path(QStringLiteral("Documents")));
     closeSettingsFile();
     startUp(); // Documents exists now
-    EXPECT_EQ(applicationFolders().appDataFolder, tree.path(QStringLiteral(".local/share/Sonalume/")));
+    EXPECT_EQ(applicationFolders().appDataFolder,
+              tree.path(QStringLiteral(".local/share/Sonalume/")));
     EXPECT_FALSE(Settings::instance().flag(Setting::FirstRun));
     EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("Documents/Sonalume"))));
 }

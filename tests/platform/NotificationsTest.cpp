@@ -60,8 +60,8 @@ protected:
     }
     void runService()
     {
-        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
-                                           &fake, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                           QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
     }
     // Sends one note and waits until the service has it or the fallback ran.
@@ -90,7 +90,8 @@ protected:
 TEST_F(NotificationsTest, TheServiceShowsTheNoteAndNoFallbackRuns)
 {
     runService();
-    EXPECT_FALSE(notify(QStringLiteral("Theme packed"), QStringLiteral("/home/u/Packaged/A & <B>.snp")));
+    EXPECT_FALSE(
+        notify(QStringLiteral("Theme packed"), QStringLiteral("/home/u/Packaged/A & <B>.snp")));
     ASSERT_EQ(fake.received.size(), 1);
     // The body is read as markup by most services: what it holds is escaped.
     EXPECT_EQ(fake.received.first(),

@@ -140,9 +140,9 @@ TEST_F(SettingsWindowTest, WithoutATrayTheMenusMainCommandsAreButtons)
               translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
     EXPECT_NE(window->editThemeButton->text(), QStringLiteral("Theme Config...")) << "translated";
     EXPECT_EQ(window->hideSpectrumButton->text(), translate(QStringLiteral("Hide Spectrum")));
-    const QList<QPushButton *> buttons = {window->editThemeButton, window->chooseThemeButton,
-                                          window->hideSpectrumButton, window->aboutButton,
-                                          window->quitButton};
+    const QList<QPushButton *> buttons
+        = {window->editThemeButton, window->chooseThemeButton, window->hideSpectrumButton,
+           window->aboutButton, window->quitButton};
     for (QPushButton *button : buttons) {
         EXPECT_TRUE(button->isVisible());
         EXPECT_TRUE(window->rect().contains(button->geometry()))

@@ -483,7 +483,9 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
         ModalAnswers answers{press(QMessageBox::Ok, &messages)};
         EXPECT_EQ(installThemePackage(junk, Settings::instance()), QString());
     }
-    EXPECT_EQ(messages, QStringList{QStringLiteral("This file is no theme package (not a zip archive):\n") + junk});
+    EXPECT_EQ(
+        messages,
+        QStringList{QStringLiteral("This file is no theme package (not a zip archive):\n") + junk});
     EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Default"));
     EXPECT_EQ(readIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName), QString()),
               QStringLiteral("Neon"));

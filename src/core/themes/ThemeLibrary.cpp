@@ -90,7 +90,8 @@ QString themeExistsMessage()
 
 QString createFolderFailedMessage(const QString &folder, const QString &error)
 {
-    QString text = translate(QStringLiteral("Create folder faild")) + QStringLiteral(" : ") + folder;
+    QString text
+        = translate(QStringLiteral("Create folder faild")) + QStringLiteral(" : ") + folder;
     if (!error.isEmpty())
         text += QLatin1Char('\n') + error;
     return text;

@@ -8,8 +8,8 @@
 
 class TestNotifications : public Notifications {
 public:
-    void notify(const QString &title, const QString &text, int, std::function<void()> unanswered)
-        override
+    void notify(const QString &title, const QString &text, int,
+                std::function<void()> unanswered) override
     {
         if (!serviceRuns) {
             unanswered();

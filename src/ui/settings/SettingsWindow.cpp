@@ -161,8 +161,9 @@ void SettingsWindow::refreshProgramButtons()
         return;
     editThemeButton->setText(translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
     chooseThemeButton->setText(translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
-    hideSpectrumButton->setText(translate(m_hooks.spectrumHidden() ? QStringLiteral("Show Spectrum")
-                                                                   : QStringLiteral("Hide Spectrum")));
+    hideSpectrumButton->setText(translate(m_hooks.spectrumHidden()
+                                              ? QStringLiteral("Show Spectrum")
+                                              : QStringLiteral("Hide Spectrum")));
     aboutButton->setText(translate(QStringLiteral("About")));
     quitButton->setText(translate(QStringLiteral("Exit")));
 }

@@ -90,9 +90,9 @@ int showMessageBox(const QString &text, int kind)
     const KindLayout &layout = Layouts[kind];
     QMessageBox box(layout.icon, translate(ProductDisplayName), text, layout.buttons);
     box.setDefaultButton(layout.defaultButton);
-    box.setEscapeButton(layout.buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
-                        : layout.buttons.testFlag(QMessageBox::No)   ? QMessageBox::No
-                                                                     : QMessageBox::Ok);
+    box.setEscapeButton(layout.buttons.testFlag(QMessageBox::Cancel)   ? QMessageBox::Cancel
+                            : layout.buttons.testFlag(QMessageBox::No) ? QMessageBox::No
+                                                                       : QMessageBox::Ok);
     translateButtons(box);
     if (kind == mbReplaceKeep) {
         box.button(QMessageBox::Yes)->setText(translate(QStringLiteral("Replace")));

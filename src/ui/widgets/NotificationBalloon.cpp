@@ -40,7 +40,8 @@ NotificationBalloon::NotificationBalloon()
     // Set here, not by the program's palette: a style of the desktop must not
     // make it pale on pale again.
     titleLabel->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(TitleInk.name()));
+        QStringLiteral("color: %1; font-weight: bold; background: transparent;")
+            .arg(TitleInk.name()));
     textLabel->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(TextInk.name()));
     auto *layout = new QVBoxLayout(this);

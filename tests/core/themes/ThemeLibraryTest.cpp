@@ -98,7 +98,8 @@ TEST(ThemeLibrary, NewThemeRefusesNamesThatAreNoPlainFolderName)
         if (c.result == NewThemeResult::CreateFailed) {
             EXPECT_EQ(outcome.folder,
                       applicationFolders().themesFolder + c.name + QLatin1Char('/'));
-            EXPECT_FALSE(outcome.error.isEmpty()) << "the message says why: " << c.name.toStdString();
+            EXPECT_FALSE(outcome.error.isEmpty())
+                << "the message says why: " << c.name.toStdString();
         }
     }
     EXPECT_EQ(below(library.tree.path(QString())), before);

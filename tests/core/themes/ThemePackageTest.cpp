@@ -580,7 +580,8 @@ TEST_F(ThemePackageTest, DamagedPackagesReportTheFailure)
     QJsonArray good{text("Themes/T/theme.snt", "<theme/>"),
                     QJsonObject{{"name", "Themes/T/p.jpg"}, {"random", 20000}}};
     const QByteArray whole = TempTree::read(makeZip(QStringLiteral("good.snp"), good));
-    // A file that is no zip at all, or none, is told as such; a zip that breaks, as one that failed.
+    // A file that is no zip at all, or none, is told as such; a zip that breaks, as one that
+    // failed.
     const QString notZip = QStringLiteral("This file is no theme package (not a zip archive):\n");
     const struct {
         const char *name;
@@ -604,8 +605,9 @@ TEST_F(ThemePackageTest, DamagedPackagesReportTheFailure)
     }
     failures.clear();
     EXPECT_EQ(import(tree.path(QStringLiteral("missing.snp"))), QString());
-    EXPECT_EQ(failures, QStringList{QStringLiteral("The theme package was not found:\n")
-                                    + tree.path(QStringLiteral("missing.snp"))});
+    EXPECT_EQ(failures,
+              QStringList{QStringLiteral("The theme package was not found:\n")
+                          + tree.path(QStringLiteral("missing.snp"))});
     EXPECT_EQ(snapshot(root), before);
 
     // Data that fails its check midway: what came before stays, the rest is not written.
