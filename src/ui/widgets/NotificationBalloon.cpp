@@ -4,6 +4,7 @@
 #include "core/art/HudPalette.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -63,7 +64,8 @@ NotificationBalloon *NotificationBalloon::showNote(const QString &title, const Q
     shown->titleLabel->setText(title);
     shown->textLabel->setText(text);
     shown->textLabel->setVisible(!text.isEmpty());
-    shown->adjustSize();
+    // Wrapped text: its height follows from the fixed width, not from a guess.
+    shown->setFixedHeight(shown->layout()->heightForWidth(BalloonWidth));
     shown->placeOnScreen();
     shown->show();
     shown->raise();
