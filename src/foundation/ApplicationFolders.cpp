@@ -68,15 +68,21 @@ bool insideHome(const QString &folder, const QString &home)
         && QDir::cleanPath(folder).startsWith(root);
 }
 
-// Where the user folder is, found or made; "" when none of the places is ours.
+// Where the user folder is, found or made. ~/.local/share stands in for a data
+// home that lies outside the home.
 QString chooseUserFolder(const FolderSources &sources)
 {
+    const QString home = withTrailingSlash(QDir::cleanPath(sources.homeFolder));
     QStringList places;
-    for (const QString &base : {sources.documentsFolder, sources.dataHomeFolder}) {
-        if (insideHome(base, sources.homeFolder))
-            places << withTrailingSlash(QDir::cleanPath(base)) + ProductFolderName
-                    + QLatin1Char('/');
+    for (const QString &base :
+         {sources.documentsFolder, sources.dataHomeFolder, home + QStringLiteral(".local/share")}) {
+        const QString place = withTrailingSlash(QDir::cleanPath(base)) + ProductFolderName
+            + QLatin1Char('/');
+        if (insideHome(base, sources.homeFolder) && !places.contains(place))
+            places << place;
     }
+    if (places.isEmpty()) // no home to speak of: beside the program, as the portable layout
+        return withTrailingSlash(QDir::cleanPath(sources.exeFolder)) + QStringLiteral("AppData/");
     // One that exists keeps the user's settings: never a second one with defaults.
     for (const QString &place : places) {
         if (QFileInfo(place).isDir())
@@ -88,7 +94,7 @@ QString chooseUserFolder(const FolderSources &sources)
     }
     // Nothing can be made: the last place is still named, so that the
     // settings say why they cannot be saved there.
-    return places.isEmpty() ? QString() : places.constLast();
+    return places.constLast();
 }
 
 } // namespace
@@ -102,9 +108,6 @@ void resolveApplicationFolders(const FolderSources &sources)
         f.appDataFolder = portable;
     } else {
         f.appDataFolder = chooseUserFolder(sources);
-        if (f.appDataFolder.isEmpty()) // no home at all: the last place that is still per user
-            f.appDataFolder = withTrailingSlash(QDir::cleanPath(sources.homeFolder))
-                + QStringLiteral(".local/share/") + ProductFolderName + QLatin1Char('/');
     }
     f.packageRootFolder = f.appDataFolder;
     f.themesFolder = f.appDataFolder + QStringLiteral("Themes/");
@@ -116,6 +119,7 @@ void resolveApplicationFolders(const FolderSources &sources)
     f.langFolder = f.exeFolder + QStringLiteral("Lang/");
     resolvedFolders = f;
 
+    // The container comes before what it holds.
     for (const QString &folder :
          {f.resFolder, f.langFolder, f.packageRootFolder, f.appDataFolder, f.themesFolder,
           f.dataFolder, f.cacheFolder, f.packagedFolder, f.backupFolder})

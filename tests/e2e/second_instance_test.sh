@@ -45,6 +45,7 @@ check "no window from the hand-over" test -z "$(managed_windows "$FIRST")"
 
 # A package that is not there, or is no zip: the start that was asked says
 # which, hands nothing over and ends with a failure status.
+write_utf16_settings '[Root]\nisFirstRun=0'
 printf 'plain text' > "$T/text.snp"
 for case in "missing.snp|Thethemepackagewasnotfound" "text.snp|notaziparchive"; do
   file=${case%%|*}

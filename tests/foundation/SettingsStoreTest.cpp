@@ -83,6 +83,12 @@ TEST_F(SettingsStoreTest, UserFolderStaysInTheHome)
         {"documents folder outside the home",
          [&](TempTree &, FolderSources &s) { s.documentsFolder = elsewhere.path(); },
          ".local/share/Sonalume/"},
+        {"data home outside the home too",
+         [&](TempTree &, FolderSources &s) {
+             s.documentsFolder.clear();
+             s.dataHomeFolder = elsewhere.path();
+         },
+         ".local/share/Sonalume/"},
         {"documents folder is the home itself",
          [](TempTree &t, FolderSources &s) { s.documentsFolder = t.root.path(); },
          ".local/share/Sonalume/"},
