@@ -76,8 +76,8 @@ QString chooseUserFolder(const FolderSources &sources)
     QStringList places;
     for (const QString &base :
          {sources.documentsFolder, sources.dataHomeFolder, home + QStringLiteral(".local/share")}) {
-        const QString place = withTrailingSlash(QDir::cleanPath(base)) + ProductFolderName
-            + QLatin1Char('/');
+        const QString place
+            = withTrailingSlash(QDir::cleanPath(base)) + ProductFolderName + QLatin1Char('/');
         if (insideHome(base, sources.homeFolder) && !places.contains(place))
             places << place;
     }
