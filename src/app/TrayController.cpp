@@ -21,6 +21,7 @@
 #include "ui/update/AboutWindow.h"
 #include "ui/update/UpdateWindow.h"
 #include "ui/widgets/MessageBoxes.h"
+#include "ui/widgets/NotificationBalloon.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -65,6 +66,27 @@ QIcon trayIconOverride()
             return QIcon(QPixmap::fromImage(image));
     }
     return {};
+}
+
+// The same picture at a third of its strength, for every size the tray may ask.
+QIcon dimmedIcon(const QIcon &icon)
+{
+    QIcon dimmed;
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {QSize(22, 22), QSize(48, 48)};
+    for (const QSize &size : sizes) {
+        QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int grey = qGray(line[x]);
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
+            }
+        }
+        dimmed.addPixmap(QPixmap::fromImage(image));
+    }
+    return dimmed;
 }
 
 // The overlay and its widget as the poll tick sees them.
@@ -129,6 +151,7 @@ TrayController::TrayController(PlatformServices &platform, Settings &settings)
         else if (key == Setting::SoundSource)
             m_audio->setSoundSource(m_settings.text(Setting::SoundSource));
     });
+    connect(&m_settings, &Settings::notSaved, this, &TrayController::tellSettingsNotSaved);
     start();
     platform.controlBus->publish(*m_remoteControl);
 }
@@ -174,7 +197,10 @@ void TrayController::createMenu()
     m_reopenCaptureAction->setVisible(false);
     m_trayMenu->setDefaultAction(m_editThemeAction); // shown bold; a double click runs it
 
-    m_tray = new QSystemTrayIcon(builtInTrayIcon(), this);
+    m_singleClick.setSingleShot(true);
+    connect(&m_singleClick, &QTimer::timeout, this, &TrayController::toggleSpectrum);
+    m_trayIcon = builtInTrayIcon();
+    m_tray = new QSystemTrayIcon(m_trayIcon, this);
     m_tray->setContextMenu(m_trayMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this, &TrayController::onTrayActivated);
     m_platform.tray->watchClicks();
@@ -211,11 +237,21 @@ void TrayController::start()
 
 void TrayController::offerWayInWithoutTray()
 {
+    if (m_appClosing)
+        return;
     // No tray host at all (a bare compositor, a kiosk): the settings window,
     // with the menu's main commands, is then the user's way in.
-    if (m_appClosing || QSystemTrayIcon::isSystemTrayAvailable())
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        openSettings();
         return;
-    openSettings();
+    }
+    // A program that opens no window on its first start says once where it went.
+    if (m_isFirstRun)
+        showTrayMessage(
+            translate(QStringLiteral("Sonalume runs in the tray")),
+            translate(QStringLiteral("The spectrum shows whenever sound plays. Sonalume "
+                                     "also starts when you log in: change that under "
+                                     "Settings in the tray icon's menu.")));
 }
 
 void TrayController::applySpectrumInterval()
@@ -247,7 +283,7 @@ void TrayController::prepareTrayAndFirstRun()
 {
     const QIcon custom = trayIconOverride();
     if (!custom.isNull())
-        m_tray->setIcon(custom);
+        m_trayIcon = custom;
     m_isFirstRun = m_settings.flag(Setting::FirstRun);
     if (m_isFirstRun) {
         m_settings.set(Setting::FirstRun, false);
@@ -315,13 +351,18 @@ void TrayController::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
             window->raise();
     if (m_overlay)
         m_overlay->raiseOverlay();
-    if (reason == QSystemTrayIcon::DoubleClick)
+    // A double click comes as a click, then the double click: the click
+    // waits to see whether a second one follows, so a double click opens the
+    // designer without hiding the spectrum on the way.
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        m_singleClick.stop();
         m_editThemeAction->trigger();
-    // An XEmbed tray opens the menu itself on a right click and keeps a left
-    // click for raising and double clicks. A status-notifier host sends
-    // Activate or ContextMenu and often draws no menu: show ours.
-    else if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
-             && m_platform.tray->leavesMenuToProgram())
+    } else if (reason == QSystemTrayIcon::Trigger) {
+        m_singleClick.start(QApplication::doubleClickInterval());
+    }
+    // An XEmbed tray opens the menu itself on a right click. A
+    // status-notifier host sends ContextMenu and often draws no menu: show ours.
+    else if (reason == QSystemTrayIcon::Context && m_platform.tray->leavesMenuToProgram())
         showMenuAtPointer();
 }
 
@@ -373,11 +414,14 @@ void TrayController::openSettings()
             // come onto this window.
             hooks.themeConfig = [this] { editTheme(); };
             hooks.changeTheme = [this] { chooseTheme(); };
+            hooks.toggleSpectrum = [this] { toggleSpectrum(); };
+            hooks.spectrumHidden = [this] { return m_spectrumHidden; };
+            hooks.about = [this] { showAbout(); };
             hooks.exitProgram = [this] { quit(); };
         }
         m_settingsWindow = new SettingsWindow(m_settings, std::move(hooks));
     }
-    m_settingsWindow->show();
+    m_settingsWindow->showNormal(); // also back from minimized: it has no taskbar entry
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
 }
@@ -413,6 +457,8 @@ void TrayController::refreshHideSpectrumCaption()
 {
     m_hideSpectrumAction->setText(translate(m_spectrumHidden ? QStringLiteral("Show Spectrum")
                                                              : QStringLiteral("Hide Spectrum")));
+    // Dimmed while hidden: the icon tells why no spectrum shows with the sound.
+    m_tray->setIcon(m_spectrumHidden ? dimmedIcon(m_trayIcon) : m_trayIcon);
 }
 
 void TrayController::checkFullScreen()
@@ -422,6 +468,21 @@ void TrayController::checkFullScreen()
         if (const QScreen *monitor = currentMonitor(m_settings))
             covered = takesWholeMonitor(m_platform.fullScreen->activeWindow(), monitor->geometry());
     m_audio->setOverlayHeld(OverlayHold::FullScreen, covered);
+}
+
+void TrayController::tellSettingsNotSaved(const FileWriteResult &failure)
+{
+    // Once: every later change fails the same way, and the changes still apply.
+    if (m_toldSettingsNotSaved)
+        return;
+    m_toldSettingsNotSaved = true;
+    const QString text
+        = formatPercentS(translate(QStringLiteral("Settings cannot be saved in %s")),
+                         QDir::toNativeSeparators(applicationFolders().appDataFolder))
+        + QStringLiteral(":\n") + failure.systemError() + QStringLiteral("\n\n")
+        + translate(QStringLiteral("Your changes apply until Sonalume ends."));
+    // After the change has run its course: the box waits in a loop of its own.
+    QTimer::singleShot(0, this, [text] { showMessageBox(text, mbError); });
 }
 
 void TrayController::reopenCapture()
@@ -491,6 +552,13 @@ void TrayController::openHandedOver(const QString &text)
 {
     if (m_appClosing)
         return;
+    // A start without an argument: without a tray this window is the only way
+    // back in, so it comes up, also when closed with Escape long ago.
+    if (text.isEmpty()) {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            openSettings();
+        return;
+    }
     if (!isThemePackagePath(text))
         return;
     const QString themeName = installThemePackage(text, m_settings);
@@ -558,11 +626,11 @@ void TrayController::confirmThemePacked(const QString &packagePath, bool written
 
 void TrayController::showTrayMessage(const QString &title, const QString &text)
 {
-    // Without a tray there is nowhere to say it; the result shows elsewhere
-    // (the overlay's new look, the file browser on the package).
-    if (!m_tray || !m_tray->isVisible())
-        return;
-    m_tray->showMessage(title, text, QSystemTrayIcon::Information, TrayMessageMs);
+    // Qt's own balloon took the palette's pale colours; the desktop's service
+    // draws in its own look, and where none runs ours is dark and legible.
+    m_platform.notifications->notify(title, text, TrayMessageMs, [title, text] {
+        NotificationBalloon::showNote(title, text, TrayMessageMs);
+    });
 }
 
 OverlayWindow *TrayController::overlay() const

@@ -4,6 +4,7 @@
 // one reference to each of its other windows.
 #include "core/capture/AudioSession.h"
 #include "core/update/UpdateCheck.h"
+#include "foundation/AtomicFile.h"
 #include "platform/PlatformServices.h"
 
 #include <QAction>
@@ -82,6 +83,7 @@ private:
     // Holds the overlay while the active window takes its whole monitor.
     void checkFullScreen();
     void refreshHideSpectrumCaption();
+    void tellSettingsNotSaved(const FileWriteResult &failure);
 
     void createMenu();
     std::unique_ptr<RemoteControl> createRemoteControl();
@@ -102,6 +104,9 @@ private:
     QAction *m_quitAction = nullptr;
     QAction *m_reopenCaptureAction = nullptr;
     QTimer m_updateCheckDelay;
+    // A left click on the icon, held for the double-click time.
+    QTimer m_singleClick;
+    QIcon m_trayIcon; // undimmed
 
     PlatformServices &m_platform;
     Settings &m_settings;
@@ -113,6 +118,7 @@ private:
 
     bool m_appClosing = false;
     bool m_isFirstRun = false;
+    bool m_toldSettingsNotSaved = false;
     // Settings "SpectrumHidden" and "HideForFullScreen", read at start.
     bool m_spectrumHidden = false;
     bool m_hideForFullScreen = true;

@@ -2,6 +2,7 @@
 #include "app/CommandLineControl.h"
 #include "app/TrayController.h"
 #include "core/themes/BundledThemes.h"
+#include "core/themes/ThemePackage.h"
 #include "foundation/ApplicationFolders.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Product.h"
@@ -15,7 +16,9 @@
 #include "ui/widgets/ProgramLook.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 
@@ -84,13 +87,28 @@ int main(int argc, char *argv[])
     if (!platform.instance->claim()) {
         if (command)
             return handOverControlCommand(*platform.instance, *command);
-        if (argument.isEmpty()) {
-            showNotice(formatPercentS(translate(QStringLiteral("%s is running")),
-                                      translate(ProductDisplayName)));
-            return 0;
+        if (isThemePackagePath(argument)) {
+            // Told here, by the start that was asked: the running program
+            // could only say "could not be unpacked", and this start would end well.
+            const PackageFileProblem problem = packageFileProblem(argument);
+            if (problem != PackageFileProblem::None) {
+                const QString message = packageFileProblemMessage(problem, argument);
+                std::fprintf(
+                    stderr, "sonalume: %s\n",
+                    qPrintable(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+                showMessageBox(message, mbError);
+                return 1;
+            }
         }
         if (argument != NeedRestartArgument) {
-            platform.instance->handOver(argument);
+            // Also no argument: a running program without a tray answers by
+            // showing its window, which then says enough.
+            // A path as the running program reads it: its working folder is not ours.
+            const bool answered = platform.instance->handOver(
+                isThemePackagePath(argument) ? QFileInfo(argument).absoluteFilePath() : argument);
+            if (argument.isEmpty() && !(answered && !QSystemTrayIcon::isSystemTrayAvailable()))
+                showNotice(formatPercentS(translate(QStringLiteral("%s is running")),
+                                          translate(ProductDisplayName)));
             return 0;
         }
         // The successor of a restart: the old instance is on its way out.

@@ -151,6 +151,8 @@ void Settings::store(Setting key, const QVariant &value)
 FileWriteResult Settings::commit(Setting key)
 {
     FileWriteResult written = flushSettingsFile();
+    if (!written)
+        Q_EMIT notSaved(written);
     Q_EMIT changed(key);
     return written;
 }

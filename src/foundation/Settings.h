@@ -79,6 +79,9 @@ public:
 
 Q_SIGNALS:
     void changed(Setting key);
+    // A write failed; told before the change is announced. The program tells
+    // the user once: every later change fails the same way.
+    void notSaved(const FileWriteResult &failure);
 
 private:
     Settings();

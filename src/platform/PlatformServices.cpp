@@ -2,6 +2,7 @@
 // The one place that picks the Linux backends.
 #include "platform/PlatformServices.h"
 
+#include "platform/dbus/FreedesktopNotifications.h"
 #include "platform/dbus/LogindPowerEvents.h"
 #include "platform/dbus/SessionBusControl.h"
 #include "platform/dbus/StatusNotifierTrayHost.h"
@@ -31,6 +32,7 @@ PlatformServices createSystemPlatformServices()
     else
         services.fullScreen = std::make_unique<FullScreenWatch>();
     services.tray = std::make_unique<StatusNotifierTrayHost>();
+    services.notifications = std::make_unique<FreedesktopNotifications>();
     services.capture = std::make_unique<PulseLoopbackCapture>();
     services.controlBus = std::make_unique<SessionBusControl>();
     return services;

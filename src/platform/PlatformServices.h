@@ -9,6 +9,7 @@
 #include "platform/DesktopIntegration.h"
 #include "platform/DesktopShell.h"
 #include "platform/FullScreenWatch.h"
+#include "platform/Notifications.h"
 #include "platform/PowerEvents.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationRequests.h"
@@ -27,6 +28,7 @@ struct PlatformServices {
     std::unique_ptr<PowerEvents> power;
     std::unique_ptr<FullScreenWatch> fullScreen;
     std::unique_ptr<TrayHost> tray;
+    std::unique_ptr<Notifications> notifications;
     // Taken over by the audio session that records with it.
     std::unique_ptr<LoopbackCapture> capture;
     std::unique_ptr<ControlBus> controlBus;

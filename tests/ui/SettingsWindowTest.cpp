@@ -93,6 +93,12 @@ protected:
         if (programCommands) {
             hooks.themeConfig = [this] { commandsRun << QStringLiteral("themeConfig"); };
             hooks.changeTheme = [this] { commandsRun << QStringLiteral("changeTheme"); };
+            hooks.toggleSpectrum = [this] {
+                commandsRun << QStringLiteral("toggleSpectrum");
+                spectrumHidden = !spectrumHidden;
+            };
+            hooks.spectrumHidden = [this] { return spectrumHidden; };
+            hooks.about = [this] { commandsRun << QStringLiteral("about"); };
             hooks.exitProgram = [this] { commandsRun << QStringLiteral("exit"); };
         }
         window = new SettingsWindow(Settings::instance(), std::move(hooks));
@@ -117,6 +123,7 @@ protected:
     int captionRefreshes = 0;
     QString captionAtRefresh;
     QStringList commandsRun;
+    bool spectrumHidden = false;
     // Stands for the tray window as a listener; goes first.
     QObject trayWindow;
 };
@@ -132,16 +139,26 @@ TEST_F(SettingsWindowTest, WithoutATrayTheMenusMainCommandsAreButtons)
     EXPECT_EQ(window->editThemeButton->text(),
               translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
     EXPECT_NE(window->editThemeButton->text(), QStringLiteral("Theme Config...")) << "translated";
-    for (QPushButton *button :
-         {window->editThemeButton, window->chooseThemeButton, window->quitButton}) {
+    EXPECT_EQ(window->hideSpectrumButton->text(), translate(QStringLiteral("Hide Spectrum")));
+    const QList<QPushButton *> buttons
+        = {window->editThemeButton, window->chooseThemeButton, window->hideSpectrumButton,
+           window->aboutButton, window->quitButton};
+    for (QPushButton *button : buttons) {
         EXPECT_TRUE(button->isVisible());
         EXPECT_TRUE(window->rect().contains(button->geometry()))
             << button->objectName().toStdString();
         EXPECT_FALSE(button->geometry().intersects(window->sensitivityGroup->geometry()))
             << button->objectName().toStdString();
+        // The words fit: none is cut off.
+        EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        for (QPushButton *other : buttons)
+            EXPECT_TRUE(other == button || !other->geometry().intersects(button->geometry()));
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    EXPECT_EQ(commandsRun, QStringList({"themeConfig", "changeTheme", "exit"}));
+    EXPECT_EQ(commandsRun,
+              QStringList({"themeConfig", "changeTheme", "toggleSpectrum", "about", "exit"}));
+    EXPECT_EQ(window->hideSpectrumButton->text(), translate(QStringLiteral("Show Spectrum")))
+        << "the toggle says what it does next";
 }
 
 TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)

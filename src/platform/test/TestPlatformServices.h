@@ -7,6 +7,7 @@
 #include "platform/test/TestDesktopIntegration.h"
 #include "platform/test/TestDesktopShell.h"
 #include "platform/test/TestLoopbackCapture.h"
+#include "platform/test/TestNotifications.h"
 #include "platform/test/TestPowerEvents.h"
 #include "platform/test/TestSingleInstance.h"
 #include "platform/test/TestTerminationRequests.h"
@@ -25,6 +26,7 @@ struct TestPlatform {
         // The base tells of no active window, as on desktops that tell nothing.
         services.fullScreen = std::make_unique<FullScreenWatch>();
         services.tray.reset(tray = new TestTrayHost);
+        services.notifications.reset(notifications = new TestNotifications);
         services.capture.reset(capture = new TestLoopbackCapture);
         services.controlBus.reset(controlBus = new TestControlBus);
     }
@@ -37,6 +39,7 @@ struct TestPlatform {
     TestToolWindowHints *toolWindowHints = nullptr;
     TestPowerEvents *power = nullptr;
     TestTrayHost *tray = nullptr;
+    TestNotifications *notifications = nullptr;
     TestLoopbackCapture *capture = nullptr;
     TestControlBus *controlBus = nullptr;
 };

@@ -131,18 +131,41 @@ void SettingsWindow::createControls()
 
 void SettingsWindow::createProgramButtons()
 {
-    if (!m_hooks.themeConfig || !m_hooks.changeTheme || !m_hooks.exitProgram)
+    if (!m_hooks.themeConfig || !m_hooks.changeTheme || !m_hooks.toggleSpectrum
+        || !m_hooks.spectrumHidden || !m_hooks.about || !m_hooks.exitProgram)
         return;
-    const auto button = [this](const char *name, int left, const std::function<void()> &command) {
+    // Two rows below the lists, in the menu's order; the window grows to hold the second.
+    int slot = 0;
+    const auto button = [this, &slot](const char *name, const std::function<void()> &command) {
         auto *created = new QPushButton(content());
         created->setObjectName(QLatin1String(name));
-        created->setGeometry(left, 406, 160, 30);
+        created->setGeometry(58 + 170 * (slot % 3), 406 + 44 * (slot / 3), 160, 30);
+        ++slot;
         connect(created, &QPushButton::clicked, this, [command] { command(); });
         return created;
     };
-    editThemeButton = button("editThemeButton", 58, m_hooks.themeConfig);
-    chooseThemeButton = button("chooseThemeButton", 228, m_hooks.changeTheme);
-    quitButton = button("quitButton", 398, m_hooks.exitProgram);
+    setFixedSize(ClientWidth, ClientHeight + 44);
+    editThemeButton = button("editThemeButton", m_hooks.themeConfig);
+    chooseThemeButton = button("chooseThemeButton", m_hooks.changeTheme);
+    hideSpectrumButton = button("hideSpectrumButton", [this] {
+        m_hooks.toggleSpectrum();
+        refreshProgramButtons();
+    });
+    aboutButton = button("aboutButton", m_hooks.about);
+    quitButton = button("quitButton", m_hooks.exitProgram);
+}
+
+void SettingsWindow::refreshProgramButtons()
+{
+    if (!editThemeButton)
+        return;
+    editThemeButton->setText(translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
+    chooseThemeButton->setText(translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
+    hideSpectrumButton->setText(translate(m_hooks.spectrumHidden()
+                                              ? QStringLiteral("Show Spectrum")
+                                              : QStringLiteral("Hide Spectrum")));
+    aboutButton->setText(translate(QStringLiteral("About")));
+    quitButton->setText(translate(QStringLiteral("Exit")));
 }
 
 void SettingsWindow::createSensitivityGroup()
@@ -219,12 +242,7 @@ void SettingsWindow::refreshSettingsTexts()
     showOnCombo->setItemText(1, translate(QStringLiteral("Every monitor")));
     fillMonitorList();
     fillSourceList();
-    if (editThemeButton) {
-        editThemeButton->setText(translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
-        chooseThemeButton->setText(translate(QStringLiteral("Change Theme"))
-                                   + QStringLiteral("..."));
-        quitButton->setText(translate(QStringLiteral("Exit")));
-    }
+    refreshProgramButtons();
     const char *const speeds[] = {"Normal", "Low", "High", "Very High", "Smooth (60 fps)"};
     for (int i = 0; i < speedCombo->count() && i < int(std::size(speeds)); ++i)
         speedCombo->setItemText(i, translate(QLatin1String(speeds[i])));
