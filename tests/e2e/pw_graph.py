@@ -4,6 +4,7 @@
 
   pw_graph.py linked-into PID    node.name of each node linked into the capture
                                  streams of process PID, one a line
+  pw_graph.py linked-count PID   how many nodes are linked into them
   pw_graph.py state NODE_NAME    the node's state: suspended, idle, running...
   pw_graph.py streams PID        how many capture streams process PID has
 """
@@ -39,17 +40,20 @@ def main():
     objects = graph()
     if cmd == "streams":
         print(len(capture_streams(objects, arg)))
-    elif cmd == "linked-into":
+    elif cmd in ("linked-into", "linked-count"):
         ours = set(capture_streams(objects, arg))
         by_id = nodes(objects)
-        names = set()
+        sources = {}
         for o in objects:
             info = o.get("info") or {}
             if o.get("type") == "PipeWire:Interface:Link" and info.get("input-node-id") in ours:
                 source = by_id.get(info.get("output-node-id"))
                 if source:
-                    names.add(props(source).get("node.name", ""))
-        print("\n".join(sorted(names)))
+                    sources[source["id"]] = props(source).get("node.name", "")
+        if cmd == "linked-count":
+            print(len(sources))
+        else:
+            print("\n".join(sorted(set(sources.values()))))
     elif cmd == "state":
         for o in nodes(objects).values():
             if props(o).get("node.name") == arg:

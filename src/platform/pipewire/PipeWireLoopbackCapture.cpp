@@ -109,9 +109,22 @@ struct PipeWireCallbacks {
                        const spa_dict *props)
     {
         auto *self = static_cast<PipeWireLoopbackCapture *>(data);
-        if (std::strcmp(type, PW_TYPE_INTERFACE_Node) == 0) {
+        if (std::strcmp(type, PW_TYPE_INTERFACE_Client) == 0) {
+            self->m_clients.insert(
+                id, {lookup(props, PW_KEY_APP_NAME), lookup(props, PW_KEY_APP_ICON_NAME)});
+        } else if (std::strcmp(type, PW_TYPE_INTERFACE_Port) == 0) {
+            PipeWireLoopbackCapture::Port port;
+            port.node = lookup(props, PW_KEY_NODE_ID).toUInt();
+            port.output = lookup(props, PW_KEY_PORT_DIRECTION) == "out";
+            port.channel = lookup(props, PW_KEY_AUDIO_CHANNEL);
+            if (lookup(props, PW_KEY_PORT_MONITOR) == "true")
+                return;
+            self->m_ports.insert(id, port);
+            self->linkApplication();
+        } else if (std::strcmp(type, PW_TYPE_INTERFACE_Node) == 0) {
             const char *mediaClass = spa_dict_lookup(props, PW_KEY_MEDIA_CLASS);
-            if (!isAudioDevice(mediaClass))
+            const bool playing = mediaClass && std::strcmp(mediaClass, "Stream/Output/Audio") == 0;
+            if (!isAudioDevice(mediaClass) && !playing)
                 return;
             PipeWireLoopbackCapture::Node node;
             node.name = lookup(props, PW_KEY_NODE_NAME);
@@ -119,9 +132,25 @@ struct PipeWireCallbacks {
             if (node.description.isEmpty())
                 node.description = lookup(props, PW_KEY_NODE_NICK);
             node.mediaClass = mediaClass;
+            if (playing) {
+                // The stream names its application, or its client does.
+                const auto client
+                    = self->m_clients.constFind(lookup(props, PW_KEY_CLIENT_ID).toUInt());
+                node.application = lookup(props, PW_KEY_APP_NAME);
+                if (node.application.isEmpty() && client != self->m_clients.cend())
+                    node.application = client->application;
+                node.iconName = lookup(props, PW_KEY_APP_ICON_NAME);
+                if (node.iconName.isEmpty() && client != self->m_clients.cend())
+                    node.iconName = client->iconName;
+                if (node.application.isEmpty())
+                    return;
+            }
             self->m_nodes.insert(id, node);
+            self->announceDevicesChanged();
             if (!self->m_chosen.isEmpty() && node.name == self->m_chosen)
                 self->retarget();
+            else if (playing)
+                self->linkApplication();
         } else if (std::strcmp(type, PW_TYPE_INTERFACE_Metadata) == 0 && !self->m_metadata
                    && lookup(props, PW_KEY_METADATA_NAME) == "default") {
             self->m_metadata = static_cast<pw_metadata *>(
@@ -149,11 +178,17 @@ struct PipeWireCallbacks {
             self->m_metadataId = 0;
             return;
         }
+        self->m_clients.remove(id);
+        if (self->m_ports.remove(id) > 0) {
+            self->linkApplication();
+            return;
+        }
         const auto found = self->m_nodes.find(id);
         if (found == self->m_nodes.end())
             return;
         const bool wasChosen = !self->m_chosen.isEmpty() && found->name == self->m_chosen;
         self->m_nodes.erase(found);
+        self->announceDevicesChanged();
         if (wasChosen)
             self->retarget();
     }
@@ -178,6 +213,8 @@ struct PipeWireCallbacks {
     {
         auto *self = static_cast<PipeWireLoopbackCapture *>(data);
         pw_thread_loop_signal(self->m_loop, false);
+        if (state == PW_STREAM_STATE_PAUSED)
+            self->linkApplication(); // our node's id is known from here on
         if (state == PW_STREAM_STATE_ERROR && !self->m_coreLost && self->m_following) {
             qCWarning(lcCapture) << "the capture stream failed:" << error
                                  << "- the capture is opened again";
@@ -390,6 +427,8 @@ void PipeWireLoopbackCapture::disconnectCore()
         m_core = nullptr;
     }
     m_nodes.clear();
+    m_clients.clear();
+    m_ports.clear();
     m_metadataId = 0;
     m_defaultSink.clear();
     m_synced = false;
@@ -437,6 +476,10 @@ CaptureStatus PipeWireLoopbackCapture::openLoopback()
 
 PipeWireLoopbackCapture::Target PipeWireLoopbackCapture::wantedTarget() const
 {
+    // Linked by hand to the application's streams, whenever it has some.
+    const QString application = applicationOfSource(QString::fromUtf8(m_chosen));
+    if (!application.isEmpty())
+        return {application.toUtf8(), false, true};
     if (!m_chosen.isEmpty())
         for (const Node &node : m_nodes)
             if (node.name == m_chosen)
@@ -477,7 +520,7 @@ bool PipeWireLoopbackCapture::openStream(const Target &target)
         return false;
     if (target.sinkMonitor)
         pw_properties_set(props, PW_KEY_STREAM_CAPTURE_SINK, "true");
-    if (!target.name.isEmpty())
+    if (!target.name.isEmpty() && !target.application)
         pw_properties_set(props, PW_KEY_TARGET_OBJECT, target.name.constData());
     m_stream = pw_stream_new(m_core, "Spectrum", props);
     if (!m_stream)
@@ -495,12 +538,21 @@ bool PipeWireLoopbackCapture::openStream(const Target &target)
     // the bins keep the sink's frequency scale.
     std::uint8_t buffer[256];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
+    // An application's streams come in by channel, so that several of them
+    // mix (the graph sums what meets at a port) and stereo keeps its level.
     spa_audio_info_raw info{};
     info.format = SPA_AUDIO_FORMAT_F32;
-    info.channels = 1;
-    info.position[0] = SPA_AUDIO_CHANNEL_MONO;
+    if (target.application) {
+        info.channels = 2;
+        info.position[0] = SPA_AUDIO_CHANNEL_FL;
+        info.position[1] = SPA_AUDIO_CHANNEL_FR;
+    } else {
+        info.channels = 1;
+        info.position[0] = SPA_AUDIO_CHANNEL_MONO;
+    }
     const spa_pod *params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
-    const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
+    const auto flags = pw_stream_flags((target.application ? 0 : PW_STREAM_FLAG_AUTOCONNECT)
+                                       | PW_STREAM_FLAG_MAP_BUFFERS);
     if (pw_stream_connect(m_stream, PW_DIRECTION_INPUT, PW_ID_ANY, flags, params, 1) < 0) {
         closeStream();
         return false;
@@ -508,8 +560,65 @@ bool PipeWireLoopbackCapture::openStream(const Target &target)
     return true;
 }
 
+void PipeWireLoopbackCapture::linkApplication()
+{
+    if (!m_stream || !m_target.application || m_coreLost)
+        return;
+    const quint32 ours = pw_stream_get_node_id(m_stream);
+    if (ours == SPA_ID_INVALID)
+        return;
+    QHash<quint32, QByteArray> ourPorts; // by channel
+    for (auto port = m_ports.cbegin(); port != m_ports.cend(); ++port)
+        if (port->node == ours && !port->output)
+            ourPorts.insert(port.key(), port->channel);
+    QSet<quint64> wanted;
+    for (auto port = m_ports.cbegin(); port != m_ports.cend(); ++port) {
+        const auto node = m_nodes.constFind(port->node);
+        if (!port->output || node == m_nodes.cend() || node->application != m_target.name)
+            continue;
+        // Left to left, right to right; a mono or other channel to both.
+        const bool paired = port->channel == "FL" || port->channel == "FR";
+        for (auto in = ourPorts.cbegin(); in != ourPorts.cend(); ++in)
+            if (!paired || in.value() == port->channel)
+                wanted.insert(quint64(port.key()) << 32 | in.key());
+    }
+    for (auto link = m_links.begin(); link != m_links.end();) {
+        if (wanted.contains(link.key())) {
+            ++link;
+            continue;
+        }
+        pw_proxy_destroy(link.value());
+        link = m_links.erase(link);
+    }
+    for (const quint64 key : std::as_const(wanted)) {
+        if (m_links.contains(key))
+            continue;
+        const quint32 outPort = quint32(key >> 32);
+        const quint32 inPort = quint32(key);
+        pw_properties *props = pw_properties_new(PW_KEY_LINK_PASSIVE, "true", PW_KEY_OBJECT_LINGER,
+                                                 "false", nullptr);
+        pw_properties_setf(props, PW_KEY_LINK_OUTPUT_NODE, "%u", m_ports[outPort].node);
+        pw_properties_setf(props, PW_KEY_LINK_OUTPUT_PORT, "%u", outPort);
+        pw_properties_setf(props, PW_KEY_LINK_INPUT_NODE, "%u", ours);
+        pw_properties_setf(props, PW_KEY_LINK_INPUT_PORT, "%u", inPort);
+        auto *link = static_cast<pw_proxy *>(pw_core_create_object(
+            m_core, "link-factory", PW_TYPE_INTERFACE_Link, PW_VERSION_LINK, &props->dict, 0));
+        pw_properties_free(props);
+        if (link)
+            m_links.insert(key, link);
+    }
+}
+
+void PipeWireLoopbackCapture::unlinkApplication()
+{
+    for (pw_proxy *link : std::as_const(m_links))
+        pw_proxy_destroy(link);
+    m_links.clear();
+}
+
 void PipeWireLoopbackCapture::closeStream()
 {
+    unlinkApplication();
     if (!m_stream)
         return;
     spa_hook_remove(&m_listeners->stream);
@@ -603,14 +712,24 @@ QList<SoundDevice> PipeWireLoopbackCapture::listDevices()
     std::sort(ids.begin(), ids.end());
     QList<SoundDevice> outputs;
     QList<SoundDevice> inputs;
+    QList<SoundDevice> applications;
     for (const quint32 id : ids) {
         const Node &node = m_nodes[id];
+        if (!node.application.isEmpty()) {
+            // One entry however many streams it plays.
+            const QString name = QString::fromUtf8(node.application);
+            if (std::none_of(applications.cbegin(), applications.cend(),
+                             [&](const SoundDevice &app) { return app.description == name; }))
+                applications.append({applicationSourceName(name), name, false, true,
+                                     QString::fromUtf8(node.iconName)});
+            continue;
+        }
         const bool sink = isSink(node.mediaClass);
         (sink ? outputs : inputs)
             .append({QString::fromUtf8(node.name), QString::fromUtf8(node.description), !sink});
     }
     unlock();
-    return outputs + inputs;
+    return outputs + inputs + applications;
 }
 
 void PipeWireLoopbackCapture::stop()

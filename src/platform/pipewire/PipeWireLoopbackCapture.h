@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -22,6 +23,7 @@ struct pw_core;
 struct pw_registry;
 struct pw_metadata;
 struct pw_stream;
+struct pw_proxy;
 struct spa_source;
 
 class PipeWireLoopbackCapture final : public LoopbackCapture {
@@ -51,12 +53,25 @@ private:
         QByteArray name;
         QByteArray description;
         QByteArray mediaClass;
+        QByteArray application; // for a playing stream: whose it is
+        QByteArray iconName;
+    };
+    struct Client {
+        QByteArray application;
+        QByteArray iconName;
+    };
+    struct Port {
+        quint32 node = 0;
+        bool output = false;
+        QByteArray channel;
     };
     // What the stream records: a node's name, and whether it is a sink
-    // (recorded at its monitor) or an input. An empty name: any sink.
+    // (recorded at its monitor) or an input; or an application's name, whose
+    // streams we link to ourselves. An empty name: any sink.
     struct Target {
         QByteArray name;
         bool sinkMonitor = true;
+        bool application = false;
         bool operator==(const Target &) const = default;
     };
     struct Listeners;
@@ -69,6 +84,10 @@ private:
     void retarget();
     bool openStream(const Target &target);
     void closeStream();
+    // Links each output port of the chosen application's streams to ours,
+    // and drops the links to ports that went.
+    void linkApplication();
+    void unlinkApplication();
     void onCoreLost();
     void tryReconnect();
     void reportLost();
@@ -85,7 +104,10 @@ private:
     std::unique_ptr<Listeners> m_listeners;
     CapturedSpectrum m_spectrum;
 
-    QHash<quint32, Node> m_nodes; // the graph's audio devices, by global id
+    QHash<quint32, Node> m_nodes; // audio devices and playing streams, by global id
+    QHash<quint32, Client> m_clients;
+    QHash<quint32, Port> m_ports;
+    QHash<quint64, pw_proxy *> m_links; // ours, by output port << 32 | input port
     quint32 m_metadataId = 0;
     QByteArray m_defaultSink; // from the "default" metadata
     QByteArray m_chosen;      // setSource's device; empty: the default output

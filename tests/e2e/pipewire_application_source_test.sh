@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The application source on PipeWire, spoken natively, with native players.
+# shellcheck source=/dev/null
+source "$E2E_STATE/pipewire/client.env"
+PLAYER=pw-play
+source "$(dirname "$0")/application_source_test.sh"
