@@ -55,6 +55,8 @@ close_hud_window "$win"
 play_as PlayerA 5000
 a2=$PLAYER_PID
 sleep 1.5
+bars=$(bar_pixels both-streams)
+check "both streams drawn ($bars pixels)" test "$bars" -gt 1000
 if [ "$PLAYER" = pw-play ]; then
   check "both of its streams are linked to ours, PlayerB's not" \
     test "$(python3 "$(dirname "$0")/pw_graph.py" linked-count "$APP_PID")" = 2
