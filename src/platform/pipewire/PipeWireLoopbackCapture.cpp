@@ -511,13 +511,18 @@ bool PipeWireLoopbackCapture::openStream(const Target &target)
     closeStream();
     m_target = target;
     m_channels = 0;
-    // Passive: our link keeps no sink awake, so an idle one suspends and the
-    // graph wakes us only when something plays.
-    pw_properties *props = pw_properties_new(
-        PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture", PW_KEY_MEDIA_ROLE, "Music",
-        PW_KEY_NODE_PASSIVE, "true", PW_KEY_NODE_LATENCY, NodeLatency, nullptr);
+    pw_properties *props
+        = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture",
+                            PW_KEY_MEDIA_ROLE, "Music", PW_KEY_NODE_LATENCY, NodeLatency, nullptr);
     if (!props)
         return false;
+    // Passive on what others play: our link keeps no sink awake, so an idle
+    // one suspends and the graph wakes us only when something plays. A
+    // chosen input runs only because we record it.
+    if (!target.name.isEmpty() && !target.sinkMonitor && !target.application)
+        pw_properties_set(props, PW_KEY_NODE_PASSIVE, "false");
+    else
+        pw_properties_set(props, PW_KEY_NODE_PASSIVE, "true");
     if (target.sinkMonitor)
         pw_properties_set(props, PW_KEY_STREAM_CAPTURE_SINK, "true");
     if (!target.name.isEmpty() && !target.application)
