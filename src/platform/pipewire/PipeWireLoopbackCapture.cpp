@@ -22,8 +22,8 @@ namespace {
 
 // The UI thread waits this long at most for the daemon to answer.
 constexpr std::int64_t WaitLimitNs = 2 * SPA_NSEC_PER_SEC;
-// Chunks of 10 ms: a tone reached the overlay as fast as on pulseAudio, and
-// the graph's own period (1024 frames) was measurably later.
+// Chunks of 10 ms. Measured from a tone's start to the overlay: 25 ms at
+// 480 frames, 26 at 256 (twice the wake-ups for nothing), 56 at 1024.
 constexpr char NodeLatency[] = "480/48000";
 // After the daemon went away: a new connection is tried this often, this
 // many times, before the loss goes to the owner and its slower retries.
