@@ -34,6 +34,15 @@ not_a_pulse_client() {
   [ -n "$pids" ] && ! grep -qx "$APP_PID" <<<"$pids"
 }
 
+# Context switches of the capture's thread so far; empty without it.
+capture_thread_wakes() {
+  local t
+  for t in /proc/"$APP_PID"/task/*; do
+    [ "$(cat "$t/comm" 2>/dev/null)" = sonalume-captur ] \
+      && awk '/ctxt_switches/ {n += $2} END {print n}' "$t/status"
+  done
+}
+
 tone() {  # seconds frequency sink
   play_tone "$@"
   TONES+=("$TONE_PID")
@@ -57,6 +66,10 @@ stop_tone
 check "silence on the sink hides it, microphone or not" wait_until 5 not overlay_visible "$APP_PID"
 # Our link is passive: the sink sleeps while the program listens.
 check "the sink suspends in silence while the program runs" wait_until 10 sink_state_is pw_a suspended
+before=$(capture_thread_wakes)
+sleep 3
+check "the capture thread sleeps meanwhile ($before, then $(capture_thread_wakes) switches)" \
+  test -n "$before" -a "$(capture_thread_wakes)" = "$before"
 tone 60 1000 pw_a
 check "a tone after the suspend shows the overlay" wait_until 8 overlay_visible "$APP_PID"
 bars=$(bar_pixels after-suspend)
