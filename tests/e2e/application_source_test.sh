@@ -85,6 +85,15 @@ play_as PlayerA 1000
 check "and PlayerA's tone shows" wait_until 8 overlay_visible "$APP_PID"
 stop_player "$PLAYER_PID"
 stop_player "$b"
+if [ "$PLAYER" = pw-play ]; then
+  check "hidden before the server restarts" wait_until 5 not overlay_visible "$APP_PID"
+  check "the sound server restarts" bash "$(dirname "$0")/pipewire.sh" restart "$E2E_STATE"
+  play_as PlayerB 3000
+  check "after it, PlayerB alone still shows nothing" not wait_until 3 overlay_visible "$APP_PID"
+  play_as PlayerA 1000
+  check "and PlayerA's next tone shows within 3 s" wait_until 3 overlay_visible "$APP_PID"
+  kill "${PLAYERS[@]}" 2>/dev/null
+fi
 check "no notice about sound" test -z "$(managed_windows "$APP_PID")"
 check "program still running" alive "$APP_PID"
 test_end

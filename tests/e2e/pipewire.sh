@@ -78,6 +78,9 @@ restart_daemons() {
   mv "$dir/pids.new" "$dir/pids"
   export XDG_RUNTIME_DIR=$dir/runtime XDG_CONFIG_HOME=$dir/config XDG_STATE_HOME=$dir/state HOME=$dir/home
   export PIPEWIRE_RUNTIME_DIR=$dir/runtime DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/runtime/bus
+  # The caller may be a client of the desktop's PulseAudio, whose socket
+  # pipewire-pulse would otherwise try to take.
+  unset PULSE_SERVER PULSE_RUNTIME_PATH
   # Its socket stays behind a killed daemon; readiness is a new one.
   rm -f "$dir/runtime/pipewire-0" "$dir/runtime/pipewire-0.lock"
   start_daemons
