@@ -29,6 +29,25 @@ constexpr char DefaultMonitor[] = "@DEFAULT_MONITOR@";
 // undone this often per stream, so two policies cannot fight forever.
 constexpr int MaxMovesBack = 3;
 
+// Rate and channels are the monitor's own (FIX_*): no resampling, and the
+// bins keep the sink's frequency scale. DONT_INHIBIT_AUTO_SUSPEND: an idle
+// sink may still sleep; no data then just means an unchanged frame and a
+// hidden overlay.
+constexpr auto RecordFlags
+    = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE | PA_STREAM_FIX_CHANNELS
+                        | PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
+
+pa_buffer_attr recordBuffer(pa_usec_t fragment, const pa_sample_spec &spec)
+{
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(-1);
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(pa_usec_to_bytes(fragment, &spec));
+    return attr;
+}
+
 struct WaitTimer {
     pa_threaded_mainloop *loop;
     bool expired = false;
@@ -250,21 +269,10 @@ struct PulseCallbacks {
         for (const auto &s : std::as_const(self->m_applicationStreams))
             if (s.stream == stream)
                 slot = s.slot;
-        const pa_sample_spec *spec = pa_stream_get_sample_spec(stream);
-        const int channels = spec->channels;
-        self->m_spectrum.setSampleRate(int(spec->rate));
-        const size_t frameBytes = sizeof(float) * size_t(channels);
         const qint64 now = qint64(pa_rtclock_now()) * 1000;
-        for (;;) {
-            const void *data = nullptr;
-            size_t bytes = 0;
-            if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
-                break;
-            if (data)
-                self->m_mix.add(slot, static_cast<const float *>(data), bytes / frameBytes,
-                                channels, now);
-            pa_stream_drop(stream);
-        }
+        self->readChunks(stream, [&](const float *samples, std::size_t frames, int channels) {
+            self->m_mix.add(slot, samples, frames, channels, now);
+        });
         bool sound = false;
         self->m_mix.drain(now, [self, &sound](const float *mono, std::size_t frames) {
             sound = self->m_spectrum.push(mono, frames, 1) || sound;
@@ -300,21 +308,9 @@ struct PulseCallbacks {
     static void streamRead(pa_stream *stream, size_t, void *userdata)
     {
         auto *self = static_cast<PulseLoopbackCapture *>(userdata);
-        const pa_sample_spec *spec = pa_stream_get_sample_spec(stream);
-        const int channels = spec->channels;
-        self->m_spectrum.setSampleRate(int(spec->rate));
-        const size_t frameBytes = sizeof(float) * size_t(channels);
-        for (;;) {
-            const void *data = nullptr;
-            size_t bytes = 0;
-            if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
-                return;
-            // Null data is a hole in the stream: nothing to keep.
-            if (data)
-                self->samplesArrived(self->m_spectrum.push(static_cast<const float *>(data),
-                                                           bytes / frameBytes, channels));
-            pa_stream_drop(stream);
-        }
+        self->readChunks(stream, [self](const float *samples, std::size_t frames, int channels) {
+            self->samplesArrived(self->m_spectrum.push(samples, frames, channels));
+        });
     }
 };
 
@@ -584,20 +580,10 @@ bool PulseLoopbackCapture::connectStream()
     pa_stream_set_state_callback(m_stream, &PulseCallbacks::streamState, this);
     pa_stream_set_read_callback(m_stream, &PulseCallbacks::streamRead, this);
     pa_stream_set_moved_callback(m_stream, &PulseCallbacks::streamMoved, this);
-    pa_buffer_attr attr;
-    attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(-1);
-    attr.prebuf = uint32_t(-1);
-    attr.minreq = uint32_t(-1);
-    attr.fragsize
-        = uint32_t(pa_usec_to_bytes(m_onPipeWire ? PipeWireFragmentTime : FragmentTime, &spec));
-    // DONT_INHIBIT_AUTO_SUSPEND: an idle sink may still sleep; no data then
-    // just means an unchanged frame and a hidden overlay.
-    const auto flags
-        = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE | PA_STREAM_FIX_CHANNELS
-                            | PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
+    const pa_buffer_attr attr
+        = recordBuffer(m_onPipeWire ? PipeWireFragmentTime : FragmentTime, spec);
     const char *device = m_monitorName.isEmpty() ? DefaultMonitor : m_monitorName.constData();
-    return pa_stream_connect_record(m_stream, device, &attr, flags) >= 0;
+    return pa_stream_connect_record(m_stream, device, &attr, RecordFlags) >= 0;
 }
 
 void PulseLoopbackCapture::closeStream()
@@ -837,17 +823,11 @@ void PulseLoopbackCapture::followApplication()
         pa_stream_set_state_callback(s.stream, &PulseCallbacks::applicationStreamState, this);
         pa_stream_set_read_callback(s.stream, &PulseCallbacks::applicationStreamRead, this);
         pa_stream_set_monitor_stream(s.stream, sinkInput);
-        pa_buffer_attr attr;
-        attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(-1);
-        attr.prebuf = uint32_t(-1);
-        attr.minreq = uint32_t(-1);
-        attr.fragsize = uint32_t(pa_usec_to_bytes(FragmentTime, &spec));
-        const auto flags
-            = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE
-                                | PA_STREAM_FIX_CHANNELS | PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
+        const pa_buffer_attr attr = recordBuffer(FragmentTime, spec);
         qCDebug(lcCapture) << "recording stream" << sinkInput << "of" << m_application;
         m_applicationStreams.append(s);
+        // One rate for the whole mix, whatever each sink runs at.
+        const auto flags = pa_stream_flags_t(RecordFlags & ~PA_STREAM_FIX_RATE);
         if (pa_stream_connect_record(s.stream, monitors[sink].constData(), &attr, flags) < 0) {
             m_failedInputs.insert(sinkInput);
             closeApplicationStream(m_applicationStreams.size() - 1);
@@ -894,4 +874,23 @@ void PulseLoopbackCapture::reportLost()
                 Q_EMIT captureLost();
         },
         Qt::QueuedConnection);
+}
+
+template<typename Take>
+void PulseLoopbackCapture::readChunks(pa_stream *stream, Take take)
+{
+    const pa_sample_spec *spec = pa_stream_get_sample_spec(stream);
+    const int channels = spec->channels;
+    m_spectrum.setSampleRate(int(spec->rate));
+    const size_t frameBytes = sizeof(float) * size_t(channels);
+    for (;;) {
+        const void *data = nullptr;
+        size_t bytes = 0;
+        if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
+            return;
+        // Null data is a hole in the stream: nothing to keep.
+        if (data)
+            take(static_cast<const float *>(data), bytes / frameBytes, channels);
+        pa_stream_drop(stream);
+    }
 }

@@ -69,6 +69,10 @@ private:
     void followApplication();
     void closeApplicationStreams();
     void closeApplicationStream(qsizetype at);
+    // Hands each chunk the server has for the stream to take(samples,
+    // frames, channels), and notes the stream's rate.
+    template<typename Take>
+    void readChunks(pa_stream *stream, Take take);
     void giveUp();
     void reportLost();
 
