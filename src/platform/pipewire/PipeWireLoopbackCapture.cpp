@@ -99,9 +99,12 @@ struct PipeWireCallbacks {
     static void coreError(void *data, uint32_t id, int, int res, const char *message)
     {
         auto *self = static_cast<PipeWireLoopbackCapture *>(data);
-        qCDebug(lcCapture) << "PipeWire error on" << id << spa_strerror(res) << message;
-        if (id == PW_ID_CORE && res == -EPIPE)
-            self->onCoreLost();
+        if (id == PW_ID_CORE && res == -EPIPE) {
+            self->onCoreLost(); // the daemon went away: said there
+        } else {
+            qCWarning(lcCapture) << "PipeWire refused a request of object" << id << ":"
+                                 << spa_strerror(res) << message << "- the capture goes on";
+        }
         pw_thread_loop_signal(self->m_loop, false);
     }
 
@@ -644,8 +647,9 @@ void PipeWireLoopbackCapture::onCoreLost()
     }
     // The daemon restarts within a second or two: try again soon, here,
     // so the next tone shows without the owner's slower reopen.
+    // Tries already made count on: a daemon that accepts and dies again
+    // ends in the owner's slower reopen too.
     qCDebug(lcCapture) << "PipeWire went away; connecting again";
-    m_reconnectTries = 0;
     timespec interval{0, long(ReconnectIntervalNs)};
     pw_loop_update_timer(pw_thread_loop_get_loop(m_loop), m_reconnectTimer, &interval, &interval,
                          false);
