@@ -49,6 +49,12 @@ text=$(ocr_window "$win" eng)
 check "the open list now names it as playing" contains "$text" "Application:PlayerA"
 check "and without the away mark" not contains "$text" "PlayerA(notplaying)"
 screenshot application-chosen "$win" >/dev/null
+window_geometry "$win"
+xdotool mousemove $((X + 370)) $((Y + 326 + 11)) click 1
+sleep 0.5
+screenshot application-list >/dev/null
+xdotool key Escape
+sleep 0.3
 close_hud_window "$win"
 
 # A second stream of the same application: mixed with the first.
