@@ -3,5 +3,6 @@
 # The application source on PipeWire, spoken natively, with native players.
 # shellcheck source=/dev/null
 source "$E2E_STATE/pipewire/client.env"
-PLAYER=pw-play
+export PLAYER=pw-play
+# shellcheck source=tests/e2e/application_source_test.sh
 source "$(dirname "$0")/application_source_test.sh"
