@@ -420,6 +420,8 @@ void TrayController::openSettings()
             hooks.exitProgram = [this] { quit(); };
         }
         m_settingsWindow = new SettingsWindow(m_settings, std::move(hooks));
+        connect(m_audio.get(), &AudioSession::soundDevicesChanged, m_settingsWindow,
+                &SettingsWindow::refreshSourceList);
     }
     m_settingsWindow->showNormal(); // also back from minimized: it has no taskbar entry
     m_settingsWindow->raise();

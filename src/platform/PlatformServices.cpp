@@ -10,6 +10,7 @@
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/UnixSignals.h"
 #include "platform/linux/XdgDesktopIntegration.h"
+#include "platform/pipewire/PipeWireLoopbackCapture.h"
 #include "platform/pulse/PulseLoopbackCapture.h"
 #include "platform/x11/X11FullScreenWatch.h"
 #include "platform/x11/X11ToolWindowHints.h"
@@ -33,7 +34,12 @@ PlatformServices createSystemPlatformServices()
         services.fullScreen = std::make_unique<FullScreenWatch>();
     services.tray = std::make_unique<StatusNotifierTrayHost>();
     services.notifications = std::make_unique<FreedesktopNotifications>();
-    services.capture = std::make_unique<PulseLoopbackCapture>();
+    // PipeWire spoken natively lets the sink suspend in silence, which
+    // pipewire-pulse does not; PulseAudio (or no server) gets the pulse API.
+    if (PipeWireLoopbackCapture::serverHandlesAudio())
+        services.capture = std::make_unique<PipeWireLoopbackCapture>();
+    else
+        services.capture = std::make_unique<PulseLoopbackCapture>();
     services.controlBus = std::make_unique<SessionBusControl>();
     return services;
 }

@@ -429,6 +429,48 @@ TEST_F(SettingsWindowTest, SoundSourceListsDevicesAndKeepsAnAbsentChoice)
     EXPECT_FALSE(settingsText().contains("SoundSource")) << "the default leaves the file";
 }
 
+TEST_F(SettingsWindowTest, SoundSourceListFollowsTheServerWhileOpenAndNamesAnAwayChoiceAsListed)
+{
+    devices = {{QStringLiteral("alsa_output.pci"), QStringLiteral("Built-in Audio"), false},
+               {QStringLiteral("usb_headset"), QStringLiteral("USB Headset"), false},
+               {applicationSourceName(QStringLiteral("Music Player")),
+                QStringLiteral("Music Player"), false, true}};
+    open("");
+    EXPECT_EQ(items(window->sourceCombo),
+              (QStringList{QStringLiteral("Default output (follows changes)"),
+                           QStringLiteral("Output: Built-in Audio"),
+                           QStringLiteral("Output: USB Headset"),
+                           QStringLiteral("Application: Music Player")}));
+    window->sourceCombo->setCurrentIndex(2);
+    EXPECT_TRUE(settingsText().contains("SoundSource=usb_headset"));
+
+    // Unplugged while the window is open: named by its description, still chosen.
+    devices.removeAt(1);
+    window->refreshSourceList();
+    EXPECT_EQ(window->sourceCombo->currentText(), QStringLiteral("USB Headset (not connected)"));
+    EXPECT_EQ(Settings::instance().text(Setting::SoundSource), QStringLiteral("usb_headset"));
+    // So too after a restart, and in another language.
+    delete window;
+    open("SoundSource=usb_headset\nSoundSourceDescription=USB Headset\nLangName=zh_CN\n");
+    EXPECT_EQ(window->sourceCombo->currentText(), QStringLiteral("USB Headset (未连接)"));
+
+    // An application that stopped playing stays chosen, named as such.
+    window->sourceCombo->setCurrentIndex(2);
+    EXPECT_TRUE(settingsText().contains("SoundSource=application:Music Player"));
+    devices.removeAt(1);
+    window->refreshSourceList();
+    EXPECT_EQ(window->sourceCombo->currentText(),
+              QStringLiteral("应用程序: Music Player (未在播放)"));
+    // Back, it is a plain entry again and no stale one is left.
+    devices.append({applicationSourceName(QStringLiteral("Music Player")),
+                    QStringLiteral("Music Player"), false, true});
+    window->refreshSourceList();
+    EXPECT_EQ(window->sourceCombo->currentText(), QStringLiteral("应用程序: Music Player"));
+    EXPECT_EQ(window->sourceCombo->count(), 3);
+    window->sourceCombo->setCurrentIndex(0);
+    EXPECT_FALSE(settingsText().contains("SoundSource")) << "both keys leave the file";
+}
+
 TEST_F(SettingsWindowTest, AutorunBoxAddsAndRemovesTheLoginEntry)
 {
     open("");

@@ -64,6 +64,8 @@ public:
 Q_SIGNALS:
     // DeviceInitFailed or LoopbackStartFailed; each gets its own notice.
     void openFailed(CaptureStatus failure);
+    // soundDevices would answer differently now.
+    void soundDevicesChanged();
 
 private:
     // Starts the poll timer when it is wanted and nothing holds the overlay.

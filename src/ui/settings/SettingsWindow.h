@@ -46,6 +46,8 @@ public:
 
     // Re-applies every translated text and rebuilds the monitor list.
     void refreshSettingsTexts();
+    // The sound server's devices or playing applications changed.
+    void refreshSourceList() { fillSourceList(); }
 
     QCheckBox *autoStartCheck = nullptr;
     QCheckBox *highPerformanceCheck = nullptr;
