@@ -33,9 +33,9 @@ struct SettingRow {
     OutOfRange outOfRange = OutOfRange::Kept;
 };
 
-const std::array<SettingRow, 16> &table()
+const std::array<SettingRow, 17> &table()
 {
-    static const std::array<SettingRow, 16> rows{{
+    static const std::array<SettingRow, 17> rows{{
         {Setting::Language, "LangName", Stored::Text, QStringLiteral("Default")},
         {Setting::MonitorIndex, "MoniterIndex", Stored::Integer, 0},
         {Setting::MonitorName, "MonitorName", Stored::Text, QString()},
@@ -56,6 +56,9 @@ const std::array<SettingRow, 16> &table()
         {Setting::SpectrumHidden, "SpectrumHidden", Stored::Flag, false},
         {Setting::UpdateServerHost, "UpdateServerHost", Stored::Text, DefaultUpdateServerHost},
         {Setting::ChineseMirrorHost, "ChineseMirrorHost", Stored::Text, DefaultChineseMirrorHost},
+        // 0 hides at the next tick, without fading; a minute is more than any rest in music.
+        {Setting::HideDelay, "HideDelay", Stored::Integer, 1500, nullptr, 0, 60000,
+         OutOfRange::Clamped},
     }};
     return rows;
 }

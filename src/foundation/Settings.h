@@ -37,6 +37,7 @@ enum class Setting {
     SpectrumHidden,    // hidden from the tray menu, kept across restarts
     UpdateServerHost,  // where the update check asks; a mirror or test server can stand in
     ChineseMirrorHost, // the same for a Chinese interface
+    HideDelay,         // ms the overlay stays once the sound stops, before it fades out
 };
 
 class Settings : public QObject {

@@ -59,6 +59,12 @@ void OverlayCopyWindow::present(const QImage &frame, quint8 constantAlpha)
     m_surface->present(*m_shown, QRegion(m_shown->rect()), constantAlpha);
 }
 
+void OverlayCopyWindow::setAlpha(quint8 constantAlpha)
+{
+    if (m_shown)
+        m_surface->present(*m_shown, QRegion(), constantAlpha);
+}
+
 QPaintEngine *OverlayCopyWindow::paintEngine() const
 {
     return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
@@ -150,6 +156,13 @@ void OverlayMirrors::present(const QImage &frame, quint8 constantAlpha)
     m_lastAlpha = constantAlpha;
     for (const auto &mirror : m_mirrors)
         mirror->present(frame, constantAlpha);
+}
+
+void OverlayMirrors::setAlpha(quint8 constantAlpha)
+{
+    m_lastAlpha = constantAlpha;
+    for (const auto &mirror : m_mirrors)
+        mirror->setAlpha(constantAlpha);
 }
 
 void OverlayMirrors::setShown(bool shown)

@@ -17,6 +17,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 OverlayWindow::OverlayWindow(Settings &settings, const OverlaySurfaceFactory &surfaceFactory)
     : QWidget(nullptr,
               Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
@@ -220,10 +223,32 @@ void OverlayWindow::raiseOverlay()
     m_mirrors->restack();
 }
 
+void OverlayWindow::setFadeLevel(float level)
+{
+    level = std::clamp(level, 0.0f, 1.0f);
+    if (level == m_fadeLevel)
+        return;
+    const quint8 before = surfaceAlpha(m_session.scene().constantAlpha());
+    m_fadeLevel = level;
+    const quint8 alpha = surfaceAlpha(m_session.scene().constantAlpha());
+    if (alpha == before)
+        return;
+    // No pixel changed: only the alpha goes to the surface.
+    const QImage &frame = m_session.scene().image();
+    m_surface->present(frame, QRegion(), alpha);
+    m_mirrors->setAlpha(alpha);
+}
+
+quint8 OverlayWindow::surfaceAlpha(quint8 sceneAlpha) const
+{
+    return quint8(std::lround(sceneAlpha * m_fadeLevel));
+}
+
 void OverlayWindow::pushLayer(const QImage &image, const QRegion &changed, QPoint offset,
-                              quint8 constantAlpha)
+                              quint8 sceneAlpha)
 {
     Q_UNUSED(offset);
+    const quint8 constantAlpha = surfaceAlpha(sceneAlpha);
     if (size() != image.size()) {
         resize(image.size());
         m_surface->present(image, QRegion(image.rect()), constantAlpha);
