@@ -188,8 +188,12 @@ void X11OverlaySurface::present(const QImage &frame, const QRegion &changed, qui
 {
     m_lastFrame = &frame;
     const qreal opacity = constantAlpha / 255.0;
-    if (!qFuzzyCompare(m_window->windowOpacity(), opacity))
+    if (!qFuzzyCompare(m_window->windowOpacity(), opacity)) {
         m_window->setWindowOpacity(opacity);
+        // A fade step draws nothing, and nothing else would send it now.
+        if (m_connection)
+            xcb_flush(m_connection);
+    }
     if (!m_compositor->isCompositing())
         updateShape(frame, changed);
     if (m_presenter)
