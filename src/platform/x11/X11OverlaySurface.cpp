@@ -136,6 +136,18 @@ QRegion drawnRegion(const QImage &frame, const QRect &rect)
     return region;
 }
 
+// The pixels that cover `region` at `scale` times its size.
+QRegion scaledRegion(const QRegion &region, qreal scale)
+{
+    if (scale == 1)
+        return region;
+    QRegion scaled;
+    for (const QRect &r : region)
+        scaled += QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
+                      .toAlignedRect();
+    return scaled;
+}
+
 } // namespace
 
 X11OverlaySurface::X11OverlaySurface(QWidget *window)
@@ -160,7 +172,8 @@ X11OverlaySurface::X11OverlaySurface(QWidget *window)
     });
     if (!m_connection)
         return;
-    if (XcbImagePresenter::serverTakesOurPixels(m_connection) && qGuiApp->devicePixelRatio() == 1)
+    // Frames come in device pixels, as the window has them at any scale.
+    if (XcbImagePresenter::serverTakesOurPixels(m_connection))
         m_presenter = std::make_unique<XcbImagePresenter>(m_connection);
     qCDebug(lcDesktop) << "overlay frames go"
                        << (!m_presenter ? "through Qt's backing store"
@@ -198,14 +211,15 @@ void X11OverlaySurface::present(const QImage &frame, const QRegion &changed, qui
         updateShape(frame, changed);
     if (m_presenter)
         m_presenter->present(xcb_window_t(m_window->winId()), frame, changed);
-    else
-        m_window->update(changed); // only the changed pixels, through Qt's backing store
+    else // only the changed pixels, through Qt's backing store
+        m_window->update(scaledRegion(changed, 1 / m_window->devicePixelRatioF()));
 }
 
 void X11OverlaySurface::repaintExposed(const QRegion &exposed)
 {
     if (m_presenter && m_lastFrame)
-        m_presenter->present(xcb_window_t(m_window->winId()), *m_lastFrame, exposed);
+        m_presenter->present(xcb_window_t(m_window->winId()), *m_lastFrame,
+                             scaledRegion(exposed, m_window->devicePixelRatioF()));
 }
 
 void X11OverlaySurface::raise()
@@ -348,8 +362,8 @@ void X11OverlaySurface::updateShape(const QImage &frame, const QRegion &changed)
         m_shape -= r;
         m_shape += drawnRegion(frame, r);
     }
-    if (m_shape != before)
-        m_window->setMask(m_shape);
+    if (m_shape != before) // the widget's mask is in its own, device-independent pixels
+        m_window->setMask(scaledRegion(m_shape, 1 / m_window->devicePixelRatioF()));
     // Each frame's region comes in another size, which leaves the heap
     // fragmented: without this the resident size crept up by megabytes a minute.
     if (!m_sinceMemoryRelease.isValid() || m_sinceMemoryRelease.hasExpired(10'000)) {

@@ -47,11 +47,13 @@ void OverlayCopyWindow::place(const OverlayPlace &place)
 
 void OverlayCopyWindow::present(const QImage &frame, quint8 constantAlpha)
 {
-    if (frame.size() == size()) {
+    m_pixelRatio = m_monitor ? m_surface->devicePixelRatio(*m_monitor) : 1;
+    const QSize pixels = (QSizeF(size()) * m_pixelRatio).toSize();
+    if (frame.size() == pixels) {
         m_shown = &frame;
         m_stretched = QImage();
     } else {
-        m_stretched = frame.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_stretched = frame.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         m_shown = &m_stretched;
     }
     // The whole frame: a copy may have been stretched, and it is shown only
@@ -80,8 +82,10 @@ void OverlayCopyWindow::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const qreal ratio = m_pixelRatio;
     for (const QRect &rect : event->region())
-        painter.drawImage(rect, *m_shown, rect);
+        painter.drawImage(QRectF(rect), *m_shown,
+                          QRectF(rect.topLeft() * ratio, QSizeF(rect.size()) * ratio));
 }
 
 void OverlayCopyWindow::showEvent(QShowEvent *event)

@@ -46,6 +46,7 @@ private:
     std::unique_ptr<OverlaySurface> m_surface;
     QImage m_stretched;
     const QImage *m_shown = nullptr;
+    qreal m_pixelRatio = 1; // of the frame shown
 };
 
 class OverlayMirrors final : public QObject {

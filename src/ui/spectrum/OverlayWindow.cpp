@@ -170,6 +170,9 @@ void OverlayWindow::placeWindow()
     m_placed = place;
     m_surface->place(*place);
     move(place->bounds.topLeft());
+    // Theme lengths are device-independent: a 2x monitor gets twice the pixels.
+    if (QScreen *monitor = currentMonitor(m_settings))
+        m_session.scene().setDevicePixelRatio(m_surface->devicePixelRatio(*monitor));
     sizeScene(place->bounds.size());
     m_mirrors->follow(m_settings.flag(Setting::EveryMonitor), currentMonitor(m_settings));
     Q_EMIT placed();
@@ -249,8 +252,9 @@ void OverlayWindow::pushLayer(const QImage &image, const QRegion &changed, QPoin
 {
     Q_UNUSED(offset);
     const quint8 constantAlpha = surfaceAlpha(sceneAlpha);
-    if (size() != image.size()) {
-        resize(image.size());
+    const QSize logical = m_session.scene().bounds().size();
+    if (size() != logical) {
+        resize(logical);
         m_surface->present(image, QRegion(image.rect()), constantAlpha);
     } else {
         m_surface->present(image, changed, constantAlpha);
@@ -272,8 +276,10 @@ void OverlayWindow::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage &frame = m_session.scene().image();
+    const qreal ratio = m_session.scene().devicePixelRatio();
     for (const QRect &rect : event->region())
-        painter.drawImage(rect, frame, rect);
+        painter.drawImage(QRectF(rect), frame,
+                          QRectF(rect.topLeft() * ratio, QSizeF(rect.size()) * ratio));
 }
 
 void OverlayWindow::closeEvent(QCloseEvent *event)
