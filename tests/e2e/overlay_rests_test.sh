@@ -24,6 +24,7 @@ full_opacity() {
   local v; v=$(xprop -id "$1" -notype _NET_WM_WINDOW_OPACITY 2>/dev/null | awk -F' = ' '{print $2}')
   [ -z "$v" ] || [ "$v" = 4294967295 ]
 }
+overlay_made_and_hidden() { local w; w=$(overlay_of "$APP_PID") && [ -n "$w" ] && ! viewable "$w"; }
 ms_between() { python3 -c "print(round(($2 - $1) * 1000))"; }
 
 write_utf16_settings '[Root]\nisFirstRun=0'
@@ -76,6 +77,8 @@ kill -TERM "$APP_PID"; exits_cleanly "$APP_PID"
 write_utf16_settings '[Root]\nisFirstRun=0\nHideDelay=0'
 start_app
 check "program up again" wait_until 10 tray_icon_window "$APP_PID"
+# Shown at start, it hides at the first tick of silence.
+check "hidden in the silence after start" wait_until 5 overlay_made_and_hidden
 play_tone 1
 check "a tone shows the overlay" wait_until 8 overlay_visible "$APP_PID"
 OVERLAY=$(overlay_of "$APP_PID")
