@@ -472,3 +472,17 @@ tile_menu() {  # theme name, keys to choose the item
   sleep 0.4
   xdotool key "$@"
 }
+
+# One pixel row of a screenshot across bars: BAR_WIDTHS and GAP_WIDTHS as
+# "count width" pairs (most common first), BLURRED the pixels of bars unlike
+# the bars' own colour. Fails without a screenshot.
+read_bar_row() {  # screenshot x y width desktop-colour
+  local runs
+  runs=$(python3 "$(dirname "${BASH_SOURCE[0]}")/image_tool.py" runs "$1" "$2" "$3" "$4" 1 "$5" 3) \
+    || return 1
+  widths() { head -n 1 <<<"$runs" | grep -o "$1 [0-9]*" | awk '{print $2}' | sort | uniq -c | sort -rn | xargs; }
+  BAR_WIDTHS=$(widths bar)
+  GAP_WIDTHS=$(widths gap)
+  BLURRED=$(tail -n 1 <<<"$runs" | awk '{print $2}')
+  echo "bars (count width): $BAR_WIDTHS; gaps: $GAP_WIDTHS; blurred pixels: $BLURRED"
+}

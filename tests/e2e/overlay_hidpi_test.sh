@@ -14,30 +14,6 @@ cleanup() {
 }
 at_exit cleanup
 
-# The bottom pixel row of the band, as runs along it: "bar N" for pixels
-# unlike the desktop, "gap N" for the desktop's; then "blurred N" for the
-# pixels of bars that differ from the bars' own colour.
-row_runs() {  # screenshot, y, desktop R,G,B
-  convert "$1" -crop "3840x1+0+$2" +repage -depth 8 rgb:- | python3 -c '
-import sys
-raw = sys.stdin.buffer.read()
-desktop = tuple(int(v) for v in sys.argv[1].split(","))
-px = [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
-near = lambda a, b: all(abs(x - y) <= 3 for x, y in zip(a, b))
-runs = []
-for p in px:
-    kind = "gap" if near(p, desktop) else "bar"
-    if runs and runs[-1][0] == kind:
-        runs[-1][1] += 1
-    else:
-        runs.append([kind, 1])
-bars = [p for p in px if not near(p, desktop)]
-ink = max(set(bars), key=bars.count) if bars else None
-print(" ".join(f"{k} {n}" for k, n in runs))
-print("blurred", sum(1 for p in bars if not near(p, ink)))
-' "$3"
-}
-
 start_private_hidpi_display() {
   local fd
   exec {fd}>"$T/display"
@@ -55,6 +31,7 @@ check "private 3840 x 2160 X server up" start_private_hidpi_display
 openbox --sm-disable >"$T/openbox.log" 2>&1 &
 WM_PID=$!
 check "window manager up" wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+xsetroot -solid "rgb:3c/3c/c8"
 
 mkdir -p "$APP_DATA/Themes/Half Lines"
 sed 's/lineSize="24"/lineSize="25"/' "$T/program/Res/Themes/Default/theme.snt" \
@@ -70,7 +47,7 @@ window_geometry "$OVERLAY"
 # 28 % of 1080 below 778, across 1920, all in device pixels twice over.
 check "the band is the theme's, in device pixels ($X $Y $WIDTH $HEIGHT)" \
   test "$X $Y $WIDTH $HEIGHT" = "0 1556 3840 604"
-sleep 1
+sleep 2
 screenshot hidpi-no-compositor >/dev/null
 
 picom --backend xrender --config /dev/null >"$T/picom.log" 2>&1 &
@@ -79,17 +56,11 @@ check "compositor up" wait_until 15 python3 "$(dirname "$0")/x11_window.py" owne
 sleep 1.5
 shot=$(screenshot hidpi)
 desktop=$(python3 "$(dirname "$0")/image_tool.py" pixel "$shot" 5 1500 | tr ' ' ',')
-runs=$(row_runs "$shot" 2159 "$desktop")
-echo "$runs" >"$ARTIFACTS/runs.txt"
-bars=$(head -n 1 <<<"$runs" | grep -o 'bar [0-9]*' | awk '{print $2}' | sort | uniq -c | sort -rn)
-gaps=$(head -n 1 <<<"$runs" | grep -o 'gap [0-9]*' | awk '{print $2}' | sort | uniq -c | sort -rn)
-echo "bar widths (count width): $(echo $bars)"
-echo "gaps (count width): $(echo $gaps)"
+read_bar_row "$shot" 0 2159 3840 "$desktop"
 # Item i stands at 40 i: the first is cut in half by the band's left edge,
 # the last leaves 27.5 to the right edge.
-check "47 bars of 50 device pixels, the first half of one" test "$(echo $bars)" = "47 50 1 25"
-check "gaps of 30 between them, 55 after the last" test "$(echo $gaps)" = "47 30 1 55"
-blurred=$(tail -n 1 <<<"$runs" | awk '{print $2}')
-check "no blurred pixels at the bars' edges ($blurred)" test "$blurred" -eq 0
+check "47 bars of 50 device pixels, the first half of one" test "$BAR_WIDTHS" = "47 50 1 25"
+check "gaps of 30 between them, 55 after the last" test "$GAP_WIDTHS" = "47 30 1 55"
+check "no blurred pixels at the bars' edges ($BLURRED)" test "$BLURRED" -eq 0
 check "program still running" alive "$APP_PID"
 test_end
