@@ -125,18 +125,24 @@ play_tone() {  # seconds [frequency] [sink]
   TONE_PID=$!
 }
 
-# A private X server of two 1920 x 1080 monitors side by side, LEFT and
-# RIGHT; it becomes DISPLAY and PRIVATE_X its process id.
-start_two_monitor_display() {
+# A private X server of one screen of that size; it becomes DISPLAY and
+# PRIVATE_X its process id.
+start_private_display() {  # WIDTHxHEIGHT
   local fd
   exec {fd}>"$T/display"
-  Xvfb -displayfd "$fd" -screen 0 3840x1080x24 -nolisten tcp -noreset >"$T/xvfb.log" 2>&1 &
+  Xvfb -displayfd "$fd" -screen 0 "${1}x24" -nolisten tcp -noreset >"$T/xvfb.log" 2>&1 &
   PRIVATE_X=$!
   exec {fd}>&-
   wait_until 10 test -s "$T/display" || return 1
   DISPLAY=:$(cat "$T/display")
   export DISPLAY
-  wait_until 10 xdpyinfo || return 1
+  wait_until 10 xdpyinfo
+}
+
+# A private X server of two 1920 x 1080 monitors side by side, LEFT and
+# RIGHT; it becomes DISPLAY and PRIVATE_X its process id.
+start_two_monitor_display() {
+  start_private_display 3840x1080 || return 1
   xrandr --setmonitor LEFT 1920/508x1080/286+0+0 screen >/dev/null
   xrandr --setmonitor RIGHT 1920/508x1080/286+1920+0 none >/dev/null
 }

@@ -14,20 +14,8 @@ cleanup() {
 }
 at_exit cleanup
 
-start_private_hidpi_display() {
-  local fd
-  exec {fd}>"$T/display"
-  Xvfb -displayfd "$fd" -screen 0 3840x2160x24 -nolisten tcp -noreset >"$T/xvfb.log" 2>&1 &
-  PRIVATE_X=$!
-  exec {fd}>&-
-  wait_until 10 test -s "$T/display" || return 1
-  DISPLAY=:$(cat "$T/display")
-  export DISPLAY
-  wait_until 10 xdpyinfo
-}
-
 SHARED_DISPLAY=$DISPLAY
-check "private 3840 x 2160 X server up" start_private_hidpi_display
+check "private 3840 x 2160 X server up" start_private_display 3840x2160
 openbox --sm-disable >"$T/openbox.log" 2>&1 &
 WM_PID=$!
 check "window manager up" wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
