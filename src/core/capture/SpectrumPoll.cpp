@@ -99,6 +99,7 @@ float SpectrumPoll::fadeInLevel(std::chrono::milliseconds now)
 
 void SpectrumPoll::showSound(SpectrumOverlay &overlay, std::chrono::milliseconds now)
 {
+    m_soundShown = true;
     if (!overlay.isVisible()) {
         m_fadeInSince = now;
         m_fadeInFrom = FadeInFirstLevel;
@@ -120,9 +121,13 @@ PollOutcome SpectrumPoll::holdOrHide(SpectrumOverlay &overlay, std::chrono::mill
 {
     if (!overlay.overlayExists() || !overlay.isVisible())
         return PollOutcome::Silent;
-    // A stall already held the last frame for RepeatHoldTime.
-    const auto hold = silence ? m_hideDelay : std::max(m_hideDelay, RepeatHoldTime);
-    const auto fade = fadeTime();
+    // A stall already held the last frame for RepeatHoldTime. An overlay that
+    // never showed sound (shown at start) has no bars to let fall.
+    const auto none = std::chrono::milliseconds(0);
+    const auto hold = !m_soundShown ? none
+        : silence                   ? m_hideDelay
+                                    : std::max(m_hideDelay, RepeatHoldTime);
+    const auto fade = m_soundShown ? fadeTime() : none;
     const auto quietFor = now - *m_quietSince;
     if (quietFor < hold + fade) {
         float level = fadeInLevel(now);
@@ -138,6 +143,7 @@ PollOutcome SpectrumPoll::holdOrHide(SpectrumOverlay &overlay, std::chrono::mill
         qCDebug(lcSpectrum) << "hiding the overlay: no new sound for" << quietFor.count() << "ms";
     overlay.setVisible(false);
     m_fadeInSince.reset();
+    m_soundShown = false;
     return PollOutcome::Silent;
 }
 

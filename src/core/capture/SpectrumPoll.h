@@ -82,7 +82,8 @@ private:
     // A fade in under way: when it started and from which level.
     std::optional<std::chrono::milliseconds> m_fadeInSince;
     float m_fadeInFrom = 1;
-    float m_fadeLevel = 1; // as last handed to the overlay
+    float m_fadeLevel = 1;     // as last handed to the overlay
+    bool m_soundShown = false; // since the overlay last hid
     std::chrono::milliseconds m_hideDelay{DefaultHideDelay};
 };
 

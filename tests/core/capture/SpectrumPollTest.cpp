@@ -361,6 +361,15 @@ TEST_F(SpectrumPollFadeTest, SoundFadesInFromHiddenAndFromAFadeUnderWay)
     EXPECT_TRUE(std::is_sorted(overlay.fades.begin(), overlay.fades.end()));
 }
 
+// Shown at start before any sound, the overlay has no bars to let fall.
+TEST_F(SpectrumPollFadeTest, SilenceBeforeAnySoundHidesAtOnce)
+{
+    overlay.visible = true;
+    EXPECT_EQ(play(25, false).front(), PollOutcome::Silent);
+    EXPECT_FALSE(overlay.visible);
+    EXPECT_TRUE(overlay.fades.empty());
+}
+
 TEST_F(SpectrumPollFadeTest, AStalledCaptureHoldsAtLeastTheRepeatTime)
 {
     struct Case {
