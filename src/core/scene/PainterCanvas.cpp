@@ -201,15 +201,25 @@ void PainterCanvas::setClipRegion(const QRegion &region)
 {
     if (!m_painter.isActive())
         return;
-    m_painter.setClipRegion(region);
     m_clipRects.clear();
-    const qreal s = m_scale;
-    for (const QRect &r : region) {
-        const QRect device = s == 1
-            ? r
-            : QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s).toAlignedRect();
-        m_clipRects.push_back(device & m_target->rect());
+    if (m_scale == 1) {
+        m_painter.setClipRegion(region);
+        for (const QRect &r : region)
+            m_clipRects.push_back(r & m_target->rect());
+        return;
     }
+    // The whole device pixels the region touches, as the scene clears them,
+    // for QPainter and the direct fills alike; the union keeps them apart.
+    const qreal s = m_scale;
+    QRegion device;
+    for (const QRect &r : region)
+        device += QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s).toAlignedRect()
+            & m_target->rect();
+    const QTransform matrix = m_painter.worldTransform();
+    m_painter.setWorldTransform(QTransform());
+    m_painter.setClipRegion(device);
+    m_painter.setWorldTransform(matrix);
+    m_clipRects.assign(device.begin(), device.end());
 }
 
 void PainterCanvas::resetClip()

@@ -335,6 +335,33 @@ TEST_F(SceneTest, AtTwiceTheDevicePixelsHalfPixelEdgesAreSharp)
     EXPECT_NE(edge, 0u);
 }
 
+// Whatever the ratio, a redraw of part of the scene clears and repaints the
+// same device pixels: the image is what a whole redraw makes.
+TEST_F(SceneTest, APartialRedrawAtAnyRatioMatchesAWholeOne)
+{
+    for (const qreal ratio : {1.5, 2.0, 1.25}) {
+        for (const bool dashed : {false, true}) {
+            Scene scaled;
+            RecordingLayerTarget shown;
+            scaled.setBounds(QRect(0, 0, 90, 40));
+            scaled.setDevicePixelRatio(ratio);
+            scaled.setLayerTarget(&shown);
+            Probe probe;
+            probe.dashed = dashed;
+            probe.setBounds(3.3f, 2.7f, 80, 30);
+            scaled.addObject(&probe);
+            flush();
+            const QImage whole = scaled.image().copy();
+            for (const RectF &part : {RectF{10.3f, 5.1f, 20.7f, 9.9f}, RectF{41, 0, 42, 40}}) {
+                scaled.addUpdateRect(part);
+                flush();
+            }
+            EXPECT_EQ(scaled.image(), whole) << ratio << (dashed ? " dashed" : "");
+            scaled.removeObject(&probe);
+        }
+    }
+}
+
 TEST_F(SceneTest, ImageKeptByTheWindowIsNotDrawnOver)
 {
     // A window that keeps the pushed image as is (a shallow copy).
