@@ -147,11 +147,16 @@ start_two_monitor_display() {
   xrandr --setmonitor RIGHT 1920/508x1080/286+1920+0 none >/dev/null
 }
 
-# That display with a window manager and a plain blue desktop; the shared
-# display is kept in SHARED_DISPLAY and the manager's id in WM_PID.
-start_two_monitor_desktop() {
+# That display (or one monitor of the size given) with a window manager and a
+# plain blue desktop; the shared display is kept in SHARED_DISPLAY and the
+# manager's id in WM_PID.
+start_two_monitor_desktop() {  # [WIDTHxHEIGHT]
   SHARED_DISPLAY=$DISPLAY
-  check "private X server up" start_two_monitor_display
+  if [ -n "${1:-}" ]; then
+    check "private $1 X server up" start_private_display "$1"
+  else
+    check "private X server up" start_two_monitor_display
+  fi
   openbox --sm-disable >"$T/openbox.log" 2>&1 &
   WM_PID=$!
   check "window manager up" wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'

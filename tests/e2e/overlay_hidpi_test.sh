@@ -14,12 +14,7 @@ cleanup() {
 }
 at_exit cleanup
 
-SHARED_DISPLAY=$DISPLAY
-check "private 3840 x 2160 X server up" start_private_display 3840x2160
-openbox --sm-disable >"$T/openbox.log" 2>&1 &
-WM_PID=$!
-check "window manager up" wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
-xsetroot -solid "rgb:3c/3c/c8"
+start_two_monitor_desktop 3840x2160
 
 mkdir -p "$APP_DATA/Themes/Half Lines"
 sed 's/lineSize="24"/lineSize="25"/' "$T/program/Res/Themes/Default/theme.snt" \
