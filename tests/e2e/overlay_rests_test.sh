@@ -27,7 +27,11 @@ full_opacity() {
 overlay_made_and_hidden() { local w; w=$(overlay_of "$APP_PID") && [ -n "$w" ] && ! viewable "$w"; }
 ms_between() { python3 -c "print(round(($2 - $1) * 1000))"; }
 
-write_utf16_settings '[Root]\nisFirstRun=0'
+# "Fall slowdown" at 100 and no peak blocks: what shows in the hold is the bars.
+mkdir -p "$APP_DATA/Themes/Slow Fall"
+sed 's/isDisplayBlock="true"/isDisplayBlock="false" gravity="100"/' \
+  "$T/program/Res/Themes/Default/theme.snt" >"$APP_DATA/Themes/Slow Fall/theme.snt"
+write_utf16_settings '[Root]\nisFirstRun=0\nThemeName=Slow Fall'
 export QT_LOGGING_RULES="sonalume.spectrum.debug=true"
 start_app
 check "program up" wait_until 10 tray_icon_window "$APP_PID"
@@ -51,7 +55,10 @@ ended=$(python3 -c "print($(date +%s.%N) - 0.4)")
 watch_opacity "$OVERLAY" "$T/opacity.log" &
 OPACITY_PID=$!
 sleep 0.6
-screenshot rests-hold >/dev/null
+hold_shot=$(screenshot rests-hold)
+window_geometry "$OVERLAY"
+desktop=$(python3 "$(dirname "$0")/image_tool.py" pixel "$hold_shot" 5 $((Y - 5)) | tr ' ' ',')
+read -r _ top < <(python3 "$(dirname "$0")/image_tool.py" tallest "$hold_shot" "$X" "$Y" "$WIDTH" "$HEIGHT" "$desktop" 6)
 wait_exit "$WATCH_PID" 10
 kill "$OPACITY_PID" 2>/dev/null; wait "$OPACITY_PID" 2>/dev/null; OPACITY_PID=
 cp "$T/rests.log" "$T/opacity.log" "$ARTIFACTS/"
@@ -69,6 +76,8 @@ if [ -n "$unmapped" ]; then
   check "not before the hold and the fade ($after ms)" test "$after" -ge 1500
   check "soon after them ($after ms)" test "$after" -le 2600
 fi
+check "1 s after the music the bars are still falling (tallest $((HEIGHT - top)) of $HEIGHT)" \
+  test $((HEIGHT - top)) -ge 20
 steps=$(grep -Ev '^(none|4294967295|)$' "$T/opacity.log" | sort -u | wc -l)
 check "faded by opacity steps ($steps levels between clear and opaque)" test "$steps" -ge 2
 
