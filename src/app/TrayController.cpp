@@ -101,6 +101,7 @@ public:
         m_overlay->spectrum().updateLevels(values, highIndex);
     }
     void advanceLevels() override { m_overlay->spectrum().advanceLevels(); }
+    void setFadeLevel(float level) override { m_overlay->setFadeLevel(level); }
 
 private:
     const QPointer<OverlayWindow> &m_overlay;
@@ -127,6 +128,7 @@ TrayController::TrayController(PlatformServices &platform, Settings &settings)
     m_audio = std::make_unique<AudioSession>(std::move(platform.capture),
                                              std::make_unique<OverlayPollTarget>(m_overlay));
     m_audio->setSoundSource(m_settings.text(Setting::SoundSource));
+    m_audio->setHideDelay(m_settings.integer(Setting::HideDelay));
     connect(m_audio.get(), &AudioSession::openFailed, this, [](CaptureStatus failure) {
         if (failure == CaptureStatus::DeviceInitFailed)
             showNotice(translate(QStringLiteral("Can not initialize audio spectrum device")));
@@ -150,6 +152,8 @@ TrayController::TrayController(PlatformServices &platform, Settings &settings)
             applySpectrumInterval();
         else if (key == Setting::SoundSource)
             m_audio->setSoundSource(m_settings.text(Setting::SoundSource));
+        else if (key == Setting::HideDelay)
+            m_audio->setHideDelay(m_settings.integer(Setting::HideDelay));
     });
     connect(&m_settings, &Settings::notSaved, this, &TrayController::tellSettingsNotSaved);
     start();

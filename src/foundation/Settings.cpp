@@ -33,9 +33,9 @@ struct SettingRow {
     OutOfRange outOfRange = OutOfRange::Kept;
 };
 
-const std::array<SettingRow, 17> &table()
+const std::array<SettingRow, 18> &table()
 {
-    static const std::array<SettingRow, 17> rows{{
+    static const std::array<SettingRow, 18> rows{{
         {Setting::Language, "LangName", Stored::Text, QStringLiteral("Default")},
         {Setting::MonitorIndex, "MoniterIndex", Stored::Integer, 0},
         {Setting::MonitorName, "MonitorName", Stored::Text, QString()},
@@ -57,6 +57,9 @@ const std::array<SettingRow, 17> &table()
         {Setting::UpdateServerHost, "UpdateServerHost", Stored::Text, DefaultUpdateServerHost},
         {Setting::ChineseMirrorHost, "ChineseMirrorHost", Stored::Text, DefaultChineseMirrorHost},
         {Setting::SoundSourceDescription, "SoundSourceDescription", Stored::Text, QString()},
+        // 0 hides at the next tick, without fading; a minute is more than any rest in music.
+        {Setting::HideDelay, "HideDelay", Stored::Integer, 1500, nullptr, 0, 60000,
+         OutOfRange::Clamped},
     }};
     return rows;
 }

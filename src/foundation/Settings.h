@@ -38,6 +38,7 @@ enum class Setting {
     UpdateServerHost,       // where the update check asks; a mirror or test server can stand in
     ChineseMirrorHost,      // the same for a Chinese interface
     SoundSourceDescription, // how the list named SoundSource, to name it while it is away
+    HideDelay,              // ms the overlay stays once the sound stops, before it fades out
 };
 
 class Settings : public QObject {

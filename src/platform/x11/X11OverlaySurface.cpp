@@ -138,6 +138,18 @@ QRegion drawnRegion(const QImage &frame, const QRect &rect)
     return region;
 }
 
+// The pixels that cover `region` at `scale` times its size.
+QRegion scaledRegion(const QRegion &region, qreal scale)
+{
+    if (scale == 1)
+        return region;
+    QRegion scaled;
+    for (const QRect &r : region)
+        scaled += QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
+                      .toAlignedRect();
+    return scaled;
+}
+
 } // namespace
 
 X11OverlaySurface::X11OverlaySurface(QWidget *window)
@@ -162,7 +174,8 @@ X11OverlaySurface::X11OverlaySurface(QWidget *window)
     });
     if (!m_connection)
         return;
-    if (XcbImagePresenter::serverTakesOurPixels(m_connection) && qGuiApp->devicePixelRatio() == 1)
+    // Frames come in device pixels, as the window has them at any scale.
+    if (XcbImagePresenter::serverTakesOurPixels(m_connection))
         m_presenter = std::make_unique<XcbImagePresenter>(m_connection);
     qCDebug(lcDesktop) << "overlay frames go"
                        << (!m_presenter ? "through Qt's backing store"
@@ -190,27 +203,32 @@ void X11OverlaySurface::present(const QImage &frame, const QRegion &changed, qui
 {
     m_lastFrame = &frame;
     const qreal opacity = constantAlpha / 255.0;
-    if (!qFuzzyCompare(m_window->windowOpacity(), opacity))
+    if (!qFuzzyCompare(m_window->windowOpacity(), opacity)) {
         m_window->setWindowOpacity(opacity);
+        // A fade step draws nothing, and nothing else would send it now.
+        if (m_connection)
+            xcb_flush(m_connection);
+    }
     if (!m_compositor->isCompositing())
         updateShape(frame, changed);
     if (m_presenter)
         upload(frame, changed);
-    else
-        m_window->update(changed); // only the changed pixels, through Qt's backing store
+    else // only the changed pixels, through Qt's backing store
+        m_window->update(scaledRegion(changed, 1 / m_window->devicePixelRatioF()));
 }
 
 void X11OverlaySurface::repaintExposed(const QRegion &exposed)
 {
     if (!m_presenter || !m_lastFrame)
         return;
+    const QRegion device = scaledRegion(exposed, m_window->devicePixelRatioF());
     // Qt cuts an exposure to the window's shape, into a hundred pieces or
     // more: one request for the box costs the server less than one each,
     // and what lies outside the shape does not show.
-    if (exposed.rectCount() > MaxExposedPieces)
-        upload(*m_lastFrame, QRegion(exposed.boundingRect()));
+    if (device.rectCount() > MaxExposedPieces)
+        upload(*m_lastFrame, QRegion(device.boundingRect()));
     else
-        upload(*m_lastFrame, exposed);
+        upload(*m_lastFrame, device);
 }
 
 void X11OverlaySurface::upload(const QImage &frame, const QRegion &region)
@@ -230,9 +248,11 @@ bool X11OverlaySurface::answerExposure(const xcb_expose_event_t &expose)
         m_exposureBurstOpen = expose.count != 0;
         return false;
     }
+    // All in device pixels, as the server counts them.
     const QRect rect(expose.x, expose.y, expose.width, expose.height);
-    const QRegion shows
-        = m_compositor->isCompositing() || m_shape.isEmpty() ? QRegion(m_window->rect()) : m_shape;
+    const QRegion shows = m_compositor->isCompositing() || m_shape.isEmpty()
+        ? QRegion(m_lastFrame->rect())
+        : m_serverShape;
     if (!m_repairedExposures.repaired(expose.sequence, rect, shows))
         upload(*m_lastFrame, QRegion(rect));
     return true;
@@ -380,8 +400,14 @@ void X11OverlaySurface::updateShape(const QImage &frame, const QRegion &changed)
         m_shape -= r;
         m_shape += drawnRegion(frame, r);
     }
-    if (m_shape != before)
-        m_window->setMask(m_shape);
+    if (m_shape != before) {
+        // The widget's mask is in its own, device-independent pixels; the
+        // server's shape is that mask at the device pixel ratio again.
+        const qreal ratio = m_window->devicePixelRatioF();
+        const QRegion mask = scaledRegion(m_shape, 1 / ratio);
+        m_serverShape = scaledRegion(mask, ratio);
+        m_window->setMask(mask);
+    }
     // Each frame's region comes in another size, which leaves the heap
     // fragmented: without this the resident size crept up by megabytes a minute.
     if (!m_sinceMemoryRelease.isValid() || m_sinceMemoryRelease.hasExpired(10'000)) {

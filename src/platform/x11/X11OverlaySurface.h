@@ -65,6 +65,7 @@ private:
     // Without a compositor: the window's shape, the drawn pixels of a frame
     // of m_shapeSize.
     QRegion m_shape;
+    QRegion m_serverShape; // m_shape as the server has it, rounded out to whole widget pixels
     QSize m_shapeSize;
     QElapsedTimer m_sinceMemoryRelease;
 

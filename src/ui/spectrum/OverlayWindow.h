@@ -60,6 +60,10 @@ public:
     ThemeLook look() const { return m_session.look(); }
     void showLook(const ThemeLook &look) { m_session.showLook(look); }
 
+    // Fading in and out: the surface's alpha over the theme's opacity, with
+    // no redraw of the scene.
+    void setFadeLevel(float level);
+
     void pushLayer(const QImage &image, const QRegion &changed, QPoint offset,
                    quint8 constantAlpha) override;
 
@@ -93,7 +97,10 @@ private:
     void sizeScene(QSize size);
     void surfaceSizeChosen(QSize size);
 
+    quint8 surfaceAlpha(quint8 sceneAlpha) const;
+
     std::unique_ptr<OverlaySurface> m_surface;
+    float m_fadeLevel = 1;
     std::optional<OverlayPlace> m_placed;
     ThemeFileWatch m_themeWatch;
     // The band again on the other monitors, with "every monitor".
