@@ -27,7 +27,7 @@ start_bench_session() {
   export HOME=$STATE/home
   mkdir -p "$HOME/Documents/Sonalume" "$STATE/program"
   cp -r "$BUILD/bin/sonalume" "$BUILD/bin/Res" "$BUILD/bin/Lang" "$STATE/program/"
-  printf '[Root]\nisFirstRun=0\nSpirituality=3\n' > "$HOME/Documents/Sonalume/Settings.ini"
+  printf '[Root]\nisFirstRun=0\nSpirituality=3\nHideDelay=0\n' > "$HOME/Documents/Sonalume/Settings.ini"
 }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

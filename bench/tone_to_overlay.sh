@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Delay from a tone's start to the mapped overlay, on PulseAudio and on
-# PipeWire (pipewire-pulse), as the median of several tones each; also
+# PipeWire (which the program speaks natively; the tones come through
+# pipewire-pulse), as the median of several tones each; also
 # whether the default sink suspends while the program records, with and
 # without sound.
 #   bench/tone_to_overlay.sh [build-dir] [tones]    (needs what scripts/test installs)

@@ -34,6 +34,7 @@ struct QuietOverlay : SpectrumOverlay {
     void setVisible(bool) override { }
     void updateLevels(const float *values, int) override { benchmark::DoNotOptimize(values); }
     void advanceLevels() override { }
+    void setFadeLevel(float) override { }
 };
 
 void BM_FetchNewFrame(benchmark::State &state)

@@ -6,7 +6,7 @@ REPO_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_DIR=${SONALUME_BUILD_DIR:-$REPO_DIR/build}
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
-                libxcb1-dev libxcb-xfixes0-dev libxcb-shm0-dev libpulse-dev libwayland-dev wayland-protocols libkissfft-dev libpugixml-dev libzip-dev)
+                libxcb1-dev libxcb-xfixes0-dev libxcb-shm0-dev libpulse-dev libwayland-dev wayland-protocols libkissfft-dev libpugixml-dev libzip-dev libpipewire-0.3-dev)
 RUNTIME_PACKAGES=(qt6-qpa-plugins libqt6dbus6 qt6-translations-l10n fonts-dejavu-core fonts-noto-cjk
                   shared-mime-info desktop-file-utils xdg-utils)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev

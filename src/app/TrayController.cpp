@@ -2,6 +2,7 @@
 #include "app/TrayController.h"
 
 #include "core/art/BuiltInIcon.h"
+#include "core/control/RemoteControl.h"
 #include "core/settings/MonitorChoice.h"
 #include "core/spectrum/OverlayYield.h"
 #include "core/themes/BundledThemes.h"
@@ -20,6 +21,7 @@
 #include "ui/update/AboutWindow.h"
 #include "ui/update/UpdateWindow.h"
 #include "ui/widgets/MessageBoxes.h"
+#include "ui/widgets/NotificationBalloon.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -66,6 +68,27 @@ QIcon trayIconOverride()
     return {};
 }
 
+// The same picture at a third of its strength, for every size the tray may ask.
+QIcon dimmedIcon(const QIcon &icon)
+{
+    QIcon dimmed;
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {QSize(22, 22), QSize(48, 48)};
+    for (const QSize &size : sizes) {
+        QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int grey = qGray(line[x]);
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
+            }
+        }
+        dimmed.addPixmap(QPixmap::fromImage(image));
+    }
+    return dimmed;
+}
+
 // The overlay and its widget as the poll tick sees them.
 class OverlayPollTarget : public SpectrumOverlay {
 public:
@@ -78,6 +101,7 @@ public:
         m_overlay->spectrum().updateLevels(values, highIndex);
     }
     void advanceLevels() override { m_overlay->spectrum().advanceLevels(); }
+    void setFadeLevel(float level) override { m_overlay->setFadeLevel(level); }
 
 private:
     const QPointer<OverlayWindow> &m_overlay;
@@ -89,12 +113,13 @@ TrayController::TrayController(PlatformServices &platform, Settings &settings)
     : m_platform(platform), m_settings(settings), m_updateCheck(settings)
 {
     setObjectName(QStringLiteral("TrayController"));
+    m_remoteControl = createRemoteControl();
     // Listening first stands for registering the window class: a second
     // instance that connects while we load waits until we answer.
-    platform.instance->listen([window = QPointer<TrayController>(this)](const QString &text) {
-        if (window)
-            window->openHandedOver(text);
-    });
+    platform.instance->listenAndReply(
+        [window = QPointer<TrayController>(this)](const QString &text) {
+            return window ? window->answerHandOver(text) : QString();
+        });
 
     m_updateCheckDelay.setInterval(3000);
     m_updateCheckDelay.setSingleShot(true);
@@ -103,6 +128,7 @@ TrayController::TrayController(PlatformServices &platform, Settings &settings)
     m_audio = std::make_unique<AudioSession>(std::move(platform.capture),
                                              std::make_unique<OverlayPollTarget>(m_overlay));
     m_audio->setSoundSource(m_settings.text(Setting::SoundSource));
+    m_audio->setHideDelay(m_settings.integer(Setting::HideDelay));
     connect(m_audio.get(), &AudioSession::openFailed, this, [](CaptureStatus failure) {
         if (failure == CaptureStatus::DeviceInitFailed)
             showNotice(translate(QStringLiteral("Can not initialize audio spectrum device")));
@@ -126,12 +152,17 @@ TrayController::TrayController(PlatformServices &platform, Settings &settings)
             applySpectrumInterval();
         else if (key == Setting::SoundSource)
             m_audio->setSoundSource(m_settings.text(Setting::SoundSource));
+        else if (key == Setting::HideDelay)
+            m_audio->setHideDelay(m_settings.integer(Setting::HideDelay));
     });
+    connect(&m_settings, &Settings::notSaved, this, &TrayController::tellSettingsNotSaved);
     start();
+    platform.controlBus->publish(*m_remoteControl);
 }
 
 TrayController::~TrayController()
 {
+    m_platform.controlBus->withdraw();
     m_appClosing = true;
     m_audio->shutdown();
     if (m_tray)
@@ -170,7 +201,10 @@ void TrayController::createMenu()
     m_reopenCaptureAction->setVisible(false);
     m_trayMenu->setDefaultAction(m_editThemeAction); // shown bold; a double click runs it
 
-    m_tray = new QSystemTrayIcon(builtInTrayIcon(), this);
+    m_singleClick.setSingleShot(true);
+    connect(&m_singleClick, &QTimer::timeout, this, &TrayController::toggleSpectrum);
+    m_trayIcon = builtInTrayIcon();
+    m_tray = new QSystemTrayIcon(m_trayIcon, this);
     m_tray->setContextMenu(m_trayMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this, &TrayController::onTrayActivated);
     m_platform.tray->watchClicks();
@@ -207,11 +241,21 @@ void TrayController::start()
 
 void TrayController::offerWayInWithoutTray()
 {
+    if (m_appClosing)
+        return;
     // No tray host at all (a bare compositor, a kiosk): the settings window,
     // with the menu's main commands, is then the user's way in.
-    if (m_appClosing || QSystemTrayIcon::isSystemTrayAvailable())
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        openSettings();
         return;
-    openSettings();
+    }
+    // A program that opens no window on its first start says once where it went.
+    if (m_isFirstRun)
+        showTrayMessage(
+            translate(QStringLiteral("Sonalume runs in the tray")),
+            translate(QStringLiteral("The spectrum shows whenever sound plays. Sonalume "
+                                     "also starts when you log in: change that under "
+                                     "Settings in the tray icon's menu.")));
 }
 
 void TrayController::applySpectrumInterval()
@@ -243,7 +287,7 @@ void TrayController::prepareTrayAndFirstRun()
 {
     const QIcon custom = trayIconOverride();
     if (!custom.isNull())
-        m_tray->setIcon(custom);
+        m_trayIcon = custom;
     m_isFirstRun = m_settings.flag(Setting::FirstRun);
     if (m_isFirstRun) {
         m_settings.set(Setting::FirstRun, false);
@@ -311,13 +355,18 @@ void TrayController::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
             window->raise();
     if (m_overlay)
         m_overlay->raiseOverlay();
-    if (reason == QSystemTrayIcon::DoubleClick)
+    // A double click comes as a click, then the double click: the click
+    // waits to see whether a second one follows, so a double click opens the
+    // designer without hiding the spectrum on the way.
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        m_singleClick.stop();
         m_editThemeAction->trigger();
-    // An XEmbed tray opens the menu itself on a right click and keeps a left
-    // click for raising and double clicks. A status-notifier host sends
-    // Activate or ContextMenu and often draws no menu: show ours.
-    else if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
-             && m_platform.tray->leavesMenuToProgram())
+    } else if (reason == QSystemTrayIcon::Trigger) {
+        m_singleClick.start(QApplication::doubleClickInterval());
+    }
+    // An XEmbed tray opens the menu itself on a right click. A
+    // status-notifier host sends ContextMenu and often draws no menu: show ours.
+    else if (reason == QSystemTrayIcon::Context && m_platform.tray->leavesMenuToProgram())
         showMenuAtPointer();
 }
 
@@ -384,11 +433,16 @@ void TrayController::openSettings()
             // come onto this window.
             hooks.themeConfig = [this] { editTheme(); };
             hooks.changeTheme = [this] { chooseTheme(); };
+            hooks.toggleSpectrum = [this] { toggleSpectrum(); };
+            hooks.spectrumHidden = [this] { return m_spectrumHidden; };
+            hooks.about = [this] { showAbout(); };
             hooks.exitProgram = [this] { quit(); };
         }
         m_settingsWindow = new SettingsWindow(m_settings, std::move(hooks));
+        connect(m_audio.get(), &AudioSession::soundDevicesChanged, m_settingsWindow,
+                &SettingsWindow::refreshSourceList);
     }
-    m_settingsWindow->show();
+    m_settingsWindow->showNormal(); // also back from minimized: it has no taskbar entry
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
 }
@@ -408,8 +462,13 @@ void TrayController::showAbout()
 
 void TrayController::toggleSpectrum()
 {
+    setSpectrumHidden(!m_spectrumHidden);
+}
+
+void TrayController::setSpectrumHidden(bool hidden)
+{
     // Paused, not ended: the choice outlives a restart.
-    m_spectrumHidden = !m_spectrumHidden;
+    m_spectrumHidden = hidden;
     m_settings.set(Setting::SpectrumHidden, m_spectrumHidden);
     m_audio->setOverlayHeld(OverlayHold::UserHidden, m_spectrumHidden);
     refreshHideSpectrumCaption();
@@ -419,6 +478,8 @@ void TrayController::refreshHideSpectrumCaption()
 {
     m_hideSpectrumAction->setText(translate(m_spectrumHidden ? QStringLiteral("Show Spectrum")
                                                              : QStringLiteral("Hide Spectrum")));
+    // Dimmed while hidden: the icon tells why no spectrum shows with the sound.
+    m_tray->setIcon(m_spectrumHidden ? dimmedIcon(m_trayIcon) : m_trayIcon);
 }
 
 void TrayController::checkFullScreen()
@@ -428,6 +489,21 @@ void TrayController::checkFullScreen()
         if (const QScreen *monitor = currentMonitor(m_settings))
             covered = takesWholeMonitor(m_platform.fullScreen->activeWindow(), monitor->geometry());
     m_audio->setOverlayHeld(OverlayHold::FullScreen, covered);
+}
+
+void TrayController::tellSettingsNotSaved(const FileWriteResult &failure)
+{
+    // Once: every later change fails the same way, and the changes still apply.
+    if (m_toldSettingsNotSaved)
+        return;
+    m_toldSettingsNotSaved = true;
+    const QString text
+        = formatPercentS(translate(QStringLiteral("Settings cannot be saved in %s")),
+                         QDir::toNativeSeparators(applicationFolders().appDataFolder))
+        + QStringLiteral(":\n") + failure.systemError() + QStringLiteral("\n\n")
+        + translate(QStringLiteral("Your changes apply until Sonalume ends."));
+    // After the change has run its course: the box waits in a loop of its own.
+    QTimer::singleShot(0, this, [text] { showMessageBox(text, mbError); });
 }
 
 void TrayController::reopenCapture()
@@ -497,6 +573,13 @@ void TrayController::openHandedOver(const QString &text)
 {
     if (m_appClosing)
         return;
+    // A start without an argument: without a tray this window is the only way
+    // back in, so it comes up, also when closed with Escape long ago.
+    if (text.isEmpty()) {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            openSettings();
+        return;
+    }
     if (!isThemePackagePath(text))
         return;
     const QString themeName = installThemePackage(text, m_settings);
@@ -507,6 +590,47 @@ void TrayController::openHandedOver(const QString &text)
     // An open manager shows the installed theme as the current one.
     if (m_themeManager && m_themeManager->isVisible())
         m_themeManager->fillThemeList();
+}
+
+std::unique_ptr<RemoteControl> TrayController::createRemoteControl()
+{
+    return std::make_unique<RemoteControl>(
+        m_settings, applicationFolders().themesFolder,
+        RemoteControlHooks{
+            [this](bool hidden) { setSpectrumHidden(hidden); },
+            [this](const QString &themeName) { return showThemeForCommand(themeName); },
+            [this] { openSettings(); },
+            [this] { editTheme(); },
+            // After the caller's answer has gone out.
+            [this] { QTimer::singleShot(0, this, &TrayController::quit); },
+        });
+}
+
+QString TrayController::showThemeForCommand(const QString &themeName)
+{
+    if (!m_overlay)
+        return QStringLiteral("there is no spectrum to show it");
+    // A script must not drop what the user is editing unseen.
+    if (m_designer && m_designer->hasUnsavedEdits())
+        return QStringLiteral("the theme designer holds unsaved edits; save or discard them first");
+    QString failure = m_overlay->loadThemeQuietly(themeName, true);
+    if (m_designer)
+        m_designer->loadDesignerValues();
+    if (m_themeManager && m_themeManager->isVisible())
+        m_themeManager->fillThemeList();
+    return failure;
+}
+
+QString TrayController::answerHandOver(const QString &text)
+{
+    const std::optional<ControlCommand> command = readControlHandOver(text);
+    if (!command) {
+        openHandedOver(text);
+        return {};
+    }
+    if (m_appClosing)
+        return controlReplyText({false, QStringLiteral("Sonalume is ending")});
+    return controlReplyText(m_remoteControl->perform(*command));
 }
 
 void TrayController::confirmThemeInstalled(const QString &themeName)
@@ -523,11 +647,11 @@ void TrayController::confirmThemePacked(const QString &packagePath, bool written
 
 void TrayController::showTrayMessage(const QString &title, const QString &text)
 {
-    // Without a tray there is nowhere to say it; the result shows elsewhere
-    // (the overlay's new look, the file browser on the package).
-    if (!m_tray || !m_tray->isVisible())
-        return;
-    m_tray->showMessage(title, text, QSystemTrayIcon::Information, TrayMessageMs);
+    // Qt's own balloon took the palette's pale colours; the desktop's service
+    // draws in its own look, and where none runs ours is dark and legible.
+    m_platform.notifications->notify(title, text, TrayMessageMs, [title, text] {
+        NotificationBalloon::showNote(title, text, TrayMessageMs);
+    });
 }
 
 OverlayWindow *TrayController::overlay() const

@@ -4,6 +4,7 @@
 // one reference to each of its other windows.
 #include "core/capture/AudioSession.h"
 #include "core/update/UpdateCheck.h"
+#include "foundation/AtomicFile.h"
 #include "platform/PlatformServices.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@ class AboutWindow;
 class UpdateWindow;
 class ThemeManagerWindow;
 class Settings;
+class RemoteControl;
 
 class TrayController final : public QWidget {
     Q_OBJECT
@@ -47,6 +49,11 @@ public:
     OverlayWindow *overlay() const;
     // A second instance's argument, handed over through the single instance.
     void openHandedOver(const QString &text);
+    // The same for any hand-over: a command gets its reply, anything else
+    // an empty one.
+    QString answerHandOver(const QString &text);
+    // Hidden as by the tray menu's Hide Spectrum, and stored.
+    void setSpectrumHidden(bool hidden);
 
     bool appClosing() const { return m_appClosing; }
     bool isFirstRun() const { return m_isFirstRun; }
@@ -78,8 +85,12 @@ private:
     // Holds the overlay while the active window takes its whole monitor.
     void checkFullScreen();
     void refreshHideSpectrumCaption();
+    void tellSettingsNotSaved(const FileWriteResult &failure);
 
     void createMenu();
+    std::unique_ptr<RemoteControl> createRemoteControl();
+    // A command's theme switch: the failure's text, or empty when shown.
+    QString showThemeForCommand(const QString &themeName);
     QAction *addMenuItem(const char *name, const QString &caption,
                          void (TrayController::*handler)());
 
@@ -95,6 +106,9 @@ private:
     QAction *m_quitAction = nullptr;
     QAction *m_reopenCaptureAction = nullptr;
     QTimer m_updateCheckDelay;
+    // A left click on the icon, held for the double-click time.
+    QTimer m_singleClick;
+    QIcon m_trayIcon; // undimmed
 
     PlatformServices &m_platform;
     Settings &m_settings;
@@ -106,6 +120,7 @@ private:
 
     bool m_appClosing = false;
     bool m_isFirstRun = false;
+    bool m_toldSettingsNotSaved = false;
     // Settings "SpectrumHidden" and "HideForFullScreen", read at start.
     bool m_spectrumHidden = false;
     bool m_hideForFullScreen = true;
@@ -114,4 +129,6 @@ private:
     QPointer<AboutWindow> m_about; // the newest one; older ones stay open on their own
     QPointer<UpdateWindow> m_checkUpdate;
     UpdateCheck m_updateCheck;
+    // Commands from scripts and keys, handed over or through the bus.
+    std::unique_ptr<RemoteControl> m_remoteControl;
 };

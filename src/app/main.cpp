@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/CommandLineControl.h"
 #include "app/TrayController.h"
 #include "core/themes/BundledThemes.h"
+#include "core/themes/ThemePackage.h"
 #include "foundation/ApplicationFolders.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Product.h"
@@ -14,7 +16,9 @@
 #include "ui/widgets/ProgramLook.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 
@@ -49,7 +53,14 @@ int main(int argc, char *argv[])
 {
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
+    const QStringList rawArguments = commandLineArguments(argc, argv);
+    if (asksForThemeList(rawArguments))
+        return printThemeList(argc, argv);
+    // Read before Qt takes its own options out of the arguments.
+    const std::optional<ControlCommand> command = controlCommandIn(rawArguments);
     if (!displayAvailable()) {
+        if (command)
+            return handOverWithoutDisplay(argc, argv, *command);
         std::fprintf(
             stderr,
             "sonalume: no graphical display found (DISPLAY and WAYLAND_DISPLAY are unset)\n");
@@ -74,17 +85,37 @@ int main(int argc, char *argv[])
     // instance lasts as long as the program.
     PlatformServices platform = createSystemPlatformServices();
     if (!platform.instance->claim()) {
-        if (argument.isEmpty()) {
-            showNotice(formatPercentS(translate(QStringLiteral("%s is running")),
-                                      translate(ProductDisplayName)));
-            return 0;
+        if (command)
+            return handOverControlCommand(*platform.instance, *command);
+        if (isThemePackagePath(argument)) {
+            // Told here, by the start that was asked: the running program
+            // could only say "could not be unpacked", and this start would end well.
+            const PackageFileProblem problem = packageFileProblem(argument);
+            if (problem != PackageFileProblem::None) {
+                const QString message = packageFileProblemMessage(problem, argument);
+                std::fprintf(
+                    stderr, "sonalume: %s\n",
+                    qPrintable(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+                showMessageBox(message, mbError);
+                return 1;
+            }
         }
         if (argument != NeedRestartArgument) {
-            platform.instance->handOver(argument);
+            // Also no argument: a running program without a tray answers by
+            // showing its window, which then says enough.
+            // A path as the running program reads it: its working folder is not ours.
+            const bool answered = platform.instance->handOver(
+                isThemePackagePath(argument) ? QFileInfo(argument).absoluteFilePath() : argument);
+            if (argument.isEmpty() && !(answered && !QSystemTrayIcon::isSystemTrayAvailable()))
+                showNotice(formatPercentS(translate(QStringLiteral("%s is running")),
+                                          translate(ProductDisplayName)));
             return 0;
         }
         // The successor of a restart: the old instance is on its way out.
         platform.instance->claimWithin(10000);
+    } else if (command) {
+        if (const std::optional<int> refused = prepareStartForCommand(*command, settings))
+            return *refused;
     }
     // Watched from here on, while start-up may still wait in a notice's own
     // loop: a logout then must end the program cleanly too. (A second start

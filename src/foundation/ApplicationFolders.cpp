@@ -39,8 +39,10 @@ FolderSources systemFolderSources()
 {
     FolderSources sources;
     sources.exeFolder = QCoreApplication::applicationDirPath();
-    sources.tempFolder = QDir::tempPath();
+    sources.homeFolder = QDir::homePath();
+    // Qt reads XDG_DOCUMENTS_DIR from user-dirs.dirs, else gives ~/Documents.
     sources.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    sources.dataHomeFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return sources;
 }
 
@@ -53,21 +55,60 @@ void ensureFolder(const QString &path)
     QDir().mkdir(path); // one level only: a missing parent stays missing
 }
 
+namespace {
+
+// Inside the home and not the home itself: a folder in /tmp would be shared
+// between users and wiped, and one named by a broken variable could be anywhere.
+bool insideHome(const QString &folder, const QString &home)
+{
+    if (folder.isEmpty() || home.isEmpty() || !QDir::isAbsolutePath(folder))
+        return false;
+    const QString root = withTrailingSlash(QDir::cleanPath(home));
+    return root != QStringLiteral("/") && withTrailingSlash(QDir::cleanPath(folder)) != root
+        && QDir::cleanPath(folder).startsWith(root);
+}
+
+// Where the user folder is, found or made. ~/.local/share stands in for a data
+// home that lies outside the home.
+QString chooseUserFolder(const FolderSources &sources)
+{
+    const QString home = withTrailingSlash(QDir::cleanPath(sources.homeFolder));
+    QStringList places;
+    for (const QString &base :
+         {sources.documentsFolder, sources.dataHomeFolder, home + QStringLiteral(".local/share")}) {
+        const QString place
+            = withTrailingSlash(QDir::cleanPath(base)) + ProductFolderName + QLatin1Char('/');
+        if (insideHome(base, sources.homeFolder) && !places.contains(place))
+            places << place;
+    }
+    if (places.isEmpty()) // no home to speak of: beside the program, as the portable layout
+        return withTrailingSlash(QDir::cleanPath(sources.exeFolder)) + QStringLiteral("AppData/");
+    // One that exists keeps the user's settings: never a second one with defaults.
+    for (const QString &place : places) {
+        if (QFileInfo(place).isDir())
+            return place;
+    }
+    for (const QString &place : places) {
+        if (QDir().mkpath(place))
+            return place;
+    }
+    // Nothing can be made: the last place is still named, so that the
+    // settings say why they cannot be saved there.
+    return places.constLast();
+}
+
+} // namespace
+
 void resolveApplicationFolders(const FolderSources &sources)
 {
     ApplicationFolders f;
     f.exeFolder = withTrailingSlash(QDir::cleanPath(sources.exeFolder));
-    f.tempFolder = withTrailingSlash(QDir::cleanPath(sources.tempFolder));
-    f.myDocumentsFolder = sources.documentsFolder.isEmpty()
-        ? f.tempFolder
-        : withTrailingSlash(QDir::cleanPath(sources.documentsFolder));
-    if (!QFileInfo(f.myDocumentsFolder).isDir())
-        f.myDocumentsFolder = f.tempFolder;
-
     const QString portable = f.exeFolder + QStringLiteral("AppData/");
-    f.appDataFolder = QFileInfo(portable).isDir()
-        ? portable
-        : f.myDocumentsFolder + ProductFolderName + QLatin1Char('/');
+    if (QFileInfo(portable).isDir()) {
+        f.appDataFolder = portable;
+    } else {
+        f.appDataFolder = chooseUserFolder(sources);
+    }
     f.packageRootFolder = f.appDataFolder;
     f.themesFolder = f.appDataFolder + QStringLiteral("Themes/");
     f.cacheFolder = f.appDataFolder + QStringLiteral("Cache/");
@@ -78,8 +119,7 @@ void resolveApplicationFolders(const FolderSources &sources)
     f.langFolder = f.exeFolder + QStringLiteral("Lang/");
     resolvedFolders = f;
 
-    // The container comes before what it holds, so one missing level under
-    // the documents folder is made before its children.
+    // The container comes before what it holds.
     for (const QString &folder :
          {f.resFolder, f.langFolder, f.packageRootFolder, f.appDataFolder, f.themesFolder,
           f.dataFolder, f.cacheFolder, f.packagedFolder, f.backupFolder})

@@ -6,8 +6,9 @@
 // pass their own.
 struct FolderSources {
     QString exeFolder;       // folder of the running program
-    QString tempFolder;      // the system's temporary folder
+    QString homeFolder;      // the user's home: no per-user folder lies outside it
     QString documentsFolder; // XDG documents folder, empty when unknown
+    QString dataHomeFolder;  // $XDG_DATA_HOME, ~/.local/share when unset
 };
 
 FolderSources systemFolderSources();
@@ -15,8 +16,6 @@ FolderSources systemFolderSources();
 // Every folder string is absolute and ends with "/".
 struct ApplicationFolders {
     QString exeFolder;
-    QString tempFolder;
-    QString myDocumentsFolder;
     QString appDataFolder;
     QString packageRootFolder;
     QString themesFolder;
@@ -34,6 +33,10 @@ const ApplicationFolders &applicationFolders();
 void useApplicationFolders(const ApplicationFolders &folders);
 
 // Fills applicationFolders() from the sources and creates the per-user folders.
+// The user folder is the portable AppData beside the program; else a
+// Sonalume folder that already exists in the documents folder or the data
+// home; else a new one in the documents folder (made when missing) or, when
+// that cannot be made, in the data home.
 void resolveApplicationFolders(const FolderSources &sources);
 void resolveApplicationFolders();
 

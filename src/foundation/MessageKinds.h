@@ -10,6 +10,8 @@ enum MessageBoxKind {
     mbYesNoCancel = 3,       // Cancel is the default
     mbCautiousConfirm = 4,   // OK, Cancel; Cancel is the default
     mbSaveDiscardCancel = 5, // Save, Discard, Cancel; Save is the default
+    mbYesNo = 6,             // Yes, No; Yes is the default, Escape is No
+    mbReplaceKeep = 7,       // Replace, Keep; Keep is the default and Escape
 };
 
 enum MessageBoxResult {
@@ -19,5 +21,7 @@ enum MessageBoxResult {
     mrYes = 6,
     mrNo = 7,
     mrSave = 8,
-    mrDiscard = 9
+    mrDiscard = 9,
+    mrReplace = 10,
+    mrKeep = 11
 };

@@ -33,9 +33,9 @@ struct SettingRow {
     OutOfRange outOfRange = OutOfRange::Kept;
 };
 
-const std::array<SettingRow, 16> &table()
+const std::array<SettingRow, 18> &table()
 {
-    static const std::array<SettingRow, 16> rows{{
+    static const std::array<SettingRow, 18> rows{{
         {Setting::Language, "LangName", Stored::Text, QStringLiteral("Default")},
         {Setting::MonitorIndex, "MoniterIndex", Stored::Integer, 0},
         {Setting::MonitorName, "MonitorName", Stored::Text, QString()},
@@ -56,6 +56,10 @@ const std::array<SettingRow, 16> &table()
         {Setting::SpectrumHidden, "SpectrumHidden", Stored::Flag, false},
         {Setting::UpdateServerHost, "UpdateServerHost", Stored::Text, DefaultUpdateServerHost},
         {Setting::ChineseMirrorHost, "ChineseMirrorHost", Stored::Text, DefaultChineseMirrorHost},
+        {Setting::SoundSourceDescription, "SoundSourceDescription", Stored::Text, QString()},
+        // 0 hides at the next tick, without fading; a minute is more than any rest in music.
+        {Setting::HideDelay, "HideDelay", Stored::Integer, 1500, nullptr, 0, 60000,
+         OutOfRange::Clamped},
     }};
     return rows;
 }
@@ -151,6 +155,8 @@ void Settings::store(Setting key, const QVariant &value)
 FileWriteResult Settings::commit(Setting key)
 {
     FileWriteResult written = flushSettingsFile();
+    if (!written)
+        Q_EMIT notSaved(written);
     Q_EMIT changed(key);
     return written;
 }

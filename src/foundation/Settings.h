@@ -32,11 +32,13 @@ enum class Setting {
     ThemeName,       // the theme shown at start
     AutoStart,       // the stored flag; the login entry is the settings window's to change
     HighPerformanceMode,
-    FirstRun,          // the first start's actions have not run yet
-    HideForFullScreen, // the spectrum yields to a full-screen window on its monitor
-    SpectrumHidden,    // hidden from the tray menu, kept across restarts
-    UpdateServerHost,  // where the update check asks; a mirror or test server can stand in
-    ChineseMirrorHost, // the same for a Chinese interface
+    FirstRun,               // the first start's actions have not run yet
+    HideForFullScreen,      // the spectrum yields to a full-screen window on its monitor
+    SpectrumHidden,         // hidden from the tray menu, kept across restarts
+    UpdateServerHost,       // where the update check asks; a mirror or test server can stand in
+    ChineseMirrorHost,      // the same for a Chinese interface
+    SoundSourceDescription, // how the list named SoundSource, to name it while it is away
+    HideDelay,              // ms the overlay stays once the sound stops, before it fades out
 };
 
 class Settings : public QObject {
@@ -79,6 +81,9 @@ public:
 
 Q_SIGNALS:
     void changed(Setting key);
+    // A write failed; told before the change is announced. The program tells
+    // the user once: every later change fails the same way.
+    void notSaved(const FileWriteResult &failure);
 
 private:
     Settings();

@@ -11,6 +11,11 @@ QRect OverlaySurface::workArea(const QScreen &monitor) const
     return monitor.availableGeometry();
 }
 
+qreal OverlaySurface::devicePixelRatio(const QScreen &monitor) const
+{
+    return monitor.devicePixelRatio();
+}
+
 std::unique_ptr<OverlaySurface> createSystemOverlaySurface(QWidget *overlayWidget)
 {
     if (auto layer = LayerShellOverlaySurface::connectToCompositor())

@@ -46,9 +46,9 @@ public:
 
     virtual void place(const OverlayPlace &place) = 0;
     virtual void setShown(bool shown) = 0;
-    // The scene's newest frame, premultiplied ARGB, the part of it that
-    // changed since the last call, and the alpha applied to all of it. The
-    // image stays owned by the scene.
+    // The scene's newest frame, premultiplied ARGB in device pixels, the
+    // part of it that changed since the last call (in its pixels), and the
+    // alpha applied to all of it. The image stays owned by the scene.
     virtual void present(const QImage &frame, const QRegion &changed, quint8 constantAlpha) = 0;
     // Back on top of other windows (yet under the program's own windows that
     // it would cover), input transparency re-applied.
@@ -56,6 +56,9 @@ public:
     // The part of the monitor that the desktop's panels leave free; by
     // default what Qt reports.
     virtual QRect workArea(const QScreen &monitor) const;
+    // Device pixels to each pixel of the band on that monitor: the scene
+    // draws at it and presents frames this much larger; by default Qt's.
+    virtual qreal devicePixelRatio(const QScreen &monitor) const;
 
     // The size the surface really got when the desktop chose it (a layer
     // surface stretched between two edges); the scene then draws at it.

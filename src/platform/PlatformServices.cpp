@@ -2,12 +2,15 @@
 // The one place that picks the Linux backends.
 #include "platform/PlatformServices.h"
 
+#include "platform/dbus/FreedesktopNotifications.h"
 #include "platform/dbus/LogindPowerEvents.h"
+#include "platform/dbus/SessionBusControl.h"
 #include "platform/dbus/StatusNotifierTrayHost.h"
 #include "platform/dbus/XdgDesktopShell.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/UnixSignals.h"
 #include "platform/linux/XdgDesktopIntegration.h"
+#include "platform/pipewire/PipeWireLoopbackCapture.h"
 #include "platform/pulse/PulseLoopbackCapture.h"
 #include "platform/x11/X11FullScreenWatch.h"
 #include "platform/x11/X11ToolWindowHints.h"
@@ -30,6 +33,13 @@ PlatformServices createSystemPlatformServices()
     else
         services.fullScreen = std::make_unique<FullScreenWatch>();
     services.tray = std::make_unique<StatusNotifierTrayHost>();
-    services.capture = std::make_unique<PulseLoopbackCapture>();
+    services.notifications = std::make_unique<FreedesktopNotifications>();
+    // PipeWire spoken natively lets the sink suspend in silence, which
+    // pipewire-pulse does not; PulseAudio (or no server) gets the pulse API.
+    if (PipeWireLoopbackCapture::serverHandlesAudio())
+        services.capture = std::make_unique<PipeWireLoopbackCapture>();
+    else
+        services.capture = std::make_unique<PulseLoopbackCapture>();
+    services.controlBus = std::make_unique<SessionBusControl>();
     return services;
 }

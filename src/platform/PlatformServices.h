@@ -5,9 +5,11 @@
 // window what it needs; a test makes its own from the test backends. Making
 // the set asks nothing of the desktop: each service starts when told to.
 #include "core/capture/LoopbackCapture.h"
+#include "platform/ControlBus.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/DesktopShell.h"
 #include "platform/FullScreenWatch.h"
+#include "platform/Notifications.h"
 #include "platform/PowerEvents.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationRequests.h"
@@ -26,8 +28,10 @@ struct PlatformServices {
     std::unique_ptr<PowerEvents> power;
     std::unique_ptr<FullScreenWatch> fullScreen;
     std::unique_ptr<TrayHost> tray;
+    std::unique_ptr<Notifications> notifications;
     // Taken over by the audio session that records with it.
     std::unique_ptr<LoopbackCapture> capture;
+    std::unique_ptr<ControlBus> controlBus;
 };
 
 // The backends of the desktop the program runs on.

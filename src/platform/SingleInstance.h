@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class SingleInstance {
     Q_DISABLE_COPY_MOVE(SingleInstance)
@@ -14,6 +15,8 @@ protected:
 
 public:
     using HandOverHandler = std::function<void(const QString &text)>;
+    // Gives the sender's reply: empty for a plain hand-over (a package path).
+    using ReplyingHandler = std::function<QString(const QString &text)>;
 
     // Letting go: hand-overs stop first, then the claim goes, so that a
     // successor which takes the claim next listens undisturbed.
@@ -29,6 +32,16 @@ public:
     // handled it, questions to the user included. False when no instance
     // listens; nothing is sent then.
     virtual bool handOver(const QString &text) = 0;
+    // As handOver, and gives the running instance's reply (empty from one
+    // that gives none). Nothing when no instance listens.
+    virtual std::optional<QString> request(const QString &text) = 0;
     // From now on each hand-over runs handler before its sender is answered.
-    virtual bool listen(HandOverHandler handler) = 0;
+    virtual bool listenAndReply(ReplyingHandler handler) = 0;
+    bool listen(HandOverHandler handler)
+    {
+        return listenAndReply([handler = std::move(handler)](const QString &text) {
+            handler(text);
+            return QString();
+        });
+    }
 };

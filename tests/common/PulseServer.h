@@ -126,9 +126,10 @@ public:
     }
 
     // A stereo sine (sox writes it, paplay plays it) on a sink, the default
-    // when empty, for up to 20 s or until stopTones. Note that the server
-    // moves a stream on the default sink along when the default changes.
-    bool playTone(int hz, double volume, const QString &sink = {})
+    // when empty, for up to 20 s or until stopTones; as the application
+    // named, or as paplay. Note that the server moves a stream on the
+    // default sink along when the default changes.
+    bool playTone(int hz, double volume, const QString &sink = {}, const QString &application = {})
     {
         const QString file = path(QStringLiteral("tone-%1-%2.wav").arg(hz).arg(volume));
         if (!QFile::exists(file)) {
@@ -146,6 +147,8 @@ public:
         QStringList arguments;
         if (!sink.isEmpty())
             arguments << QStringLiteral("-d") << sink;
+        if (!application.isEmpty())
+            arguments << QStringLiteral("--property=application.name=") + application;
         player->start(QStringLiteral("paplay"), arguments << file);
         const bool started = player->waitForStarted(5000);
         m_players.push_back(std::move(player));

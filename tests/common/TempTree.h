@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A throw-away program folder and documents folder for start-up and settings tests.
+// A throw-away home with a program folder and a documents folder for start-up
+// and settings tests.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -17,14 +18,14 @@ struct TempTree {
         return root.path() + QLatin1Char('/') + relative;
     }
 
+    // The root stands for the home; the documents folder exists unless told.
     FolderSources sources(bool withDocuments = true) const
     {
         QDir().mkpath(path(QStringLiteral("program")));
-        QDir().mkpath(path(QStringLiteral("tmp")));
         if (withDocuments)
             QDir().mkpath(path(QStringLiteral("Documents")));
-        return {path(QStringLiteral("program")), path(QStringLiteral("tmp")),
-                withDocuments ? path(QStringLiteral("Documents")) : QString()};
+        return {path(QStringLiteral("program")), root.path(), path(QStringLiteral("Documents")),
+                path(QStringLiteral(".local/share"))};
     }
 
     static void write(const QString &file, const QByteArray &bytes)

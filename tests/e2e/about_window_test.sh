@@ -45,7 +45,7 @@ if [ -n "$newest" ]; then
   check "shows the name" contains "$text" Sonalume
   check "shows the version" contains "$text" Ver
   click_link "$newest"
-  check "link opens the international home page" wait_until 5 last_opened_is http://www.example.org
+  check "link opens the international home page" wait_until 5 last_opened_is https://www.example.org
   window_geometry "$newest"
   xdotool mousemove $((X + WIDTH - 24)) $((Y + 16)) click 1
   check "close button closes it" wait_until 5 not viewable "$newest"
@@ -63,6 +63,6 @@ if [ -n "$win" ]; then
   sleep 0.3
   screenshot about-chinese "$win" >/dev/null
   click_link "$win"
-  check "link opens the mirror's home page" wait_until 5 last_opened_is http://cn.example.org
+  check "link opens the mirror's home page" wait_until 5 last_opened_is https://cn.example.org
 fi
 test_end

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The user's files fail under the running program: AppData turns read-only
-# (changes still apply, nothing on disk is touched), the themes folder
+# (changes still apply, nothing on disk is touched, one message says why), the themes folder
 # vanishes while the theme manager shows it, and the language file in use is
 # deleted. No crash, and nothing else of the user's is lost.
 source "$(dirname "$0")/lib.sh"
@@ -45,6 +45,20 @@ open_settings
 win=$(titled_window "$APP_PID" Settings)
 check "settings window opens" test -n "$win"
 choose "$win" 115 1   # zh_CN
+# The first write that fails is told once, with the system's reason.
+box=$(program_dialog)
+check "a message says the settings cannot be saved" test -n "$box"
+if [ -n "$box" ]; then
+  screenshot settings-not-saved "$box" >/dev/null
+  told=$(ocr_window "$box" chi_sim; ocr_window "$box" eng)
+  check "it says so in the chosen language" contains "$told" 无法保存设置
+  case $READ_ONLY in
+    mount) check "and why: the system's words" contains "$told" Read-onlyfilesystem ;;
+    chattr) check "and why: the system's words" contains "$told" Operationnotpermitted ;;
+  esac
+  xdotool key Return
+  check "the message closes" wait_until 5 not viewable "$box"
+fi
 check "language applied in memory: window re-titled" test -n "$(titled_window "$APP_PID" 设置)"
 choose "$win" 212 3   # Very High
 close_hud_window "$win"
@@ -58,7 +72,7 @@ check "theme '$target' applied: the overlay moved to its place ($(theme_place "$
 screenshot read-only-theme-change >/dev/null
 close_hud_window "$MANAGER"
 check "manager closes" wait_until 5 not manager_window
-check "no message about the failed writes" test -z "$(managed_windows "$APP_PID")"
+check "no second message about the failed writes" test -z "$(managed_windows "$APP_PID")"
 check "Settings.ini unchanged on disk" cmp "$T/before/Settings.ini" "$APP_DATA/Settings.ini"
 check "theme files unchanged on disk" diff -r "$T/before/Themes" "$THEMES"
 check "program still running" alive "$APP_PID"

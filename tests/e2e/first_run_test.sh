@@ -33,6 +33,16 @@ check "the entry's icon ships with the program" \
   test -s "$(sed -n 's/^Icon=//p' "$ENTRY")" -a "$(sed -n 's/^Icon=//p' "$ENTRY")" = "$T/my programs/Res/Images/ThemePackage.png"
 check "login entry added, program quoted" grep -qxF "Exec=\"$APP\"" "$AUTOSTART"
 check "nothing shown" test -z "$(managed_windows "$APP_PID")"
+# One note says where the program went, when it shows and that it starts at login.
+note=$(titled_window "$APP_PID" "Sonalume Notification")
+check "a note tells where the program runs" test -n "$note"
+if [ -n "$note" ]; then
+  said=$(ocr_window "$note" eng)
+  screenshot first-start-note "$note" >/dev/null
+  for t in Sonalumerunsinthetray soundplays login Settings; do
+    check "the note says '$t'" contains "$said" "$t"
+  done
+fi
 stop_app
 
 # First run again (set by hand) with the default handler changed meanwhile.
@@ -46,6 +56,11 @@ check "the changed default comes back" wait_until 10 grep -qxF "$TYPE=sonalume.d
 for f in "$PACKAGE_XML" "$MIME_CACHE" "$ENTRY" "$AUTOSTART"; do
   check "$(basename "$f") left as it was" test "$(stamp "$f")" = "${before[$f]}"
 done
+stop_app
+start_app
+check "a later start runs" wait_until 10 tray_icon_window "$APP_PID"
+sleep 4
+check "and says nothing of the tray" test -z "$(xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Sonalume Notification$')"
 stop_app
 
 # Opening a package the way a file manager does starts the program with it.

@@ -8,6 +8,10 @@
   image_tool.py count X Y W H R,G,B [tol]     pixels in the crop that match the colour
   image_tool.py extent X Y W H R,G,B [tol]    "X Y W H" (in the crop) around the pixels
                                              that do not match the colour, or nothing
+  image_tool.py runs X Y W H R,G,B [tol]      along the crop's first row: "bar N" for each
+                                             run unlike the colour, "gap N" for each run
+                                             like it; then "blurred N", the pixels of bars
+                                             unlike the bars' most common colour
 """
 import subprocess
 import sys
@@ -36,6 +40,20 @@ def main():
     px = lambda cx, cy: raw[3 * (cy * w + cx): 3 * (cy * w + cx) + 3]
     if cmd == "count":
         print(sum(1 for cy in range(h) for cx in range(w) if near(px(cx, cy), colour, tol)))
+        return
+    if cmd == "runs":
+        row = [tuple(px(cx, 0)) for cx in range(w)]
+        runs = []
+        for p in row:
+            kind = "gap" if near(p, colour, tol) else "bar"
+            if runs and runs[-1][0] == kind:
+                runs[-1][1] += 1
+            else:
+                runs.append([kind, 1])
+        bars = [p for p in row if not near(p, colour, tol)]
+        ink = max(set(bars), key=bars.count) if bars else None
+        print(" ".join(f"{kind} {n}" for kind, n in runs))
+        print("blurred", sum(1 for p in bars if not near(p, ink, tol)))
         return
     if cmd == "extent":
         xs, ys = [], []

@@ -125,27 +125,38 @@ play_tone() {  # seconds [frequency] [sink]
   TONE_PID=$!
 }
 
-# A private X server of two 1920 x 1080 monitors side by side, LEFT and
-# RIGHT; it becomes DISPLAY and PRIVATE_X its process id.
-start_two_monitor_display() {
+# A private X server of one screen of that size; it becomes DISPLAY and
+# PRIVATE_X its process id.
+start_private_display() {  # WIDTHxHEIGHT
   local fd
   exec {fd}>"$T/display"
-  Xvfb -displayfd "$fd" -screen 0 3840x1080x24 -nolisten tcp -noreset >"$T/xvfb.log" 2>&1 &
+  Xvfb -displayfd "$fd" -screen 0 "${1}x24" -nolisten tcp -noreset >"$T/xvfb.log" 2>&1 &
   PRIVATE_X=$!
   exec {fd}>&-
   wait_until 10 test -s "$T/display" || return 1
   DISPLAY=:$(cat "$T/display")
   export DISPLAY
-  wait_until 10 xdpyinfo || return 1
+  wait_until 10 xdpyinfo
+}
+
+# A private X server of two 1920 x 1080 monitors side by side, LEFT and
+# RIGHT; it becomes DISPLAY and PRIVATE_X its process id.
+start_two_monitor_display() {
+  start_private_display 3840x1080 || return 1
   xrandr --setmonitor LEFT 1920/508x1080/286+0+0 screen >/dev/null
   xrandr --setmonitor RIGHT 1920/508x1080/286+1920+0 none >/dev/null
 }
 
-# That display with a window manager and a plain blue desktop; the shared
-# display is kept in SHARED_DISPLAY and the manager's id in WM_PID.
-start_two_monitor_desktop() {
+# That display (or one monitor of the size given) with a window manager and a
+# plain blue desktop; the shared display is kept in SHARED_DISPLAY and the
+# manager's id in WM_PID.
+start_two_monitor_desktop() {  # [WIDTHxHEIGHT]
   SHARED_DISPLAY=$DISPLAY
-  check "private X server up" start_two_monitor_display
+  if [ -n "${1:-}" ]; then
+    check "private $1 X server up" start_private_display "$1"
+  else
+    check "private X server up" start_two_monitor_display
+  fi
   openbox --sm-disable >"$T/openbox.log" 2>&1 &
   WM_PID=$!
   check "window manager up" wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
@@ -479,4 +490,18 @@ tile_menu() {  # theme name, keys to choose the item
   xdotool mousemove $(tile_center "$(index_of "$name")") click 3
   sleep 0.4
   xdotool key "$@"
+}
+
+# One pixel row of a screenshot across bars: BAR_WIDTHS and GAP_WIDTHS as
+# "count width" pairs (most common first), BLURRED the pixels of bars unlike
+# the bars' own colour. Fails without a screenshot.
+read_bar_row() {  # screenshot x y width desktop-colour
+  local runs
+  runs=$(python3 "$(dirname "${BASH_SOURCE[0]}")/image_tool.py" runs "$1" "$2" "$3" "$4" 1 "$5" 3) \
+    || return 1
+  widths() { head -n 1 <<<"$runs" | grep -o "$1 [0-9]*" | awk '{print $2}' | sort | uniq -c | sort -rn | xargs; }
+  BAR_WIDTHS=$(widths bar)
+  GAP_WIDTHS=$(widths gap)
+  BLURRED=$(tail -n 1 <<<"$runs" | awk '{print $2}')
+  echo "bars (count width): $BAR_WIDTHS; gaps: $GAP_WIDTHS; blurred pixels: $BLURRED"
 }

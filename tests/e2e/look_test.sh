@@ -35,7 +35,19 @@ click_in() {  # window, x, y in it
 look_at_everything() {  # OCR language; titles: settings, about, designer, colour dialog
   local lang=$1 win before
   start_app
+  FIRST=$APP_PID
   check "$lang: tray icon" wait_until 10 tray_icon_window "$APP_PID"
+
+  # A package handed over: the note that says it is installed, in our own
+  # balloon (this desktop runs no notification service).
+  mkdir -p "$T/hand/Look $lang" && cp "$THEMES/Default/"* "$T/hand/Look $lang/"
+  (cd "$T/hand" && zip -qr "../Look $lang.snp" "Look $lang")
+  start_app "$T/Look $lang.snp"
+  check "$lang: the package is handed over" exits_cleanly "$APP_PID"
+  APP_PID=$FIRST
+  win=$(titled_window "$APP_PID" "Sonalume Notification")
+  check "$lang: a note tells the theme is installed" test -n "$win"
+  [ -n "$win" ] && legible "$lang-notification" "$win" "$lang" 2
 
   win=$(open_tray_menu "$APP_PID")
   check "$lang: tray menu open" test -n "$win"

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A steady tone on a busy machine: the overlay stays mapped the whole time,
 # although the fastest poll often meets no new chunk of sound; silence still
-# hides it at once.
+# hides it at once without a hold (HideDelay=0).
 source "$(dirname "$0")/lib.sh"
 WATCH="python3 $(dirname "$0")/map_watch.py"
 
@@ -14,7 +14,7 @@ cleanup() {
 at_exit cleanup
 
 # "Very High": a 25 ms poll, while the capture delivers sound in 30 ms chunks.
-write_utf16_settings '[Root]\nisFirstRun=0\nSpirituality=3'
+write_utf16_settings '[Root]\nisFirstRun=0\nSpirituality=3\nHideDelay=0'
 # Each hide gives its reason in app.log.
 export QT_LOGGING_RULES="sonalume.spectrum.debug=true"
 start_app

@@ -43,6 +43,26 @@ check "hand-over ends once handled" wait_exit "$HANDOVER"
 check "hand-over exits 0" test "${EXIT_STATUS:-1}" -eq 0
 check "no window from the hand-over" test -z "$(managed_windows "$FIRST")"
 
+# A package that is not there, or is no zip: the start that was asked says
+# which, hands nothing over and ends with a failure status.
+write_utf16_settings '[Root]\nisFirstRun=0'
+printf 'plain text' > "$T/text.snp"
+for case in "missing.snp|Thethemepackagewasnotfound" "text.snp|notaziparchive"; do
+  file=${case%%|*}
+  start_app "$T/$file"
+  box=$(titled_window "$APP_PID" Sonalume)
+  check "$file: the start says what is wrong" test -n "$box"
+  if [ -n "$box" ]; then
+    sleep 0.3
+    screenshot "package-$file" "$box" >/dev/null
+    check "$file: '${case#*|}'" contains "$(ocr_window "$box" eng)" "${case#*|}"
+    xdotool key Return
+  fi
+  check "$file: the start ends" wait_exit "$APP_PID"
+  check "$file: with a failure status" test "${EXIT_STATUS:-0}" -ne 0
+  check "$file: nothing shown by the running program" test -z "$(managed_windows "$FIRST")"
+done
+
 for argument in "$T/Other.SNP" "not a package"; do
   start_app "$argument"
   check "argument '$argument' handed over and ignored" exits_cleanly "$APP_PID"

@@ -153,7 +153,7 @@ check "a tray message confirms the install" wait_until 5 has_tray_message
 [ -n "$(tray_message)" ] && screenshot install-message "$(tray_message)" >/dev/null
 
 # Bad packages: a declared 2 GB entry and a cut-off zip are refused with the message.
-python3 "$(dirname "$0")/../themes/zipfixture.py" "$T/bomb.snp" \
+python3 "$(dirname "$0")/../core/themes/zipfixture.py" "$T/bomb.snp" \
   '[{"name": "Themes/Bomb/theme.snt", "zeros": 100000, "declare": 2147483648}]'
 head -c 300 "$PACKAGE" > "$T/cut.snp"
 for bad in bomb cut; do

@@ -113,10 +113,15 @@ done
 # A manual check that gets no answer says so and offers the home page.
 serve "" 503
 before=$(opened_count)
-if expect_box "a failed check is told" unreachable eng "Theupdateservercouldnotbereached"; then
+if expect_box "a failed check is told" unreachable eng "Theupdateservercouldnotbereached.Visitthewebsite?"; then
   check "progress window closed" test -z "$(titled_window "$APP_PID" "Check for Updates")"
+  answer "$BOX" Escape
+  sleep 1
+  check "No opens nothing" test "$(opened_count)" -eq "$before"
+fi
+if expect_box "a failed check is told again" unreachable-again eng "Theupdateservercouldnotbereached"; then
   answer "$BOX" Return
-  check "OK opens the home page" wait_until 5 opened_one_since "$before" "http://127.0.0.1:$PORT"
+  check "Yes opens the home page" wait_until 5 opened_one_since "$before" "http://127.0.0.1:$PORT"
 fi
 
 # A server that never answers (until the time limit): the progress window

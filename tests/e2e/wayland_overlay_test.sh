@@ -140,20 +140,26 @@ check "bars over a fullscreen window (colour $bar_colour at x=$peak_x)" wait_unt
 swaymsg -q '[app_id="wev"] fullscreen disable'
 kill "$TONE_PID" "$WEV_PID" 2>/dev/null
 
-# The icon in swaybar: both buttons open the menu, next to the pointer.
+# The icon in swaybar: the right button opens the menu, next to the pointer;
+# the left one hides the spectrum, and shows it again, as on every tray.
 menu_open() { menu=$(popup_windows "$APP_PID" | head -n 1); [ -n "$menu" ]; }
-for button in button1 button3; do
-  click "$ICON_X" "$ICON_Y" "$button"
-  check "$button on the tray icon opens the menu" wait_until 5 menu_open
-  [ -n "$menu" ] || continue
+click "$ICON_X" "$ICON_Y" button3
+check "button3 on the tray icon opens the menu" wait_until 5 menu_open
+if [ -n "$menu" ]; then
   window_geometry "$menu"
-  shot_area "menu-$button" "$X" "$Y" "$WIDTH" "$HEIGHT"
+  shot_area "menu-button3" "$X" "$Y" "$WIDTH" "$HEIGHT"
   dx=$(( ICON_X < X ? X - ICON_X : (ICON_X > X + WIDTH ? ICON_X - X - WIDTH : 0) ))
   dy=$(( ICON_Y < Y ? Y - ICON_Y : (ICON_Y > Y + HEIGHT ? ICON_Y - Y - HEIGHT : 0) ))
   check "menu at the pointer (${WIDTH}x$HEIGHT+$X+$Y, pointer $ICON_X,$ICON_Y)" \
     test $((dx + dy)) -le 30
   xdotool key Escape
   check "Escape closes the menu" wait_until 5 sh -c "! xwininfo -id $menu | grep -q IsViewable"
-done
+fi
+click "$ICON_X" "$ICON_Y" button1
+check "button1 on the tray icon hides the spectrum" wait_until 5 setting_is SpectrumHidden 1
+check "and opens no menu" not menu_open
+sleep 1
+click "$ICON_X" "$ICON_Y" button1
+check "button1 again shows it" wait_until 5 setting_is SpectrumHidden 0
 check "program still running" alive "$APP_PID"
 test_end

@@ -7,6 +7,8 @@
                                            until killed
   x11_window.py fullscreen WINDOW on|off   asks the window manager to put WINDOW into
                                            full screen or take it out (_NET_WM_STATE)
+  x11_window.py cover X Y W H SECONDS      a red window of no window manager's at X,Y of
+                                           W x H over all others for SECONDS, then gone
   x11_window.py owner SELECTION            prints the window that owns SELECTION (such as
                                            _NET_WM_CM_S0, held by a running compositor);
                                            exits 1 when nobody owns it
@@ -35,6 +37,10 @@ X.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 X.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 X.XGetSelectionOwner.restype = ctypes.c_ulong
 X.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+X.XChangeWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                     ctypes.c_void_p]
+X.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+X.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 X.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                          ctypes.c_void_p]
 
@@ -43,6 +49,18 @@ US_POSITION, US_SIZE, P_MIN_SIZE, P_MAX_SIZE = 1, 2, 16, 32
 PROP_MODE_REPLACE = 0
 CLIENT_MESSAGE = 33
 SUBSTRUCTURE_NOTIFY, SUBSTRUCTURE_REDIRECT = 1 << 19, 1 << 20
+CW_OVERRIDE_REDIRECT = 1 << 9
+
+
+class SetWindowAttributes(ctypes.Structure):
+    _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
+                ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("cursor", ctypes.c_ulong)]
 
 
 class ClientMessage(ctypes.Structure):
@@ -87,6 +105,20 @@ def dock(display, x, y, w, h, strut):
         time.sleep(3600)
 
 
+def cover(display, x, y, w, h, seconds):
+    # Override-redirect and mapped last: above every window, the overlay's
+    # too, which then has to repaint what it uncovers.
+    window = X.XCreateSimpleWindow(display, X.XDefaultRootWindow(display), x, y, w, h, 0, 0,
+                                   0xff0000)
+    attributes = SetWindowAttributes(override_redirect=1)
+    X.XChangeWindowAttributes(display, window, CW_OVERRIDE_REDIRECT, ctypes.byref(attributes))
+    X.XMapRaised(display, window)
+    X.XSync(display, 0)
+    time.sleep(seconds)
+    X.XDestroyWindow(display, window)
+    X.XSync(display, 0)
+
+
 def fullscreen(display, window, on):
     event = Event()
     event.xclient.type = CLIENT_MESSAGE
@@ -113,6 +145,9 @@ def main():
         dock(display, x, y, w, h, strut)
     elif sys.argv[1] == "fullscreen":
         fullscreen(display, int(sys.argv[2], 0), sys.argv[3] == "on")
+    elif sys.argv[1] == "cover":
+        x, y, w, h = (int(v) for v in sys.argv[2:6])
+        cover(display, x, y, w, h, float(sys.argv[6]))
     elif sys.argv[1] == "owner":
         owner = X.XGetSelectionOwner(display, atom(display, sys.argv[2]))
         if not owner:

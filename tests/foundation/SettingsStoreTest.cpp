@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -65,11 +67,76 @@ TEST_F(SettingsStoreTest, FoldersFollowTheDocumentsFolderOrThePortableLayout)
     EXPECT_FALSE(QFileInfo::exists(portable.path(QStringLiteral("Documents/Sonalume"))));
 }
 
-TEST_F(SettingsStoreTest, MissingDocumentsFolderPutsEverythingUnderTemp)
+TEST_F(SettingsStoreTest, UserFolderStaysInTheHome)
 {
-    startUp(false);
-    EXPECT_EQ(applicationFolders().appDataFolder, tree.path(QStringLiteral("tmp/Sonalume/")));
-    EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("tmp/Sonalume/Themes"))).isDir());
+    QTemporaryDir elsewhere; // stands for /tmp: shared, outside the home
+    struct Case {
+        const char *name;
+        std::function<void(TempTree &, FolderSources &)> prepare;
+        const char *expected; // under the home
+    };
+    const Case cases[] = {
+        {"a missing documents folder is made", [](TempTree &, FolderSources &) {},
+         "Documents/Sonalume/"},
+        {"unknown documents folder",
+         [](TempTree &, FolderSources &s) { s.documentsFolder.clear(); }, ".local/share/Sonalume/"},
+        {"documents folder outside the home",
+         [&](TempTree &, FolderSources &s) { s.documentsFolder = elsewhere.path(); },
+         ".local/share/Sonalume/"},
+        {"data home outside the home too",
+         [&](TempTree &, FolderSources &s) {
+             s.documentsFolder.clear();
+             s.dataHomeFolder = elsewhere.path();
+         },
+         ".local/share/Sonalume/"},
+        {"documents folder is the home itself",
+         [](TempTree &t, FolderSources &s) { s.documentsFolder = t.root.path(); },
+         ".local/share/Sonalume/"},
+        {"documents folder cannot be made (a file is in its place)",
+         [](TempTree &t, FolderSources &) {
+             TempTree::write(t.path(QStringLiteral("Documents")), "x");
+         },
+         ".local/share/Sonalume/"},
+        {"a folder in the data home is used from then on",
+         [](TempTree &t, FolderSources &) {
+             QDir().mkpath(t.path(QStringLiteral("Documents")));
+             QDir().mkpath(t.path(QStringLiteral(".local/share/Sonalume")));
+         },
+         ".local/share/Sonalume/"},
+        {"the documents one wins when both exist",
+         [](TempTree &t, FolderSources &) {
+             QDir().mkpath(t.path(QStringLiteral("Documents/Sonalume")));
+             QDir().mkpath(t.path(QStringLiteral(".local/share/Sonalume")));
+         },
+         "Documents/Sonalume/"},
+    };
+    for (const Case &c : cases) {
+        TempTree home;
+        FolderSources sources = home.sources(false);
+        c.prepare(home, sources);
+        closeSettingsFile();
+        loadStartupSettings(sources);
+        EXPECT_EQ(applicationFolders().appDataFolder, home.path(QLatin1String(c.expected)))
+            << c.name;
+        EXPECT_TRUE(QFileInfo(applicationFolders().themesFolder).isDir()) << c.name;
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << c.name;
+    }
+}
+
+TEST_F(SettingsStoreTest, SettingsMadeWithoutDocumentsSurviveItsComingBack)
+{
+    TempTree::write(tree.path(QStringLiteral("Documents")), "x"); // cannot hold a folder
+    FolderSources sources = tree.sources(false);
+    loadStartupSettings(sources);
+    Settings::instance().set(Setting::FirstRun, false);
+
+    QFile::remove(tree.path(QStringLiteral("Documents")));
+    closeSettingsFile();
+    startUp(); // Documents exists now
+    EXPECT_EQ(applicationFolders().appDataFolder,
+              tree.path(QStringLiteral(".local/share/Sonalume/")));
+    EXPECT_FALSE(Settings::instance().flag(Setting::FirstRun));
+    EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("Documents/Sonalume"))));
 }
 
 TEST_F(SettingsStoreTest, EnsureFolderMakesOneLevelOnly)
@@ -418,6 +485,10 @@ TEST_F(SettingsStoreTest, AFailedWriteKeepsTheNewValueAndAnnouncesIt)
     writeSettings(old);
     startUp();
     Announcements heard(settingsFile());
+    QStringList failures; // what the user is told: the system's words
+    const QMetaObject::Connection told = QObject::connect(
+        &Settings::instance(), &Settings::notSaved,
+        [&](const FileWriteResult &failure) { failures << failure.systemError(); });
     {
         FileSizeLimit limit(1);
         const FileWriteResult result = Settings::instance().setMonitor(2, QStringLiteral("HDMI-2"));
@@ -425,6 +496,10 @@ TEST_F(SettingsStoreTest, AFailedWriteKeepsTheNewValueAndAnnouncesIt)
         EXPECT_TRUE(result.reason().contains(QStringLiteral("Settings.ini")))
             << result.reason().toStdString();
     }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_FALSE(failures.first().isEmpty());
+    EXPECT_FALSE(failures.first().contains(QStringLiteral("Settings.ini"))) << "no path, no prose";
+    QObject::disconnect(told);
     EXPECT_EQ(Settings::instance().integer(Setting::MonitorIndex), 2);
     EXPECT_EQ(Settings::instance().text(Setting::MonitorName), QStringLiteral("HDMI-2"));
     EXPECT_EQ(TempTree::read(settingsFile()), old);

@@ -250,6 +250,18 @@ const char *const ProgramTexts[] = {
     "The update server could not be reached",
     "The theme \"%s\" is shown instead.",
     "%s has been released,please download to upgrade",
+    // The user folder, messages and tray.
+    "Settings cannot be saved in %s",
+    "Your changes apply until Sonalume ends.",
+    "A theme name is one folder name: no \"/\", and no dot at the start",
+    "The update server could not be reached. Visit the website?",
+    "Replace",
+    "Keep",
+    "The theme package was not found:",
+    "This file is no theme package (not a zip archive):",
+    "Sonalume runs in the tray",
+    "The spectrum shows whenever sound plays. Sonalume also starts when you log in: change that "
+    "under Settings in the tray icon's menu.",
 };
 
 TEST_F(TranslationTest, ShippedChineseFileTranslatesEveryProgramText)

@@ -47,10 +47,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
     startFuzzApplication<QCoreApplication>((*argv)[0]);
     static QTemporaryDir tree;
-    Sources = {tree.path() + QStringLiteral("/program"), tree.path() + QStringLiteral("/tmp"),
-               tree.path() + QStringLiteral("/Documents")};
-    for (const QString &folder : {Sources.exeFolder, Sources.tempFolder,
-                                  Sources.documentsFolder + QStringLiteral("/Sonalume")})
+    Sources = {tree.path() + QStringLiteral("/program"), tree.path(),
+               tree.path() + QStringLiteral("/Documents"),
+               tree.path() + QStringLiteral("/.local/share")};
+    for (const QString &folder :
+         {Sources.exeFolder, Sources.documentsFolder + QStringLiteral("/Sonalume")})
         QDir().mkpath(folder);
     SettingsPath = Sources.documentsFolder + QStringLiteral("/Sonalume/Settings.ini");
     return 0;

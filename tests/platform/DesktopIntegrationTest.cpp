@@ -276,6 +276,9 @@ TEST_F(DesktopIntegrationTest, RegisteredTypeIsKnownToTheDesktopTools)
     EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=") + quotedExecArgument(program())
                                + QStringLiteral(" %f\n")));
     EXPECT_TRUE(entry.contains(QStringLiteral("\nMimeType=") + MimeType + QStringLiteral(";\n")));
+    // What a file manager calls such a file.
+    EXPECT_TRUE(TempTree::read(data(QStringLiteral("mime/packages/x-sonalume-theme-package.xml")))
+                    .contains("<comment>Sonalume theme package</comment>"));
 }
 
 TEST_F(DesktopIntegrationTest, SecondRegistrationRewritesOnlyWhatDiffers)

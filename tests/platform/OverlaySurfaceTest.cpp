@@ -77,6 +77,42 @@ TEST_F(OwnSurfaceOverlayTest, ASizeTheDesktopChoosesIsTheSizeDrawn)
     EXPECT_EQ(log.lastFrame.size(), QSize(1000, 120));
 }
 
+// A fade step is the alpha alone: no pixel is sent again, and the frames
+// that follow keep it over the theme's own opacity.
+TEST_F(OwnSurfaceOverlayTest, FadingChangesOnlyTheSurfacesAlpha)
+{
+    overlay.show();
+    overlay.loadTheme(QStringLiteral("Band"), false);
+    QCoreApplication::processEvents();
+    const int presents = log.presents;
+    overlay.setFadeLevel(0.5f);
+    EXPECT_EQ(log.presents, presents + 1);
+    EXPECT_TRUE(log.lastChanged.isEmpty());
+    EXPECT_EQ(log.lastAlpha, 128);
+    overlay.setFadeLevel(0.5f);
+    EXPECT_EQ(log.presents, presents + 1) << "the same level is not sent again";
+
+    overlay.scene().setOpacity(0.5f);
+    EXPECT_EQ(log.lastAlpha, 64);
+    overlay.setFadeLevel(1);
+    EXPECT_EQ(log.lastAlpha, 128);
+}
+
+// An output at scale 2: the band keeps its place and size, the frames come
+// at twice its pixels.
+TEST_F(OwnSurfaceOverlayTest, FramesComeAtTheSurfacesPixelRatio)
+{
+    surface->reportedPixelRatio = 2;
+    overlay.show();
+    overlay.loadTheme(QStringLiteral("Band"), false);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(log.places.empty());
+    const QRect band = log.places.back().bounds;
+    EXPECT_EQ(overlay.geometry(), band);
+    EXPECT_EQ(overlay.scene().bounds().size(), band.size());
+    EXPECT_EQ(log.lastFrame.size(), band.size() * 2);
+}
+
 TEST_F(OwnSurfaceOverlayTest, ABandInTheWorkAreaFollowsThePanels)
 {
     TempTree::write(applicationFolders().themesFolder + QStringLiteral("Band/theme.snt"),

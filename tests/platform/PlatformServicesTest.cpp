@@ -16,10 +16,11 @@ TEST(TestPlatform, StandsInForEveryService)
     const PlatformServices &services = platform.services;
     // A service added to PlatformServices needs a test backend here too:
     // this size grows with it.
-    static_assert(sizeof(PlatformServices) == 9 * sizeof(std::unique_ptr<int>));
+    static_assert(sizeof(PlatformServices) == 11 * sizeof(std::unique_ptr<int>));
     EXPECT_TRUE(services.instance && services.termination && services.desktop && services.shell
                 && services.toolWindowHints && services.power && services.fullScreen
-                && services.tray && services.capture);
+                && services.tray && services.notifications && services.capture
+                && services.controlBus);
 }
 
 TEST(TestPlatform, NothingArrivesBeforeTheProgramListens)

@@ -274,12 +274,18 @@ TEST_F(PulseLoopbackCaptureTest, AChosenDeviceIsRecordedAndTheDefaultStandsInWhi
     EXPECT_TRUE(recording(main)) << capture.sourceName().toStdString();
     EXPECT_TRUE(capture.isStarted());
 
-    // Outputs first, by their sinks' names; monitors are not inputs.
+    // Outputs first, by their sinks' names; monitors are not inputs; the
+    // tone's player last.
     const QList<SoundDevice> devices = capture.listDevices();
     QStringList listed;
     for (const SoundDevice &device : devices)
-        listed << (device.input ? QStringLiteral("in:") : QStringLiteral("out:")) + device.name;
-    EXPECT_EQ(listed, (QStringList{"out:ci_sink", "out:ci_other", "out:ci_chosen", "in:ci_mic"}))
+        listed << (device.application ? QStringLiteral("app:")
+                       : device.input ? QStringLiteral("in:")
+                                      : QStringLiteral("out:"))
+                + device.name;
+    EXPECT_EQ(listed,
+              (QStringList{"out:ci_sink", "out:ci_other", "out:ci_chosen", "in:ci_mic",
+                           "app:application:paplay"}))
         << listed.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(devices.value(0).description.isEmpty());
 
@@ -293,6 +299,41 @@ TEST_F(PulseLoopbackCaptureTest, AChosenDeviceIsRecordedAndTheDefaultStandsInWhi
     EXPECT_TRUE(capture.listDevices().isEmpty());
     for (const char *module : {"ci_chosen", "ci_mic"})
         Server->pactl({QStringLiteral("unload-module"), moduleIndex(QLatin1String(module))});
+}
+
+TEST_F(PulseLoopbackCaptureTest, AnApplicationsStreamsAloneAreRecordedMixed)
+{
+    const QString playerA = QStringLiteral("PlayerA");
+    ASSERT_TRUE(Server->playTone(3000, 0.5, {}, QStringLiteral("PlayerB")));
+    capture.setSource(applicationSourceName(playerA));
+    open();
+    EXPECT_FALSE(fetchUntil([](const FftFrame &f) { return peakOf(f).value > 0.01f; }, 1500))
+        << "another application's tone, peak at " << peakOf(frame).bin;
+
+    ASSERT_TRUE(Server->playTone(1000, 0.5, {}, playerA));
+    EXPECT_TRUE(toneAt(toneBin(1000, PulseServer::MainRate))) << "peak at " << peakOf(frame).bin;
+    EXPECT_LT(frame[toneBin(3000, PulseServer::MainRate)], 0.01f);
+    // A second stream of it is mixed in, on another sink too.
+    ASSERT_TRUE(Server->playTone(5000, 0.5, QLatin1String(PulseServer::OtherSink), playerA));
+    EXPECT_TRUE(fetchUntil([](const FftFrame &f) {
+        return f[toneBin(1000, PulseServer::MainRate)] > 0.1f
+            && f[toneBin(5000, PulseServer::MainRate)] > 0.1f;
+    })) << "peak at "
+        << peakOf(frame).bin;
+
+    QStringList applications;
+    for (const SoundDevice &device : capture.listDevices())
+        if (device.application)
+            applications << device.name + QLatin1Char('=') + device.description;
+    EXPECT_EQ(applications,
+              (QStringList{"application:PlayerB=PlayerB", "application:PlayerA=PlayerA"}));
+
+    // Back to the default output: everything playing shows again.
+    capture.setSource({});
+    EXPECT_TRUE(fetchUntil(
+        [](const FftFrame &f) { return f[toneBin(3000, PulseServer::MainRate)] > 0.1f; }));
+    Server->stopTones();
+    EXPECT_TRUE(silent());
 }
 
 TEST_F(PulseLoopbackCaptureTest, ServerDeathIsReportedOnceAndAReopenWorks)

@@ -95,18 +95,29 @@ TEST(HandOver, OversizedMessageWithoutEndIsDropped)
 
 namespace {
 
-// Runs a second start's hand-over on a thread of its own, as a second process
+// Runs a second start's call on a thread of its own, as a second process
 // would, while this thread's event loop serves the running instance.
-bool handOverFromSecondStart(SingleInstance &second, const QString &text)
+template<typename Call>
+auto fromSecondStart(Call call)
 {
-    bool sent = false;
-    QThread *sender = QThread::create([&] { sent = second.handOver(text); });
+    decltype(call()) result{};
+    QThread *sender = QThread::create([&] { result = call(); });
     sender->start();
     while (!sender->isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     sender->wait();
     delete sender;
-    return sent;
+    return result;
+}
+
+bool handOverFromSecondStart(SingleInstance &second, const QString &text)
+{
+    return fromSecondStart([&] { return second.handOver(text); });
+}
+
+std::optional<QString> requestFromSecondStart(SingleInstance &second, const QString &text)
+{
+    return fromSecondStart([&] { return second.request(text); });
 }
 
 TEST(LocalSocketSingleInstance, SecondStartHandsOverToTheRunningInstance)
@@ -122,6 +133,10 @@ TEST(LocalSocketSingleInstance, SecondStartHandsOverToTheRunningInstance)
     EXPECT_FALSE(second.claim());
     EXPECT_TRUE(handOverFromSecondStart(second, QStringLiteral("/tmp/a theme.snp")));
     EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/a theme.snp")});
+    // An instance that only listens, as one that predates replies, answers
+    // a request with an empty reply.
+    EXPECT_EQ(requestFromSecondStart(second, QStringLiteral("hide")), QString());
+    EXPECT_EQ(received.last(), QStringLiteral("hide"));
 }
 
 TEST(LocalSocketSingleInstance, ASuccessorTakesOverOnceThePredecessorLetsGo)
@@ -152,6 +167,25 @@ TEST(LocalSocketSingleInstance, NobodyListeningTakesNothing)
     TempTree tree;
     LocalSocketSingleInstance lone(tree.path(QString()));
     EXPECT_FALSE(lone.handOver(QStringLiteral("x.snp")));
+    EXPECT_FALSE(lone.request(QStringLiteral("x")).has_value());
+}
+
+TEST(LocalSocketSingleInstance, ARequestGetsTheRunningInstancesReply)
+{
+    TempTree tree;
+    const QString folder = tree.path(QString());
+    LocalSocketSingleInstance running(folder);
+    ASSERT_TRUE(running.claim());
+    ASSERT_TRUE(running.listenAndReply(
+        [](const QString &text) { return QStringLiteral("réponse à ") + text; }));
+    LocalSocketSingleInstance second(folder);
+    EXPECT_EQ(requestFromSecondStart(second, QStringLiteral("hide")),
+              QStringLiteral("réponse à hide"));
+    // A long reply arrives whole.
+    const QString name(20000, QLatin1Char('n'));
+    EXPECT_EQ(requestFromSecondStart(second, name), QStringLiteral("réponse à ") + name);
+    // A plain hand-over still ends at the first byte of the answer.
+    EXPECT_TRUE(handOverFromSecondStart(second, QStringLiteral("x.snp")));
 }
 
 } // namespace

@@ -36,14 +36,14 @@ while read -r file; do
 done < "$sources"
 
 # Platform headers outside src/platform.
-if grep -r -n -E '^\s*#\s*include\s*<(xcb/|X11/|QtDBus|QDBus|dbus/|pulse/|pipewire|csignal>|signal\.h>|sys/signal\.h>)' \
+if grep -r -n -E '^\s*#\s*include\s*<(xcb/|X11/|QtDBus|QDBus|dbus/|pulse/|pipewire|spa/|csignal>|signal\.h>|sys/signal\.h>)' \
         --include='*.h' --include='*.cpp' "$src" | grep -v "^$src/platform/"; then
     fail "xcb, D-Bus, sound server or signal headers outside src/platform"
 fi
 
 # Backends outside src/platform: the program learns only the interfaces, and
 # PlatformServices.cpp (or an interface's own factory) picks the backends.
-if grep -r -n -E '^\s*#\s*include\s*"platform/(linux|x11|dbus|wayland|pulse|test)/' \
+if grep -r -n -E '^\s*#\s*include\s*"platform/(linux|x11|dbus|wayland|pulse|pipewire|test)/' \
         --include='*.h' --include='*.cpp' "$src" | grep -v "^$src/platform/"; then
     fail "a platform backend included outside src/platform"
 fi

@@ -44,6 +44,10 @@ TEST(ShowMessageBox, KeysGiveTheButtonCodesOfEachKind)
         {mbCautiousConfirm, Qt::Key_Escape, mrCancel},
         {mbSaveDiscardCancel, Qt::Key_Return, mrSave},
         {mbSaveDiscardCancel, Qt::Key_Escape, mrCancel},
+        {mbYesNo, Qt::Key_Return, mrYes},
+        {mbYesNo, Qt::Key_Escape, mrNo},
+        {mbReplaceKeep, Qt::Key_Return, mrKeep},
+        {mbReplaceKeep, Qt::Key_Escape, mrKeep},
     };
     for (const Case &c : cases) {
         whenShown([&](QMessageBox *box) { QTest::keyClick(box, c.key); });
@@ -67,12 +71,18 @@ TEST(ShowMessageBox, ButtonsIconsAndCloseBox)
         {mbCautiousConfirm, QMessageBox::Question, QMessageBox::Ok, mrOk},
         {mbSaveDiscardCancel, QMessageBox::Question, QMessageBox::Save, mrSave},
         {mbSaveDiscardCancel, QMessageBox::Question, QMessageBox::Discard, mrDiscard},
+        {mbYesNo, QMessageBox::Question, QMessageBox::No, mrNo},
+        {mbReplaceKeep, QMessageBox::Question, QMessageBox::Yes, mrReplace}, // worded "Replace"
     };
     for (const Case &c : cases) {
         whenShown([&](QMessageBox *box) {
             EXPECT_EQ(box->icon(), c.icon);
             EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
             EXPECT_EQ(box->text(), QStringLiteral("Text 文字"));
+            if (c.kind == mbReplaceKeep) {
+                EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QStringLiteral("Replace"));
+                EXPECT_EQ(box->button(QMessageBox::No)->text(), QStringLiteral("Keep"));
+            }
             box->button(c.click)->click();
         });
         EXPECT_EQ(showMessageBox(QStringLiteral("Text 文字"), c.kind), c.expected);
@@ -83,7 +93,7 @@ TEST(ShowMessageBox, ButtonsIconsAndCloseBox)
 
 TEST(ShowMessageBox, UnknownKindShowsNothing)
 {
-    for (int kind : {-1, 6, 0x40040}) {
+    for (int kind : {-1, 8, 0x40040}) {
         EXPECT_EQ(showMessageBox(QStringLiteral("x"), kind), mrNone);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }

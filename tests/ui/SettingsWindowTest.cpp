@@ -93,6 +93,12 @@ protected:
         if (programCommands) {
             hooks.themeConfig = [this] { commandsRun << QStringLiteral("themeConfig"); };
             hooks.changeTheme = [this] { commandsRun << QStringLiteral("changeTheme"); };
+            hooks.toggleSpectrum = [this] {
+                commandsRun << QStringLiteral("toggleSpectrum");
+                spectrumHidden = !spectrumHidden;
+            };
+            hooks.spectrumHidden = [this] { return spectrumHidden; };
+            hooks.about = [this] { commandsRun << QStringLiteral("about"); };
             hooks.exitProgram = [this] { commandsRun << QStringLiteral("exit"); };
         }
         window = new SettingsWindow(Settings::instance(), std::move(hooks));
@@ -117,6 +123,7 @@ protected:
     int captionRefreshes = 0;
     QString captionAtRefresh;
     QStringList commandsRun;
+    bool spectrumHidden = false;
     // Stands for the tray window as a listener; goes first.
     QObject trayWindow;
 };
@@ -132,16 +139,26 @@ TEST_F(SettingsWindowTest, WithoutATrayTheMenusMainCommandsAreButtons)
     EXPECT_EQ(window->editThemeButton->text(),
               translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
     EXPECT_NE(window->editThemeButton->text(), QStringLiteral("Theme Config...")) << "translated";
-    for (QPushButton *button :
-         {window->editThemeButton, window->chooseThemeButton, window->quitButton}) {
+    EXPECT_EQ(window->hideSpectrumButton->text(), translate(QStringLiteral("Hide Spectrum")));
+    const QList<QPushButton *> buttons
+        = {window->editThemeButton, window->chooseThemeButton, window->hideSpectrumButton,
+           window->aboutButton, window->quitButton};
+    for (QPushButton *button : buttons) {
         EXPECT_TRUE(button->isVisible());
         EXPECT_TRUE(window->rect().contains(button->geometry()))
             << button->objectName().toStdString();
         EXPECT_FALSE(button->geometry().intersects(window->sensitivityGroup->geometry()))
             << button->objectName().toStdString();
+        // The words fit: none is cut off.
+        EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        for (QPushButton *other : buttons)
+            EXPECT_TRUE(other == button || !other->geometry().intersects(button->geometry()));
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    EXPECT_EQ(commandsRun, QStringList({"themeConfig", "changeTheme", "exit"}));
+    EXPECT_EQ(commandsRun,
+              QStringList({"themeConfig", "changeTheme", "toggleSpectrum", "about", "exit"}));
+    EXPECT_EQ(window->hideSpectrumButton->text(), translate(QStringLiteral("Show Spectrum")))
+        << "the toggle says what it does next";
 }
 
 TEST_F(SettingsWindowTest, OpensWithTheStoredChoicesAndWritesNothing)
@@ -418,6 +435,48 @@ TEST_F(SettingsWindowTest, SoundSourceListsDevicesAndKeepsAnAbsentChoice)
     window->sourceCombo->setCurrentIndex(0);
     EXPECT_TRUE(Settings::instance().text(Setting::SoundSource).isEmpty());
     EXPECT_FALSE(settingsText().contains("SoundSource")) << "the default leaves the file";
+}
+
+TEST_F(SettingsWindowTest, SoundSourceListFollowsTheServerWhileOpenAndNamesAnAwayChoiceAsListed)
+{
+    devices = {{QStringLiteral("alsa_output.pci"), QStringLiteral("Built-in Audio"), false},
+               {QStringLiteral("usb_headset"), QStringLiteral("USB Headset"), false},
+               {applicationSourceName(QStringLiteral("Music Player")),
+                QStringLiteral("Music Player"), false, true}};
+    open("");
+    EXPECT_EQ(items(window->sourceCombo),
+              (QStringList{QStringLiteral("Default output (follows changes)"),
+                           QStringLiteral("Output: Built-in Audio"),
+                           QStringLiteral("Output: USB Headset"),
+                           QStringLiteral("Application: Music Player")}));
+    window->sourceCombo->setCurrentIndex(2);
+    EXPECT_TRUE(settingsText().contains("SoundSource=usb_headset"));
+
+    // Unplugged while the window is open: named by its description, still chosen.
+    devices.removeAt(1);
+    window->refreshSourceList();
+    EXPECT_EQ(window->sourceCombo->currentText(), QStringLiteral("USB Headset (not connected)"));
+    EXPECT_EQ(Settings::instance().text(Setting::SoundSource), QStringLiteral("usb_headset"));
+    // So too after a restart, and in another language.
+    delete window;
+    open("SoundSource=usb_headset\nSoundSourceDescription=USB Headset\nLangName=zh_CN\n");
+    EXPECT_EQ(window->sourceCombo->currentText(), QStringLiteral("USB Headset (未连接)"));
+
+    // An application that stopped playing stays chosen, named as such.
+    window->sourceCombo->setCurrentIndex(2);
+    EXPECT_TRUE(settingsText().contains("SoundSource=application:Music Player"));
+    devices.removeAt(1);
+    window->refreshSourceList();
+    EXPECT_EQ(window->sourceCombo->currentText(),
+              QStringLiteral("应用程序: Music Player (未在播放)"));
+    // Back, it is a plain entry again and no stale one is left.
+    devices.append({applicationSourceName(QStringLiteral("Music Player")),
+                    QStringLiteral("Music Player"), false, true});
+    window->refreshSourceList();
+    EXPECT_EQ(window->sourceCombo->currentText(), QStringLiteral("应用程序: Music Player"));
+    EXPECT_EQ(window->sourceCombo->count(), 3);
+    window->sourceCombo->setCurrentIndex(0);
+    EXPECT_FALSE(settingsText().contains("SoundSource")) << "both keys leave the file";
 }
 
 TEST_F(SettingsWindowTest, AutorunBoxAddsAndRemovesTheLoginEntry)

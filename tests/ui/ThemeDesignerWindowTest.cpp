@@ -739,15 +739,21 @@ TEST_F(DesignerTest, SaveAsksBeforeReplacingAFileChangedMeanwhile)
     const QByteArray edited = handMadeTheme(" note=\"an editor was here\"");
     TempTree::write(themeFile(QStringLiteral("Hand")), edited);
 
-    // Declined: the other program's file stays, and so do the designer and its edits.
-    whenShown<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Cancel)->click(); });
+    // Kept: the other program's file stays, and so do the designer and its edits.
+    whenShown<QMessageBox>([](QMessageBox *box) {
+        EXPECT_EQ(box->button(QMessageBox::No)->text(), QStringLiteral("Keep"));
+        box->button(QMessageBox::No)->click();
+    });
     QTest::mouseClick(control<QPushButton>("saveButton"), Qt::LeftButton);
     EXPECT_EQ(TempTree::read(themeFile(QStringLiteral("Hand"))), edited);
     ASSERT_FALSE(designer.isNull());
     EXPECT_EQ(overlay->spectrum().itemCount(), 12);
 
-    // Confirmed: the edits replace it, and the next save asks nothing.
-    whenShown<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
+    // Replaced: the edits replace it, and the next save asks nothing.
+    whenShown<QMessageBox>([](QMessageBox *box) {
+        EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QStringLiteral("Replace"));
+        box->button(QMessageBox::Yes)->click();
+    });
     QTest::mouseClick(control<QPushButton>("saveButton"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(designer.isNull());

@@ -314,6 +314,8 @@ TEST_F(ThemeManagerTest, NewThemeMakesTheTemplateTheCurrentTheme)
 TEST_F(ThemeManagerTest, NewThemeThatCannotBeMadeChangesNothing)
 {
     const QStringList before = tiles();
+    static const QString NotOneFolderName
+        = QStringLiteral("\nA theme name is one folder name: no \"/\", and no dot at the start");
     struct Case {
         std::function<Answer()> answer;
         QString message;
@@ -325,13 +327,13 @@ TEST_F(ThemeManagerTest, NewThemeThatCannotBeMadeChangesNothing)
          QStringLiteral("The theme name already exists")},
         {[] { return type(QStringLiteral("../Escape")); },
          QStringLiteral("Create folder faild : ") + applicationFolders().themesFolder
-             + QStringLiteral("../Escape/")},
+             + QStringLiteral("../Escape/") + NotOneFolderName},
         {[] { return type(QStringLiteral("a/b")); },
          QStringLiteral("Create folder faild : ") + applicationFolders().themesFolder
-             + QStringLiteral("a/b/")},
+             + QStringLiteral("a/b/") + NotOneFolderName},
         {[] { return type(QStringLiteral("..")); },
          QStringLiteral("Create folder faild : ") + applicationFolders().themesFolder
-             + QStringLiteral("../")},
+             + QStringLiteral("../") + NotOneFolderName},
     };
     for (const Case &c : cases) {
         messages.clear();
@@ -605,10 +607,7 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
         ModalAnswers answers{press(QMessageBox::Cancel, &messages)};
         EXPECT_EQ(installThemePackage(package, Settings::instance()), QString());
     }
-    EXPECT_EQ(messages,
-              QStringList{QStringLiteral("Replace Exists Theme?\n \"")
-                          + applicationFolders().themesFolder
-                          + QStringLiteral("Neon/theme.snt\"")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Replace Exists Theme?\n \"Neon\"")});
     EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Default"));
 
     messages.clear();
@@ -618,7 +617,9 @@ TEST(InstallThemePackage, InstallsAsksAndReports)
         ModalAnswers answers{press(QMessageBox::Ok, &messages)};
         EXPECT_EQ(installThemePackage(junk, Settings::instance()), QString());
     }
-    EXPECT_EQ(messages, QStringList{QStringLiteral("UnCompress theme package failed")});
+    EXPECT_EQ(
+        messages,
+        QStringList{QStringLiteral("This file is no theme package (not a zip archive):\n") + junk});
     EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Default"));
     EXPECT_EQ(readIniString(SettingKey::Root, Settings::storedName(Setting::ThemeName), QString()),
               QStringLiteral("Neon"));

@@ -60,8 +60,8 @@ TEST_F(UpdateWindowsTest, AboutShowsNameVersionAndTheHomePageOfTheLanguage)
         QString home;
     };
     const Case cases[] = {
-        {false, QStringLiteral("About"), QStringLiteral("http://") + International},
-        {true, QStringLiteral("关于"), QStringLiteral("http://") + Mirror},
+        {false, QStringLiteral("About"), QStringLiteral("https://") + International},
+        {true, QStringLiteral("关于"), QStringLiteral("https://") + Mirror},
     };
     for (const Case &c : cases) {
         if (c.chinese)

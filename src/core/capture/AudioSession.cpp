@@ -20,6 +20,8 @@ AudioSession::AudioSession(std::unique_ptr<LoopbackCapture> capture,
     connect(&m_reopenTimer, &QTimer::timeout, this, &AudioSession::retryReopen);
     connect(m_capture.get(), &LoopbackCapture::captureLost, this, &AudioSession::captureLost);
     connect(m_capture.get(), &LoopbackCapture::soundArrived, this, &AudioSession::wakeOnSound);
+    connect(m_capture.get(), &LoopbackCapture::devicesChanged, this,
+            &AudioSession::soundDevicesChanged);
 }
 
 void AudioSession::applySpectrumInterval(int animationSpeed)

@@ -28,6 +28,11 @@ public:
 
     // Poll interval for the speed setting; a running poll keeps running.
     void applySpectrumInterval(int animationSpeed);
+    // How long the overlay stays once the sound stops, in ms ("HideDelay").
+    void setHideDelay(int milliseconds)
+    {
+        m_poll.setHideDelay(std::chrono::milliseconds(milliseconds));
+    }
     // The device recorded (empty: the default output); kept across reopens.
     void setSoundSource(const QString &device) { m_capture->setSource(device); }
     QList<SoundDevice> soundDevices() { return m_capture->listDevices(); }
@@ -48,8 +53,9 @@ public:
     void shutdown();
 
     // The poll tick and the reopen retry's tick, also for tests. Once the
-    // overlay has hidden for silence the poll sleeps (no timer runs) until
-    // the capture reports sound again.
+    // overlay has hidden for silence (after the hold and the fade, which
+    // the timer still drives) the poll sleeps (no timer runs) until the
+    // capture reports sound again.
     void pollSpectrum();
     bool pollSleeping() const { return m_sleeping; }
     void retryReopen();
@@ -64,6 +70,8 @@ public:
 Q_SIGNALS:
     // DeviceInitFailed or LoopbackStartFailed; each gets its own notice.
     void openFailed(CaptureStatus failure);
+    // soundDevices would answer differently now.
+    void soundDevicesChanged();
 
 private:
     // Starts the poll timer when it is wanted and nothing holds the overlay.

@@ -10,3 +10,16 @@ void LoopbackCapture::samplesArrived(bool sound)
         QMetaObject::invokeMethod(
             this, [this] { Q_EMIT soundArrived(); }, Qt::QueuedConnection);
 }
+
+void LoopbackCapture::announceDevicesChanged()
+{
+    if (m_devicesChangePending.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_devicesChangePending.store(false);
+            Q_EMIT devicesChanged();
+        },
+        Qt::QueuedConnection);
+}

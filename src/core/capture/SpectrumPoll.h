@@ -16,6 +16,12 @@
 // the servers keep delivering zeros then, and a repeated frame of zeros
 // hides the overlay at once.
 inline constexpr std::chrono::milliseconds RepeatHoldTime{1000};
+// After the hold the overlay fades out over this time, and fades in over it
+// when sound returns; short rests in music then never blink it.
+inline constexpr std::chrono::milliseconds FadeTime{200};
+inline constexpr std::chrono::milliseconds DefaultHideDelay{1500};
+// A fade in starts here, so the first frame of new sound already shows.
+inline constexpr float FadeInFirstLevel = 0.25f;
 
 // The overlay window and its spectrum widget, as the tick sees them.
 class SpectrumOverlay {
@@ -33,13 +39,16 @@ public:
     virtual void updateLevels(const float *values, int highIndex) = 0;
     // The same frame again: lengths still moving (smoothing, gravity) move on.
     virtual void advanceLevels() = 0;
+    // The whole overlay's opacity for fading, 0 to 1, over the theme's own.
+    virtual void setFadeLevel(float level) = 0;
 };
 
 enum class PollOutcome {
     NotStarted, // capture not running: nothing fetched, the overlay kept as it was
     Changed,    // a new frame: overlay shown, levels updated
     Repeated,   // the same frame, the next chunk still due: the overlay kept, its lengths moving on
-    Silent,     // silence again, or no new frame for longer than RepeatHoldTime: overlay hidden
+    Holding,    // the sound stopped: the overlay kept while the bars fall, then fading out
+    Silent,     // the sound stopped for longer than the hold and the fade: overlay hidden
 };
 
 class SpectrumPoll {
@@ -48,11 +57,34 @@ public:
     PollOutcome tick(LoopbackCapture &capture, SpectrumOverlay &overlay,
                      std::chrono::milliseconds now);
 
+    // How long the overlay stays after the sound stops (silence, or no new
+    // frame for RepeatHoldTime) before it fades out. 0 hides it at the next
+    // tick, without fading.
+    void setHideDelay(std::chrono::milliseconds delay);
+    std::chrono::milliseconds hideDelay() const { return m_hideDelay; }
+
     FftFrame currentBins{};  // target of each fetch
     FftFrame previousBins{}; // the last frame that differed from its predecessor
 
 private:
+    // The sound goes on: a hidden overlay shows and fades in.
+    void showSound(SpectrumOverlay &overlay, std::chrono::milliseconds now);
+    // Quiet since m_quietSince: the hold, the fade, and at its end the hide.
+    PollOutcome holdOrHide(SpectrumOverlay &overlay, std::chrono::milliseconds now, bool silence);
+    std::chrono::milliseconds fadeTime() const;
+    // The level a fade in under way has reached; 1 when none is (and it ends there).
+    float fadeInLevel(std::chrono::milliseconds now);
+    void applyFade(SpectrumOverlay &overlay, float level);
+
     std::optional<std::chrono::milliseconds> m_lastChange;
+    // When the sound stopped: the first tick of silence, or the last new frame of a stall.
+    std::optional<std::chrono::milliseconds> m_quietSince;
+    // A fade in under way: when it started and from which level.
+    std::optional<std::chrono::milliseconds> m_fadeInSince;
+    float m_fadeInFrom = 1;
+    float m_fadeLevel = 1;     // as last handed to the overlay
+    bool m_soundShown = false; // since the overlay last hid
+    std::chrono::milliseconds m_hideDelay{DefaultHideDelay};
 };
 
 // Poll interval in ms for the "Spirituality" setting.

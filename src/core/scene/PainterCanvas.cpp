@@ -165,8 +165,9 @@ std::optional<QBrush> PaintFactory::hatch(qint32 style, Argb color)
     return m_hatchBrush;
 }
 
-bool PainterCanvas::begin(QImage &image)
+bool PainterCanvas::begin(QImage &image, qreal scale)
 {
+    m_scale = scale > 0 ? scale : 1;
     if (m_painter.isActive())
         m_painter.end();
     if (image.isNull() || !m_painter.begin(&image))
@@ -191,7 +192,8 @@ void PainterCanvas::setMatrix(const QTransform &matrix)
 {
     if (!m_painter.isActive())
         return;
-    m_painter.setWorldTransform(matrix);
+    m_painter.setWorldTransform(m_scale == 1 ? matrix
+                                             : matrix * QTransform::fromScale(m_scale, m_scale));
     updateVisibleArea();
 }
 
@@ -199,10 +201,25 @@ void PainterCanvas::setClipRegion(const QRegion &region)
 {
     if (!m_painter.isActive())
         return;
-    m_painter.setClipRegion(region);
     m_clipRects.clear();
+    if (m_scale == 1) {
+        m_painter.setClipRegion(region);
+        for (const QRect &r : region)
+            m_clipRects.push_back(r & m_target->rect());
+        return;
+    }
+    // The whole device pixels the region touches, as the scene clears them,
+    // for QPainter and the direct fills alike; the union keeps them apart.
+    const qreal s = m_scale;
+    QRegion device;
     for (const QRect &r : region)
-        m_clipRects.push_back(r & m_target->rect());
+        device += QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s).toAlignedRect()
+            & m_target->rect();
+    const QTransform matrix = m_painter.worldTransform();
+    m_painter.setWorldTransform(QTransform());
+    m_painter.setClipRegion(device);
+    m_painter.setWorldTransform(matrix);
+    m_clipRects.assign(device.begin(), device.end());
 }
 
 void PainterCanvas::resetClip()
@@ -217,7 +234,7 @@ bool PainterCanvas::touches(const QRectF &rect) const
 {
     if (!m_painter.isActive() || !m_translatedOnly)
         return true;
-    const QRectF device = rect.translated(m_offset);
+    const QRectF device(toDevice(rect.topLeft()), rect.size() * m_scale);
     return std::any_of(m_clipRects.begin(), m_clipRects.end(),
                        [&](const QRect &r) { return device.intersects(QRectF(r)); });
 }
@@ -228,8 +245,11 @@ void PainterCanvas::updateVisibleArea()
     const QTransform &matrix = m_painter.worldTransform();
     const QTransform inverse = matrix.inverted(&invertible);
     m_visibleArea = invertible ? inverse.mapRect(m_deviceArea) : QRectF();
-    m_translatedOnly = matrix.type() <= QTransform::TxTranslate;
-    m_offset = QPointF(matrix.dx(), matrix.dy());
+    // The scale is uniform: what is only translated before it stays a rectangle.
+    const QTransform logical
+        = m_scale == 1 ? matrix : matrix * QTransform::fromScale(1 / m_scale, 1 / m_scale);
+    m_translatedOnly = logical.type() <= QTransform::TxTranslate;
+    m_offset = QPointF(logical.dx(), logical.dy());
 }
 
 std::optional<QRgb> PainterCanvas::solidPaintOf(const Fill &brush, float opacity) const
@@ -248,9 +268,9 @@ bool PainterCanvas::strokeSolid(QPointF p1, QPointF p2, float opacity)
     const auto color = solidPaintOf(stroke(), opacity);
     if (!color)
         return false;
-    const QPointF a = p1 + m_offset;
-    const QPointF b = p2 + m_offset;
-    const qreal half = strokeThickness() / 2.0;
+    const QPointF a = toDevice(p1);
+    const QPointF b = toDevice(p2);
+    const qreal half = strokeThickness() / 2.0 * m_scale;
     if (a == b)
         return true; // a flat-capped line without length covers nothing
     if (a.x() == b.x()) {
@@ -272,8 +292,8 @@ bool PainterCanvas::strokeSolid(QPointF p1, QPointF p2, float opacity)
 bool PainterCanvas::fillEllipseSolid(const RectF &rect, float opacity)
 {
     // Small ellipses (the dots) as fine polygons; large ones go to QPainter.
-    const qreal rx = std::abs(rect.right - rect.left) / 2.0;
-    const qreal ry = std::abs(rect.bottom - rect.top) / 2.0;
+    const qreal rx = std::abs(rect.right - rect.left) / 2.0 * m_scale;
+    const qreal ry = std::abs(rect.bottom - rect.top) / 2.0 * m_scale;
     if (std::max(rx, ry) > 64)
         return false;
     const auto color = solidPaintOf(fill(), opacity);
@@ -282,7 +302,7 @@ bool PainterCanvas::fillEllipseSolid(const RectF &rect, float opacity)
     if (rx == 0 || ry == 0)
         return true;
     const QPointF centre
-        = QPointF((rect.left + rect.right) / 2.0, (rect.top + rect.bottom) / 2.0) + m_offset;
+        = toDevice(QPointF((rect.left + rect.right) / 2.0, (rect.top + rect.bottom) / 2.0));
     // Enough corners that no edge strays a twentieth of a pixel inward.
     const int corners
         = std::clamp(int(std::ceil(std::numbers::pi * std::sqrt(10 * std::max(rx, ry)))), 8, 96);

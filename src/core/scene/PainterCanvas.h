@@ -34,7 +34,8 @@ private:
 class PainterCanvas : public Canvas {
 public:
     // Draws into image until End; the image must not be resized meanwhile.
-    bool begin(QImage &image);
+    // Coordinates, matrices and clips are in units of `scale` image pixels.
+    bool begin(QImage &image, qreal scale = 1);
     void end();
 
     void setMatrix(const QTransform &matrix) override;
@@ -57,10 +58,13 @@ private:
     QPainter m_painter;
     QImage *m_target = nullptr;
     std::vector<QRect> m_clipRects; // device pixels, never overlapping
-    QPointF m_offset;               // the translation of the current matrix
-    std::vector<QPointF> m_circle;  // unit circle of the last dot size
+    QPointF m_offset;               // the translation of the current matrix, before the scale
+    qreal m_scale = 1;
+    std::vector<QPointF> m_circle; // unit circle of the last dot size
     bool m_translatedOnly = true;
     QRectF m_deviceArea;
     QRectF m_visibleArea; // deviceArea in the current object's coordinates
+    // From the current object's coordinates to image pixels.
+    QPointF toDevice(QPointF p) const { return (p + m_offset) * m_scale; }
     PaintFactory m_paints;
 };

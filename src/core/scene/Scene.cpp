@@ -68,11 +68,33 @@ void Scene::setBounds(const QRect &bounds)
     if (wanted == m_size && !m_image.isNull())
         return;
     m_size = wanted;
+    recreateImage();
+    m_root.setBounds(0, 0, float(m_size.width()), float(m_size.height()));
+}
+
+void Scene::setDevicePixelRatio(qreal ratio)
+{
+    if (!std::isfinite(ratio) || ratio <= 0 || ratio > 16 || ratio == m_pixelRatio)
+        return;
+    m_pixelRatio = ratio;
+    recreateImage();
+    addUpdateRect(RectF{0, 0, 65535, 65535});
+}
+
+void Scene::recreateImage()
+{
     // The old pixels go with the old size: nothing of them may show later.
     m_updateList.clear();
     m_image = QImage();
-    m_image = transparentImage(m_size);
-    m_root.setBounds(0, 0, float(m_size.width()), float(m_size.height()));
+    m_image = transparentImage(toDevice(QRect(QPoint(0, 0), m_size)).size());
+}
+
+QRect Scene::toDevice(const QRect &rect) const
+{
+    if (m_pixelRatio == 1)
+        return rect;
+    const qreal s = m_pixelRatio;
+    return QRectF(rect.x() * s, rect.y() * s, rect.width() * s, rect.height() * s).toAlignedRect();
 }
 
 void Scene::setOpacity(float value)
@@ -142,7 +164,8 @@ void Scene::addUpdateRect(const RectF &rect)
     const int top = truncateCoordinate(rect.top);
     const int right = truncateCoordinate(rect.right) + 1;
     const int bottom = truncateCoordinate(rect.bottom) + 1;
-    const QRect pixels = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & m_image.rect();
+    const QRect pixels
+        = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & QRect(QPoint(0, 0), m_size);
     if (pixels.isEmpty())
         return;
     m_updateList.push_back(pixels);
@@ -282,7 +305,7 @@ void Scene::mergeUpdateRects()
 
 void Scene::clearRect(const QRect &rect)
 {
-    const QRect r = rect & m_image.rect();
+    const QRect r = toDevice(rect) & m_image.rect();
     if (r.isEmpty())
         return;
     const size_t bytes = size_t(r.width()) * sizeof(QRgb);
@@ -292,14 +315,21 @@ void Scene::clearRect(const QRect &rect)
 
 void Scene::paintObjects()
 {
-    if (!m_canvas.begin(m_image))
+    if (!m_canvas.begin(m_image, m_pixelRatio))
         return;
     m_canvas.resetClip();
     m_canvas.setMatrix(QTransform());
-    m_changed = QRegion();
-    for (const QRect &r : m_updateList)
-        m_changed += r;
-    m_canvas.setClipRegion(m_changed);
+    // The clip in scene pixels, the changed part in the image's device pixels.
+    setRegionFromPieces(m_clip, m_updateList, m_regionScratch);
+    if (m_pixelRatio == 1) {
+        m_changed = m_clip; // shared, not copied
+    } else {
+        m_devicePieces.clear();
+        for (const QRect &r : m_updateList)
+            m_devicePieces.push_back(toDevice(r) & m_image.rect());
+        setRegionFromPieces(m_changed, m_devicePieces, m_regionScratch);
+    }
+    m_canvas.setClipRegion(m_clip);
     m_canvas.resetStrokeState();
     for (SceneItem *object : m_objects) {
         if (!object->visible())

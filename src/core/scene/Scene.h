@@ -4,6 +4,7 @@
 // event per batch redraws them into a premultiplied ARGB image that starts
 // fully transparent, and the window that shows it is told which pixels changed.
 #include "core/scene/PainterCanvas.h"
+#include "core/scene/RegionBands.h"
 #include "core/scene/SceneItem.h"
 
 #include <QEvent>
@@ -54,7 +55,12 @@ public:
     // Position in the window and size; the size is at least 32 x 32. The
     // image is recreated fully transparent and the root layer follows.
     void setBounds(const QRect &bounds);
-    QRect bounds() const { return QRect(m_position, m_image.isNull() ? m_size : m_image.size()); }
+    // Bounds, items and update rectangles are in device-independent pixels;
+    // the image holds device pixels, this many to each of them, so a 2x
+    // monitor shows sharp edges. Recreates the image when it changes.
+    void setDevicePixelRatio(qreal ratio);
+    qreal devicePixelRatio() const { return m_pixelRatio; }
+    QRect bounds() const { return QRect(m_position, m_size); }
     float opacity() const { return m_opacity; }
     void setOpacity(float value);
     bool layerVisible() const { return m_layerVisible; }
@@ -85,6 +91,7 @@ public:
     // Hands the whole image to the target.
     void updateLayer();
 
+    // In device pixels.
     const QImage &image() const { return m_image; }
     Canvas &canvas() { return m_canvas; }
 
@@ -95,17 +102,24 @@ private:
     void prepareObjects();
     void mergeUpdateRects();
     void clearRect(const QRect &rect);
+    void recreateImage();
+    // The device pixels that cover a rectangle of the scene.
+    QRect toDevice(const QRect &rect) const;
     void paintObjects();
     void pushChanged();
 
     QImage m_image;
     QPoint m_position;
     QSize m_size{MinimumSize, MinimumSize};
+    qreal m_pixelRatio = 1;
     PainterCanvas m_canvas;
     RootItem m_root;
     std::vector<SceneItem *> m_objects;
     std::vector<QRect> m_updateList;
     QRegion m_changed;
+    QRegion m_clip;
+    std::vector<QRect> m_devicePieces;
+    RegionBandsScratch m_regionScratch;
     quint64 m_frameNumber = 0;
     LayerTarget *m_target = nullptr;
     float m_opacity = 1;

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -60,6 +61,8 @@ NewThemeOutcome createThemeFromTemplate(const QString &name, const QString &temp
     outcome.folder = applicationFolders().themesFolder + name + QLatin1Char('/');
     if (!isPlainFolderName(name)) {
         outcome.result = NewThemeResult::CreateFailed;
+        outcome.error = translate(
+            QStringLiteral("A theme name is one folder name: no \"/\", and no dot at the start"));
         return outcome;
     }
     if (pathTaken(outcome.folder)) {
@@ -68,6 +71,7 @@ NewThemeOutcome createThemeFromTemplate(const QString &name, const QString &temp
     }
     if (::mkdir(QFile::encodeName(outcome.folder).constData(), 0777) != 0) {
         outcome.result = NewThemeResult::CreateFailed;
+        outcome.error = QString::fromLocal8Bit(std::strerror(errno));
         return outcome;
     }
     const QString from = withTrailingSlash(templateFolder);
@@ -85,9 +89,13 @@ QString themeExistsMessage()
     return translate(QStringLiteral("The theme name already exists"));
 }
 
-QString createFolderFailedMessage(const QString &folder)
+QString createFolderFailedMessage(const QString &folder, const QString &error)
 {
-    return translate(QStringLiteral("Create folder faild")) + QStringLiteral(" : ") + folder;
+    QString text
+        = translate(QStringLiteral("Create folder faild")) + QStringLiteral(" : ") + folder;
+    if (!error.isEmpty())
+        text += QLatin1Char('\n') + error;
+    return text;
 }
 
 bool moveThemeToBackup(const QString &name)

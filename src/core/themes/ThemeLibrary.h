@@ -24,6 +24,7 @@ enum class NewThemeResult {
 struct NewThemeOutcome {
     NewThemeResult result = NewThemeResult::NoName;
     QString folder; // ThemesFolder + the name (untrimmed) + "/"
+    QString error;  // CreateFailed: why, in the system's words where it gave some
 };
 
 // Makes the folder ThemesFolder + name (one level) and copies the template's
@@ -34,7 +35,8 @@ struct NewThemeOutcome {
 NewThemeOutcome createThemeFromTemplate(const QString &name, const QString &templateFolder);
 
 QString themeExistsMessage();
-QString createFolderFailedMessage(const QString &folder);
+// The failure, the folder and why.
+QString createFolderFailedMessage(const QString &folder, const QString &error);
 
 // Sets the theme folder aside in BackupFolder, under a free name there
 // (name, name(1), ...), so deleting a theme loses nothing. False when the

@@ -533,8 +533,38 @@ QString themeFolderMissingMessage(const QString &themeFolder)
 
 QString replaceThemeQuestion(const QString &themeFile)
 {
-    return translate(QStringLiteral("Replace Exists Theme?")) + QStringLiteral("\n \"") + themeFile
-        + QLatin1Char('"');
+    // The theme's name is what the user knows it by; its path says nothing more.
+    return translate(QStringLiteral("Replace Exists Theme?")) + QStringLiteral("\n \"")
+        + QFileInfo(themeFile).absoluteDir().dirName() + QLatin1Char('"');
+}
+
+PackageFileProblem packageFileProblem(const QString &packagePath)
+{
+    QFile file(packagePath);
+    if (!QFileInfo(packagePath).isFile())
+        return PackageFileProblem::Missing;
+    // A zip starts with a local file header, or is one empty directory's end.
+    if (!file.open(QIODevice::ReadOnly))
+        return PackageFileProblem::NotZip;
+    const QByteArray start = file.read(4);
+    return start == QByteArrayLiteral("PK\x03\x04") || start == QByteArrayLiteral("PK\x05\x06")
+        ? PackageFileProblem::None
+        : PackageFileProblem::NotZip;
+}
+
+QString packageFileProblemMessage(PackageFileProblem problem, const QString &packagePath)
+{
+    switch (problem) {
+    case PackageFileProblem::Missing:
+        return translate(QStringLiteral("The theme package was not found:")) + QLatin1Char('\n')
+            + packagePath;
+    case PackageFileProblem::NotZip:
+        return translate(QStringLiteral("This file is no theme package (not a zip archive):"))
+            + QLatin1Char('\n') + packagePath;
+    case PackageFileProblem::None:
+        break;
+    }
+    return {};
 }
 
 QString unpackFailedMessage()
@@ -564,6 +594,12 @@ QString importThemePackage(const QString &packagePath, const PackageImportHooks 
             hooks.reportFailure(unpackFailedMessage());
         return result; // keeps what it had reached
     };
+    if (const PackageFileProblem problem = packageFileProblem(packagePath);
+        problem != PackageFileProblem::None) {
+        if (hooks.reportFailure)
+            hooks.reportFailure(packageFileProblemMessage(problem, packagePath));
+        return result;
+    }
     const ReadArchive archive(packagePath);
     std::vector<Entry> entries;
     if (!archive.get() || !listEntries(archive.get(), limits, entries))

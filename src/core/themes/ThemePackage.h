@@ -46,8 +46,15 @@ QString importThemePackage(const QString &packagePath, const PackageImportHooks 
 // is not directly in ThemesFolder.
 QString importedThemeName(const QString &themeFile);
 
+// Names the theme (the folder holding themeFile).
 QString replaceThemeQuestion(const QString &themeFile);
 QString unpackFailedMessage();
+
+// What is wrong with a package file before it is read: nothing there, or no
+// zip archive at all. Either is told as such, with the path.
+enum class PackageFileProblem { None, Missing, NotZip };
+PackageFileProblem packageFileProblem(const QString &packagePath);
+QString packageFileProblemMessage(PackageFileProblem problem, const QString &packagePath);
 
 // The path itself when nothing exists there, else the first free
 // base + "(n)" + extension, n = 1, 2, ...

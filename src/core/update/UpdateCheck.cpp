@@ -160,7 +160,13 @@ void UpdateCheck::reportUnreachable(int kind)
         return;
     if (m_hooks.closeProgress)
         m_hooks.closeProgress();
-    offerHomePage(translate(QStringLiteral("The update server could not be reached")));
+    // One question, answered Yes or No: an OK under "could not be reached" read as an
+    // acknowledgement.
+    if (showMessage(
+            translate(QStringLiteral("The update server could not be reached. Visit the website?")),
+            mbYesNo)
+        == mrYes)
+        openPage(homePageUrl(m_settings));
 }
 
 void UpdateCheck::offerHomePage(const QString &firstLine)

@@ -64,6 +64,14 @@ bool InstanceLock::acquireWithin(int milliseconds)
 }
 
 HandOverServer::HandOverServer(Handler handler, QObject *parent)
+    : HandOverServer(ReplyingHandler([handler = std::move(handler)](const QString &text) {
+                         handler(text);
+                         return QString();
+                     }),
+                     parent)
+{ }
+
+HandOverServer::HandOverServer(ReplyingHandler handler, QObject *parent)
     : QObject(parent), m_handler(std::move(handler))
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
@@ -98,9 +106,12 @@ void HandOverServer::acceptConnections()
             const QString text = QString::fromUtf8(received->left(end));
             received->clear();
             QPointer<QLocalSocket> alive(socket);
-            m_handler(text); // may run a nested event loop (a question to the user)
+            // may run a nested event loop (a question to the user)
+            const QByteArray reply = m_handler(text).toUtf8();
             if (!alive)
                 return;
+            // The reply first: a sender that wants none stops at its first byte.
+            socket->write(reply);
             socket->write(&HandledReply, 1);
             socket->flush();
             socket->disconnectFromServer();
@@ -108,11 +119,15 @@ void HandOverServer::acceptConnections()
     }
 }
 
-bool sendCopyDataToWindow(const QString &className, const QString &text, const QString &folder)
+namespace {
+
+// Connects, sends text and waits until the receiver has handled it; then the
+// socket holds what it replied so far. False when no instance listens.
+bool sendAndWait(QLocalSocket &socket, const QString &className, const QString &text,
+                 const QString &folder)
 {
     if (className.trimmed().isEmpty())
         return false;
-    QLocalSocket socket;
     socket.connectToServer(folder + className);
     if (!socket.waitForConnected(2000))
         return false;
@@ -125,6 +140,32 @@ bool sendCopyDataToWindow(const QString &className, const QString &text, const Q
     while (socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState)
         socket.waitForReadyRead(-1);
     return true;
+}
+
+} // namespace
+
+bool sendCopyDataToWindow(const QString &className, const QString &text, const QString &folder)
+{
+    QLocalSocket socket;
+    return sendAndWait(socket, className, text, folder);
+}
+
+std::optional<QString> sendAndReadReply(const QString &className, const QString &text,
+                                        const QString &folder)
+{
+    QLocalSocket socket;
+    if (!sendAndWait(socket, className, text, folder))
+        return std::nullopt;
+    QByteArray reply = socket.readAll();
+    // The receiver ends its reply with a zero byte, or closes early when it ends.
+    while (!reply.contains(HandledReply) && reply.size() <= MaxHandOverBytes
+           && socket.state() == QLocalSocket::ConnectedState) {
+        socket.waitForReadyRead(5000);
+        reply.append(socket.readAll());
+    }
+    reply.append(socket.readAll());
+    const qsizetype end = reply.indexOf(HandledReply);
+    return QString::fromUtf8(end < 0 ? reply : reply.left(end));
 }
 
 LocalSocketSingleInstance::LocalSocketSingleInstance(const QString &folder)
@@ -146,7 +187,12 @@ bool LocalSocketSingleInstance::handOver(const QString &text)
     return sendCopyDataToWindow(HandOverSocketName, text, m_folder);
 }
 
-bool LocalSocketSingleInstance::listen(HandOverHandler handler)
+std::optional<QString> LocalSocketSingleInstance::request(const QString &text)
+{
+    return sendAndReadReply(HandOverSocketName, text, m_folder);
+}
+
+bool LocalSocketSingleInstance::listenAndReply(ReplyingHandler handler)
 {
     m_server = std::make_unique<HandOverServer>(std::move(handler));
     return m_server->listen(m_folder);

@@ -38,15 +38,18 @@ class HandOverServer final : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<void(const QString &text)>;
+    using ReplyingHandler = std::function<QString(const QString &text)>;
 
     explicit HandOverServer(Handler handler, QObject *parent = nullptr);
+    // Writes the handler's reply before the end of the answer.
+    explicit HandOverServer(ReplyingHandler handler, QObject *parent = nullptr);
     bool listen(const QString &folder = perUserRuntimeFolder());
     QString socketPath() const { return m_server.fullServerName(); }
 
 private:
     void acceptConnections();
 
-    Handler m_handler;
+    ReplyingHandler m_handler;
     QLocalServer m_server;
 };
 
@@ -54,6 +57,9 @@ private:
 // been handled. False when no instance listens (nothing is sent).
 bool sendCopyDataToWindow(const QString &className, const QString &text,
                           const QString &folder = perUserRuntimeFolder());
+// The same, and gives the receiver's reply.
+std::optional<QString> sendAndReadReply(const QString &className, const QString &text,
+                                        const QString &folder = perUserRuntimeFolder());
 
 // The single instance on Linux: the lock file and the hand-over socket above,
 // both in one per-user folder.
@@ -64,7 +70,8 @@ public:
     bool claim() override;
     bool claimWithin(int milliseconds) override;
     bool handOver(const QString &text) override;
-    bool listen(HandOverHandler handler) override;
+    std::optional<QString> request(const QString &text) override;
+    bool listenAndReply(ReplyingHandler handler) override;
 
 private:
     QString m_folder;

@@ -292,6 +292,20 @@ QString XdgDesktopIntegration::mimeTypeFor(const QString &typeName)
     return QStringLiteral("application/x-") + subtype;
 }
 
+QString XdgDesktopIntegration::typeDescriptionFor(const QString &typeName)
+{
+    // "SonalumeThemePackage" reads "Sonalume theme package" in a file manager.
+    QString words;
+    for (qsizetype i = 0; i < typeName.size(); ++i) {
+        const QChar c = typeName[i];
+        const bool wordStart = c.isUpper() && i > 0 && typeName[i - 1].isLower();
+        if (wordStart)
+            words += QLatin1Char(' ');
+        words += wordStart ? c.toLower() : c;
+    }
+    return words;
+}
+
 bool desktopFileValueMatches(const QString &path, const QString &groupAndKey,
                              const QString &expected)
 {
@@ -357,7 +371,6 @@ void XdgDesktopIntegration::registerPackageType(const QString &extension, const 
                                                 const QString &programFolder,
                                                 const QString &iconPath)
 {
-    const QString className = applicationId + QLatin1Char('.') + typeName;
     const QString mimeType = mimeTypeFor(typeName);
     const QString glob = QLatin1Char('*') + extension;
     // Named after the identifier whatever the running file is called.
@@ -373,7 +386,7 @@ void XdgDesktopIntegration::registerPackageType(const QString &extension, const 
     const QString mimeApps = configHome() + QStringLiteral("mimeapps.list");
 
     // Each step writes only what differs; the first failure ends the run.
-    const QString packageXml = mimePackageXml(mimeType, className, glob);
+    const QString packageXml = mimePackageXml(mimeType, typeDescriptionFor(typeName), glob);
     const bool packageWritten = !desktopFileValueMatches(packageFile, QString(), packageXml);
     if (packageWritten && !writeText(packageFile, packageXml))
         return;

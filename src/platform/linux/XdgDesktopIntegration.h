@@ -20,6 +20,8 @@ public:
     static QString dataHome();
     // "SonalumeThemePackage" -> "application/x-sonalume-theme-package".
     static QString mimeTypeFor(const QString &typeName);
+    // The words a file manager shows for the type.
+    static QString typeDescriptionFor(const QString &typeName);
 
 private:
     // The login entry's file, or empty for a name that would lead out of its folder.

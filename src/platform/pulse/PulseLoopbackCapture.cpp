@@ -8,6 +8,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -27,6 +28,25 @@ constexpr char DefaultMonitor[] = "@DEFAULT_MONITOR@";
 // Someone else (a policy, a mixer) moving our stream off the monitor is
 // undone this often per stream, so two policies cannot fight forever.
 constexpr int MaxMovesBack = 3;
+
+// Rate and channels are the monitor's own (FIX_*): no resampling, and the
+// bins keep the sink's frequency scale. DONT_INHIBIT_AUTO_SUSPEND: an idle
+// sink may still sleep; no data then just means an unchanged frame and a
+// hidden overlay.
+constexpr auto RecordFlags
+    = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE | PA_STREAM_FIX_CHANNELS
+                        | PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
+
+pa_buffer_attr recordBuffer(pa_usec_t fragment, const pa_sample_spec &spec)
+{
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(-1);
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(pa_usec_to_bytes(fragment, &spec));
+    return attr;
+}
 
 struct WaitTimer {
     pa_threaded_mainloop *loop;
@@ -64,6 +84,14 @@ struct PulseCallbacks {
         auto *self = static_cast<PulseLoopbackCapture *>(userdata);
         const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
         const auto kind = type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+        if (kind != PA_SUBSCRIPTION_EVENT_CHANGE)
+            self->announceDevicesChanged();
+        // A change may be a move to another sink, whose monitor then records it.
+        if (facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT) {
+            if (!self->m_application.isEmpty())
+                self->askForApplication();
+            return;
+        }
         // A server event is what a change of the default sink looks like; a
         // source coming or going may be the chosen device (a sink brings its
         // monitor along).
@@ -166,6 +194,92 @@ struct PulseCallbacks {
             self->recordFrom(monitor);
     }
 
+    static void sinkListedForApplication(pa_context *, const pa_sink_info *info, int eol,
+                                         void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        if (!eol && info && info->monitor_source_name)
+            self->m_sinkMonitors.insert(info->index, info->monitor_source_name);
+        if (eol == 0)
+            return;
+        pa_operation *op = eol > 0 ? pa_context_get_sink_input_info_list(
+                               self->m_context, &PulseCallbacks::inputListedForApplication, self)
+                                   : nullptr;
+        if (op)
+            pa_operation_unref(op);
+        else
+            --self->m_applicationQueries;
+    }
+
+    static void inputListedForApplication(pa_context *, const pa_sink_input_info *info, int eol,
+                                          void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        if (!eol && info) {
+            const char *name = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_NAME);
+            if (name && self->m_application == name)
+                self->m_applicationInputs.insert(quint64(info->index) << 32 | info->sink);
+            return;
+        }
+        if (--self->m_applicationQueries > 0)
+            return;
+        self->followApplication();
+    }
+
+    static void sinkInputListed(pa_context *, const pa_sink_input_info *info, int eol,
+                                void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        if (!eol && info) {
+            const char *name = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_NAME);
+            const char *icon = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_ICON_NAME);
+            const QString application = QString::fromUtf8(name ? name : "");
+            // One entry however many streams it plays.
+            if (!application.isEmpty() && !self->m_listedApplications.contains(application)) {
+                self->m_listedApplications.insert(application);
+                self->m_listed.append({applicationSourceName(application), application, false, true,
+                                       QString::fromUtf8(icon ? icon : "")});
+            }
+        }
+        pa_threaded_mainloop_signal(self->m_loop, 0);
+    }
+
+    static void applicationStreamState(pa_stream *stream, void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+            return;
+        for (qsizetype i = 0; i < self->m_applicationStreams.size(); ++i) {
+            if (self->m_applicationStreams[i].stream != stream)
+                continue;
+            // Its sink input ended or moved; one the server refuses is not
+            // asked for again.
+            if (pa_stream_get_state(stream) == PA_STREAM_FAILED)
+                self->m_failedInputs.insert(self->m_applicationStreams[i].sinkInput);
+            self->closeApplicationStream(i);
+            self->askForApplication();
+            return;
+        }
+    }
+
+    static void applicationStreamRead(pa_stream *stream, size_t, void *userdata)
+    {
+        auto *self = static_cast<PulseLoopbackCapture *>(userdata);
+        int slot = -1;
+        for (const auto &s : std::as_const(self->m_applicationStreams))
+            if (s.stream == stream)
+                slot = s.slot;
+        const qint64 now = qint64(pa_rtclock_now()) * 1000;
+        self->readChunks(stream, [&](const float *samples, std::size_t frames, int channels) {
+            self->m_mix.add(slot, samples, frames, channels, now);
+        });
+        bool sound = false;
+        self->m_mix.drain(now, [self, &sound](const float *mono, std::size_t frames) {
+            sound = self->m_spectrum.push(mono, frames, 1) || sound;
+        });
+        self->samplesArrived(sound);
+    }
+
     static void streamState(pa_stream *stream, void *userdata)
     {
         auto *self = static_cast<PulseLoopbackCapture *>(userdata);
@@ -194,21 +308,9 @@ struct PulseCallbacks {
     static void streamRead(pa_stream *stream, size_t, void *userdata)
     {
         auto *self = static_cast<PulseLoopbackCapture *>(userdata);
-        const pa_sample_spec *spec = pa_stream_get_sample_spec(stream);
-        const int channels = spec->channels;
-        self->m_spectrum.setSampleRate(int(spec->rate));
-        const size_t frameBytes = sizeof(float) * size_t(channels);
-        for (;;) {
-            const void *data = nullptr;
-            size_t bytes = 0;
-            if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
-                return;
-            // Null data is a hole in the stream: nothing to keep.
-            if (data)
-                self->samplesArrived(self->m_spectrum.push(static_cast<const float *>(data),
-                                                           bytes / frameBytes, channels));
-            pa_stream_drop(stream);
-        }
+        self->readChunks(stream, [self](const float *samples, std::size_t frames, int channels) {
+            self->samplesArrived(self->m_spectrum.push(samples, frames, channels));
+        });
     }
 };
 
@@ -234,6 +336,7 @@ CaptureStatus PulseLoopbackCapture::initDevice()
     m_lostReported = false;
     m_monitorQueries = 0; // a new context: no answers pending
     m_chosenQueries = 0;
+    m_applicationQueries = 0;
     m_chosenFound.clear();
     m_followedMonitor.clear();
     m_loop = pa_threaded_mainloop_new();
@@ -259,7 +362,8 @@ CaptureStatus PulseLoopbackCapture::initDevice()
         pa_context_set_subscribe_callback(m_context, &PulseCallbacks::subscription, this);
         pa_operation *op = pa_context_subscribe(
             m_context,
-            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SOURCE),
+            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SOURCE
+                                   | PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SINK_INPUT),
             nullptr, nullptr);
         ok = op != nullptr;
         if (op)
@@ -280,6 +384,16 @@ CaptureStatus PulseLoopbackCapture::openLoopback()
     lock();
     m_following = false;
     closeStream();
+    closeApplicationStreams();
+    if (!m_application.isEmpty() && contextReady()) {
+        // Its streams come when it plays; none yet is no failure.
+        m_following = true;
+        m_started = true;
+        m_failedInputs.clear();
+        askForApplication();
+        unlock();
+        return CaptureStatus::Ok;
+    }
     bool ok = contextReady();
     if (ok) {
         m_sinkName = queryDefaultSink();
@@ -337,6 +451,7 @@ void PulseLoopbackCapture::stop()
     m_following = false;
     m_started = false;
     closeStream();
+    closeApplicationStreams();
     m_spectrum.reset();
     unlock();
 }
@@ -361,6 +476,7 @@ void PulseLoopbackCapture::freeDevice()
     m_following = false;
     m_started = false;
     closeStream();
+    closeApplicationStreams();
     if (m_context) {
         // Our own disconnect is no loss to report.
         pa_context_set_state_callback(m_context, nullptr, nullptr);
@@ -464,20 +580,10 @@ bool PulseLoopbackCapture::connectStream()
     pa_stream_set_state_callback(m_stream, &PulseCallbacks::streamState, this);
     pa_stream_set_read_callback(m_stream, &PulseCallbacks::streamRead, this);
     pa_stream_set_moved_callback(m_stream, &PulseCallbacks::streamMoved, this);
-    pa_buffer_attr attr;
-    attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(-1);
-    attr.prebuf = uint32_t(-1);
-    attr.minreq = uint32_t(-1);
-    attr.fragsize
-        = uint32_t(pa_usec_to_bytes(m_onPipeWire ? PipeWireFragmentTime : FragmentTime, &spec));
-    // DONT_INHIBIT_AUTO_SUSPEND: an idle sink may still sleep; no data then
-    // just means an unchanged frame and a hidden overlay.
-    const auto flags
-        = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE | PA_STREAM_FIX_CHANNELS
-                            | PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
+    const pa_buffer_attr attr
+        = recordBuffer(m_onPipeWire ? PipeWireFragmentTime : FragmentTime, spec);
     const char *device = m_monitorName.isEmpty() ? DefaultMonitor : m_monitorName.constData();
-    return pa_stream_connect_record(m_stream, device, &attr, flags) >= 0;
+    return pa_stream_connect_record(m_stream, device, &attr, RecordFlags) >= 0;
 }
 
 void PulseLoopbackCapture::closeStream()
@@ -515,6 +621,10 @@ bool PulseLoopbackCapture::askForTarget()
 {
     if (!m_following || !contextReady())
         return false;
+    if (!m_application.isEmpty()) {
+        askForApplication();
+        return true;
+    }
     if (m_chosen.isEmpty()) {
         askForDefaultSink();
         return true;
@@ -544,7 +654,14 @@ void PulseLoopbackCapture::setSource(const QString &device)
 {
     lock();
     m_chosen = device.toUtf8();
+    m_application = applicationOfSource(device).toUtf8();
     if (m_following) {
+        // Only one of the two kinds of stream records at a time.
+        if (m_application.isEmpty())
+            closeApplicationStreams();
+        else
+            closeStream();
+        m_failedInputs.clear();
         // Leaving a device for the default must not look like "no change".
         m_forceReopen = true;
         askForTarget();
@@ -562,6 +679,10 @@ QList<SoundDevice> PulseLoopbackCapture::listDevices()
         finish(pa_context_get_sink_info_list(m_context, &PulseCallbacks::sinkListed, this));
     if (contextReady())
         finish(pa_context_get_source_info_list(m_context, &PulseCallbacks::sourceListed, this));
+    m_listedApplications.clear();
+    if (contextReady())
+        finish(
+            pa_context_get_sink_input_info_list(m_context, &PulseCallbacks::sinkInputListed, this));
     QList<SoundDevice> devices = std::exchange(m_listed, {});
     unlock();
     return devices;
@@ -569,7 +690,7 @@ QList<SoundDevice> PulseLoopbackCapture::listDevices()
 
 void PulseLoopbackCapture::followDefaultSink(const char *sinkName)
 {
-    if (!m_following)
+    if (!m_following || !m_application.isEmpty())
         return;
     const QByteArray name(sinkName ? sinkName : "");
     if (name == m_sinkName && !m_forceReopen) {
@@ -594,6 +715,8 @@ void PulseLoopbackCapture::followDefaultSink(const char *sinkName)
 
 void PulseLoopbackCapture::recordFrom(const QByteArray &monitor)
 {
+    if (!m_application.isEmpty())
+        return; // an answer from before the application was chosen
     const pa_stream_state_t state
         = m_stream ? pa_stream_get_state(m_stream) : PA_STREAM_UNCONNECTED;
     if (!monitor.isEmpty() && PA_STREAM_IS_GOOD(state)) {
@@ -652,6 +775,84 @@ void PulseLoopbackCapture::onStreamEnded()
     giveUp();
 }
 
+void PulseLoopbackCapture::askForApplication()
+{
+    if (!m_following || !contextReady())
+        return;
+    pa_operation *op
+        = pa_context_get_sink_info_list(m_context, &PulseCallbacks::sinkListedForApplication, this);
+    if (!op) {
+        giveUp();
+        return;
+    }
+    ++m_applicationQueries;
+    pa_operation_unref(op);
+}
+
+void PulseLoopbackCapture::followApplication()
+{
+    const QSet<quint64> inputs = std::exchange(m_applicationInputs, {});
+    const QHash<quint32, QByteArray> monitors = std::exchange(m_sinkMonitors, {});
+    if (!m_following || m_application.isEmpty())
+        return;
+    for (qsizetype i = m_applicationStreams.size() - 1; i >= 0; --i) {
+        const ApplicationStream &s = m_applicationStreams[i];
+        if (!inputs.contains(quint64(s.sinkInput) << 32 | s.sink))
+            closeApplicationStream(i);
+    }
+    for (const quint64 key : inputs) {
+        const quint32 sinkInput = quint32(key >> 32);
+        const quint32 sink = quint32(key);
+        const bool open = std::any_of(
+            m_applicationStreams.cbegin(), m_applicationStreams.cend(),
+            [&](const ApplicationStream &s) { return s.sinkInput == sinkInput && s.sink == sink; });
+        if (open || m_failedInputs.contains(sinkInput) || !monitors.contains(sink))
+            continue;
+        ApplicationStream s{sinkInput, sink, nullptr, m_mix.addStream()};
+        if (s.slot < 0) {
+            qCWarning(lcCapture) << "the application plays through more streams than are mixed;"
+                                 << "stream" << sinkInput << "is left out";
+            continue;
+        }
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 48000, 2};
+        s.stream = pa_stream_new(m_context, "Spectrum", &spec, nullptr);
+        if (!s.stream) {
+            m_mix.removeStream(s.slot);
+            continue;
+        }
+        pa_stream_set_state_callback(s.stream, &PulseCallbacks::applicationStreamState, this);
+        pa_stream_set_read_callback(s.stream, &PulseCallbacks::applicationStreamRead, this);
+        pa_stream_set_monitor_stream(s.stream, sinkInput);
+        const pa_buffer_attr attr = recordBuffer(FragmentTime, spec);
+        qCDebug(lcCapture) << "recording stream" << sinkInput << "of" << m_application;
+        m_applicationStreams.append(s);
+        // One rate for the whole mix, whatever each sink runs at.
+        const auto flags = pa_stream_flags_t(RecordFlags & ~PA_STREAM_FIX_RATE);
+        if (pa_stream_connect_record(s.stream, monitors[sink].constData(), &attr, flags) < 0) {
+            m_failedInputs.insert(sinkInput);
+            closeApplicationStream(m_applicationStreams.size() - 1);
+        }
+    }
+}
+
+void PulseLoopbackCapture::closeApplicationStream(qsizetype at)
+{
+    ApplicationStream s = m_applicationStreams.takeAt(at);
+    pa_stream_set_state_callback(s.stream, nullptr, nullptr);
+    pa_stream_set_read_callback(s.stream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(s.stream)))
+        pa_stream_disconnect(s.stream);
+    pa_stream_unref(s.stream);
+    m_mix.removeStream(s.slot);
+}
+
+void PulseLoopbackCapture::closeApplicationStreams()
+{
+    while (!m_applicationStreams.isEmpty())
+        closeApplicationStream(m_applicationStreams.size() - 1);
+    m_mix.reset();
+}
+
 void PulseLoopbackCapture::giveUp()
 {
     closeStream();
@@ -673,4 +874,23 @@ void PulseLoopbackCapture::reportLost()
                 Q_EMIT captureLost();
         },
         Qt::QueuedConnection);
+}
+
+template<typename Take>
+void PulseLoopbackCapture::readChunks(pa_stream *stream, Take take)
+{
+    const pa_sample_spec *spec = pa_stream_get_sample_spec(stream);
+    const int channels = spec->channels;
+    m_spectrum.setSampleRate(int(spec->rate));
+    const size_t frameBytes = sizeof(float) * size_t(channels);
+    for (;;) {
+        const void *data = nullptr;
+        size_t bytes = 0;
+        if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
+            return;
+        // Null data is a hole in the stream: nothing to keep.
+        if (data)
+            take(static_cast<const float *>(data), bytes / frameBytes, channels);
+        pa_stream_drop(stream);
+    }
 }

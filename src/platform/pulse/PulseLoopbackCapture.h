@@ -7,8 +7,11 @@
 // A chosen device is recorded instead while the server has it.
 #include "core/capture/CapturedSpectrum.h"
 #include "core/capture/LoopbackCapture.h"
+#include "core/capture/StreamMix.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -60,6 +63,16 @@ private:
     void recordFrom(const QByteArray &monitor);
     void keepOnMonitor();
     void onStreamEnded();
+    // An application as the source: one record stream per sink input of it,
+    // each on its sink's monitor (pa_stream_set_monitor_stream), mixed.
+    void askForApplication();
+    void followApplication();
+    void closeApplicationStreams();
+    void closeApplicationStream(qsizetype at);
+    // Hands each chunk the server has for the stream to take(samples,
+    // frames, channels), and notes the stream's rate.
+    template<typename Take>
+    void readChunks(pa_stream *stream, Take take);
     void giveUp();
     void reportLost();
 
@@ -73,10 +86,24 @@ private:
     QByteArray m_sinkName;    // the default sink whose monitor we record
     QByteArray m_monitorName; // that monitor; empty: "@DEFAULT_MONITOR@"
     QByteArray m_queriedSink;
-    QByteArray m_chosen;           // setSource's device; empty: the default output
-    QByteArray m_chosenFound;      // the source recording it, from the newest query
-    int m_chosenQueries = 0;       // source lists asked by the follower, unanswered
-    QList<SoundDevice> m_listed;   // listDevices' answers
+    QByteArray m_chosen;      // setSource's device; empty: the default output
+    QByteArray m_application; // the application m_chosen names; empty: a device
+    struct ApplicationStream {
+        quint32 sinkInput = 0;
+        quint32 sink = 0;
+        pa_stream *stream = nullptr;
+        int slot = -1; // in m_mix
+    };
+    QList<ApplicationStream> m_applicationStreams;
+    StreamMix m_mix;
+    int m_applicationQueries = 0;              // sink and sink input lists asked, unanswered
+    QHash<quint32, QByteArray> m_sinkMonitors; // from the newest lists
+    QSet<quint64> m_applicationInputs;         // its sink inputs: index << 32 | sink
+    QSet<quint32> m_failedInputs;              // sink inputs whose stream the server refused
+    QByteArray m_chosenFound;                  // the source recording it, from the newest query
+    int m_chosenQueries = 0;                   // source lists asked by the follower, unanswered
+    QList<SoundDevice> m_listed;               // listDevices' answers
+    QSet<QString> m_listedApplications;
     bool m_onPipeWire = false;     // its record streams want smaller fragments
     QByteArray m_queriedMonitor;   // openLoopback's answer
     QByteArray m_followedMonitor;  // the newest answer while following

@@ -35,6 +35,13 @@ public:
     {
         return reportedWorkArea.isValid() ? reportedWorkArea : OverlaySurface::workArea(monitor);
     }
+    // As an output of that scale; 0 takes Qt's.
+    qreal devicePixelRatio(const QScreen &monitor) const override
+    {
+        return reportedPixelRatio > 0 ? reportedPixelRatio
+                                      : OverlaySurface::devicePixelRatio(monitor);
+    }
+    qreal reportedPixelRatio = 0;
 
     // As a desktop whose panel came or went.
     void changeWorkArea(const QRect &area)

@@ -25,7 +25,14 @@ public:
         handedOver << text;
         return otherInstanceRunning;
     }
-    bool listen(HandOverHandler handler) override
+    std::optional<QString> request(const QString &text) override
+    {
+        handedOver << text;
+        if (!otherInstanceRunning)
+            return std::nullopt;
+        return otherInstanceReply;
+    }
+    bool listenAndReply(ReplyingHandler handler) override
     {
         m_handler = std::move(handler);
         return true;
@@ -37,7 +44,7 @@ public:
     {
         if (!m_handler)
             return false;
-        m_handler(text);
+        lastReply = m_handler(text);
         return true;
     }
 
@@ -45,7 +52,9 @@ public:
     int claims = 0;
     QList<int> claimWaits;
     QStringList handedOver;
+    QString otherInstanceReply; // what the other instance answers a request
+    QString lastReply;          // what this one answered the last receive()
 
 private:
-    HandOverHandler m_handler;
+    ReplyingHandler m_handler;
 };

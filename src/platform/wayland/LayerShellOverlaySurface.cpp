@@ -3,6 +3,7 @@
 
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QtGlobal>
 
@@ -94,7 +95,7 @@ struct LayerShellCallbacks {
         } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
             auto *output = static_cast<wl_output *>(wl_registry_bind(
                 registry, name, &wl_output_interface, std::min<uint32_t>(version, 2)));
-            self->m_outputs.push_back({output, name, {}, {}});
+            self->m_outputs.push_back({output, name, {}, {}, 1});
             wl_output_add_listener(output, &outputListener, self);
         }
     }
@@ -138,7 +139,11 @@ struct LayerShellCallbacks {
     }
 
     static void outputDone(void *, wl_output *) { }
-    static void outputScale(void *, wl_output *, int32_t) { }
+    static void outputScale(void *data, wl_output *output, int32_t factor)
+    {
+        if (auto *entry = outputOf(data, output))
+            entry->scale = std::clamp(factor, 1, 8);
+    }
     static void outputName(void *, wl_output *, const char *) { }
     static void outputDescription(void *, wl_output *, const char *) { }
 
@@ -303,6 +308,14 @@ void LayerShellOverlaySurface::present(const QImage &frame, const QRegion &chang
         draw();
 }
 
+qreal LayerShellOverlaySurface::devicePixelRatio(const QScreen &monitor) const
+{
+    for (const Output &output : m_outputs)
+        if (output.position == monitor.geometry().topLeft())
+            return output.scale;
+    return 1;
+}
+
 wl_output *LayerShellOverlaySurface::chosenOutput() const
 {
     // XWayland's screens and the compositor's outputs share one layout.
@@ -320,6 +333,7 @@ void LayerShellOverlaySurface::createLayerSurface()
     if (m_broken || m_surface)
         return;
     m_surface = wl_compositor_create_surface(m_compositor);
+    m_bufferScale = 1;
     // An empty input region: every click goes to what lies below.
     wl_region *nothing = wl_compositor_create_region(m_compositor);
     wl_surface_set_input_region(m_surface, nothing);
@@ -446,13 +460,25 @@ void LayerShellOverlaySurface::draw()
     m_drawnAlpha = m_alpha;
     m_drawnSize = frame.size();
 
+    // Frames come at the output's scale (the scene draws at it); one drawn
+    // at another size than scale x surface would be refused.
+    const QSize surfaceSize = m_configuredSize.isValid() ? m_configuredSize : m_place.bounds.size();
+    const int scale = surfaceSize.width() > 0 && frame.width() % surfaceSize.width() == 0
+            && frame.height() == surfaceSize.height() * (frame.width() / surfaceSize.width())
+        ? std::max(1, frame.width() / surfaceSize.width())
+        : 1;
+    if (scale != m_bufferScale && m_compositorVersion >= 3) {
+        wl_surface_set_buffer_scale(m_surface, scale);
+        m_bufferScale = scale;
+    }
     wl_surface_attach(m_surface, buffer->buffer, 0, 0);
-    // Buffer and surface coordinates are the same at scale 1.
     for (const QRect &rect : damage) {
         if (m_compositorVersion >= 4)
             wl_surface_damage_buffer(m_surface, rect.x(), rect.y(), rect.width(), rect.height());
-        else
-            wl_surface_damage(m_surface, rect.x(), rect.y(), rect.width(), rect.height());
+        else // surface coordinates: the buffer's divided by its scale, rounded outward
+            wl_surface_damage(m_surface, rect.x() / m_bufferScale, rect.y() / m_bufferScale,
+                              (rect.width() + m_bufferScale - 1) / m_bufferScale + 1,
+                              (rect.height() + m_bufferScale - 1) / m_bufferScale + 1);
     }
     wl_surface_commit(m_surface);
     flush();

@@ -38,6 +38,8 @@ public:
     // need the damage of both frames.
     void present(const QImage &frame, const QRegion &changed, quint8 constantAlpha) override;
     void raise() override { } // the overlay layer is above every window already
+    // The scale of the output at the monitor's corner: buffers come that much larger.
+    qreal devicePixelRatio(const QScreen &monitor) const override;
 
     // Layer-surface settings for a placement, exposed for the tests.
     struct LayerGeometry {
@@ -53,6 +55,7 @@ private:
         quint32 name = 0;
         QPoint position;
         QSize size;
+        int scale = 1; // device pixels to each surface pixel
     };
     struct Buffer {
         wl_buffer *buffer = nullptr;
@@ -111,5 +114,6 @@ private:
     bool m_damageWhole = true;
     quint8 m_drawnAlpha = 255;
     QSize m_drawnSize;
+    int m_bufferScale = 1; // as last set on the surface
     std::vector<std::unique_ptr<Buffer>> m_buffers;
 };

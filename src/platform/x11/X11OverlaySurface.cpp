@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr int MaxExposedPieces = 8;
+
 // The child of the root window that holds `window`: the window manager's
 // frame, or the window itself when nothing reparented it.
 xcb_window_t topLevelOf(xcb_connection_t *connection, xcb_window_t window, xcb_window_t root)
@@ -136,6 +138,18 @@ QRegion drawnRegion(const QImage &frame, const QRect &rect)
     return region;
 }
 
+// The pixels that cover `region` at `scale` times its size.
+QRegion scaledRegion(const QRegion &region, qreal scale)
+{
+    if (scale == 1)
+        return region;
+    QRegion scaled;
+    for (const QRect &r : region)
+        scaled += QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
+                      .toAlignedRect();
+    return scaled;
+}
+
 } // namespace
 
 X11OverlaySurface::X11OverlaySurface(QWidget *window)
@@ -160,7 +174,8 @@ X11OverlaySurface::X11OverlaySurface(QWidget *window)
     });
     if (!m_connection)
         return;
-    if (XcbImagePresenter::serverTakesOurPixels(m_connection) && qGuiApp->devicePixelRatio() == 1)
+    // Frames come in device pixels, as the window has them at any scale.
+    if (XcbImagePresenter::serverTakesOurPixels(m_connection))
         m_presenter = std::make_unique<XcbImagePresenter>(m_connection);
     qCDebug(lcDesktop) << "overlay frames go"
                        << (!m_presenter ? "through Qt's backing store"
@@ -188,20 +203,59 @@ void X11OverlaySurface::present(const QImage &frame, const QRegion &changed, qui
 {
     m_lastFrame = &frame;
     const qreal opacity = constantAlpha / 255.0;
-    if (!qFuzzyCompare(m_window->windowOpacity(), opacity))
+    if (!qFuzzyCompare(m_window->windowOpacity(), opacity)) {
         m_window->setWindowOpacity(opacity);
+        // A fade step draws nothing, and nothing else would send it now.
+        if (m_connection)
+            xcb_flush(m_connection);
+    }
     if (!m_compositor->isCompositing())
         updateShape(frame, changed);
     if (m_presenter)
-        m_presenter->present(xcb_window_t(m_window->winId()), frame, changed);
-    else
-        m_window->update(changed); // only the changed pixels, through Qt's backing store
+        upload(frame, changed);
+    else // only the changed pixels, through Qt's backing store
+        m_window->update(scaledRegion(changed, 1 / m_window->devicePixelRatioF()));
 }
 
 void X11OverlaySurface::repaintExposed(const QRegion &exposed)
 {
-    if (m_presenter && m_lastFrame)
-        m_presenter->present(xcb_window_t(m_window->winId()), *m_lastFrame, exposed);
+    if (!m_presenter || !m_lastFrame)
+        return;
+    const QRegion device = scaledRegion(exposed, m_window->devicePixelRatioF());
+    // Qt cuts an exposure to the window's shape, into a hundred pieces or
+    // more: one request for the box costs the server less than one each,
+    // and what lies outside the shape does not show.
+    if (device.rectCount() > MaxExposedPieces)
+        upload(*m_lastFrame, QRegion(device.boundingRect()));
+    else
+        upload(*m_lastFrame, device);
+}
+
+void X11OverlaySurface::upload(const QImage &frame, const QRegion &region)
+{
+    if (auto first = m_presenter->present(xcb_window_t(m_window->winId()), frame, region))
+        m_repairedExposures.uploaded(*first, region);
+}
+
+bool X11OverlaySurface::answerExposure(const xcb_expose_event_t &expose)
+{
+    if (!m_presenter || !m_lastFrame || expose.window != xcb_window_t(m_window->internalWinId()))
+        return false;
+    // Qt learns from the exposures that the window shows; until then they
+    // are its own, and so is the rest of a burst it has begun to gather.
+    const QWindow *window = m_window->windowHandle();
+    if (!window || !window->isExposed() || m_exposureBurstOpen) {
+        m_exposureBurstOpen = expose.count != 0;
+        return false;
+    }
+    // All in device pixels, as the server counts them.
+    const QRect rect(expose.x, expose.y, expose.width, expose.height);
+    const QRegion shows = m_compositor->isCompositing() || m_shape.isEmpty()
+        ? QRegion(m_lastFrame->rect())
+        : m_serverShape;
+    if (!m_repairedExposures.repaired(expose.sequence, rect, shows))
+        upload(*m_lastFrame, QRegion(rect));
+    return true;
 }
 
 void X11OverlaySurface::raise()
@@ -237,6 +291,8 @@ bool X11OverlaySurface::nativeEventFilter(const QByteArray &eventType, void *mes
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) == XCB_EXPOSE)
+        return answerExposure(*reinterpret_cast<const xcb_expose_event_t *>(event));
     if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
         return false;
     const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
@@ -344,8 +400,14 @@ void X11OverlaySurface::updateShape(const QImage &frame, const QRegion &changed)
         m_shape -= r;
         m_shape += drawnRegion(frame, r);
     }
-    if (m_shape != before)
-        m_window->setMask(m_shape);
+    if (m_shape != before) {
+        // The widget's mask is in its own, device-independent pixels; the
+        // server's shape is that mask at the device pixel ratio again.
+        const qreal ratio = m_window->devicePixelRatioF();
+        const QRegion mask = scaledRegion(m_shape, 1 / ratio);
+        m_serverShape = scaledRegion(mask, ratio);
+        m_window->setMask(mask);
+    }
     // Each frame's region comes in another size, which leaves the heap
     // fragmented: without this the resident size crept up by megabytes a minute.
     if (!m_sinceMemoryRelease.isValid() || m_sinceMemoryRelease.hasExpired(10'000)) {

@@ -8,6 +8,7 @@
 // show, move and restack. Work areas come from the panels' struts where Qt
 // reports none (several monitors).
 #include "platform/OverlaySurface.h"
+#include "platform/x11/RepairedExposures.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
@@ -44,6 +45,11 @@ public:
 
 private:
     void updateShape(const QImage &frame, const QRegion &changed);
+    void upload(const QImage &frame, const QRegion &region);
+    // Answers an exposure of the shown overlay here, without Qt's paint
+    // events: nothing when the uploads have already repaired it, else the
+    // exposed box from the last frame. True when it was answered.
+    bool answerExposure(const xcb_expose_event_t &expose);
     void restack();
 
     QWidget *m_window;
@@ -51,12 +57,15 @@ private:
     // Frames straight to the window; none where Qt must scale them (a
     // device pixel ratio other than 1) or the server takes other pixels.
     std::unique_ptr<XcbImagePresenter> m_presenter;
+    RepairedExposures m_repairedExposures;
+    bool m_exposureBurstOpen = false;
     // The scene's own image (not a copy, which would make the scene copy
     // its pixels at its next paint): shaped again when a compositor comes or goes.
     const QImage *m_lastFrame = nullptr;
     // Without a compositor: the window's shape, the drawn pixels of a frame
     // of m_shapeSize.
     QRegion m_shape;
+    QRegion m_serverShape; // m_shape as the server has it, rounded out to whole widget pixels
     QSize m_shapeSize;
     QElapsedTimer m_sinceMemoryRelease;
 

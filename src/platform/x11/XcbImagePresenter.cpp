@@ -52,13 +52,14 @@ bool XcbImagePresenter::serverTakesOurPixels(xcb_connection_t *connection)
     return false;
 }
 
-void XcbImagePresenter::present(xcb_window_t window, const QImage &frame, const QRegion &changed)
+std::optional<unsigned int> XcbImagePresenter::present(xcb_window_t window, const QImage &frame,
+                                                       const QRegion &changed)
 {
     if (frame.isNull() || frame.format() != QImage::Format_ARGB32_Premultiplied)
-        return;
+        return std::nullopt;
     const QRegion area = changed & frame.rect();
     if (area.isEmpty())
-        return;
+        return std::nullopt;
     if (m_contextWindow != window) {
         // A gc belongs to drawables of one depth: made on the window it draws on.
         if (m_context != XCB_NONE)
@@ -73,17 +74,22 @@ void XcbImagePresenter::present(xcb_window_t window, const QImage &frame, const 
         }
     }
     waitForServer();
+    std::optional<unsigned int> first;
     if (m_sharedMemoryUsable && prepareSegment(frame.sizeInBytes())) {
-        putThroughSegment(window, frame, area);
+        first = putThroughSegment(window, frame, area);
         // Answered once the server has handled every request before it.
         m_lastFrameRead = xcb_get_input_focus(m_connection);
     } else {
         // The pixels travel in the requests: nothing to wait for (a remote
         // display would make each frame wait a round trip).
-        for (const QRect &rect : area)
-            putPlain(window, frame, rect);
+        for (const QRect &rect : area) {
+            const unsigned int sequence = putPlain(window, frame, rect);
+            if (!first)
+                first = sequence;
+        }
     }
     xcb_flush(m_connection);
+    return first;
 }
 
 void XcbImagePresenter::waitForServer()
@@ -142,26 +148,33 @@ void XcbImagePresenter::releaseSegment()
     m_segmentSize = 0;
 }
 
-void XcbImagePresenter::putThroughSegment(xcb_window_t window, const QImage &frame,
-                                          const QRegion &changed)
+unsigned int XcbImagePresenter::putThroughSegment(xcb_window_t window, const QImage &frame,
+                                                  const QRegion &changed)
 {
     // The segment holds the frame at the same offsets; only changed rows are copied.
     const int stride = frame.width() * BytesPerPixel;
+    std::optional<unsigned int> first;
     for (const QRect &rect : changed) {
         const std::size_t bytes = std::size_t(rect.width()) * BytesPerPixel;
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             std::memcpy(m_memory + std::size_t(y) * stride
                             + std::size_t(rect.left()) * BytesPerPixel,
                         frame.constScanLine(y) + std::size_t(rect.left()) * BytesPerPixel, bytes);
-        xcb_shm_put_image(m_connection, window, m_context, quint16(frame.width()),
-                          quint16(frame.height()), quint16(rect.left()), quint16(rect.top()),
-                          quint16(rect.width()), quint16(rect.height()), qint16(rect.left()),
-                          qint16(rect.top()), m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
+        const xcb_void_cookie_t put = xcb_shm_put_image(
+            m_connection, window, m_context, quint16(frame.width()), quint16(frame.height()),
+            quint16(rect.left()), quint16(rect.top()), quint16(rect.width()),
+            quint16(rect.height()), qint16(rect.left()), qint16(rect.top()), m_depth,
+            XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
+        if (!first)
+            first = put.sequence;
     }
+    return first.value_or(0);
 }
 
-void XcbImagePresenter::putPlain(xcb_window_t window, const QImage &frame, const QRect &rect)
+unsigned int XcbImagePresenter::putPlain(xcb_window_t window, const QImage &frame,
+                                         const QRect &rect)
 {
+    std::optional<unsigned int> first;
     // As many rows per request as the server takes (its limit counts 4-byte units).
     const std::size_t rowBytes = std::size_t(rect.width()) * BytesPerPixel;
     const std::size_t limit = std::size_t(xcb_get_maximum_request_length(m_connection)) * 4 - 64;
@@ -173,8 +186,12 @@ void XcbImagePresenter::putPlain(xcb_window_t window, const QImage &frame, const
             std::memcpy(m_rows.data() + std::size_t(r) * rowBytes,
                         frame.constScanLine(top + r) + std::size_t(rect.left()) * BytesPerPixel,
                         rowBytes);
-        xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, m_context,
-                      quint16(rect.width()), quint16(rows), qint16(rect.left()), qint16(top), 0,
-                      m_depth, quint32(m_rows.size()), m_rows.data());
+        const xcb_void_cookie_t put
+            = xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, m_context,
+                            quint16(rect.width()), quint16(rows), qint16(rect.left()), qint16(top),
+                            0, m_depth, quint32(m_rows.size()), m_rows.data());
+        if (!first)
+            first = put.sequence;
     }
+    return first.value_or(0);
 }

@@ -24,16 +24,20 @@ public:
     // Whether the server takes our pixels as they are: 32-bit pixels in the
     // byte order of this machine's.
     static bool serverTakesOurPixels(xcb_connection_t *connection);
-    // The changed part of frame (the window's size) into window.
-    void present(xcb_window_t window, const QImage &frame, const QRegion &changed);
+    // The changed part of frame (the window's size) into window; the number
+    // of the first request that carries it, none when nothing was sent.
+    std::optional<unsigned int> present(xcb_window_t window, const QImage &frame,
+                                        const QRegion &changed);
     // Whether frames go through shared memory (false after the server refused it).
     bool usesSharedMemory() const { return m_sharedMemoryUsable; }
 
 private:
     bool prepareSegment(std::size_t bytes);
     void releaseSegment();
-    void putThroughSegment(xcb_window_t window, const QImage &frame, const QRegion &changed);
-    void putPlain(xcb_window_t window, const QImage &frame, const QRect &rect);
+    // Both give the number of their first request.
+    unsigned int putThroughSegment(xcb_window_t window, const QImage &frame,
+                                   const QRegion &changed);
+    unsigned int putPlain(xcb_window_t window, const QImage &frame, const QRect &rect);
     // The server has read what the last frame's requests pointed at.
     void waitForServer();
 

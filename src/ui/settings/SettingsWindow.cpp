@@ -20,11 +20,14 @@
 #include <QScopeGuard>
 #include <QScreen>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
 
 constexpr int ListItemHeight = 19;
+// The sound source's own description, kept to name it while it is away.
+constexpr int DescriptionRole = Qt::UserRole + 1;
 
 struct SpeedChoice {
     int stored; // Spirituality
@@ -141,18 +144,41 @@ void SettingsWindow::createControls()
 
 void SettingsWindow::createProgramButtons()
 {
-    if (!m_hooks.themeConfig || !m_hooks.changeTheme || !m_hooks.exitProgram)
+    if (!m_hooks.themeConfig || !m_hooks.changeTheme || !m_hooks.toggleSpectrum
+        || !m_hooks.spectrumHidden || !m_hooks.about || !m_hooks.exitProgram)
         return;
-    const auto button = [this](const char *name, int left, const std::function<void()> &command) {
+    // Two rows below the lists, in the menu's order; the window grows to hold the second.
+    int slot = 0;
+    const auto button = [this, &slot](const char *name, const std::function<void()> &command) {
         auto *created = new QPushButton(content());
         created->setObjectName(QLatin1String(name));
-        created->setGeometry(left, 406, 160, 30);
+        created->setGeometry(58 + 170 * (slot % 3), 406 + 44 * (slot / 3), 160, 30);
+        ++slot;
         connect(created, &QPushButton::clicked, this, [command] { command(); });
         return created;
     };
-    editThemeButton = button("editThemeButton", 58, m_hooks.themeConfig);
-    chooseThemeButton = button("chooseThemeButton", 228, m_hooks.changeTheme);
-    quitButton = button("quitButton", 398, m_hooks.exitProgram);
+    setFixedSize(ClientWidth, ClientHeight + 44);
+    editThemeButton = button("editThemeButton", m_hooks.themeConfig);
+    chooseThemeButton = button("chooseThemeButton", m_hooks.changeTheme);
+    hideSpectrumButton = button("hideSpectrumButton", [this] {
+        m_hooks.toggleSpectrum();
+        refreshProgramButtons();
+    });
+    aboutButton = button("aboutButton", m_hooks.about);
+    quitButton = button("quitButton", m_hooks.exitProgram);
+}
+
+void SettingsWindow::refreshProgramButtons()
+{
+    if (!editThemeButton)
+        return;
+    editThemeButton->setText(translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
+    chooseThemeButton->setText(translate(QStringLiteral("Change Theme")) + QStringLiteral("..."));
+    hideSpectrumButton->setText(translate(m_hooks.spectrumHidden()
+                                              ? QStringLiteral("Show Spectrum")
+                                              : QStringLiteral("Hide Spectrum")));
+    aboutButton->setText(translate(QStringLiteral("About")));
+    quitButton->setText(translate(QStringLiteral("Exit")));
 }
 
 void SettingsWindow::createSensitivityGroup()
@@ -227,12 +253,7 @@ void SettingsWindow::refreshSettingsTexts()
     showOnCombo->setItemText(1, translate(QStringLiteral("Every monitor")));
     fillMonitorList();
     fillSourceList();
-    if (editThemeButton) {
-        editThemeButton->setText(translate(QStringLiteral("Theme Config")) + QStringLiteral("..."));
-        chooseThemeButton->setText(translate(QStringLiteral("Change Theme"))
-                                   + QStringLiteral("..."));
-        quitButton->setText(translate(QStringLiteral("Exit")));
-    }
+    refreshProgramButtons();
     for (int i = 0; i < speedCombo->count(); ++i)
         speedCombo->setItemText(i, translate(QLatin1String(SpeedChoices[i].text)));
     translateSensitivityGroup();
@@ -281,26 +302,55 @@ void SettingsWindow::fillSourceList()
     m_filling = true;
     const auto done = qScopeGuard([this, wasFilling] { m_filling = wasFilling; });
 
-    sourceCombo->clear();
-    sourceCombo->addItem(translate(QStringLiteral("Default output (follows changes)")), QString());
     const QList<SoundDevice> devices
         = m_hooks.soundDevices ? m_hooks.soundDevices() : QList<SoundDevice>();
     // An output and an input often share a description ("Built-in Audio").
     const QString output = translate(QStringLiteral("Output"));
     const QString input = translate(QStringLiteral("Input"));
-    for (const SoundDevice &device : devices)
-        sourceCombo->addItem((device.input ? input : output) + QStringLiteral(": ")
-                                 + device.description,
-                             device.name);
-    int chosen = sourceCombo->findData(m_settings.text(Setting::SoundSource));
-    if (chosen < 0) {
-        // Unplugged for now: the choice is kept and shown, the default plays meanwhile.
-        sourceCombo->addItem(m_settings.text(Setting::SoundSource) + QStringLiteral(" (")
-                                 + translate(QStringLiteral("not connected")) + QStringLiteral(")"),
-                             m_settings.text(Setting::SoundSource));
-        chosen = sourceCombo->count() - 1;
+    const QString application = translate(QStringLiteral("Application"));
+    QList<std::pair<QString, QString>> entries; // text, stored name
+    entries.append({translate(QStringLiteral("Default output (follows changes)")), QString()});
+    QList<QString> icons{QString()};
+    QList<QString> descriptions{QString()};
+    for (const SoundDevice &device : devices) {
+        const QString &kind = device.application ? application : device.input ? input : output;
+        entries.append({kind + QStringLiteral(": ") + device.description, device.name});
+        icons.append(device.iconName);
+        descriptions.append(device.description);
     }
-    sourceCombo->setCurrentIndex(chosen);
+    const QString stored = m_settings.text(Setting::SoundSource);
+    const auto isStored = [&](const auto &entry) { return entry.second == stored; };
+    if (std::none_of(entries.begin(), entries.end(), isStored)) {
+        // Unplugged or silent for now: the choice is kept and shown by the
+        // name the list gave it, the default plays meanwhile.
+        const QString app = applicationOfSource(stored);
+        QString description = m_settings.text(Setting::SoundSourceDescription);
+        if (!app.isEmpty())
+            description = application + QStringLiteral(": ") + app;
+        else if (description.isEmpty())
+            description = stored;
+        const QString away = translate(app.isEmpty() ? QStringLiteral("not connected")
+                                                     : QStringLiteral("not playing"));
+        entries.append({description + QStringLiteral(" (") + away + QStringLiteral(")"), stored});
+        icons.append(QString());
+        descriptions.append(m_settings.text(Setting::SoundSourceDescription));
+    }
+    // Refreshed while open: an unchanged list is left alone, so an open
+    // popup stays where it is.
+    bool same = sourceCombo->count() == entries.size();
+    for (int i = 0; same && i < sourceCombo->count(); ++i)
+        same = sourceCombo->itemText(i) == entries[i].first
+            && sourceCombo->itemData(i).toString() == entries[i].second;
+    if (!same) {
+        sourceCombo->clear();
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            sourceCombo->addItem(icons[i].isEmpty() ? QIcon() : QIcon::fromTheme(icons[i]),
+                                 entries[i].first, entries[i].second);
+            sourceCombo->setItemData(int(i), descriptions[i], DescriptionRole);
+        }
+    }
+    sourceCombo->setCurrentIndex(
+        int(std::find_if(entries.begin(), entries.end(), isStored) - entries.begin()));
 }
 
 bool SettingsWindow::ignoreChange() const
@@ -377,7 +427,10 @@ void SettingsWindow::onSourceChosen()
 {
     if (ignoreChange())
         return;
-    // The capture moves to the device as it hears of it.
+    // The capture moves to the device as it hears of it. The name shown is
+    // kept first, to name the device while it is away.
+    m_settings.set(Setting::SoundSourceDescription,
+                   sourceCombo->currentData(DescriptionRole).toString());
     m_settings.set(Setting::SoundSource, sourceCombo->currentData().toString());
 }
 

@@ -29,6 +29,9 @@ struct SettingsWindowHooks {
     // then appear as buttons on this window.
     std::function<void()> themeConfig;
     std::function<void()> changeTheme;
+    std::function<void()> toggleSpectrum;
+    std::function<bool()> spectrumHidden; // words the toggle: Hide or Show
+    std::function<void()> about;
     std::function<void()> exitProgram;
 };
 
@@ -43,6 +46,8 @@ public:
 
     // Re-applies every translated text and rebuilds the monitor list.
     void refreshSettingsTexts();
+    // The sound server's devices or playing applications changed.
+    void refreshSourceList() { fillSourceList(); }
 
     QCheckBox *autoStartCheck = nullptr;
     QCheckBox *highPerformanceCheck = nullptr;
@@ -66,6 +71,8 @@ public:
     // Present only with the commands above.
     QPushButton *editThemeButton = nullptr;
     QPushButton *chooseThemeButton = nullptr;
+    QPushButton *hideSpectrumButton = nullptr;
+    QPushButton *aboutButton = nullptr;
     QPushButton *quitButton = nullptr;
 
 protected:
@@ -75,6 +82,7 @@ protected:
 private:
     void createControls();
     void createProgramButtons();
+    void refreshProgramButtons();
     void createSensitivityGroup();
     void fillSensitivityGroup();
     void translateSensitivityGroup();

@@ -47,16 +47,24 @@ void OverlayCopyWindow::place(const OverlayPlace &place)
 
 void OverlayCopyWindow::present(const QImage &frame, quint8 constantAlpha)
 {
-    if (frame.size() == size()) {
+    m_pixelRatio = m_monitor ? m_surface->devicePixelRatio(*m_monitor) : 1;
+    const QSize pixels = (QSizeF(size()) * m_pixelRatio).toSize();
+    if (frame.size() == pixels) {
         m_shown = &frame;
         m_stretched = QImage();
     } else {
-        m_stretched = frame.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_stretched = frame.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         m_shown = &m_stretched;
     }
     // The whole frame: a copy may have been stretched, and it is shown only
     // where the user asked for every monitor.
     m_surface->present(*m_shown, QRegion(m_shown->rect()), constantAlpha);
+}
+
+void OverlayCopyWindow::setAlpha(quint8 constantAlpha)
+{
+    if (m_shown)
+        m_surface->present(*m_shown, QRegion(), constantAlpha);
 }
 
 QPaintEngine *OverlayCopyWindow::paintEngine() const
@@ -74,8 +82,10 @@ void OverlayCopyWindow::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const qreal ratio = m_pixelRatio;
     for (const QRect &rect : event->region())
-        painter.drawImage(rect, *m_shown, rect);
+        painter.drawImage(QRectF(rect), *m_shown,
+                          QRectF(rect.topLeft() * ratio, QSizeF(rect.size()) * ratio));
 }
 
 void OverlayCopyWindow::showEvent(QShowEvent *event)
@@ -150,6 +160,13 @@ void OverlayMirrors::present(const QImage &frame, quint8 constantAlpha)
     m_lastAlpha = constantAlpha;
     for (const auto &mirror : m_mirrors)
         mirror->present(frame, constantAlpha);
+}
+
+void OverlayMirrors::setAlpha(quint8 constantAlpha)
+{
+    m_lastAlpha = constantAlpha;
+    for (const auto &mirror : m_mirrors)
+        mirror->setAlpha(constantAlpha);
 }
 
 void OverlayMirrors::setShown(bool shown)

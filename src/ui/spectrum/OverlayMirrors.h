@@ -28,6 +28,8 @@ public:
     // The scene's image stays the scene's: kept by pointer while the sizes
     // agree, so the scene never has to copy its pixels for us.
     void present(const QImage &frame, quint8 constantAlpha);
+    // A fade step: the alpha alone, the frame shown as it is.
+    void setAlpha(quint8 constantAlpha);
     void restack() { m_surface->raise(); }
     QRect workArea(const QScreen &monitor) const { return m_surface->workArea(monitor); }
     std::function<void()> onWorkAreaChanged;
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<OverlaySurface> m_surface;
     QImage m_stretched;
     const QImage *m_shown = nullptr;
+    qreal m_pixelRatio = 1; // of the frame shown
 };
 
 class OverlayMirrors final : public QObject {
@@ -61,6 +64,7 @@ public:
     // each placed again.
     void follow(bool every, QScreen *own);
     void present(const QImage &frame, quint8 constantAlpha);
+    void setAlpha(quint8 constantAlpha);
     void setShown(bool shown);
     void restack();
     const std::vector<std::unique_ptr<OverlayCopyWindow>> &windows() const { return m_mirrors; }

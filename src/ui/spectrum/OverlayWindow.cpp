@@ -17,6 +17,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 OverlayWindow::OverlayWindow(Settings &settings, const OverlaySurfaceFactory &surfaceFactory)
     : QWidget(nullptr,
               Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool
@@ -170,6 +173,9 @@ void OverlayWindow::placeWindow()
     m_placed = place;
     m_surface->place(*place);
     move(place->bounds.topLeft());
+    // Theme lengths are device-independent: a 2x monitor gets twice the pixels.
+    if (QScreen *monitor = currentMonitor(m_settings))
+        m_session.scene().setDevicePixelRatio(m_surface->devicePixelRatio(*monitor));
     sizeScene(place->bounds.size());
     m_mirrors->follow(m_settings.flag(Setting::EveryMonitor), currentMonitor(m_settings));
     Q_EMIT placed();
@@ -223,12 +229,35 @@ void OverlayWindow::raiseOverlay()
     m_mirrors->restack();
 }
 
+void OverlayWindow::setFadeLevel(float level)
+{
+    level = std::clamp(level, 0.0f, 1.0f);
+    if (level == m_fadeLevel)
+        return;
+    const quint8 before = surfaceAlpha(m_session.scene().constantAlpha());
+    m_fadeLevel = level;
+    const quint8 alpha = surfaceAlpha(m_session.scene().constantAlpha());
+    if (alpha == before)
+        return;
+    // No pixel changed: only the alpha goes to the surface.
+    const QImage &frame = m_session.scene().image();
+    m_surface->present(frame, QRegion(), alpha);
+    m_mirrors->setAlpha(alpha);
+}
+
+quint8 OverlayWindow::surfaceAlpha(quint8 sceneAlpha) const
+{
+    return quint8(std::lround(sceneAlpha * m_fadeLevel));
+}
+
 void OverlayWindow::pushLayer(const QImage &image, const QRegion &changed, QPoint offset,
-                              quint8 constantAlpha)
+                              quint8 sceneAlpha)
 {
     Q_UNUSED(offset);
-    if (size() != image.size()) {
-        resize(image.size());
+    const quint8 constantAlpha = surfaceAlpha(sceneAlpha);
+    const QSize logical = m_session.scene().bounds().size();
+    if (size() != logical) {
+        resize(logical);
         m_surface->present(image, QRegion(image.rect()), constantAlpha);
     } else {
         m_surface->present(image, changed, constantAlpha);
@@ -250,8 +279,10 @@ void OverlayWindow::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage &frame = m_session.scene().image();
+    const qreal ratio = m_session.scene().devicePixelRatio();
     for (const QRect &rect : event->region())
-        painter.drawImage(rect, frame, rect);
+        painter.drawImage(QRectF(rect), frame,
+                          QRectF(rect.topLeft() * ratio, QSizeF(rect.size()) * ratio));
 }
 
 void OverlayWindow::closeEvent(QCloseEvent *event)

@@ -30,6 +30,8 @@ public:
     ~OverlayWindow() override;
 
     void loadTheme(const QString &themeName, bool remember);
+    // loadTheme without the notice: its text, or empty when the theme loaded.
+    QString loadThemeQuietly(const QString &themeName, bool remember);
     // At start-up and for an installed package: when the theme does not
     // load, the first theme of the library that does is shown and becomes
     // CurrentThemeName; the stored choice stays, to come back with its theme.
@@ -57,6 +59,10 @@ public:
     const OverlayPlacement &placement() const { return m_session.placement(); }
     ThemeLook look() const { return m_session.look(); }
     void showLook(const ThemeLook &look) { m_session.showLook(look); }
+
+    // Fading in and out: the surface's alpha over the theme's opacity, with
+    // no redraw of the scene.
+    void setFadeLevel(float level);
 
     void pushLayer(const QImage &image, const QRegion &changed, QPoint offset,
                    quint8 constantAlpha) override;
@@ -88,12 +94,13 @@ private:
     OverlayPlace placeOn(const QScreen &monitor, const QRect &workArea) const;
     // Places the band again when a monitor or panel change moved it.
     void followDesktop();
-    // loadTheme without the notice: its text, or empty when the theme loaded.
-    QString loadThemeQuietly(const QString &themeName, bool remember);
     void sizeScene(QSize size);
     void surfaceSizeChosen(QSize size);
 
+    quint8 surfaceAlpha(quint8 sceneAlpha) const;
+
     std::unique_ptr<OverlaySurface> m_surface;
+    float m_fadeLevel = 1;
     std::optional<OverlayPlace> m_placed;
     ThemeFileWatch m_themeWatch;
     // The band again on the other monitors, with "every monitor".

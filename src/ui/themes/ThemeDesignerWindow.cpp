@@ -682,8 +682,8 @@ bool ThemeDesignerWindow::saveEdits()
     if (m_overlay->themeFileChangedOnDisk()
         && ask(Tr("The theme file was changed by another program since it was opened. "
                   "Replace it with the designer's edits?"),
-               mbCautiousConfirm)
-            != mrOk)
+               mbReplaceKeep)
+            != mrReplace)
         return false;
     const FileWriteResult saved = m_overlay->saveThemeFile();
     if (saved) {
@@ -693,7 +693,8 @@ bool ThemeDesignerWindow::saveEdits()
     }
     // The old file is still whole; the edits stay here for another try.
     qCWarning(lcThemes) << "theme not saved:" << saved.reason();
-    ask(Tr("Can not save the theme file") + QStringLiteral(":\n") + m_settings.themeFile(),
+    ask(Tr("Can not save the theme file") + QStringLiteral(":\n") + m_settings.themeFile()
+            + QLatin1Char('\n') + saved.systemError(),
         mbError);
     return false;
 }

@@ -376,7 +376,7 @@ void ThemeManagerWindow::newTheme()
         showNotice(themeExistsMessage());
         return;
     case NewThemeResult::CreateFailed:
-        showNotice(createFolderFailedMessage(outcome.folder));
+        showNotice(createFolderFailedMessage(outcome.folder, outcome.error));
         return;
     case NewThemeResult::Created:
         break;

@@ -81,7 +81,12 @@ void AboutWindow::fillTexts()
     versionLabel->setText(QStringLiteral("Ver ")
                           + getFileVersionText(QCoreApplication::applicationFilePath()));
     // The host follows the language, as the update check's does.
-    homeLabel->setText(homePageUrl(m_settings));
+    // A page a user opens to read goes over https; the version file keeps its
+    // own address (a test server answers plain http).
+    QString home = homePageUrl(m_settings);
+    if (home.startsWith(QLatin1String("http://")))
+        home.replace(0, 4, QStringLiteral("https"));
+    homeLabel->setText(home);
 }
 
 void AboutWindow::openHomePage()

@@ -26,6 +26,9 @@ constexpr KindLayout Layouts[] = {
     {QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel},
     {QMessageBox::Question, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
      QMessageBox::Save},
+    {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
+    // Replace and Keep stand on Yes and No: worded and answered as themselves below.
+    {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
 };
 
 int resultCode(QMessageBox::StandardButton button)
@@ -61,6 +64,14 @@ void translateButtons(QMessageBox &box)
     }
 }
 
+// What a button means in this kind of box.
+int answerOf(int kind, int code)
+{
+    if (kind != mbReplaceKeep)
+        return code;
+    return code == mrYes ? mrReplace : code == mrNo ? mrKeep : code;
+}
+
 int runBox(QMessageBox &box)
 {
     // No visible main window owns it, so it must stand above the user's windows.
@@ -74,15 +85,20 @@ int runBox(QMessageBox &box)
 
 int showMessageBox(const QString &text, int kind)
 {
-    if (kind < mbInformation || kind > mbSaveDiscardCancel)
+    if (kind < mbInformation || kind > mbReplaceKeep)
         return mrNone;
     const KindLayout &layout = Layouts[kind];
     QMessageBox box(layout.icon, translate(ProductDisplayName), text, layout.buttons);
     box.setDefaultButton(layout.defaultButton);
-    box.setEscapeButton(layout.buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
-                                                                     : QMessageBox::Ok);
+    box.setEscapeButton(layout.buttons.testFlag(QMessageBox::Cancel)   ? QMessageBox::Cancel
+                            : layout.buttons.testFlag(QMessageBox::No) ? QMessageBox::No
+                                                                       : QMessageBox::Ok);
     translateButtons(box);
-    return runBox(box);
+    if (kind == mbReplaceKeep) {
+        box.button(QMessageBox::Yes)->setText(translate(QStringLiteral("Replace")));
+        box.button(QMessageBox::No)->setText(translate(QStringLiteral("Keep")));
+    }
+    return answerOf(kind, runBox(box));
 }
 
 void showNotice(const QString &text)

@@ -19,6 +19,7 @@ struct CountingOverlay : SpectrumOverlay {
     void setVisible(bool show) override { visible = show; }
     void updateLevels(const float *, int) override { ++updates; }
     void advanceLevels() override { }
+    void setFadeLevel(float) override { }
 };
 
 // A session over a scripted capture, with every failure it reports.
@@ -211,6 +212,7 @@ TEST(AudioSessionTest, AHeldOverlayStaysHiddenUntilItsLastHoldGoes)
 TEST(AudioSessionTest, ThePollSleepsInSilenceAndWakesAtTheFirstSound)
 {
     Rig rig;
+    rig.session->setHideDelay(0);
     rig.start();
     FftFrame sound{};
     sound[5] = 1;
@@ -254,6 +256,24 @@ TEST(AudioSessionTest, ThePollSleepsInSilenceAndWakesAtTheFirstSound)
     EXPECT_FALSE(rig.session->pollTimer().isActive());
     rig.session->setOverlayHeld(OverlayHold::UserHidden, false);
     EXPECT_TRUE(rig.session->pollTimer().isActive());
+}
+
+// The hold and the fade after the sound stops need the timer; only the hide ends it.
+TEST(AudioSessionTest, ThePollRunsThroughTheHoldAfterTheSound)
+{
+    Rig rig;
+    rig.session->setHideDelay(60000);
+    rig.start();
+    FftFrame sound{};
+    sound[5] = 1;
+    rig.capture->queueFrame(sound);
+    rig.session->pollSpectrum();
+    rig.capture->queueFrame(FftFrame{});
+    for (int i = 0; i < 3; ++i)
+        rig.session->pollSpectrum();
+    EXPECT_TRUE(rig.overlay->visible);
+    EXPECT_TRUE(rig.session->pollTimer().isActive());
+    EXPECT_FALSE(rig.session->pollSleeping());
 }
 
 TEST(AudioSessionTest, AfterCloseNothingPollsOrReopens)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -25,6 +26,9 @@ struct FakeOverlay : SpectrumOverlay {
     int advances = 0;
     int highIndex = -1;
     FftFrame levels{};
+    float fade = 1;
+    std::vector<float> fades; // each level handed over
+    float fadeWhenShown = -1;
 
     bool overlayExists() const override { return exists; }
     bool isVisible() const override
@@ -35,6 +39,8 @@ struct FakeOverlay : SpectrumOverlay {
     void setVisible(bool show) override
     {
         ++(show ? shows : hides);
+        if (show)
+            fadeWhenShown = fade;
         visible = show;
     }
     void updateLevels(const float *values, int lastIndex) override
@@ -44,7 +50,15 @@ struct FakeOverlay : SpectrumOverlay {
         std::memcpy(levels.data(), values, sizeof levels);
     }
     void advanceLevels() override { ++advances; }
-    int touches() const { return shows + hides + visibilityQueries + updates + advances; }
+    void setFadeLevel(float level) override
+    {
+        fade = level;
+        fades.push_back(level);
+    }
+    int touches() const
+    {
+        return shows + hides + visibilityQueries + updates + advances + int(fades.size());
+    }
 };
 
 FftFrame Frame(float first, float rest = 0.25f)
@@ -66,6 +80,8 @@ protected:
     {
         ASSERT_EQ(capture.initDevice(), CaptureStatus::Ok);
         ASSERT_EQ(capture.openLoopback(), CaptureStatus::Ok);
+        // The hold and the fade have tests of their own; these see the hide itself.
+        poll.setHideDelay(milliseconds(0));
     }
 
     // A tick at `at` ms; each call without a time comes 25 ms after the last.
@@ -116,6 +132,7 @@ TEST_F(SpectrumPollTest, NewFramesShowTheOverlaySilenceHidesItAtOnce)
     EXPECT_EQ(tick(), PollOutcome::Silent);
     EXPECT_EQ(overlay.hides, 1) << "an invisible overlay is not hidden again";
     EXPECT_EQ(overlay.advances, 1) << "silence moves nothing on";
+    EXPECT_TRUE(overlay.fades.empty()) << "without a hold nothing fades";
 
     EXPECT_EQ(capture.calls().fetch, 7);
     EXPECT_EQ(capture.calls().fetchOutsideLock, 0);
@@ -141,6 +158,7 @@ TEST_F(SpectrumPollTest, SoundInChunksNeverBlinksAndAStallHidesAfterTheHoldTime)
     };
     for (const Case &c : cases) {
         SpectrumPoll poll;
+        poll.setHideDelay(milliseconds(0));
         FakeOverlay overlay;
         const auto tickAt = [&](int at) { return poll.tick(capture, overlay, milliseconds(at)); };
         std::vector<int> arrivals;
@@ -216,6 +234,7 @@ TEST_F(SpectrumPollTest, OnlySilenceOrAStallHides)
 
     // Silence on the first tick after start hides the overlay the program showed.
     SpectrumPoll started;
+    started.setHideDelay(milliseconds(0));
     overlay.visible = true;
     capture.queueFrame(FftFrame{});
     EXPECT_EQ(started.tick(capture, overlay, milliseconds(0)), PollOutcome::Silent);
@@ -257,6 +276,120 @@ TEST_F(SpectrumPollTest, AFailedFetchIsComparedAsItIsAndTheNextTickGoesOn)
     capture.queueFetchFailure();
     EXPECT_EQ(tick(), PollOutcome::Silent);
     EXPECT_EQ(capture.calls().lock, capture.calls().unlock);
+}
+
+// Music with rests, as the capture hands it over: a new frame at each tick
+// while it plays, zeros (repeated) while it rests.
+class SpectrumPollFadeTest : public SpectrumPollTest {
+protected:
+    void SetUp() override
+    {
+        SpectrumPollTest::SetUp();
+        poll.setHideDelay(DefaultHideDelay);
+    }
+    // Ticks every 25 ms for `ms`; the outcomes, one per tick.
+    std::vector<PollOutcome> play(int ms, bool sound)
+    {
+        std::vector<PollOutcome> outcomes;
+        for (int t = 0; t < ms; t += 25) {
+            capture.queueFrame(sound ? Frame(level += 1) : FftFrame{});
+            outcomes.push_back(tick());
+        }
+        return outcomes;
+    }
+    float level = 1;
+};
+
+TEST_F(SpectrumPollFadeTest, ShortRestsNeverBlinkALongOneHoldsThenFadesOut)
+{
+    const int holdMs = int(DefaultHideDelay.count());
+    for (int bar = 0; bar < 8; ++bar) {
+        play(600, true);
+        play(400, false);
+    }
+    EXPECT_EQ(overlay.shows, 1);
+    EXPECT_EQ(overlay.hides, 0) << "rests of 0.4 s keep the overlay";
+    EXPECT_EQ(overlay.fade, 1) << "and never start its fade";
+
+    // The music ends: the bars fall through the hold, then the overlay fades.
+    play(600, true);
+    const int advancesBefore = overlay.advances;
+    overlay.fades.clear();
+    const milliseconds stopped = now + milliseconds(25);
+    const std::vector<PollOutcome> rest = play(holdMs + 400, false);
+    const auto hidden = std::find(rest.begin(), rest.end(), PollOutcome::Silent);
+    ASSERT_NE(hidden, rest.end());
+    const int hiddenAfter = int(hidden - rest.begin()) * 25;
+    EXPECT_GE(hiddenAfter, holdMs + int(FadeTime.count()));
+    EXPECT_LE(hiddenAfter, holdMs + int(FadeTime.count()) + 25);
+    EXPECT_EQ(rest.front(), PollOutcome::Changed);
+    EXPECT_TRUE(std::all_of(rest.begin() + 1, hidden,
+                            [](PollOutcome o) { return o == PollOutcome::Holding; }));
+    EXPECT_EQ(overlay.hides, 1);
+    EXPECT_GE(overlay.advances - advancesBefore, holdMs / 25) << "the bars fall meanwhile";
+
+    // The fade: a few constant steps down, none during the hold.
+    ASSERT_GE(overlay.fades.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(overlay.fades.rbegin(), overlay.fades.rend()));
+    EXPECT_LT(overlay.fades.front(), 1.0f);
+    EXPECT_LE(overlay.fades.back(), 0.25f);
+    EXPECT_GT(now - stopped, milliseconds(holdMs));
+    EXPECT_TRUE(std::all_of(hidden + 1, rest.end(),
+                            [](PollOutcome o) { return o == PollOutcome::Silent; }));
+}
+
+TEST_F(SpectrumPollFadeTest, SoundFadesInFromHiddenAndFromAFadeUnderWay)
+{
+    // From hidden: faded before it maps, then up to full within the fade time.
+    play(100, true);
+    EXPECT_EQ(overlay.fadeWhenShown, FadeInFirstLevel);
+    play(int(FadeTime.count()), true);
+    EXPECT_EQ(overlay.fade, 1);
+    EXPECT_TRUE(std::is_sorted(overlay.fades.begin(), overlay.fades.end()));
+
+    // Back half way through the fade out: up again from there, no blink.
+    play(int(DefaultHideDelay.count()) + 100, false);
+    const float reached = overlay.fade;
+    ASSERT_GT(reached, 0.0f);
+    ASSERT_LT(reached, 1.0f);
+    overlay.fades.clear();
+    play(int(FadeTime.count()) + 25, true);
+    EXPECT_EQ(overlay.hides, 0);
+    EXPECT_EQ(overlay.shows, 1);
+    EXPECT_GT(overlay.fades.front(), reached - 0.01f);
+    EXPECT_EQ(overlay.fade, 1);
+    EXPECT_TRUE(std::is_sorted(overlay.fades.begin(), overlay.fades.end()));
+}
+
+// Shown at start before any sound, the overlay has no bars to let fall.
+TEST_F(SpectrumPollFadeTest, SilenceBeforeAnySoundHidesAtOnce)
+{
+    overlay.visible = true;
+    EXPECT_EQ(play(25, false).front(), PollOutcome::Silent);
+    EXPECT_FALSE(overlay.visible);
+    EXPECT_TRUE(overlay.fades.empty());
+}
+
+TEST_F(SpectrumPollFadeTest, AStalledCaptureHoldsAtLeastTheRepeatTime)
+{
+    struct Case {
+        int hideDelayMs;
+        int hiddenAfterMs; // since the last new frame
+    };
+    const int fadeMs = int(FadeTime.count());
+    const Case cases[] = {{100, HoldMs + fadeMs}, {3000, 3000 + fadeMs}};
+    for (const Case &c : cases) {
+        SpectrumPoll poll;
+        FakeOverlay overlay;
+        poll.setHideDelay(milliseconds(c.hideDelayMs));
+        capture.queueFrame(Frame(float(c.hideDelayMs)));
+        ASSERT_EQ(poll.tick(capture, overlay, milliseconds(0)), PollOutcome::Changed);
+        int at = 0;
+        while (poll.tick(capture, overlay, milliseconds(at += 25)) != PollOutcome::Silent)
+            ASSERT_TRUE(overlay.visible);
+        EXPECT_GE(at, c.hiddenAfterMs) << c.hideDelayMs;
+        EXPECT_LE(at, c.hiddenAfterMs + 25) << c.hideDelayMs;
+    }
 }
 
 TEST(SpectrumIntervalTest, AnimationSpeedPicksTheInterval)

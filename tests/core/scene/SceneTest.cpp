@@ -23,6 +23,7 @@ constexpr QRgb Opaque = 0xFF00FF00;
 class Probe : public SceneItem {
 public:
     bool fills = true;
+    bool dashed = false; // drawn by QPainter instead of straight into the pixels
     int paints = 0;
     float thicknessAtStart = 0;
     DashStyle dashAtStart = DashStyle::Solid;
@@ -42,6 +43,8 @@ protected:
         canvas.stroke().setStyle(FillKind::Solid);
         canvas.stroke().setSolidColor(Opaque);
         canvas.setStrokeThickness(height());
+        if (dashed)
+            canvas.setStrokeDash(DashStyle::Dash);
         canvas.drawLine({0, height() / 2}, {width(), height() / 2}, 1);
     }
 };
@@ -287,6 +290,76 @@ TEST_F(SceneTest, SceneWithoutBitmapIgnoresUpdatesUntilResized)
     scene.setBounds(QRect(0, 0, 64, 64));
     EXPECT_EQ(scene.image().size(), QSize(64, 64));
     EXPECT_TRUE(scene.redrawPending());
+}
+
+// On a 2x monitor the scene keeps its size and coordinates and draws twice
+// the pixels: an edge on a half pixel falls on a whole device pixel.
+TEST_F(SceneTest, AtTwiceTheDevicePixelsHalfPixelEdgesAreSharp)
+{
+    const auto columnAt = [&](int x, int y) { return target.pushes.back().image.pixel(x, y); };
+    for (bool dashed : {false, true}) {
+        Scene sharp;
+        RecordingLayerTarget shown;
+        sharp.setBounds(QRect(5, 7, 200, 100));
+        sharp.setDevicePixelRatio(2);
+        EXPECT_EQ(sharp.bounds(), QRect(5, 7, 200, 100));
+        EXPECT_EQ(sharp.image().size(), QSize(400, 200));
+        sharp.setLayerTarget(&shown);
+        Probe probe;
+        probe.dashed = dashed;
+        probe.setBounds(10.5f, 20.5f, 30, 20);
+        sharp.addObject(&probe);
+        flush();
+        ASSERT_FALSE(shown.pushes.empty());
+        const QImage &image = shown.pushes.back().image;
+        EXPECT_EQ(image.pixel(21, 50), Opaque) << dashed;
+        EXPECT_EQ(image.pixel(30, 41), Opaque) << dashed;
+        EXPECT_EQ(image.pixel(30, 80), Opaque) << dashed;
+        EXPECT_EQ(image.pixel(20, 50), 0u) << dashed;
+        EXPECT_EQ(image.pixel(30, 40), 0u) << dashed;
+        EXPECT_EQ(image.pixel(30, 81), 0u) << dashed;
+        if (!dashed) {
+            EXPECT_EQ(image.pixel(80, 60), Opaque);
+            EXPECT_EQ(image.pixel(81, 60), 0u);
+        }
+        // What changed is told in the image's own pixels.
+        EXPECT_TRUE(shown.pushes.back().changed.contains(QRect(21, 41, 60, 40))) << dashed;
+        sharp.removeObject(&probe);
+    }
+
+    // At 1x the same edge is half a pixel, half covered.
+    addProbe(0, 10.5f, 20.5f, 30, 20);
+    flush();
+    const QRgb edge = columnAt(10, 30);
+    EXPECT_NE(edge, Opaque);
+    EXPECT_NE(edge, 0u);
+}
+
+// Whatever the ratio, a redraw of part of the scene clears and repaints the
+// same device pixels: the image is what a whole redraw makes.
+TEST_F(SceneTest, APartialRedrawAtAnyRatioMatchesAWholeOne)
+{
+    for (const qreal ratio : {1.5, 2.0, 1.25}) {
+        for (const bool dashed : {false, true}) {
+            Scene scaled;
+            RecordingLayerTarget shown;
+            scaled.setBounds(QRect(0, 0, 90, 40));
+            scaled.setDevicePixelRatio(ratio);
+            scaled.setLayerTarget(&shown);
+            Probe probe;
+            probe.dashed = dashed;
+            probe.setBounds(3.3f, 2.7f, 80, 30);
+            scaled.addObject(&probe);
+            flush();
+            const QImage whole = scaled.image().copy();
+            for (const RectF &part : {RectF{10.3f, 5.1f, 20.7f, 9.9f}, RectF{41, 0, 42, 40}}) {
+                scaled.addUpdateRect(part);
+                flush();
+            }
+            EXPECT_EQ(scaled.image(), whole) << ratio << (dashed ? " dashed" : "");
+            scaled.removeObject(&probe);
+        }
+    }
 }
 
 TEST_F(SceneTest, ImageKeptByTheWindowIsNotDrawnOver)

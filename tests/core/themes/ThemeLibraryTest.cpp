@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDirIterator>
 #include <QFile>
 
@@ -98,11 +101,16 @@ TEST(ThemeLibrary, NewThemeRefusesNamesThatAreNoPlainFolderName)
         if (c.result == NewThemeResult::CreateFailed) {
             EXPECT_EQ(outcome.folder,
                       applicationFolders().themesFolder + c.name + QLatin1Char('/'));
+            EXPECT_FALSE(outcome.error.isEmpty())
+                << "the message says why: " << c.name.toStdString();
         }
     }
     EXPECT_EQ(below(library.tree.path(QString())), before);
-    EXPECT_EQ(createFolderFailedMessage(QStringLiteral("/x/")),
-              QStringLiteral("Create folder faild : /x/"));
+    // The system's words for the name the folder system refuses.
+    EXPECT_EQ(createThemeFromTemplate(QString(300, QLatin1Char('n')), templateFolder).error,
+              QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
+    EXPECT_EQ(createFolderFailedMessage(QStringLiteral("/x/"), QStringLiteral("Permission denied")),
+              QStringLiteral("Create folder faild : /x/\nPermission denied"));
 }
 
 TEST(ThemeLibrary, DeleteSetsTheFolderAsideUnderAFreeName)

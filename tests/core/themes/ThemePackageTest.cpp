@@ -483,9 +483,8 @@ TEST_F(ThemePackageTest, ReplacingAnExistingThemeAsksFirstAndCancelTouchesNothin
 
     answer = false;
     EXPECT_EQ(import(package), QString());
-    EXPECT_EQ(
-        questions,
-        QStringList{QStringLiteral("Replace Exists Theme?\n \"") + themeFile + QLatin1Char('"')});
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Replace Exists Theme?\n \"Neon\"")})
+        << "the theme by its name, not its path";
     EXPECT_EQ(importThemePackage(package, PackageImportHooks{}), QString()); // no answer is no OK
     EXPECT_EQ(snapshot(tree.path(QString())), before);
 
@@ -581,26 +580,34 @@ TEST_F(ThemePackageTest, DamagedPackagesReportTheFailure)
     QJsonArray good{text("Themes/T/theme.snt", "<theme/>"),
                     QJsonObject{{"name", "Themes/T/p.jpg"}, {"random", 20000}}};
     const QByteArray whole = TempTree::read(makeZip(QStringLiteral("good.snp"), good));
+    // A file that is no zip at all, or none, is told as such; a zip that breaks, as one that
+    // failed.
+    const QString notZip = QStringLiteral("This file is no theme package (not a zip archive):\n");
     const struct {
         const char *name;
         QByteArray bytes;
+        QString failure; // before the path, or the whole message when empty
     } broken[] = {
-        {"text.snp", "this is not a zip archive\n"},
-        {"empty.snp", ""},
-        {"half.snp", whole.left(whole.size() / 2)},
-        {"lastbyte.snp", whole.left(whole.size() - 1)},
-        {"head.snp", whole.left(100)},
+        {"text.snp", "this is not a zip archive\n", notZip},
+        {"empty.snp", "", notZip},
+        {"half.snp", whole.left(whole.size() / 2), {}},
+        {"lastbyte.snp", whole.left(whole.size() - 1), {}},
+        {"head.snp", whole.left(100), {}},
     };
     const auto before = snapshot(root);
     for (const auto &c : broken) {
         failures.clear();
-        TempTree::write(tree.path(QLatin1String(c.name)), c.bytes);
-        EXPECT_EQ(import(tree.path(QLatin1String(c.name))), QString()) << c.name;
-        EXPECT_EQ(failures, unpackFailed) << c.name;
+        const QString path = tree.path(QLatin1String(c.name));
+        TempTree::write(path, c.bytes);
+        EXPECT_EQ(import(path), QString()) << c.name;
+        EXPECT_EQ(failures, c.failure.isEmpty() ? unpackFailed : QStringList{c.failure + path})
+            << c.name;
     }
     failures.clear();
     EXPECT_EQ(import(tree.path(QStringLiteral("missing.snp"))), QString());
-    EXPECT_EQ(failures, unpackFailed);
+    EXPECT_EQ(failures,
+              QStringList{QStringLiteral("The theme package was not found:\n")
+                          + tree.path(QStringLiteral("missing.snp"))});
     EXPECT_EQ(snapshot(root), before);
 
     // Data that fails its check midway: what came before stays, the rest is not written.

@@ -30,8 +30,8 @@ const QString NewerMessage
     = QStringLiteral("box 0: Sonalume %1 has been released,please download to upgrade");
 const QString NoNewMessage
     = QStringLiteral("box 2: Already the lastest version\rVisit the website to learn more?");
-const QString UnreachableMessage = QStringLiteral(
-    "box 2: The update server could not be reached\rVisit the website to learn more?");
+const QString UnreachableMessage
+    = QStringLiteral("box 6: The update server could not be reached. Visit the website?");
 
 // A web server on the loopback address that the test drives request by request.
 class TestServer {
@@ -336,7 +336,7 @@ TEST_F(UpdateCheckTest, FailedDownloadsAreToldOnlyToTheUserWhoAsked)
         {"refused", nullptr, refused},
     };
     localVersion = QStringLiteral("1.2.0.0");
-    answer = mrCancel;
+    answer = mrNo;
     for (const Case &c : cases) {
         for (bool automatic : {true, false}) {
             server.onRequest = c.respond;
@@ -353,14 +353,14 @@ TEST_F(UpdateCheckTest, FailedDownloadsAreToldOnlyToTheUserWhoAsked)
         }
     }
 
-    // OK visits the home page, of the mirror when the interface is Chinese.
-    answer = mrOk;
+    // Yes visits the home page, of the mirror when the interface is Chinese.
+    answer = mrYes;
     setHosts(refused, hanging.host());
     EXPECT_EQ(check(false),
               (QStringList{UnreachableMessage, QStringLiteral("open http://") + refused}));
     useLanguage(QStringLiteral("zh_CN"), QStringLiteral(SONALUME_SOURCE_DIR "/res/Lang/zh_CN.txt"));
     EXPECT_EQ(check(false),
-              (QStringList{QStringLiteral("box 2: 无法连接到更新服务器\r访问网站了解更多？"),
+              (QStringList{QStringLiteral("box 6: 无法连接到更新服务器。要访问网站吗？"),
                            QStringLiteral("open http://") + hanging.host()}));
 }
 
