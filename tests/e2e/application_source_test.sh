@@ -53,6 +53,10 @@ window_geometry "$win"
 xdotool mousemove $((X + 370)) $((Y + 326 + 11)) click 1
 sleep 0.5
 screenshot application-list >/dev/null
+popup=$(popup_windows "$APP_PID" | head -n 1)
+list=$( [ -n "$popup" ] && ocr_window "$popup" eng)
+check "the open list names the players" contains "$list" "Application:PlayerB"
+check "and names every device (no bare 'Output:')" not grep -qx 'Output:' <<<"$list"
 xdotool key Escape
 sleep 0.3
 close_hud_window "$win"

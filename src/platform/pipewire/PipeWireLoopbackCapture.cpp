@@ -134,6 +134,10 @@ struct PipeWireCallbacks {
             node.description = lookup(props, PW_KEY_NODE_DESCRIPTION);
             if (node.description.isEmpty())
                 node.description = lookup(props, PW_KEY_NODE_NICK);
+            // A device made without either (a null sink from a config line)
+            // would stand in the list as a bare "Output:".
+            if (node.description.isEmpty())
+                node.description = node.name;
             node.mediaClass = mediaClass;
             if (playing) {
                 // The stream names its application, or its client does.
