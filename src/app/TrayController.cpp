@@ -601,18 +601,30 @@ std::unique_ptr<RemoteControl> TrayController::createRemoteControl()
             [this](const QString &themeName) { return showThemeForCommand(themeName); },
             [this] { openSettings(); },
             [this] { editTheme(); },
-            // After the caller's answer has gone out.
-            [this] { QTimer::singleShot(0, this, &TrayController::quit); },
+            [this] {
+                if (const QString refused = refusalForUnsavedEdits(); !refused.isEmpty())
+                    return refused;
+                // After the caller's answer has gone out.
+                QTimer::singleShot(0, this, &TrayController::quit);
+                return QString();
+            },
         });
+}
+
+QString TrayController::refusalForUnsavedEdits() const
+{
+    // A script must not drop what the user is editing unseen.
+    if (m_designer && m_designer->hasUnsavedEdits())
+        return QStringLiteral("the theme designer holds unsaved edits; save or discard them first");
+    return {};
 }
 
 QString TrayController::showThemeForCommand(const QString &themeName)
 {
     if (!m_overlay)
         return QStringLiteral("there is no spectrum to show it");
-    // A script must not drop what the user is editing unseen.
-    if (m_designer && m_designer->hasUnsavedEdits())
-        return QStringLiteral("the theme designer holds unsaved edits; save or discard them first");
+    if (const QString refused = refusalForUnsavedEdits(); !refused.isEmpty())
+        return refused;
     QString failure = m_overlay->loadThemeQuietly(themeName, true);
     if (m_designer)
         m_designer->loadDesignerValues();

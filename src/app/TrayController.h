@@ -89,6 +89,8 @@ private:
 
     void createMenu();
     std::unique_ptr<RemoteControl> createRemoteControl();
+    // Why a command may not change the theme or end the program now; empty when it may.
+    QString refusalForUnsavedEdits() const;
     // A command's theme switch: the failure's text, or empty when shown.
     QString showThemeForCommand(const QString &themeName);
     QAction *addMenuItem(const char *name, const QString &caption,

@@ -142,6 +142,10 @@ if [ -n "$DESIGNER" ]; then
   check "saying why ($ERR)" one_line_with "$ERR" "unsaved edits"
   check "the theme stays" setting_is ThemeName "Neon Rings"
   check "and its file too" test "$(md5sum < "$THEMES/Neon Rings/theme.snt")" = "$theme_sum"
+  run_command --quit
+  check "--quit with unsaved designer edits exits 1" test "$STATUS" -eq 1
+  check "saying why ($ERR)" one_line_with "$ERR" "unsaved edits"
+  check "and the program goes on" alive "$APP_PID"
   xdotool mousemove $((X + 377)) $((Y + 458)) click 1   # Close
   question=$(program_dialog)
   check "closing asks about the edits" test -n "$question"

@@ -53,7 +53,8 @@ ControlReply RemoteControl::perform(const ControlCommand &command)
         m_hooks.editTheme();
         return Done;
     case ControlVerb::Quit:
-        m_hooks.quit();
+        if (const QString refused = m_hooks.quit(); !refused.isEmpty())
+            return {false, refused};
         return Done;
     }
     return {false, QStringLiteral("unknown command")};

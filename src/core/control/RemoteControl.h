@@ -21,8 +21,9 @@ struct RemoteControlHooks {
     std::function<QString(const QString &themeName)> showTheme;
     std::function<void()> showSettings;
     std::function<void()> editTheme;
-    // Ends the program once the caller has been answered.
-    std::function<void()> quit;
+    // Ends the program once the caller has been answered; or why it may
+    // not (the user's unsaved work), and nothing happens.
+    std::function<QString()> quit;
 };
 
 enum class ControlProperty {

@@ -40,7 +40,10 @@ protected:
                 },
                 [this] { calls << QStringLiteral("settings"); },
                 [this] { calls << QStringLiteral("designer"); },
-                [this] { calls << QStringLiteral("quit"); },
+                [this] {
+                    calls << QStringLiteral("quit");
+                    return quitRefusal;
+                },
             });
         QObject::connect(control.get(), &RemoteControl::propertyChanged,
                          [this](ControlProperty property) { changes << property; });
@@ -58,6 +61,7 @@ protected:
     QStringList calls;
     QList<ControlProperty> changes;
     bool themeFails = false;
+    QString quitRefusal;
 };
 
 TEST_F(RemoteControlTest, ToggleFollowsTheStoredChoice)
@@ -134,6 +138,9 @@ TEST_F(RemoteControlTest, WindowsAndQuitGoToTheProgram)
     EXPECT_EQ(calls,
               (QStringList{QStringLiteral("settings"), QStringLiteral("designer"),
                            QStringLiteral("quit")}));
+    // The program may refuse to end (unsaved edits): the caller hears why.
+    quitRefusal = QStringLiteral("the theme designer holds unsaved edits");
+    EXPECT_EQ(perform(ControlVerb::Quit), (ControlReply{false, quitRefusal}));
 }
 
 TEST_F(RemoteControlTest, TheGainIsClampedAndStored)
