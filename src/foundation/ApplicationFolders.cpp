@@ -83,9 +83,17 @@ QString chooseUserFolder(const FolderSources &sources)
     }
     if (places.isEmpty()) // no home to speak of: beside the program, as the portable layout
         return withTrailingSlash(QDir::cleanPath(sources.exeFolder)) + QStringLiteral("AppData/");
+    // A documents folder that is the home itself (xdg-user-dirs says so once
+    // ~/Documents is gone) held ~/Sonalume before: found there, it is kept,
+    // though none is made there any more.
+    QStringList found = places;
+    if (!home.isEmpty() && home != QStringLiteral("/")
+        && withTrailingSlash(QDir::cleanPath(sources.documentsFolder)) == home)
+        found.prepend(home + ProductFolderName + QLatin1Char('/'));
     // One that exists keeps the user's settings: never a second one with defaults.
-    for (const QString &place : places) {
-        if (QFileInfo(place).isDir())
+    for (const QString &place : found) {
+        if (QFileInfo(place + QStringLiteral("Settings.ini")).isFile()
+            || (places.contains(place) && QFileInfo(place).isDir()))
             return place;
     }
     for (const QString &place : places) {

@@ -92,6 +92,13 @@ TEST_F(SettingsStoreTest, UserFolderStaysInTheHome)
         {"documents folder is the home itself",
          [](TempTree &t, FolderSources &s) { s.documentsFolder = t.root.path(); },
          ".local/share/Sonalume/"},
+        {"with the documents folder the home, one made there before is kept",
+         [](TempTree &t, FolderSources &s) {
+             s.documentsFolder = t.root.path();
+             QDir().mkpath(t.path(QStringLiteral("Sonalume")));
+             TempTree::write(t.path(QStringLiteral("Sonalume/Settings.ini")), "[Root]\n");
+         },
+         "Sonalume/"},
         {"documents folder cannot be made (a file is in its place)",
          [](TempTree &t, FolderSources &) {
              TempTree::write(t.path(QStringLiteral("Documents")), "x");
