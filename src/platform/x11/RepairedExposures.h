@@ -16,11 +16,13 @@ public:
     // region was uploaded by requests from number firstSequence on.
     void uploaded(unsigned int firstSequence, const QRegion &region);
     // Whether an exposure of rect, sent once the server had handled the
-    // request whose number ends in sequence (an event's 16 bits), lies
-    // wholly within what was uploaded after that request, where it shows
-    // (a shaped window's shape: the server sends the box around many
-    // exposed pieces, most of it outside the shape).
-    bool repaired(quint16 sequence, const QRect &rect, const QRegion &shows) const;
+    // request whose number ends in sequence (an event's 16 bits; newest is
+    // the number of the last request sent), lies wholly within what was
+    // uploaded after that request, where it shows (a shaped window's shape:
+    // the server sends the box around many exposed pieces, most of it
+    // outside the shape).
+    bool repaired(quint16 sequence, unsigned int newest, const QRect &rect,
+                  const QRegion &shows) const;
 
 private:
     struct Upload {

@@ -253,7 +253,9 @@ bool X11OverlaySurface::answerExposure(const xcb_expose_event_t &expose)
     const QRegion shows = m_compositor->isCompositing() || m_shape.isEmpty()
         ? QRegion(m_lastFrame->rect())
         : m_serverShape;
-    if (!m_repairedExposures.repaired(expose.sequence, rect, shows))
+    // A request of no effect tells the number of the newest one.
+    const unsigned int newest = xcb_no_operation(m_connection).sequence;
+    if (!m_repairedExposures.repaired(expose.sequence, newest, rect, shows))
         upload(*m_lastFrame, QRegion(rect));
     return true;
 }
