@@ -413,6 +413,7 @@ void TrayController::chooseTheme()
     if (!m_themeManager) {
         m_themeManager = new ThemeManagerWindow(
             m_settings, [this] { return m_overlay.data(); }, *m_platform.shell, this);
+        m_themeManager->shownThemeMayChange = [this] { return shownThemeMayChange(); };
         connect(m_themeManager, &ThemeManagerWindow::themePacked, this,
                 &TrayController::confirmThemePacked);
         connect(m_themeManager, &ThemeManagerWindow::themeInstalled, this,
@@ -580,7 +581,7 @@ void TrayController::openHandedOver(const QString &text)
             openSettings();
         return;
     }
-    if (!isThemePackagePath(text))
+    if (!isThemePackagePath(text) || !shownThemeMayChange())
         return;
     const QString themeName = installThemePackage(text, m_settings);
     if (themeName.isEmpty())
@@ -609,6 +610,13 @@ std::unique_ptr<RemoteControl> TrayController::createRemoteControl()
                 return QString();
             },
         });
+}
+
+bool TrayController::shownThemeMayChange()
+{
+    // The designer's edits live in the theme on screen: it closes first,
+    // asking whether to save them, and the user may keep editing instead.
+    return !m_designer || !m_designer->hasUnsavedEdits() || m_designer->close();
 }
 
 QString TrayController::refusalForUnsavedEdits() const

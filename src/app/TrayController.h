@@ -89,6 +89,9 @@ private:
 
     void createMenu();
     std::unique_ptr<RemoteControl> createRemoteControl();
+    // Whether the user lets the theme on screen give way (the designer asks
+    // about its unsaved edits).
+    bool shownThemeMayChange();
     // Why a command may not change the theme or end the program now; empty when it may.
     QString refusalForUnsavedEdits() const;
     // A command's theme switch: the failure's text, or empty when shown.

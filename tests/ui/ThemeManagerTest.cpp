@@ -276,6 +276,34 @@ TEST_F(ThemeManagerTest, LeftClickMakesATileCurrentAndRemembersIt)
     EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Plain"));
 }
 
+// The designer's unsaved edits live in the theme on screen: when the user
+// keeps them (the designer's question cancelled), nothing replaces that theme.
+TEST_F(ThemeManagerTest, TheThemeOnScreenStaysWhileTheUserKeepsEditingIt)
+{
+    int asked = 0;
+    window.shownThemeMayChange = [&] {
+        ++asked;
+        return false;
+    };
+    const QString shown = Settings::instance().themeName();
+    click(QStringLiteral("Plain"));
+    EXPECT_EQ(Settings::instance().themeName(), shown);
+
+    click(QStringLiteral("Neon"), Qt::RightButton);
+    {
+        ModalAnswers answers{press(QMessageBox::Ok, &messages)};
+        item("deleteAction")->trigger();
+    }
+    EXPECT_TRUE(tile(QStringLiteral("Neon")))
+        << "deleting the theme on screen waited for the designer";
+    EXPECT_EQ(Settings::instance().themeName(), shown);
+    EXPECT_EQ(asked, 2);
+
+    window.shownThemeMayChange = [&] { return true; };
+    click(QStringLiteral("Plain"));
+    EXPECT_EQ(Settings::instance().themeName(), QStringLiteral("Plain"));
+}
+
 TEST_F(ThemeManagerTest, TheCaseOnlyMatchIsSelectedAndClickingItLoadsTheFolderName)
 {
     ASSERT_EQ(selected(), QStringLiteral("Neon"));

@@ -331,7 +331,7 @@ void ThemeManagerWindow::onTileClicked()
 {
     const QString name = selectedName();
     OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
-    if (name.isEmpty() || name == m_settings.themeName() || !overlay)
+    if (name.isEmpty() || name == m_settings.themeName() || !overlay || !mayChangeShownTheme())
         return;
     overlay->loadTheme(name, true);
 }
@@ -382,7 +382,7 @@ void ThemeManagerWindow::newTheme()
         break;
     }
     OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
-    if (name != m_settings.themeName() && overlay)
+    if (name != m_settings.themeName() && overlay && mayChangeShownTheme())
         overlay->loadTheme(name, true);
     fillThemeList();
 }
@@ -399,6 +399,8 @@ void ThemeManagerWindow::deleteTheme()
     const QString current = m_settings.themeName();
     OverlayWindow *overlay = overlayWindow ? overlayWindow() : nullptr;
     const bool inUse = overlay && name.compare(current.trimmed(), Qt::CaseInsensitive) == 0;
+    if (inUse && !mayChangeShownTheme())
+        return;
     const QString instead = inUse
         ? themeShownAfterDeleting(name, listThemes(applicationFolders().themesFolder))
         : QString();
@@ -432,6 +434,8 @@ void ThemeManagerWindow::renameTheme()
     if (!to || to->trimmed().isEmpty() || *to == from)
         return;
     const bool inUse = from.compare(m_settings.themeName().trimmed(), Qt::CaseInsensitive) == 0;
+    if (inUse && !mayChangeShownTheme())
+        return;
     if (const ThemeCopyResult result = ::renameTheme(from, *to); result != ThemeCopyResult::Done) {
         showNotice(themeCopyFailedMessage(result, *to));
         return;
@@ -448,7 +452,7 @@ void ThemeManagerWindow::installTheme()
     const QString package = QFileDialog::getOpenFileName(
         this, translate(QStringLiteral("Install Theme")), QDir::homePath(),
         translate(QStringLiteral("Sonalume theme package")) + QStringLiteral(" (*.snp)"));
-    if (package.isEmpty())
+    if (package.isEmpty() || !mayChangeShownTheme()) // the package's theme is shown next
         return;
     const QString name = installThemePackage(package, m_settings);
     if (name.isEmpty())

@@ -37,6 +37,10 @@ public:
 
     void fillThemeList();
 
+    // Asked before the theme on screen gives way (the designer closes and
+    // asks about its unsaved edits); false keeps it. Unset: it always may.
+    std::function<bool()> shownThemeMayChange;
+
 Q_SIGNALS:
     // A package was written (or failed to be) at packagePath; the tray says so.
     void themePacked(const QString &packagePath, bool written);
@@ -70,6 +74,7 @@ private:
     // The tile the context menu was opened on, trimmed; empty with none.
     QString menuTargetName() const;
     QListWidgetItem *addTile(const QString &name);
+    bool mayChangeShownTheme() const { return !shownThemeMayChange || shownThemeMayChange(); }
 
     std::function<OverlayWindow *()> overlayWindow;
     DesktopShell &m_desktopShell;
