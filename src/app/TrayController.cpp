@@ -603,7 +603,7 @@ std::unique_ptr<RemoteControl> TrayController::createRemoteControl()
             [this] { openSettings(); },
             [this] { editTheme(); },
             [this] {
-                if (const QString refused = refusalForUnsavedEdits(); !refused.isEmpty())
+                if (QString refused = refusalForUnsavedEdits(); !refused.isEmpty())
                     return refused;
                 // After the caller's answer has gone out.
                 QTimer::singleShot(0, this, &TrayController::quit);
@@ -631,7 +631,7 @@ QString TrayController::showThemeForCommand(const QString &themeName)
 {
     if (!m_overlay)
         return QStringLiteral("there is no spectrum to show it");
-    if (const QString refused = refusalForUnsavedEdits(); !refused.isEmpty())
+    if (QString refused = refusalForUnsavedEdits(); !refused.isEmpty())
         return refused;
     QString failure = m_overlay->loadThemeQuietly(themeName, true);
     if (m_designer)
