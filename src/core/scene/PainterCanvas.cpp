@@ -203,6 +203,7 @@ void PainterCanvas::setClipRegion(const QRegion &region)
         return;
     m_clipRects.clear();
     if (m_scale == 1) {
+        m_deviceClip = region; // shared, not copied
         m_painter.setClipRegion(region);
         for (const QRect &r : region)
             m_clipRects.push_back(r & m_target->rect());
@@ -210,16 +211,15 @@ void PainterCanvas::setClipRegion(const QRegion &region)
     }
     // The whole device pixels the region touches, as the scene clears them,
     // for QPainter and the direct fills alike; the union keeps them apart.
-    const qreal s = m_scale;
-    QRegion device;
+    m_devicePieces.clear();
     for (const QRect &r : region)
-        device += QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s).toAlignedRect()
-            & m_target->rect();
+        m_devicePieces.push_back(scaledOutward(r, m_scale) & m_target->rect());
+    setRegionFromPieces(m_deviceClip, m_devicePieces, m_regionScratch);
     const QTransform matrix = m_painter.worldTransform();
     m_painter.setWorldTransform(QTransform());
-    m_painter.setClipRegion(device);
+    m_painter.setClipRegion(m_deviceClip);
     m_painter.setWorldTransform(matrix);
-    m_clipRects.assign(device.begin(), device.end());
+    m_clipRects.assign(m_deviceClip.begin(), m_deviceClip.end());
 }
 
 void PainterCanvas::resetClip()

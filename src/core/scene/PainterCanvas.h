@@ -3,6 +3,7 @@
 // The canvas that draws: anti-aliased QPainter strokes and fills on a
 // premultiplied ARGB image, source-over, pixel centres at half-integers.
 #include "core/scene/Canvas.h"
+#include "core/scene/RegionBands.h"
 
 #include <QBrush>
 #include <QImage>
@@ -39,6 +40,8 @@ public:
     void end();
 
     void setMatrix(const QTransform &matrix) override;
+    // The last clip region set, in the image's own pixels.
+    const QRegion &deviceClip() const { return m_deviceClip; }
     void setClipRegion(const QRegion &region) override;
     void resetClip() override;
     bool touches(const QRectF &rect) const override;
@@ -58,7 +61,10 @@ private:
     QPainter m_painter;
     QImage *m_target = nullptr;
     std::vector<QRect> m_clipRects; // device pixels, never overlapping
-    QPointF m_offset;               // the translation of the current matrix, before the scale
+    QRegion m_deviceClip;
+    std::vector<QRect> m_devicePieces; // scratch for m_deviceClip, kept between frames
+    RegionBandsScratch m_regionScratch;
+    QPointF m_offset; // the translation of the current matrix, before the scale
     qreal m_scale = 1;
     std::vector<QPointF> m_circle; // unit circle of the last dot size
     bool m_translatedOnly = true;

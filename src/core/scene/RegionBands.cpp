@@ -45,6 +45,14 @@ bool extendsLastBand(std::vector<QRect> &bands, size_t lastBandStart, const std:
 
 } // namespace
 
+QRect scaledOutward(const QRect &rect, qreal scale)
+{
+    if (scale == 1)
+        return rect;
+    return QRectF(rect.x() * scale, rect.y() * scale, rect.width() * scale, rect.height() * scale)
+        .toAlignedRect();
+}
+
 void setRegionFromPieces(QRegion &region, std::span<const QRect> pieces,
                          RegionBandsScratch &scratch)
 {

@@ -17,6 +17,11 @@ struct RegionBandsScratch {
     std::vector<QRect> bands;
 };
 
+// The whole pixels that rect covers at scale times its size, rounded
+// outward: what the scene clears, the canvas clips to and the window
+// receives at a device pixel ratio, all alike.
+QRect scaledOutward(const QRect &rect, qreal scale);
+
 // Sets region to the union of pieces (they may overlap).
 void setRegionFromPieces(QRegion &region, std::span<const QRect> pieces,
                          RegionBandsScratch &scratch);

@@ -86,15 +86,7 @@ void Scene::recreateImage()
     // The old pixels go with the old size: nothing of them may show later.
     m_updateList.clear();
     m_image = QImage();
-    m_image = transparentImage(toDevice(QRect(QPoint(0, 0), m_size)).size());
-}
-
-QRect Scene::toDevice(const QRect &rect) const
-{
-    if (m_pixelRatio == 1)
-        return rect;
-    const qreal s = m_pixelRatio;
-    return QRectF(rect.x() * s, rect.y() * s, rect.width() * s, rect.height() * s).toAlignedRect();
+    m_image = transparentImage(scaledOutward(QRect(QPoint(0, 0), m_size), m_pixelRatio).size());
 }
 
 void Scene::setOpacity(float value)
@@ -305,7 +297,7 @@ void Scene::mergeUpdateRects()
 
 void Scene::clearRect(const QRect &rect)
 {
-    const QRect r = toDevice(rect) & m_image.rect();
+    const QRect r = scaledOutward(rect, m_pixelRatio) & m_image.rect();
     if (r.isEmpty())
         return;
     const size_t bytes = size_t(r.width()) * sizeof(QRgb);
@@ -319,17 +311,10 @@ void Scene::paintObjects()
         return;
     m_canvas.resetClip();
     m_canvas.setMatrix(QTransform());
-    // The clip in scene pixels, the changed part in the image's device pixels.
     setRegionFromPieces(m_clip, m_updateList, m_regionScratch);
-    if (m_pixelRatio == 1) {
-        m_changed = m_clip; // shared, not copied
-    } else {
-        m_devicePieces.clear();
-        for (const QRect &r : m_updateList)
-            m_devicePieces.push_back(toDevice(r) & m_image.rect());
-        setRegionFromPieces(m_changed, m_devicePieces, m_regionScratch);
-    }
     m_canvas.setClipRegion(m_clip);
+    // What changed, in the image's device pixels: the clip as the canvas took it.
+    m_changed = m_canvas.deviceClip();
     m_canvas.resetStrokeState();
     for (SceneItem *object : m_objects) {
         if (!object->visible())

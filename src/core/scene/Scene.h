@@ -103,8 +103,6 @@ private:
     void mergeUpdateRects();
     void clearRect(const QRect &rect);
     void recreateImage();
-    // The device pixels that cover a rectangle of the scene.
-    QRect toDevice(const QRect &rect) const;
     void paintObjects();
     void pushChanged();
 
@@ -117,8 +115,7 @@ private:
     std::vector<SceneItem *> m_objects;
     std::vector<QRect> m_updateList;
     QRegion m_changed;
-    QRegion m_clip;
-    std::vector<QRect> m_devicePieces;
+    QRegion m_clip; // the changed part in scene pixels
     RegionBandsScratch m_regionScratch;
     quint64 m_frameNumber = 0;
     LayerTarget *m_target = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/X11OverlaySurface.h"
 
+#include "core/scene/RegionBands.h"
 #include "core/settings/MonitorWorkArea.h"
 #include "core/spectrum/OverlayYield.h"
 #include "foundation/Logging.h"
@@ -145,8 +146,7 @@ QRegion scaledRegion(const QRegion &region, qreal scale)
         return region;
     QRegion scaled;
     for (const QRect &r : region)
-        scaled += QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
-                      .toAlignedRect();
+        scaled += scaledOutward(r, scale);
     return scaled;
 }
 
